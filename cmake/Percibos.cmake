@@ -1,0 +1,49 @@
+# Helpers shared by every folder's CMakeLists.txt.
+#
+#   percibos_library(NAME SOURCES a.cpp b.cpp DEPS other_lib Qt6::Widgets)
+#     a static library; its folder and src/ are on the include path of whoever links it.
+#   percibos_test(NAME SOURCES t.cpp DEPS lib ...)
+#     a GoogleTest program registered with CTest; runs with the offscreen Qt platform,
+#     in its own scratch folder, with PERCIBOS_SOURCE_DIR pointing at the checkout.
+
+function(percibos_library name)
+  cmake_parse_arguments(P "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${P_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+  if(P_DEPS)
+    target_link_libraries(${name} PUBLIC ${P_DEPS})
+  endif()
+endfunction()
+
+function(percibos_test name)
+  cmake_parse_arguments(P "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE
+    PERCIBOS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PERCIBOS_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(NOT P_TIMEOUT)
+    set(P_TIMEOUT 300)
+  endif()
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  file(MAKE_DIRECTORY ${work})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${work}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT ${P_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PERCIBOS_SOURCE_DIR=${PROJECT_SOURCE_DIR};PERCIBOS_TEST_WORK=${work}")
+endfunction()
+
+# Adds every direct sub-folder of the current folder that has a CMakeLists.txt, in name order.
+function(percibos_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
