@@ -1,0 +1,184 @@
+#pragma once
+// Conexion: one connection to the company database, speaking the SQL Server dialect the program's
+// statements are written in.
+//
+// Two back ends, chosen by the connection text given to Open():
+//   - the embedded SQLite file (default): a path, "file.db", or "Data Source=path" / "SQLite=path";
+//     statements go through the dialect translator (dialecto.h) and the semantics below.
+//   - ODBC: a text holding "DSN=" or "DRIVER=" (for SQL Server through FreeTDS, or any ODBC source);
+//     statements pass untranslated, native numbers are the server's own.
+//
+// ---------------------------------------------------------------------------------------------------
+// Rules for schema files of the embedded database (schema/*.sql)
+// ---------------------------------------------------------------------------------------------------
+// Schema files are run with Conexion::EjecutaScriptNativo() (plain SQLite, no translation).
+//
+// Text columns:   VARCHAR(n) COLLATE CI_TB   (or TEXT COLLATE CI_TB for long text; CHAR(n) is read as VARCHAR(n)).
+//   CI_TB compares ignoring letter case over ASCII and the Latin-1 letters (á=Á, ñ=Ñ, ü=Ü ...), ignoring
+//   trailing blanks ('FC  ' = 'fc'); leading blanks and accents count ('á' <> 'a', ' 1' <> '1').
+//   CI_AI_TB is the same and also ignores accents (the statements' COLLATE Latin1_General_CI_AI maps to it).
+//   Both are registered on every connection this layer opens. Unique indexes on text columns inherit the
+//   collation ("CB" and "cb  " are one key).
+//   The declared n is enforced by the layer: a longer text written by INSERT ... VALUES, UPDATE ... SET col =
+//   literal or a recordset Update fails with native 8152 and the statement has no effect.
+//   The sqlite3 command-line tool opens such a file and "SELECT * FROM t" works; a statement that compares
+//   or sorts on such a column there (WHERE, ORDER BY, or writing a row into a table that has an index on it)
+//   fails with "no such collation sequence: CI_TB". Use the program (or this layer) to change data.
+//
+// Date columns:   DATE or DATETIME (no collation). They hold ISO text: 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS'.
+//   The translator knows each table's declared types (read from the database, refreshed after DDL) and turns
+//   date literals that are written to, or compared with, a date column into ISO:
+//     INSERT INTO t (..., date_col, ...) VALUES (..., 'dd/mm/yyyy', ...)     (also multi-row VALUES)
+//     UPDATE t SET date_col = 'dd/mm/yy hh:mm' ...
+//     WHERE date_col = | <> | < | <= | > | >= 'literal'   (either side), date_col BETWEEN 'a' AND 'b',
+//     date_col IN ('a', 'b'), LTRIM(RTRIM(date_col)) = 'literal', FN_SOLO_FECHA(date_col) = 'literal'
+//   Forms read: dd/mm/yyyy, dd/mm/yy (yy < 50 -> 20yy, else 19yy), d/m/yyyy, each with optional
+//   " hh:mm" or " hh:mm:ss"; ISO 'yyyy-mm-dd[ hh:mm[:ss]]' and 'yyyymmdd'. An empty text written to a date
+//   column is stored as NULL. A literal that is not a date where a date is expected fails with native 241
+//   ("Conversion failed when converting date ..."), never stored as text.
+//   Recordsets give Date Variants for DATE/DATETIME columns, and for computed columns (MAX(fecha),
+//   GETDATE()) whose every value is ISO date text. Text columns are never altered, even if they hold
+//   "12/03/2026".
+//   A column of a table whose name is only known from a view's definition is resolved through the view:
+//   declare views over tables with the same column names (SELECT t.FECHA ..., not expressions) where
+//   callers compare their date columns.
+//
+// Amount columns: MONEY or DECIMAL(p,s) / NUMERIC(p,s) (DECIMAL(19,4) for amounts). Stored with numeric
+//   affinity; read back as Currency rounded to s decimals (4 for MONEY / DECIMAL(19,4)), never a drifting
+//   double. DECIMAL with s = 0 reads as a Long/Double whole number.
+// Integers:       SMALLINT (Integer), INTEGER / INT (Long), BIT (Boolean, stored 0/1).
+// Identity:       ID INTEGER PRIMARY KEY AUTOINCREMENT. @@IDENTITY and SCOPE_IDENTITY() give the
+//   connection's last inserted rowid ("SELECT @@IDENTITY AS ID FROM t" gives one row).
+// Keys and native errors: name a key that must report 2627 (with its name in the description)
+//   CREATE UNIQUE INDEX PK_<table> ... (or UQ_/UK_ prefixes); a violated PRIMARY KEY constraint reports
+//   2627 with 'PK_<table>'. Any other unique index reports 2601 with its name. FOREIGN KEY and CHECK
+//   constraints report 547, NOT NULL 515. Foreign keys are enforced (PRAGMA foreign_keys = ON).
+// Views:          plain CREATE VIEW; objects the program writes are tables.
+// Procedures:     sp1_getCfg(@Campo) is emulated as SELECT Valor, ValorAux FROM TA_CONFIGURACION
+//   WHERE Clave = @Campo; the user function FN_SOLO_FECHA(x) is registered (date part, ISO).
+// ---------------------------------------------------------------------------------------------------
+//
+// Transactions: "BEGIN TRANSACTION" / "COMMIT TRANSACTION" / "ROLLBACK TRANSACTION" (also TRAN, WORK, bare
+// COMMIT/ROLLBACK) may come in separate calls; BEGINs nest levels, COMMIT lowers one level (the real commit
+// at the outermost), ROLLBACK ends all levels; ROLLBACK with none open gives native 3903, COMMIT 3902.
+// TransactionLevel() and "SELECT @@TRANCOUNT" give the open levels.
+//
+// Batches: one text with several statements separated by ";" or only by line breaks. Statements run in
+// order; one refused by a constraint does not stop the rest; every error goes into Errors() in order.
+// A syntax error, an untranslatable statement, a lost connection or a deadlock stops the batch. A
+// statement is never re-run by this layer.
+//
+// Embedded database and many workstations: WAL journal, busy time-out = CommandTimeout (default 30 s);
+// BEGIN TRANSACTION takes the write lock at once (BEGIN IMMEDIATE), so two posting workstations queue
+// instead of failing half-way.
+
+#include "platform/db/errordb.h"
+#include "platform/variant/variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Recordset;
+class MotorDB;
+
+// A column of a table as the catalogue reports it (ADO type code and defined size).
+struct ColumnaInfo {
+    QString Nombre;         // as declared
+    int Tipo = 0;           // ADO DataTypeEnum: 200 varchar, 201 long text, 133 date, 135 datetime, 6 currency...
+    long Tamanio = 0;       // defined size: n of VARCHAR(n), 8 for currency, 4 for integer ...
+    int Precision = 0;      // DECIMAL(p,s)
+    int Escala = 0;
+    bool AdmiteNulos = true;
+    QString TipoDeclarado;  // the declared type text
+};
+
+// Connection states (ADO ObjectStateEnum).
+constexpr int adStateClosed = 0;
+constexpr int adStateOpen = 1;
+
+class Conexion {
+public:
+    Conexion();
+    ~Conexion();
+    Conexion(const Conexion&) = delete;
+    Conexion& operator=(const Conexion&) = delete;
+
+    // Opens from a connection text (see top). Closes first when open. False on failure, with the reason in
+    // Errors(). Creates a missing SQLite file only when crear is True.
+    bool Open(const QString& textoConexion, bool crear = false);
+    void Close();
+    bool IsOpen() const;
+    int State() const { return IsOpen() ? adStateOpen : adStateClosed; }
+    QString ConnectionString() const { return textoConexion_; }
+    bool EsSQLite() const;   // embedded back end
+    bool EsODBC() const;
+
+    // Runs one statement or a batch. Never throws for database errors: returns False and leaves the errors
+    // in Errors() (which is cleared at the start of every call, so it holds this call's errors only).
+    // registrosAfectados receives the rows touched by INSERT/UPDATE/DELETE (summed over the batch);
+    // resultado, when given, receives the first result set the batch returned (closed when none).
+    bool Execute(const QString& sql, long* registrosAfectados = nullptr, Recordset* resultado = nullptr);
+
+    // The same, but a failure throws ExcepcionDB with the first error (the raising execution callers use
+    // when the failure is their caller's run-time error).
+    void EjecutaOFalla(const QString& sql, long* registrosAfectados = nullptr, Recordset* resultado = nullptr);
+
+    // Runs a schema script as written, in the back end's own dialect (SQLite: sqlite3_exec), no translation.
+    bool EjecutaScriptNativo(const QString& script);
+
+    // Calls a stored procedure with its input parameters; its first result set goes into resultado.
+    bool EjecutaProcedimiento(const QString& nombre, const QList<Variant>& parametros, Recordset* resultado);
+
+    // A statement with "?" placeholders and bound values (values are never spliced into the text).
+    bool EjecutaConParametros(const QString& sql, const QList<Variant>& parametros,
+                              long* registrosAfectados = nullptr, Recordset* resultado = nullptr);
+
+    // The error list of the last operation.
+    const QList<ErrorDB>& Errors() const { return errores_; }
+    int ErrorCount() const { return int(errores_.size()); }
+    void ClearErrors() { errores_.clear(); }
+    // Native number of the first error, 0 when none.
+    long PrimerErrorNativo() const { return errores_.isEmpty() ? 0 : errores_.first().NativeError; }
+
+    // Open transaction levels (SQL Server @@TRANCOUNT).
+    int TransactionLevel() const;
+    // Convenience forms of the three statements.
+    bool BeginTrans() { return Execute(QStringLiteral("BEGIN TRANSACTION")); }
+    bool CommitTrans() { return Execute(QStringLiteral("COMMIT TRANSACTION")); }
+    bool RollbackTrans() { return Execute(QStringLiteral("ROLLBACK TRANSACTION")); }
+
+    // Seconds a statement may wait for the database (SQLite: busy time-out). 0 waits without limit.
+    int CommandTimeout() const { return tiempoComando_; }
+    void SetCommandTimeout(int segundos);
+    int ConnectionTimeout() const { return tiempoConexion_; }
+    void SetConnectionTimeout(int segundos) { tiempoConexion_ = segundos; }
+
+    // Default database (ODBC: USE name; embedded: remembered only, the file is the database).
+    QString DefaultDatabase() const { return baseDefecto_; }
+    bool SetDefaultDatabase(const QString& nombre);
+
+    // Catalogue: the columns of a table or view (empty when it does not exist), and every table and view.
+    QList<ColumnaInfo> Columnas(const QString& tabla);
+    QStringList Tablas(bool incluirVistas = true);
+
+    // The connection's last identity value (Null when none).
+    Variant UltimaIdentidad();
+
+    // The translated text the embedded back end would run for a statement (for diagnostics and tests);
+    // sets Errors() and returns an empty text when it refuses it.
+    QString Traduce(const QString& sql);
+
+    // Internal: used by Recordset and the back ends.
+    MotorDB* Motor() const { return motor_.get(); }
+    void AgregaError(const ErrorDB& e) { errores_.append(e); }
+
+private:
+    std::unique_ptr<MotorDB> motor_;
+    QList<ErrorDB> errores_;
+    QString textoConexion_;
+    QString baseDefecto_;
+    int tiempoComando_ = 30;
+    int tiempoConexion_ = 15;
+};

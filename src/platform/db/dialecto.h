@@ -1,0 +1,72 @@
+#pragma once
+// Translation of the program's SQL Server statements into SQLite, for the embedded back end.
+//
+// Text to text, with knowledge of the declared column types (EsquemaDialecto) so that date literals
+// and declared lengths are handled where SQLite has no such semantics. What it cannot translate
+// faithfully it refuses (native 50001 with the reason and the statement), never runs differently.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What the translator needs to know about a column.
+struct TipoColumnaDialecto {
+    enum Clase { Desconocida, Texto, Fecha, FechaHora, Numero, Otro };
+    Clase clase = Desconocida;
+    long largo = 0;        // declared n of VARCHAR(n), 0 = unlimited
+};
+
+class EsquemaDialecto {
+public:
+    virtual ~EsquemaDialecto() = default;
+    // Type of a column of a table or view; Desconocida when either does not exist.
+    virtual TipoColumnaDialecto TipoColumna(const QString& tabla, const QString& columna) const = 0;
+    // Columns of a table in declared order (for INSERT without a column list).
+    virtual QStringList ColumnasDe(const QString& tabla) const = 0;
+};
+
+// Kind of statement, for the connection to act on.
+enum class ClaseSentencia {
+    Comun,          // run the translated text
+    Begin,          // BEGIN TRAN[SACTION] [name]
+    Commit,         // COMMIT [TRAN[SACTION]|WORK]
+    Rollback,       // ROLLBACK [TRAN[SACTION]|WORK]
+    NadaQueHacer,   // SET options the embedded database needs none of (SET NOCOUNT ON ...)
+    Si,             // IF [NOT] EXISTS (...) statement: condicion + cuerpo
+};
+
+struct SentenciaTraducida {
+    ClaseSentencia clase = ClaseSentencia::Comun;
+    QString sql;               // translated text (Comun), or the condition query (Si: returns one row 0/1)
+    QString cuerpo;            // Si: the original text of the statement to run when the condition holds
+    QString cuerpoSino;        // Si: the ELSE statement, when given
+    bool devuelveFilas = false;
+    // Refusal or statement error detected before running (8152, 241, 50001...).
+    long errorNativo = 0;
+    QString errorTexto;
+    bool detieneLote = false;  // the error ends the batch (syntax-like), not only the statement
+};
+
+class Dialecto {
+public:
+    explicit Dialecto(const EsquemaDialecto* esquema = nullptr) : esquema_(esquema) {}
+
+    // Splits a batch the way the server does: at ";" and, without ";", where a new statement keyword
+    // starts after a complete statement (a line break alone is no boundary). Literals, brackets,
+    // comments and parentheses are respected. Empty statements are dropped.
+    static QStringList DivideLote(const QString& lote);
+
+    // Translates one statement. nivelTransaccion answers @@TRANCOUNT.
+    SentenciaTraducida Traduce(const QString& sentencia, int nivelTransaccion = 0) const;
+
+    // Date text in one of the accepted forms to ISO ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss");
+    // empty when the text is no date. conHora: whether the text had a time part.
+    static QString FechaISO(const QString& texto, bool* conHora = nullptr);
+
+    // Accent folding used for identifiers (á -> a, Ñ -> N ...).
+    static QString SinAcentos(const QString& s);
+
+private:
+    const EsquemaDialecto* esquema_;
+};
