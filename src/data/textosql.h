@@ -1,0 +1,26 @@
+// Reading SQL texts piece by piece: code, text literals and quoted names, so that rewrites touch only code.
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct TrozoSQL {
+    enum Clase { Codigo, Literal, Nombre } clase = Codigo;   // Literal: '...'; Nombre: [..] or ".."
+    QString texto;
+};
+
+// Splits a statement; an unterminated literal or name runs to the end of the text.
+QList<TrozoSQL> TrozosSQL(const QString& sql);
+QString UneTrozos(const QList<TrozoSQL>& trozos);
+// Applies f to every code piece and joins the result.
+QString ReescribeCodigo(const QString& sql, const std::function<QString(const QString&)>& f);
+// True when the code (outside literals) holds the word, any case.
+bool CodigoContienePalabra(const QString& sql, const QString& palabra);
+// Replaces every whole identifier of the code pieces for which f gives a value.
+QString ReemplazaIdentificadores(const QString& sql,
+                                 const std::function<std::optional<QString>(const QString&)>& f);
+// Blanks the values of password keys ("PWD=", "Password=") of a connection text.
+QString OcultaClaves(const QString& texto);
