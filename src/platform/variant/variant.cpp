@@ -2,7 +2,9 @@
 
 #include "platform/err/err.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -73,12 +75,22 @@ std::optional<Decimal> LeeDecimal(const QString& texto) {
   }
   const QString m = t.mid(i, finMantisa - i);
   if (m.isEmpty()) return std::nullopt;
+  // Which separator is the decimal one: with both kinds present, the last one; with one kind once, the
+  // workstation's decimal separator is decimal, its grouping separator groups when exactly three digits
+  // follow ("1.234" on a decimal-comma workstation is 1234, "12.5" is 12.5); any other single separator is
+  // decimal (a decimal comma is accepted everywhere). One kind several times groups thousands.
+  const Separadores reg = SeparadoresRegionales();
   const int puntos = m.count(u'.');
   const int comas = m.count(u',');
   QChar decimal = QChar();
-  if (puntos && comas) decimal = m.lastIndexOf(u'.') > m.lastIndexOf(u',') ? u'.' : u',';
-  else if (puntos == 1) decimal = u'.';
-  else if (comas == 1) decimal = u',';
+  if (puntos && comas) {
+    decimal = m.lastIndexOf(u'.') > m.lastIndexOf(u',') ? u'.' : u',';
+  } else if (puntos == 1 || comas == 1) {
+    const QChar c = puntos ? QChar(u'.') : QChar(u',');
+    const int pos = m.indexOf(c);
+    const bool tresDigitos = m.size() - pos - 1 == 3 && pos > 0;
+    decimal = (c == reg.Miles && c != reg.Decimal && tresDigitos) ? QChar() : c;
+  }
   bool vistoDecimal = false;
   bool hayDigito = false;
   for (QChar c : m) {
@@ -188,6 +200,43 @@ double RedondeaDecimal(double d, int decimales) {
 const QDate kBase(1899, 12, 30);
 
 }  // namespace
+
+// ---- workstation separators -----------------------------------------------------------------------------
+
+namespace {
+struct EstadoSeparadores {
+  std::atomic<char16_t> decimal;
+  std::atomic<char16_t> miles;
+  EstadoSeparadores() {
+    const QLocale l = QLocale::system();
+    QString d = l.decimalPoint(), g = l.groupSeparator();
+    char16_t dc = d.size() == 1 ? d[0].unicode() : u'.';
+    char16_t gc = g.size() == 1 ? g[0].unicode() : u',';
+    if (dc != u'.' && dc != u',') dc = u'.';
+    if (gc == dc || (gc != u'.' && gc != u',' && gc != u' ' && gc != 0x00A0 && gc != 0x202F)) gc = dc == u'.' ? u',' : u'.';
+    if (gc == 0x00A0 || gc == 0x202F) gc = u' ';
+    decimal = dc;
+    miles = gc;
+  }
+};
+EstadoSeparadores& Estado() {
+  static EstadoSeparadores e;
+  return e;
+}
+}  // namespace
+
+Separadores SeparadoresRegionales() {
+  Separadores s;
+  s.Decimal = QChar(Estado().decimal.load());
+  s.Miles = QChar(Estado().miles.load());
+  return s;
+}
+
+void FijaSeparadoresRegionales(QChar decimal, QChar miles) {
+  if (decimal == miles || decimal.isDigit() || miles.isDigit() || decimal.isNull()) Falla(ErrLlamadaNoValida);
+  Estado().decimal = decimal.unicode();
+  Estado().miles = miles.unicode();
+}
 
 // ---- Currency --------------------------------------------------------------------------------------------
 

@@ -209,14 +209,34 @@ int Weekday(const Variant& fecha);           // 1 = Sunday
 Variant DateAdd(const QString& intervalo, double cantidad, const Variant& fecha);
 long DateDiff(const QString& intervalo, const Variant& desde, const Variant& hasta);
 
+// ---- workstation separators ------------------------------------------------------------------------
+// The decimal and grouping separators of the workstation. Format writes them, and the text-to-number
+// readers (CDbl, CCur, IsNumeric, Currency::DesdeTexto, ...) accept them. They start as the process
+// locale's; the session sets them from the workstation's setting. Str, CStr and ToString always write a
+// decimal point (the form SQL texts need).
+struct Separadores {
+  QChar Decimal = QLatin1Char('.');
+  QChar Miles = QLatin1Char(',');
+};
+Separadores SeparadoresRegionales();
+// Decimal and grouping separator must differ; "." and "," are the usual ones (a blank is allowed for the grouping).
+void FijaSeparadoresRegionales(QChar decimal, QChar miles);
+
 // ---- Format -------------------------------------------------------------------------------------------
-// Numbers: "0", "0.00", "#,##0.00", "#0.00", "00000000", "###0", "0000", "Fixed", "Standard", "Currency",
-//   "Percent", "General Number"; sections ";" for negative/zero; the point in the pattern is the decimal
-//   point and the comma the thousands separator of the output, which are "." and "," (see FormatRegional).
-// Dates: "dd/mm/yyyy", "dd/mm/yy", "yyyymmdd", "yyyy-mm-dd", "hh:mm", "hh:mm:ss", "dd/mm/yyyy hh:mm:ss",
-//   "mmmm", "mmm", "dddd", "ddd" (Spanish names), "Short Date", "Long Date", "General Date", "Short Time".
-// Texts: "@" patterns, ">" (upper), "<" (lower), "!".
-// Null gives "", Empty gives "" (numbers) or the pattern applied to 0 when the pattern is numeric.
+// Numbers: digit placeholders "0" (always a digit) and "#" (a digit when there is one), "." the decimal
+//   separator, "," anywhere in the whole part groups thousands; the output uses SeparadoresRegionales().
+//   "###0.00  ", "#####.00" (no digit before the separator below 1), "############0." (a trailing separator
+//   when there are no decimals), "###,###,###,###.#0" (decimals up to the last "0" always shown), "%" (times
+//   100), literal text before and after the digits, "\x" and "..." literals; sections "pos;neg;zero".
+//   Halves round away from zero, as the classic Format does (round first with Round/Currency::Redondea
+//   for half to even). Named: "General Number", "Fixed", "Standard", "Percent", "Currency", "Yes/No",
+//   "True/False", "On/Off".
+// Dates: d dd ddd dddd, m mm mmm mmmm (minutes after h / before s), n nn, yy yyyy, h hh, s ss, AM/PM,
+//   "/" ":" "-" " " literals; Spanish day and month names; "Short Date", "Long Date", "Medium Date",
+//   "General Date", "Short Time", "Medium Time", "Long Time". A date text ("15/03/2026") formats as a date;
+//   a number with a date pattern is taken as a date serial.
+// Texts: "@" placeholders (right-aligned, "!" left-aligns), ">" upper case, "<" lower case.
+// Null and Empty give "". No pattern: the value's text (numbers with the regional decimal separator).
 QString Format(const Variant& v, const QString& patron = QString());
 
 // ---- text helpers (1-based positions as the classic language) ----------------------------------------
