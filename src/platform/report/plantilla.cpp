@@ -198,6 +198,8 @@ private:
     Elemento e;
     e.linea = int(xml_.lineNumber());
     const auto n = xml_.name();
+    if (n != QStringLiteral("linea") && n != QStringLiteral("caja") && n != QStringLiteral("imagen") && n != QStringLiteral("texto"))
+      Falla(QStringLiteral("elemento <%1> desconocido dentro de una banda").arg(n));
     e.visibleSi = Condicion(QStringLiteral("visibleSi"));
     e.color = Color(QStringLiteral("color"), Qt::black);
     e.fondo = Color(QStringLiteral("fondo"), QColor());
