@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace Ini {
@@ -132,6 +133,18 @@ bool NombreValido(const QString& n) {
 }
 
 }  // namespace
+
+QString CarpetaConfiguracion() {
+  const QString env = qEnvironmentVariable("PERCIBOS_CONFIG_DIR");
+  if (!env.trimmed().isEmpty()) return QDir::cleanPath(env);
+  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/percibos"));
+}
+
+QString RutaConfiguracion(const QString& archivo) {
+  if (archivo.contains(u'/') || archivo.contains(u'\\')) return QString(archivo).replace(u'\\', u'/');
+  return CarpetaConfiguracion() + u'/' + archivo;
+}
 
 QString UbicaArchivo(const QString& ruta) {
   if (ruta.isEmpty()) return ruta;

@@ -21,6 +21,14 @@
 
 namespace Ini {
 
+// The workstation's configuration folder, where settings files named without a folder live: the
+// folder named by PERCIBOS_CONFIG_DIR, else the user's configuration folder + "/percibos". Not created here
+// (writing a file creates it).
+QString CarpetaConfiguracion();
+// A settings file name as the program's routines pass it: a bare name ("hd627mw.ini") is taken in
+// CarpetaConfiguracion(); a name with a folder is used as given.
+QString RutaConfiguracion(const QString& archivo);
+
 // The existing file whose name matches `ruta`'s file name without regard to case, in `ruta`'s folder
 // (the exact name wins when several match); `ruta` itself when none matches.
 QString UbicaArchivo(const QString& ruta);
