@@ -1,0 +1,503 @@
+#include "listview.h"
+
+#include "controles.h"
+#include "form.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kRolPuntero = Qt::UserRole + 77;
+bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// Sorting by text, case ignored, as the classic list view.
+class ItemLista : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& o) const override {
+    const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return QString::compare(text(c), o.text(c), Qt::CaseInsensitive) < 0;
+  }
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ListItem
+
+void ListItem::SetText(const QString& t) { text_ = t; Muestra(); }
+
+QString ListItem::SubItems(int i) const {
+  if (i < 1) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (subelemento %1)").arg(i));
+  return size_t(i) <= sub_.size() ? sub_[size_t(i - 1)].Text : QString();
+}
+
+void ListItem::SetSubItems(int i, const QString& t) {
+  if (i < 1 || (lista_ && i >= std::max(1, lista_->ColumnHeadersCount()) && lista_->ColumnHeadersCount() > 0))
+    ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (subelemento %1)").arg(i));
+  if (sub_.size() < size_t(i)) sub_.resize(size_t(i));
+  sub_[size_t(i - 1)].Text = t;
+  Muestra();
+}
+
+ListSubItem& ListItem::ListSubItems(int i) {
+  if (i < 1) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (subelemento %1)").arg(i));
+  if (sub_.size() < size_t(i)) sub_.resize(size_t(i));
+  return sub_[size_t(i - 1)];
+}
+
+void ListItem::SetChecked(bool c) {
+  checked_ = c;
+  Muestra();
+}
+
+void ListItem::SetForeColor(int c) { foreColor_ = c; Muestra(); }
+void ListItem::SetBold(bool b) { bold_ = b; Muestra(); }
+void ListItem::SetToolTipText(const QString& t) { toolTip_ = t; Muestra(); }
+
+bool ListItem::Selected() const { return item_ && item_->isSelected(); }
+void ListItem::SetSelected(bool s) {
+  if (!item_ || !lista_) return;
+  lista_->poniendo_ = true;
+  if (s) lista_->Vista()->setCurrentItem(item_);
+  item_->setSelected(s);
+  lista_->poniendo_ = false;
+}
+
+void ListItem::EnsureVisible() {
+  if (item_ && lista_) lista_->Vista()->scrollToItem(item_);
+}
+
+int ListItem::Index() const { return lista_ ? lista_->Posicion(item_) : 0; }
+
+void ListItem::Muestra() {
+  if (!item_ || !lista_) return;
+  lista_->poniendo_ = true;
+  item_->setText(0, text_);
+  const int cols = std::max(1, lista_->ColumnHeadersCount());
+  for (int i = 1; i < cols; ++i) {
+    const ListSubItem* s = size_t(i) <= sub_.size() ? &sub_[size_t(i - 1)] : nullptr;
+    item_->setText(i, s ? s->Text : QString());
+    QFont f = item_->font(0);
+    f.setBold(s && s->Bold ? true : bold_);
+    item_->setFont(i, f);
+    item_->setForeground(i, ColorQt(s && s->ForeColor != vbWindowText ? s->ForeColor : foreColor_));
+    item_->setToolTip(i, s && !s->ToolTipText.isEmpty() ? s->ToolTipText : toolTip_);
+  }
+  QFont f = item_->font(0);
+  f.setBold(bold_);
+  item_->setFont(0, f);
+  item_->setForeground(0, ColorQt(foreColor_));
+  item_->setToolTip(0, toolTip_);
+  for (int i = 0; i < cols; ++i) {
+    const auto& ch = lista_->ColumnHeaders(i + 1);
+    item_->setTextAlignment(i, int((ch.Alignment == lvwColumnRight ? Qt::AlignRight : ch.Alignment == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+    if (lista_->ColumnHeadersCount() == 0) break;
+  }
+  if (lista_->Checkboxes()) item_->setCheckState(0, checked_ ? Qt::Checked : Qt::Unchecked);
+  else item_->setData(0, Qt::CheckStateRole, QVariant());
+  if (lista_->SmallIcons && !SmallIcon.isEmpty() && lista_->SmallIcons->Existe(SmallIcon))
+    item_->setIcon(0, QIcon(QPixmap::fromImage(lista_->SmallIcons->ListImages(SmallIcon).PictureValue.Imagen)));
+  lista_->poniendo_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ListView
+
+ListView::ListView() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
+ListView::~ListView() = default;
+
+QTreeWidget* ListView::Vista() const { return qobject_cast<QTreeWidget*>(widget_.data()); }
+
+void ListView::CreaWidget(QWidget* padre) {
+  auto* t = new QTreeWidget(padre);
+  t->setRootIsDecorated(false);
+  t->setUniformRowHeights(true);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setAllColumnsShowFocus(true);
+  t->header()->setSectionsClickable(true);
+  t->header()->setStretchLastSection(false);
+  t->setHeaderLabels({QString()});
+  QObject::connect(t, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
+    if (poniendo_ || col != 0 || !checkboxes_) return;
+    ListItem* li = DeItem(it);
+    if (!li) return;
+    const bool marcado = it->checkState(0) == Qt::Checked;
+    if (marcado == li->checked_) return;
+    li->checked_ = marcado;
+    ItemCheck(li);
+  });
+  QObject::connect(t, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
+    if (ListItem* li = DeItem(it)) ItemClick(li);
+    Click();
+  });
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, this, [this] { DblClick(); });
+  QObject::connect(t->header(), &QHeaderView::sectionClicked, this, [this](int s) {
+    if (s >= 0 && s < int(columnas_.size())) ColumnClick(columnas_[size_t(s)].get());
+  });
+  EstableceWidget(t);
+  AgregaSubwidget(t->viewport());
+}
+
+int ListView::Posicion(QTreeWidgetItem* it) const {
+  auto* t = Vista();
+  return t && it ? t->indexOfTopLevelItem(it) + 1 : 0;
+}
+
+ListItem* ListView::DeItem(QTreeWidgetItem* it) const {
+  return it ? static_cast<ListItem*>(it->data(0, kRolPuntero).value<void*>()) : nullptr;
+}
+
+void ListView::SetCheckboxes(bool c) {
+  checkboxes_ = c;
+  for (auto& i : items_) i->Muestra();
+}
+void ListView::SetFullRowSelect(bool f) { fullRowSelect_ = f; }
+void ListView::SetGridLines(bool g) {
+  gridLines_ = g;
+  if (auto* t = Vista()) t->setStyleSheet(g ? QStringLiteral("QTreeView::item{border-right:1px solid #d0d0d0;border-bottom:1px solid #d0d0d0;}") : QString());
+}
+
+ColumnHeader& ListView::ColumnHeadersAdd(int indice, const QString& clave, const QString& texto, double ancho, int alineacion) {
+  if (!clave.isEmpty())
+    for (auto& c : columnas_)
+      if (MismoNombre(c->Key, clave)) ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave no es única en la colección: %1").arg(clave));
+  auto c = std::make_unique<ColumnHeader>();
+  c->Key = clave;
+  c->Text = texto;
+  c->Width = ancho;
+  c->Alignment = alineacion;
+  size_t pos = indice < 1 || indice > int(columnas_.size()) ? columnas_.size() : size_t(indice - 1);
+  columnas_.insert(columnas_.begin() + long(pos), std::move(c));
+  for (size_t i = 0; i < columnas_.size(); ++i) {
+    columnas_[i]->Index = int(i + 1);
+    columnas_[i]->Position = int(i + 1);
+  }
+  ActualizaColumnas();
+  return *columnas_[pos];
+}
+
+void ListView::ColumnHeadersClear() {
+  columnas_.clear();
+  ActualizaColumnas();
+}
+
+ColumnHeader& ListView::ColumnHeaders(int i) {
+  if (i < 1 || i > int(columnas_.size())) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (columna %1)").arg(i));
+  return *columnas_[size_t(i - 1)];
+}
+
+ColumnHeader& ListView::ColumnHeaders(const QString& k) {
+  for (auto& c : columnas_)
+    if (MismoNombre(c->Key, k)) return *c;
+  ErrorFormularios(35601, QStringLiteral("No se encontró el elemento (columna %1)").arg(k));
+}
+
+void ListView::ActualizaColumnas() {
+  auto* t = Vista();
+  if (!t) return;
+  poniendo_ = true;
+  QStringList titulos;
+  for (auto& c : columnas_) titulos << c->Text;
+  if (titulos.isEmpty()) titulos << QString();
+  t->setColumnCount(int(titulos.size()));
+  t->setHeaderLabels(titulos);
+  for (size_t i = 0; i < columnas_.size(); ++i) {
+    t->setColumnWidth(int(i), TwipsAPixeles(columnas_[i]->Width));
+    auto* h = t->headerItem();
+    const int a = columnas_[i]->Alignment;
+    h->setTextAlignment(int(i), int((a == lvwColumnRight ? Qt::AlignRight : a == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+  }
+  // Display positions.
+  for (size_t i = 0; i < columnas_.size(); ++i) {
+    const int destino = std::clamp(columnas_[i]->Position - 1, 0, int(columnas_.size()) - 1);
+    const int actual = t->header()->visualIndex(int(i));
+    if (actual != destino) t->header()->moveSection(actual, destino);
+  }
+  poniendo_ = false;
+  for (auto& i : items_) i->Muestra();
+}
+
+ListItem& ListView::ListItemsAdd(int indice, const QString& clave, const QString& texto, const QString&, const QString& iconoChico) {
+  if (!clave.isEmpty() && ExisteClave(clave))
+    ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave no es única en la colección: %1").arg(clave));
+  if (!clave.isEmpty() && clave.at(0).isDigit())
+    ErrorFormularios(35603, QStringLiteral("Clave no válida: %1").arg(clave));
+  auto* t = Vista();
+  const int n = t ? t->topLevelItemCount() : int(items_.size());
+  if (indice > n + 1) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites"));
+  auto li = std::make_unique<ListItem>();
+  li->lista_ = this;
+  li->key_ = clave;
+  li->text_ = texto;
+  li->SmallIcon = iconoChico;
+  if (t) {
+    auto* it = new ItemLista();
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    it->setData(0, kRolPuntero, QVariant::fromValue<void*>(li.get()));
+    poniendo_ = true;
+    if (indice < 1) t->addTopLevelItem(it);
+    else t->insertTopLevelItem(indice - 1, it);
+    poniendo_ = false;
+    li->item_ = it;
+  }
+  ListItem& ref = *li;
+  items_.push_back(std::move(li));
+  ref.Muestra();
+  if (sorted_) Ordena();
+  return ref;
+}
+
+void ListView::ListItemsClear() {
+  if (auto* t = Vista()) {
+    poniendo_ = true;
+    t->clear();
+    poniendo_ = false;
+  }
+  items_.clear();
+}
+
+void ListView::ListItemsRemove(int indice) {
+  ListItem& li = ListItems(indice);
+  ListItemsRemove(li.Key().isEmpty() ? QString() : li.Key());
+}
+
+void ListView::ListItemsRemove(const QString& clave) {
+  for (auto it = items_.begin(); it != items_.end(); ++it) {
+    if (MismoNombre((*it)->key_, clave)) {
+      poniendo_ = true;
+      delete (*it)->item_;
+      poniendo_ = false;
+      items_.erase(it);
+      return;
+    }
+  }
+  ErrorFormularios(35601, QStringLiteral("No se encontró el elemento: %1").arg(clave));
+}
+
+ListItem& ListView::ListItems(int i) {
+  auto* t = Vista();
+  if (!t || i < 1 || i > t->topLevelItemCount()) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (elemento %1)").arg(i));
+  return *DeItem(t->topLevelItem(i - 1));
+}
+
+ListItem& ListView::ListItems(const QString& k) {
+  for (auto& i : items_)
+    if (!i->key_.isEmpty() && MismoNombre(i->key_, k)) return *i;
+  ErrorFormularios(35601, QStringLiteral("No se encontró el elemento: %1").arg(k));
+}
+
+bool ListView::ExisteClave(const QString& k) const {
+  for (auto& i : items_)
+    if (!i->key_.isEmpty() && MismoNombre(i->key_, k)) return true;
+  return false;
+}
+
+ListItem* ListView::SelectedItem() const {
+  auto* t = Vista();
+  return t ? DeItem(t->currentItem()) : nullptr;
+}
+
+void ListView::SetSelectedItem(ListItem* i) {
+  if (i) i->SetSelected(true);
+  else if (auto* t = Vista()) { poniendo_ = true; t->setCurrentItem(nullptr); t->clearSelection(); poniendo_ = false; }
+}
+
+void ListView::Ordena() {
+  auto* t = Vista();
+  if (!t) return;
+  t->sortItems(sortKey_, sortOrder_ == lvwDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void ListView::SetSorted(bool s) { sorted_ = s; if (s) Ordena(); }
+void ListView::SetSortKey(int k) { sortKey_ = k; if (sorted_) Ordena(); }
+void ListView::SetSortOrder(int o) { sortOrder_ = o; if (sorted_) Ordena(); }
+
+QRect ListView::RectanguloItem(int indice) const {
+  auto* t = Vista();
+  if (!t || indice < 1 || indice > t->topLevelItemCount()) return {};
+  return t->visualItemRect(t->topLevelItem(indice - 1));
+}
+
+void ListView::AplicaEstilo() { Control::AplicaEstilo(); }
+
+void ListView::AsignaPropiedad(const QString& n, const QString& v) {
+  if (Es(n, "View")) SetView(int(ValorNumerico(v)));
+  else if (Es(n, "Checkboxes")) SetCheckboxes(ValorLogico(v));
+  else if (Es(n, "FullRowSelect")) SetFullRowSelect(ValorLogico(v));
+  else if (Es(n, "GridLines")) SetGridLines(ValorLogico(v));
+  else if (Es(n, "HideSelection")) SetHideSelection(ValorLogico(v));
+  else if (Es(n, "LabelEdit")) SetLabelEdit(int(ValorNumerico(v)));
+  else if (Es(n, "Sorted")) SetSorted(ValorLogico(v));
+  else if (Es(n, "SortKey")) SetSortKey(int(ValorNumerico(v)));
+  else if (Es(n, "SortOrder")) SetSortOrder(int(ValorNumerico(v)));
+  else if (Es(n, "Columns")) {
+    // "Código:1200|>Saldo:1500": the headers, ">" right-aligned, "^" centred.
+    ColumnHeadersClear();
+    for (const QString& c : v.split(QLatin1Char('|'))) {
+      QString t = c.section(QLatin1Char(':'), 0, 0);
+      const double w = c.contains(QLatin1Char(':')) ? c.section(QLatin1Char(':'), 1, 1).toDouble() : 1440;
+      int a = lvwColumnLeft;
+      if (t.startsWith(QLatin1Char('>'))) { a = lvwColumnRight; t = t.mid(1); }
+      else if (t.startsWith(QLatin1Char('^'))) { a = lvwColumnCenter; t = t.mid(1); }
+      ColumnHeadersAdd(-1, QString(), t, w, a);
+    }
+  } else Control::AsignaPropiedad(n, v);
+}
+
+void ListView::CopiaDiseno(const Control& o) {
+  Control::CopiaDiseno(o);
+  const auto& l = static_cast<const ListView&>(o);
+  checkboxes_ = l.checkboxes_;
+  for (auto& c : l.columnas_) ColumnHeadersAdd(-1, c->Key, c->Text, c->Width, c->Alignment);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node and TreeView
+
+void Node::SetText(const QString& t) {
+  text_ = t;
+  if (item_) { arbol_->poniendo_ = true; item_->setText(0, t); arbol_->poniendo_ = false; }
+}
+void Node::SetChecked(bool c) {
+  checked_ = c;
+  if (item_ && arbol_->checkboxes_) {
+    arbol_->poniendo_ = true;
+    item_->setCheckState(0, c ? Qt::Checked : Qt::Unchecked);
+    arbol_->poniendo_ = false;
+  }
+}
+bool Node::Expanded() const { return item_ && item_->isExpanded(); }
+void Node::SetExpanded(bool e) { if (item_) { arbol_->poniendo_ = true; item_->setExpanded(e); arbol_->poniendo_ = false; } }
+bool Node::Selected() const { return item_ && item_->isSelected(); }
+void Node::SetSelected(bool s) {
+  if (!item_) return;
+  arbol_->poniendo_ = true;
+  if (s) arbol_->Vista()->setCurrentItem(item_);
+  item_->setSelected(s);
+  arbol_->poniendo_ = false;
+}
+void Node::EnsureVisible() { if (item_) arbol_->Vista()->scrollToItem(item_); }
+int Node::Children() const { return item_ ? item_->childCount() : 0; }
+Node* Node::Child() const { return item_ && item_->childCount() ? arbol_->DeItem(item_->child(0)) : nullptr; }
+Node* Node::Next() const {
+  if (!item_) return nullptr;
+  QTreeWidgetItem* p = item_->parent();
+  if (p) {
+    const int i = p->indexOfChild(item_);
+    return i + 1 < p->childCount() ? arbol_->DeItem(p->child(i + 1)) : nullptr;
+  }
+  auto* t = arbol_->Vista();
+  const int i = t->indexOfTopLevelItem(item_);
+  return i + 1 < t->topLevelItemCount() ? arbol_->DeItem(t->topLevelItem(i + 1)) : nullptr;
+}
+Node* Node::Parent() const { return item_ && item_->parent() ? arbol_->DeItem(item_->parent()) : nullptr; }
+
+TreeView::TreeView() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
+TreeView::~TreeView() = default;
+
+QTreeWidget* TreeView::Vista() const { return qobject_cast<QTreeWidget*>(widget_.data()); }
+
+Node* TreeView::DeItem(QTreeWidgetItem* it) const {
+  return it ? static_cast<Node*>(it->data(0, kRolPuntero).value<void*>()) : nullptr;
+}
+
+void TreeView::CreaWidget(QWidget* padre) {
+  auto* t = new QTreeWidget(padre);
+  t->setHeaderHidden(true);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QObject::connect(t, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) {
+    if (poniendo_ || !checkboxes_) return;
+    Node* n = DeItem(it);
+    if (!n) return;
+    const bool marcado = it->checkState(0) == Qt::Checked;
+    if (marcado == n->checked_) return;
+    n->checked_ = marcado;
+    NodeCheck(n);
+  });
+  QObject::connect(t, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
+    if (Node* n = DeItem(it)) NodeClick(n);
+    Click();
+  });
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, this, [this] { DblClick(); });
+  QObject::connect(t, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { if (!poniendo_) if (Node* n = DeItem(it)) Expand(n); });
+  QObject::connect(t, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { if (!poniendo_) if (Node* n = DeItem(it)) Collapse(n); });
+  EstableceWidget(t);
+  AgregaSubwidget(t->viewport());
+}
+
+void TreeView::SetCheckboxes(bool c) {
+  checkboxes_ = c;
+  for (auto& n : nodos_) n->SetChecked(n->checked_);
+}
+
+Node& TreeView::NodesAdd(const QString& relativo, int relacion, const QString& clave, const QString& texto) {
+  if (!clave.isEmpty())
+    for (auto& n : nodos_)
+      if (MismoNombre(n->key_, clave)) ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave no es única en la colección: %1").arg(clave));
+  Node* rel = nullptr;
+  if (!relativo.isEmpty()) {
+    rel = &Nodes(relativo);
+  }
+  auto n = std::make_unique<Node>();
+  n->arbol_ = this;
+  n->key_ = clave;
+  n->text_ = texto;
+  n->index_ = int(nodos_.size()) + 1;
+  auto* t = Vista();
+  if (t) {
+    auto* it = new QTreeWidgetItem();
+    it->setText(0, texto);
+    it->setData(0, kRolPuntero, QVariant::fromValue<void*>(n.get()));
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    poniendo_ = true;
+    if (!rel) {
+      t->addTopLevelItem(it);
+    } else if (relacion == tvwChild) {
+      rel->item_->addChild(it);
+    } else {
+      QTreeWidgetItem* p = rel->item_->parent();
+      int i = p ? p->indexOfChild(rel->item_) : t->indexOfTopLevelItem(rel->item_);
+      int destino = relacion == tvwNext ? i + 1 : relacion == tvwPrevious ? i : relacion == tvwFirst ? 0 : (p ? p->childCount() : t->topLevelItemCount());
+      if (p) p->insertChild(destino, it);
+      else t->insertTopLevelItem(destino, it);
+    }
+    if (checkboxes_) it->setCheckState(0, Qt::Unchecked);
+    poniendo_ = false;
+    n->item_ = it;
+  }
+  nodos_.push_back(std::move(n));
+  return *nodos_.back();
+}
+
+void TreeView::NodesClear() {
+  if (auto* t = Vista()) { poniendo_ = true; t->clear(); poniendo_ = false; }
+  nodos_.clear();
+}
+
+Node& TreeView::Nodes(int i) {
+  if (i < 1 || i > int(nodos_.size())) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (nodo %1)").arg(i));
+  return *nodos_[size_t(i - 1)];
+}
+
+Node& TreeView::Nodes(const QString& k) {
+  for (auto& n : nodos_)
+    if (MismoNombre(n->key_, k)) return *n;
+  ErrorFormularios(35601, QStringLiteral("No se encontró el elemento: %1").arg(k));
+}
+
+Node* TreeView::SelectedItem() const {
+  auto* t = Vista();
+  return t ? DeItem(t->currentItem()) : nullptr;
+}
+
+void TreeView::AplicaEstilo() { Control::AplicaEstilo(); }
+
+void TreeView::AsignaPropiedad(const QString& n, const QString& v) {
+  if (Es(n, "Checkboxes")) SetCheckboxes(ValorLogico(v));
+  else if (Es(n, "LineStyle")) LineStyle = int(ValorNumerico(v));
+  else if (Es(n, "Style")) Style = int(ValorNumerico(v));
+  else if (Es(n, "LabelEdit") || Es(n, "Indentation") || Es(n, "HideSelection")) {}
+  else Control::AsignaPropiedad(n, v);
+}
