@@ -1,0 +1,58 @@
+// Shared text formatting: amounts, amounts in words, dates, hours and small text helpers.
+//
+// One decimal separator serves the whole workstation (SeparadorDecimal): the key "SeparadorDecimal" of the
+// workstation section when it holds "," or ".", else the process locale's. Every amount this program writes
+// and reads back as text uses it.
+#pragma once
+
+#include "platform/variant/variant.h"
+
+#include <QString>
+
+// "," or ".".
+QString SeparadorDecimal();
+// The thousands separator that goes with it ("." when the decimal one is ",", else ",").
+QString SeparadorMiles();
+// Overrides the workstation's separator ("" goes back to the setting and locale). For tests and set-up.
+void FijaSeparadorDecimal(const QString& separador);
+// The decimals of the workstation's currency (2).
+int DigitosMoneda();
+
+// Valor read as an amount (blank or not a number: 0), rounded half to even and written with the
+// workstation's separators. Decimales: n > 0 that many; -1 the session's CantidadDecimales (0 there: the
+// currency digits, -2 none); 0 the currency digits; -2 none; -3 Valor returned unchanged. Miles groups
+// thousands. Ancho > 0 (at most 25) right-aligns the text in that width (a longer text stays whole).
+QString FmtMoneda(const QString& Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
+QString FmtMoneda(const Variant& Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
+// The same for an amount already held as Currency.
+QString FmtMonedaCur(Currency Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
+// Reads an amount written with the workstation's separators (or with a plain "."); 0 when it is none.
+Currency TextoAMonedaEstacion(const QString& texto);
+
+// The amount in Spanish words: "ciento veintitrés Pesos con 45/100". Blanks of Importe are removed and it is
+// split at the workstation's decimal separator; the integer part in words, then " " + Moneda trimmed + " "
+// (one blank without Moneda); cents 01 or more add "con NN/100"; a text without separator gets
+// " con 00/100"; trailing blanks are removed; Ancho > 0 left-aligns it in that width.
+// The fourth text (the cents word) changes nothing.
+QString ImporteEnLetras(const QString& Importe, int Ancho = 0, const QString& Moneda = QString(),
+                        const QString& Centavos = QString());
+// The words of a whole number: 0 "cero", 21 "veintiuno", 1000 "mil", 1000000 "un millón"; negative
+// numbers start with "menos ".
+QString NumeroEnLetras(long long n);
+
+// "dd/mm/yy".
+QString FormatoFecha();
+
+// Minutes as hours: with separator ":" (setting SeparadorHora, or forced) "HH:MM" (each at least two digits),
+// giving back hours and remaining minutes; with "." the hours as a decimal "H.HH".
+QString FormatoHoras(long Minutos, long& Horas, long& MinutosResto, bool ForzarDosPuntos = false);
+
+// The N-th piece (from 1) of Texto cut at Separador (found without regard to case), each piece trimmed;
+// "" when there are fewer pieces.
+QString ObtieneToken(const QString& Texto, int N, const QString& Separador);
+
+// TC upper-cased (not trimmed) is "CB", "CBCT" or "CBFP".
+bool EsTipoRecibo(const QString& TC);
+
+// The host part of a server text: after the first "/", before the first ":".
+QString ObtieneIP(const QString& Servidor);
