@@ -6,7 +6,10 @@
 --  * dates are DATE / DATETIME columns holding ISO text ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"); the database layer
 --    converts the day/month/year texts the statements send;
 --  * amounts and rates are DECIMAL(19,4), percentages DECIMAL(9,4), flags BIT (0/1);
---  * physical column names are unaccented (the layer folds accented spellings onto them);
+--  * physical column names are unaccented and upper case: [número asiento], Cotización, TJ_NroCupón,
+--    número_Origen and CondiciónIva are the columns "NUMERO ASIENTO", COTIZACION, TJ_NROCUPON, NUMERO_ORIGEN and
+--    CONDICIONIVA (the layer folds accented spellings onto them); names with a blank or hyphen keep it
+--    ("NUMERO ASIENTO", "DEBE-HABER", "FECHA DESDE", "FECHA HASTA");
 --  * four-character codes are stored in the suite's fixed form: digits right-aligned ("   1"), other codes
 --    left-aligned and blank-filled;
 --  * keys are named unique indexes (PK_<table> for the row identity, UK_<table>... for other unique keys) so that the

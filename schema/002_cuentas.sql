@@ -22,6 +22,8 @@ CREATE INDEX IX_MA_CUENTAS_CODIGOOPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL);
 CREATE INDEX IX_MA_CUENTAS_TIPOVISTA ON MA_CUENTAS (TIPOVISTA, CODIGO);
 CREATE INDEX IX_MA_CUENTAS_DESCRIPCION ON MA_CUENTAS (DESCRIPCION);
 
+-- IVA is the VAT condition as a right-aligned four-character text ("   1"): the posting writes it as text, the
+-- readers that want a number read its numeric value.
 CREATE TABLE MA_CUENTASADIC (
   CODIGO           VARCHAR(15)  COLLATE CI_TB NOT NULL,
   IVA              VARCHAR(4)   COLLATE CI_TB,

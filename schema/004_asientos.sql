@@ -19,6 +19,7 @@ CREATE TABLE MV_ASIENTOS (
   LETRA                  VARCHAR(1)   COLLATE CI_TB NOT NULL,
   -- four blanks count as the empty register type
   TIPO_REG               VARCHAR(4)   COLLATE CI_TB DEFAULT '',
+  -- "   1" for local lines, the line's currency number right-aligned for foreign ones (read as a number)
   MONEDA                 VARCHAR(4)   COLLATE CI_TB,
   COTIZACION             DECIMAL(19,4),
   IDCAJAS                VARCHAR(4)   COLLATE CI_TB,

@@ -1,5 +1,7 @@
 -- Points of sale, voucher audit and the log of refused statements.
 
+-- The central server marks its rows connected by SERVER, the main database by CODIGO: both columns exist and the
+-- SERVER update may touch several rows.
 CREATE TABLE V_TA_TPV (
   CODIGO            VARCHAR(4)   COLLATE CI_TB NOT NULL,
   DESCRIPCION       VARCHAR(100) COLLATE CI_TB,
