@@ -107,7 +107,8 @@ Resultado Paso(const QString& rutina, const std::function<void()>& paso)
     Pasos p([&](const Err& e) { return entorno().TratamientoErrores(e, rutina); });
     p << paso;
     if (!p.Run()) return Resultado::Salir;
-    return p.UltimoError() ? Resultado::Omitido : Resultado::Hecho;
+    // A step retried until it succeeded is done; one the operator chose to skip is not.
+    return (p.UltimoError() && p.UltimaRespuesta() == 5) ? Resultado::Omitido : Resultado::Hecho;
 }
 
 bool EsNulo(const Variant& v) { return v.IsNull(); }

@@ -175,9 +175,10 @@ struct CuentaHallada {
 
 std::optional<CuentaHallada> BuscaCuenta(const QString& columna, const QString& valor)
 {
+    // Codes compare without regard to case or trailing blanks, as the column's collation does.
     const Filas f = Lee(QStringLiteral("SELECT Codigo, Descripcion, MedioDePago, TipoVista FROM MA_CUENTAS WITH(NOLOCK) "
-                                       "WHERE LTRIM(RTRIM(") +
-                            columna + QStringLiteral(")) = ?"),
+                                       "WHERE ") +
+                            columna + QStringLiteral(" = ?"),
                         {Variant(valor.trimmed())});
     if (f.isEmpty()) return std::nullopt;
     const Fila& r = f.first();

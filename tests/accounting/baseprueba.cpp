@@ -18,11 +18,13 @@ QString CarpetaTrabajo()
     return dir.path();
 }
 
+// The schema files, applied in order to a new file, once per test program.
 QString Plantilla()
 {
     static const QString ruta = [] {
-        const QString destino = CarpetaTrabajo() + QStringLiteral("/plantilla_ast_%1.db").arg(QCoreApplication::applicationPid());
-        QFile::remove(destino);
+        const QString destino =
+            CarpetaTrabajo() + QStringLiteral("/plantilla_ast_%1.db").arg(QCoreApplication::applicationPid());
+        for (const char* s : {"", "-wal", "-shm"}) QFile::remove(destino + QLatin1String(s));
         Conexion c;
         if (!c.Open(destino, true)) {
             ADD_FAILURE() << "no se pudo crear la base de prueba " << destino.toStdString();
@@ -30,10 +32,10 @@ QString Plantilla()
         }
         QDir dir(QStringLiteral(PERCIBOS_SOURCE_DIR "/schema"));
         const QStringList archivos = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        if (archivos.isEmpty()) ADD_FAILURE() << "no hay archivos de esquema en " << dir.path().toStdString();
         for (const QString& a : archivos) {
             QFile f(dir.filePath(a));
-            f.open(QIODevice::ReadOnly);
-            if (!c.EjecutaScriptNativo(QString::fromUtf8(f.readAll())))
+            if (!f.open(QIODevice::ReadOnly) || !c.EjecutaScriptNativo(QString::fromUtf8(f.readAll())))
                 ADD_FAILURE() << "el esquema " << a.toStdString() << " no se aplicó: "
                               << (c.Errors().isEmpty() ? std::string() : c.Errors().first().Description.toStdString());
         }
@@ -158,3 +160,6 @@ void BaseAst::LibroLetra(const QString& codigo, int talonario, const QString& le
         otras[QStringLiteral("A_SUC_DEFAULT")] = Variant(qint32(sucursal));
     Libro(codigo, talonario, otras);
 }
+
+// The tests set every hook themselves.
+void ast::ConectaEntornoPrograma(ast::Entorno&) {}

@@ -12,12 +12,17 @@
 
 #include <QDate>
 #include <QString>
+#include <ostream>
 #include <QStringList>
 #include <deque>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// Texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
 
 // Creates a database file with every table of the schema (one copy per call of a template made once).
 QString CreaBasePrueba(const QString& nombre);

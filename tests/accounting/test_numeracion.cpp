@@ -648,18 +648,17 @@ TEST_F(Numeracion, ModoSentenciasConFilaDeControl)
     const QString control = QStringLiteral("\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES "
                                            "('%1','0002','00000124','X')\r\n");
     const std::vector<Caso> casos{
-        {"AS", false, "", update.arg("AS  ") + control.arg("AS  ")},
-        {"CB", false, "", update.arg("CB  ")},
-        {"CB", true, "", update.arg("CB  ") + control.arg("CB  ")},
-        {"AS", false, "previas", QStringLiteral("previas")},   // SinUltimoNro below
+        {"AS", false, false, "", update.arg("AS  ") + control.arg("AS  ")},
+        {"CB", false, false, "", update.arg("CB  ")},
+        {"CB", true, false, "", update.arg("CB  ") + control.arg("CB  ")},
+        {"AS", false, true, "previas", QStringLiteral("previas") + control.arg("AS  ")},
+        {"CB", false, true, "previas", QStringLiteral("previas")},
     };
     for (std::size_t i = 0; i < casos.size(); ++i) {
         const Caso& c = casos[i];
         QString tc = c.tc, letra = QStringLiteral("X"), sentencias = c.previo;
-        const bool sinUltimo = i == 3;
-        EXPECT_TRUE(ActualizaUltimoNumero(tc, "VENTAS", "0002", "125", letra, true, sentencias, c.forzar, sinUltimo));
-        const QString esperado = sinUltimo ? QStringLiteral("previas") + control.arg("AS  ") : c.esperado;
-        EXPECT_EQ(sentencias, esperado) << i;
+        EXPECT_TRUE(ActualizaUltimoNumero(tc, "VENTAS", "0002", "125", letra, true, sentencias, c.forzar, c.sinUltimo));
+        EXPECT_EQ(sentencias, c.esperado) << i;
     }
     // Nothing was written by the statement mode.
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'AS'").ToLong(), 100);
