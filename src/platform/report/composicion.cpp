@@ -149,12 +149,18 @@ private:
   }
 
   // ---- reading ----
+  QString Id(const QString& nombre) const { return t_.fuente ? t_.fuente->Identificador(nombre) : IdentificadorSql(nombre); }
+  // One condition "column = ?" on a linked table, by the comparison rules of the source.
+  QString Igual(const QString& columna) const {
+    if (t_.fuente && t_.fuente->ComparacionNativa()) return Id(columna) + QStringLiteral(" = ?");
+    return QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT))) = UPPER(RTRIM(?))").arg(Id(columna));
+  }
   QString OrdenSql(const Referencia& r, bool desc, const QString& primaria) const {
-    return IdentificadorSql(Columna(r.tabla, r.nombre, primaria, 0)) + (desc ? QStringLiteral(" DESC") : QStringLiteral(""));
+    return Id(Columna(r.tabla, r.nombre, primaria, 0)) + (desc ? QStringLiteral(" DESC") : QStringLiteral(""));
   }
   void LeeFilas() {
     if (!t_.fuente) return;
-    QString sql = QStringLiteral("SELECT * FROM ") + IdentificadorSql(p_.tabla);
+    QString sql = QStringLiteral("SELECT * FROM ") + Id(p_.tabla);
     QVariantList params;
     PExpresion sel;
     try {
@@ -172,7 +178,7 @@ private:
           if (c.compare(v.campo, Qt::CaseInsensitive) == 0) return c;
         throw ErrorReporte(ErrSeleccion, QStringLiteral("Fórmula de selección del reporte %1, posición %2: el campo {%3} no existe en la tabla %4")
                                              .arg(p_.archivo).arg(v.posicion).arg(v.campo, p_.tabla));
-      });
+      }, t_.fuente->ComparacionNativa(), [this](const QString& n) { return Id(n); });
       sql += QStringLiteral(" WHERE ") + w.texto;
       params = w.parametros;
     }
@@ -231,9 +237,8 @@ private:
     auto it = cacheEnlaces_.find(clave);
     if (it != cacheEnlaces_.end()) return *it;
     QStringList cond;
-    for (const auto& par : campos)
-      cond << QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT))) = UPPER(RTRIM(?))").arg(IdentificadorSql(Columna(tabla, par.first, tabla, 0)));
-    const TablaDatos t = t_.fuente->Consulta(QStringLiteral("SELECT * FROM ") + IdentificadorSql(tabla) + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"), valores);
+    for (const auto& par : campos) cond << Igual(Columna(tabla, par.first, tabla, 0));
+    const TablaDatos t = t_.fuente->Consulta(t_.fuente->SelectPrimera(Id(tabla) + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "))), valores);
     auto& cols = columnasEnlaces_[tabla.toLower()];
     cols = t.columnas;
     FilaEnlazada f{&cols, t.filas.isEmpty() ? QVariantList() : t.filas.first()};
@@ -455,10 +460,10 @@ private:
     QStringList cond;
     QVariantList valores;
     for (const auto& [col, ref] : s.enlace) {
-      cond << QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT))) = UPPER(RTRIM(?))").arg(IdentificadorSql(Columna(s.tabla, col, s.tabla, 0)));
+      cond << Igual(Columna(s.tabla, col, s.tabla, 0));
       valores << ATexto(Lee(principal, ref.tabla, ref.nombre));
     }
-    QString sql = QStringLiteral("SELECT * FROM ") + IdentificadorSql(s.tabla);
+    QString sql = QStringLiteral("SELECT * FROM ") + Id(s.tabla);
     if (!cond.isEmpty()) sql += QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
     QStringList orden;
     for (const auto& o : s.orden) orden << OrdenSql(o.campo, o.descendente, s.tabla);

@@ -243,18 +243,19 @@ QString IdentificadorSql(const QString& nombre) {
   return u'"' + n + u'"';
 }
 
-ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve) {
+ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve, bool nativa,
+                        const std::function<QString(const QString&)>& identificador) {
   ClausulaSql r;
   switch (e.tipo) {
   case Expresion::Tipo::Y:
   case Expresion::Tipo::O: {
-    const ClausulaSql a = TraduceASql(*e.izq, resuelve), b = TraduceASql(*e.der, resuelve);
+    const ClausulaSql a = TraduceASql(*e.izq, resuelve, nativa, identificador), b = TraduceASql(*e.der, resuelve, nativa, identificador);
     r.texto = u'(' + a.texto + (e.tipo == Expresion::Tipo::Y ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + b.texto + u')';
     r.parametros = a.parametros + b.parametros;
     return r;
   }
   case Expresion::Tipo::No: {
-    const ClausulaSql a = TraduceASql(*e.izq, resuelve);
+    const ClausulaSql a = TraduceASql(*e.izq, resuelve, nativa, identificador);
     r.texto = QStringLiteral("(NOT ") + a.texto + u')';
     r.parametros = a.parametros;
     return r;
@@ -268,10 +269,10 @@ ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve) {
     std::swap(a, b);
     op = Espejo(op);
   }
-  const bool numerica = b.tipo == Expresion::Operando::Numero;
+  const bool numerica = nativa || b.tipo == Expresion::Operando::Numero;
   auto lado = [&](const Expresion::Valor& v) -> QString {
     if (v.tipo == Expresion::Operando::Campo) {
-      const QString col = IdentificadorSql(resuelve(v));
+      const QString col = identificador ? identificador(resuelve(v)) : IdentificadorSql(resuelve(v));
       return numerica ? col : QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT)))").arg(col);
     }
     if (v.tipo == Expresion::Operando::Numero) {
@@ -281,7 +282,7 @@ ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve) {
       return QStringLiteral("?");
     }
     r.parametros << QVariant(v.texto);
-    return QStringLiteral("UPPER(RTRIM(?))");
+    return numerica ? QStringLiteral("?") : QStringLiteral("UPPER(RTRIM(?))");
   };
   const QString izq = lado(a);
   const QString der = lado(b);

@@ -41,8 +41,10 @@ struct ClausulaSql {
   QString texto;           // with ? placeholders
   QVariantList parametros; // in placeholder order
 };
-// Text comparisons ignore letter case and trailing blanks, as the stored keys are written padded or not.
-ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve);
+// Text comparisons ignore letter case and trailing blanks, as the stored keys are written padded or not:
+// by UPPER/RTRIM, or by the database's own collation when `comparacionNativa`.
+ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve, bool comparacionNativa = false,
+                        const std::function<QString(const QString&)>& identificador = nullptr);
 
 // Evaluates against one row in memory, with the same comparison rules.
 using LeeCampo = std::function<QVariant(const QString& tabla, const QString& campo)>;

@@ -2,11 +2,14 @@
 
 #include "errorreporte.h"
 #include "expresion.h"
+#include "platform/db/funcionessqlite.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
 
 namespace MotorReporte {
+
+QString FuenteDatos::Identificador(const QString& nombre) const { return IdentificadorSql(nombre); }
 
 int TablaDatos::Indice(const QString& nombre) const {
   for (int i = 0; i < columnas.size(); ++i)
@@ -26,6 +29,8 @@ FuenteSqlite::FuenteSqlite(const QString& archivo) {
   }
   // Other workstations may be writing their own print rows at the same time.
   sqlite3_busy_timeout(db_, 5000);
+  // The company database declares its text columns with the program's collations.
+  RegistraFuncionesSQLite(db_);
 }
 
 FuenteSqlite::~FuenteSqlite() { sqlite3_close(db_); }

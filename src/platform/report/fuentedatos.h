@@ -27,6 +27,14 @@ public:
   virtual QStringList Columnas(const QString& tabla) = 0;
   // Runs a SELECT with ? placeholders; throws ErrorReporte(ErrDatos) on failure.
   virtual TablaDatos Consulta(const QString& sql, const QVariantList& parametros) = 0;
+
+  // True when the database itself compares texts without regard to case and trailing blanks (the
+  // company database's collation), so plain "=" may be used and indexes still serve.
+  virtual bool ComparacionNativa() const { return false; }
+  // A catalogue name quoted for this database's SQL.
+  virtual QString Identificador(const QString& nombre) const;
+  // The first row of "SELECT * FROM <desde>" (desde holds the table and its WHERE).
+  virtual QString SelectPrimera(const QString& desde) const { return QStringLiteral("SELECT * FROM ") + desde + QStringLiteral(" LIMIT 1"); }
 };
 
 // An SQLite database file opened read-only with the sqlite3 library.

@@ -2,6 +2,7 @@
 
 #include "composicion.h"
 #include "errorreporte.h"
+#include "fuenteconexion.h"
 #include "plantilla.h"
 #include "salidas.h"
 #include "vistaprevia.h"
@@ -47,13 +48,6 @@ QString BuscaSinMayusculas(const QString& carpeta, const QString& nombre) {
   return {};
 }
 
-std::shared_ptr<FuenteDatos> FuentePorDefecto(const QString& conexion) {
-  const QString archivo = ArchivoDeConexion(conexion);
-  // The connection text may hold a user and password: it is never quoted in a message.
-  if (archivo.isEmpty()) throw ErrorReporte(ErrDatos, QStringLiteral("La conexión de datos del reporte no indica una base de datos"));
-  return std::make_shared<FuenteSqlite>(archivo);
-}
-
 }  // namespace
 
 Reporte& Reporte::Instancia() {
@@ -61,7 +55,7 @@ Reporte& Reporte::Instancia() {
   return r;
 }
 
-Reporte::Reporte() : fabrica_(FuentePorDefecto) {}
+Reporte::Reporte() : fabrica_(AbreFuenteDeConexion) {}
 
 void Reporte::CargaFormulas(const QStringList& formulas, int indice) {
   formulas_ = formulas.mid(std::max(indice, 0));

@@ -64,8 +64,9 @@ public:
   void Finaliza(int16_t codigo = 30);
 
   // ---- for the program's start-up and for tests ----
-  // Turns a connection text into a data source. The default opens the SQLite file the text names;
-  // the session installs one that reads through its open main connection.
+  // Turns a connection text into a data source. The default opens the company database file the text
+  // names through the database layer; the session installs one that reads through its open main
+  // connection (MotorReporte::FuenteConexion over DBPrincipal), so no second login is ever made.
   void InstalaFabricaFuentes(FabricaFuentes f) { fabrica_ = std::move(f); }
   void InstalaDestinoCorreo(std::shared_ptr<MotorReporte::DestinoCorreo> d) { correo_ = std::move(d); }
   // Further folders searched for bare report names after RutaAplicacion.

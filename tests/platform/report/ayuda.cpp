@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "platform/db/funcionessqlite.h"
+
 namespace PruebaReporte {
 
 void AseguraAplicacion() {
@@ -35,6 +37,8 @@ QString CarpetaPlantillas() { return QDir(QStringLiteral(PERCIBOS_SOURCE_DIR)).f
 Base::Base(const QString& archivo) : archivo_(archivo) {
   QFile::remove(archivo);
   if (sqlite3_open(archivo.toUtf8().constData(), &db_) != SQLITE_OK) ADD_FAILURE() << "no se pudo crear " << archivo.toStdString();
+  // The same collations as the company database, so the fixtures compare texts as it does.
+  RegistraFuncionesSQLite(db_);
 }
 Base::~Base() { sqlite3_close(db_); }
 
@@ -60,14 +64,14 @@ void Base::Ejecuta(const QString& sql, const QVariantList& params) {
 
 void CreaTablasImpresion(Base& b) {
   QString cols;
-  for (int i = 1; i <= 17; ++i) cols += QStringLiteral(", COLUMNA%1 VARCHAR(255)").arg(i);
-  b.Ejecuta(QStringLiteral("CREATE TABLE AUX_MV_CPTE (ID INTEGER PRIMARY KEY AUTOINCREMENT, TC VARCHAR(4), USUARIO VARCHAR(254), "
-                           "TIPO VARCHAR(2), Seccion TEXT, IDCOMPROBANTE VARCHAR(13), IDCOMPLEMENTO SMALLINT%1, "
+  for (int i = 1; i <= 17; ++i) cols += QStringLiteral(", COLUMNA%1 VARCHAR(255) COLLATE CI_TB").arg(i);
+  b.Ejecuta(QStringLiteral("CREATE TABLE AUX_MV_CPTE (ID INTEGER PRIMARY KEY AUTOINCREMENT, TC VARCHAR(4) COLLATE CI_TB, USUARIO VARCHAR(254) COLLATE CI_TB, "
+                           "TIPO VARCHAR(2) COLLATE CI_TB, Seccion TEXT, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, IDCOMPLEMENTO SMALLINT%1, "
                            "Encabezado TEXT, PieDePagina TEXT, CANTIDAD_ORIGEN DECIMAL(19,4), FormaDePago VARCHAR(250), "
                            "IMPORTEENLETRAS VARCHAR(255), IDARTICULO VARCHAR(30))").arg(cols));
-  b.Ejecuta(QStringLiteral("CREATE TABLE AUX_MV_CPTEQR (ID INTEGER PRIMARY KEY, Usuario VARCHAR(254), TC VARCHAR(4), "
-                           "IdComprobante VARCHAR(13), muestra_logo VARCHAR(2), QR_AFIP BLOB, IMG_AFIP BLOB, LOGO_EMPRESA BLOB)"));
-  b.Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTE (ID INTEGER PRIMARY KEY, TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), "
+  b.Ejecuta(QStringLiteral("CREATE TABLE AUX_MV_CPTEQR (ID INTEGER PRIMARY KEY, Usuario VARCHAR(254) COLLATE CI_TB, TC VARCHAR(4) COLLATE CI_TB, "
+                           "IdComprobante VARCHAR(13) COLLATE CI_TB, muestra_logo VARCHAR(2), QR_AFIP BLOB, IMG_AFIP BLOB, LOGO_EMPRESA BLOB)"));
+  b.Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTE (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, "
                            "IDCOMPLEMENTO SMALLINT, FECHA DATE, IMPORTE DECIMAL(19,4), CUENTA VARCHAR(20), Nombre VARCHAR(100))"));
 }
 

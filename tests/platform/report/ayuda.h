@@ -5,8 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <ostream>
 
 struct sqlite3;
+
+// Readable test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace PruebaReporte {
 
@@ -21,7 +25,7 @@ public:
   ~Base();
   void Ejecuta(const QString& sql, const QVariantList& params = {});
   const QString& Archivo() const { return archivo_; }
-  QString Conexion() const { return QStringLiteral("Driver=SQLite3;Database=%1;").arg(archivo_); }
+  QString Conexion() const { return QStringLiteral("Data Source=%1").arg(archivo_); }
 
 private:
   QString archivo_;

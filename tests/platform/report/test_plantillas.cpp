@@ -25,9 +25,9 @@ protected:
   void SetUp() override {
     dir_ = CarpetaTrabajo();
     base_ = std::make_unique<Base>(QDir(dir_).filePath(QStringLiteral("p.db")));
-    base_->Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTEINSUMOS (ID INTEGER PRIMARY KEY, TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), "
-                                  "DESCRIPCION VARCHAR(60), IMPORTE DECIMAL(19,4))"));
-    base_->Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTE_OBSERV (ID INTEGER PRIMARY KEY, TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), TEXTO VARCHAR(200))"));
+    base_->Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTEINSUMOS (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, "
+                                  "DESCRIPCION VARCHAR(60) COLLATE CI_TB, IMPORTE DECIMAL(19,4))"));
+    base_->Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTE_OBSERV (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, TEXTO VARCHAR(200) COLLATE CI_TB)"));
     const char* filas[] = {"1, 'OP', 'K1', 'Tornillo', 10.5", "2, 'OP', 'K1', 'Tuerca', 2.25", "3, 'OP', 'K2', 'Arandela', 1",
                            "4, 'FC', 'K1', 'Clavo', 100"};
     for (const char* f : filas) base_->Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS VALUES (%1)").arg(QLatin1String(f)));
