@@ -54,6 +54,8 @@
 //   2627 with 'PK_<table>'. Any other unique index reports 2601 with its name. FOREIGN KEY and CHECK
 //   constraints report 547, NOT NULL 515. Foreign keys are enforced (PRAGMA foreign_keys = ON).
 // Views:          plain CREATE VIEW; objects the program writes are tables.
+// Indexes:        SQLite's automatic (temporary) indexes are off on every connection (they ignore an
+//   explicit COLLATE of a join and miss rows), so every join and lookup of a hot path needs a declared index.
 // Procedures:     sp1_getCfg(@Campo) is emulated as SELECT Valor, ValorAux FROM TA_CONFIGURACION
 //   WHERE Clave = @Campo; the user function FN_SOLO_FECHA(x) is registered (date part, ISO).
 // ---------------------------------------------------------------------------------------------------

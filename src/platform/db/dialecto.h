@@ -46,6 +46,8 @@ struct SentenciaTraducida {
     long errorNativo = 0;
     QString errorTexto;
     bool detieneLote = false;  // the error ends the batch (syntax-like), not only the statement
+    // "?" placeholders (by ordinal, 0-based) written to or compared with a date or sized text column.
+    QHash<int, TipoColumnaDialecto> parametros;
 };
 
 class Dialecto {
