@@ -165,6 +165,9 @@ struct ConfiguracionDatos {
     int SegundosConexion = 5;        // connect time-out of a built connection text
     int IntentosSilenciosos = 3;     // reconnect attempts before the operator is asked
     int SegundosEntreIntentos = 5;   // countdown of the reconnecting dialog
+    QString ProgramaRegistroODBC;    // command of the ODBC registration program (empty: none)
+    QString ArchivoClaveLocal;       // key file of the stored-password encoding (empty: the user data folder)
+    QString ArchivoBases;            // BASES.TXT to read and write (empty: user data folder, else program folder)
 };
 ConfiguracionDatos& ConfiguracionDatosSesion();
 

@@ -1,7 +1,152 @@
-#include "data/db_dll.h"
+#include "data/frmacceso.h"
 
-// Asks server, database, login and password before a connection is opened.
+#include "data/textosql.h"
+#include "esquema/claveusuario.h"
+
+#include <QProcess>
+
+namespace {
+
+const QString TituloAviso = QStringLiteral("Aviso al operador");
+
+const DisenoFormulario kDiseno = {
+    {"Form", "frmAcceso", -1, "", 0, 0, 6600, 4200, "Acceso al sistema", {{"BorderStyle", "3"}}},
+    {"Label", "LblConexiones", -1, "", 120, 120, 2500, 255, "Conexiones registradas"},
+    {"ListBox", "LstConexiones", -1, "", 120, 400, 2500, 2900, ""},
+    {"Label", "LblServidor", -1, "", 2800, 120, 1100, 255, "Servidor"},
+    {"TextBox", "TxtServidor", -1, "", 3950, 100, 2500, 315, ""},
+    {"Label", "LblBase", -1, "", 2800, 560, 1100, 255, "Base de datos"},
+    {"TextBox", "TxtBase", -1, "", 3950, 540, 2500, 315, ""},
+    {"Label", "LblUsuario", -1, "", 2800, 1000, 1100, 255, "Usuario"},
+    {"TextBox", "TxtUsuario", -1, "", 3950, 980, 2500, 315, ""},
+    {"Label", "LblClave", -1, "", 2800, 1440, 1100, 255, "Contraseña"},
+    {"TextBox", "TxtClave", -1, "", 3950, 1420, 2500, 315, "", {{"PasswordChar", "*"}}},
+    {"CommandButton", "CmdAceptar", -1, "", 2800, 3400, 1150, 375, "&Aceptar", {{"Default", "True"}}},
+    {"CommandButton", "CmdCancelar", -1, "", 4050, 3400, 1150, 375, "&Cancelar", {{"Cancel", "True"}}},
+    {"CommandButton", "CmdRegistrar", -1, "", 120, 3400, 1500, 375, "&Registrar conexión"},
+    {"CommandButton", "CmdODBC", -1, "", 1700, 3400, 1000, 375, "&ODBC"},
+};
+
+}  // namespace
+
+frmAcceso::frmAcceso(DB_Dll& db) : Form(QStringLiteral("frmAcceso"), kDiseno), db_(db) {}
+
+void frmAcceso::EnlazaEventos() {
+    LstConexiones->Click.Conecta(this, &frmAcceso::LstConexiones_Click);
+    CmdAceptar->Click.Conecta(this, &frmAcceso::CmdAceptar_Click);
+    CmdCancelar->Click.Conecta(this, &frmAcceso::CmdCancelar_Click);
+    CmdRegistrar->Click.Conecta(this, &frmAcceso::CmdRegistrar_Click);
+    CmdODBC->Click.Conecta(this, &frmAcceso::CmdODBC_Click);
+}
+
+void frmAcceso::Form_Load() {
+    TxtServidor->SetText(db_.gServidor);
+    TxtBase->SetText(db_.gDBName);
+    TxtUsuario->SetText(db_.gUsuario.isEmpty() ? ConfiguracionDatosSesion().Usuario : db_.gUsuario);
+    TxtClave->SetText(QString());
+    CargaLista();
+}
+
+void frmAcceso::CargaLista() {
+    conexiones_ = LeeBasesTxt();
+    LstConexiones->Clear();
+    // Only the display names: the stored passwords are never shown.
+    for (const auto& c : conexiones_) LstConexiones->AddItem(c.Nombre);
+}
+
+void frmAcceso::LstConexiones_Click() {
+    const int i = LstConexiones->ListIndex();
+    if (i < 0 || i >= conexiones_.size()) return;
+    const ConexionRegistrada& c = conexiones_[i];
+    TxtServidor->SetText(c.Servidor);
+    TxtBase->SetText(c.Base);
+    TxtUsuario->SetText(c.Usuario);
+    TxtClave->SetText(c.Clave);
+}
+
+void frmAcceso::CmdAceptar_Click() {
+    const QString servidor = TxtServidor->Text().trimmed();
+    const QString base = TxtBase->Text().trimmed();
+    const QString usuario = TxtUsuario->Text().trimmed();
+    const QString clave = TxtClave->Text();
+    if (base.isEmpty()) {
+        MsgBox(QStringLiteral("Debe indicar la base de datos."), vbExclamation, TituloAviso);
+        return;
+    }
+    db_.gServidor = servidor;
+    db_.gDBName = base;
+    db_.gUsuario = usuario;
+    db_.gUserPassWord = clave;
+    if (!db_.OpenServerADODB(false, 3, QString(), true, false)) {
+        const QString motivo = db_.gCnn.ErrorCount() ? OcultaClaves(db_.gCnn.Errors().first().Description) : QString();
+        MsgBox(QStringLiteral("No se pudo conectar con el servidor ") + servidor + QStringLiteral(", base de datos ") +
+                   base + QStringLiteral(".") + (motivo.isEmpty() ? QString() : vbCrLf + motivo),
+               vbCritical, TituloAviso);
+        return;
+    }
+    // The embedded database has no login of its own: the program's user is checked here.
+    if (db_.EsEmbebida() && !VerificaUsuarioEmbebido(db_, usuario, clave)) {
+        db_.Cierra();
+        db_.gUserPassWord.clear();
+        TxtClave->SetText(QString());
+        MsgBox(QStringLiteral("Usuario o contraseña incorrectos."), vbExclamation, TituloAviso);
+        return;
+    }
+    if (db_.EsEmbebida()) db_.gUserPassWord.clear();   // not needed to reopen the file; kept nowhere
+    aceptado_ = true;
+    Hide();
+}
+
+void frmAcceso::CmdCancelar_Click() {
+    aceptado_ = false;
+    Hide();
+}
+
+void frmAcceso::CmdRegistrar_Click() {
+    ConexionRegistrada c;
+    c.Servidor = TxtServidor->Text().trimmed();
+    c.Base = TxtBase->Text().trimmed();
+    c.Usuario = TxtUsuario->Text().trimmed();
+    c.Clave = TxtClave->Text();
+    const auto nombre = operador().InputBox(QStringLiteral("Nombre de la conexión:"), QStringLiteral("Registrar conexión"),
+                                            c.Base);
+    if (!nombre || nombre->trimmed().isEmpty()) return;
+    c.Nombre = nombre->trimmed();
+    QString motivo;
+    if (!RegistraConexion(c, &motivo)) {
+        MsgBox(QStringLiteral("No se pudo registrar la conexión.") + vbCrLf + motivo, vbExclamation, TituloAviso);
+        return;
+    }
+    CargaLista();
+}
+
+void frmAcceso::CmdODBC_Click() {
+    const QString comando = ConfiguracionDatosSesion().ProgramaRegistroODBC.trimmed();
+    if (comando.isEmpty()) {
+        MsgBox(QStringLiteral("No hay un programa de registro de conexiones ODBC configurado."), vbExclamation, TituloAviso);
+        return;
+    }
+    // Started without a shell: the configured text names the program and its arguments, nothing else runs.
+    QStringList partes = QProcess::splitCommand(comando);
+    const QString programa = partes.isEmpty() ? QString() : partes.takeFirst();
+    if (programa.isEmpty() || !QProcess::startDetached(programa, partes))
+        MsgBox(QStringLiteral("No se pudo iniciar el programa de registro de conexiones ODBC: ") + comando, vbExclamation,
+               TituloAviso);
+}
+
+bool VerificaUsuarioEmbebido(DB_Dll& db, const QString& usuario, const QString& clave) {
+    if (usuario.trimmed().isEmpty() || !db.gCnn.IsOpen()) return false;
+    Recordset rs;
+    const QString sql = QStringLiteral("SELECT CLAVE FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") +
+                        DB_Dll::SQLValue(Variant(usuario.trimmed()));
+    if (!rs.Open(sql, db.gCnn) || rs.EOF_()) return false;
+    return VerificaClaveUsuario(rs.Fields(0).Value().ToString(), clave);
+}
+
 bool PideParametrosConexion(DB_Dll& db) {
-    Q_UNUSED(db);
-    return false;
+    frmAcceso f(db);
+    f.Show(vbModal);
+    const bool ok = f.Aceptado();
+    f.Unload();
+    return ok;
 }

@@ -1,0 +1,52 @@
+// frmAcceso: the login and connection dialog. Lists the registered connections of BASES.TXT (choosing one
+// fills the fields), takes server, database, user and password, and opens the connection of the DB_Dll it
+// serves. On the embedded database the user and password are checked against TA_USUARIOS; a server checks
+// its own login. The dialog only collects and checks; how many tries the operator gets is the session's.
+#pragma once
+
+#include "data/basestxt.h"
+#include "data/db_dll.h"
+#include "platform/forms/controles.h"
+#include "platform/forms/form.h"
+
+class frmAcceso : public Form {
+public:
+    explicit frmAcceso(DB_Dll& db);
+
+    Ctl<ListBox> LstConexiones{this, "LstConexiones"};
+    Ctl<TextBox> TxtServidor{this, "TxtServidor"};
+    Ctl<TextBox> TxtBase{this, "TxtBase"};
+    Ctl<TextBox> TxtUsuario{this, "TxtUsuario"};
+    Ctl<TextBox> TxtClave{this, "TxtClave"};
+    Ctl<CommandButton> CmdAceptar{this, "CmdAceptar"};
+    Ctl<CommandButton> CmdCancelar{this, "CmdCancelar"};
+    Ctl<CommandButton> CmdRegistrar{this, "CmdRegistrar"};
+    Ctl<CommandButton> CmdODBC{this, "CmdODBC"};
+
+    // True when the operator accepted and the connection opened.
+    bool Aceptado() const { return aceptado_; }
+    const QList<ConexionRegistrada>& Conexiones() const { return conexiones_; }
+
+protected:
+    void EnlazaEventos() override;
+    void Form_Load() override;
+
+private:
+    void LstConexiones_Click();
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+    void CmdRegistrar_Click();
+    void CmdODBC_Click();
+    void CargaLista();
+
+    DB_Dll& db_;
+    bool aceptado_ = false;
+    QList<ConexionRegistrada> conexiones_;
+};
+
+// True when the stored value of TA_USUARIOS.CLAVE for usuario matches clave (a salted digest; a missing user,
+// an empty or clear-text stored value never matches).
+bool VerificaUsuarioEmbebido(DB_Dll& db, const QString& usuario, const QString& clave);
+
+// Shows frmAcceso modal for db; True when a connection was opened with the fields it left in db.
+bool PideParametrosConexion(DB_Dll& db);
