@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <mutex>
+
 Err::Err(long numero, const QString& descripcion, const QString& fuente)
     : Number(numero), Description(descripcion), Source(fuente) {}
 
@@ -24,8 +26,31 @@ void Err::Raise(long numero, const QString& fuente, const QString& descripcion) 
   throw Err(numero, descripcion.isEmpty() ? DescripcionDe(numero) : descripcion, fuente);
 }
 
+namespace {
+std::mutex& CerrojoTraductores() {
+  static std::mutex m;
+  return m;
+}
+std::vector<Err::Traductor>& Traductores() {
+  static std::vector<Err::Traductor> t;
+  return t;
+}
+}  // namespace
+
+void Err::RegistraTraductor(Traductor t) {
+  std::lock_guard<std::mutex> l(CerrojoTraductores());
+  if (t) Traductores().push_back(std::move(t));
+}
+
 Err Err::Desde(const std::exception& e) {
   if (auto* err = dynamic_cast<const Err*>(&e)) return *err;
+  std::vector<Traductor> copia;
+  {
+    std::lock_guard<std::mutex> l(CerrojoTraductores());
+    copia = Traductores();
+  }
+  for (const Traductor& t : copia)
+    if (auto r = t(e)) return *r;
   return Err(ErrAutomatizacion, QString::fromUtf8(e.what()));
 }
 

@@ -43,8 +43,13 @@ public:
                                  const QString& descripcion = QString());
   // The classic description of a platform error number ("Desbordamiento" for 6), "" when unknown.
   static QString DescripcionDe(long numero);
-  // Any exception as an Err: an Err as it is, anything else as error 440 with its message.
+  // Any exception as an Err: an Err as it is; one a registered translator knows (the data layer's own
+  // exception, say) as the translator gives it; anything else as error 440 with its message.
   static Err Desde(const std::exception& e);
+  // Layers with their own exception type register how it becomes an Err (keeping its number and source);
+  // a translator answers std::nullopt for exceptions it does not know.
+  using Traductor = std::function<std::optional<Err>(const std::exception&)>;
+  static void RegistraTraductor(Traductor t);
 
   const char* what() const noexcept override;
 

@@ -309,6 +309,11 @@ Variant::Variant(long long i) {
   else { tipo_ = vbDouble; v_ = double(i); }
 }
 
+Variant::Variant(unsigned long long i) {
+  if (i <= static_cast<unsigned long long>(INT32_MAX)) { tipo_ = vbLong; v_ = int64_t(i); }
+  else { tipo_ = vbDouble; v_ = double(i); }
+}
+
 Variant::Variant(const QDateTime& dt) {
   if (dt.isValid()) { tipo_ = vbDate; v_ = FechaASerial(dt); }
   else tipo_ = vbNull;
@@ -860,7 +865,8 @@ Variant Hoy() { return Variant(QDate::currentDate()); }
 
 Variant DateSerial(int anio, int mes, int dia) {
   // As the classic DateSerial: months and days out of range carry over (month 13 is January next year).
-  if (anio >= 0 && anio < 100) anio += anio < 30 ? 2000 : 1900;
+  // Two-digit years as the date texts read them (< 50: this century).
+  if (anio >= 0 && anio < 100) anio += anio < 50 ? 2000 : 1900;
   QDate base(anio, 1, 1);
   if (!base.isValid()) Falla(ErrLlamadaNoValida);
   base = base.addMonths(mes - 1).addDays(dia - 1);

@@ -92,6 +92,9 @@ public:
   // A 64-bit whole number: Long when it fits, Double otherwise.
   Variant(long i);
   Variant(long long i);
+  Variant(unsigned int i) : Variant(static_cast<unsigned long long>(i)) {}
+  Variant(unsigned long i) : Variant(static_cast<unsigned long long>(i)) {}
+  Variant(unsigned long long i);
   Variant(double d) : tipo_(vbDouble), v_(d) {}
   Variant(Currency c) : tipo_(vbCurrency), v_(c) {}
   Variant(const QString& s) : tipo_(vbString), v_(s) {}
@@ -119,7 +122,9 @@ public:
 
   // Null-safe readers: Null and Empty read as "" / 0 / False. A text reads as its number when it is one,
   // else ToLong/ToDouble/ToCurrency fail with error 13 (use Val() for the lenient reading).
-  QString ToString() const;                  // numbers as CStr gives them, dates as "dd/mm/yyyy[ hh:mm:ss]"
+  // Numbers as CStr gives them (decimal point, 15 significant digits), dates as "dd/mm/yyyy[ hh:mm:ss]"
+  // (a time alone as "hh:mm:ss"), Booleans as the Spanish runtime writes them: "Verdadero" / "Falso".
+  QString ToString() const;
   int32_t ToLong() const;                    // half to even, error 6 outside the range
   int16_t ToInteger() const;
   double ToDouble() const;

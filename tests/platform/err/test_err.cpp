@@ -121,6 +121,28 @@ TEST(PasosTest, SaleEndsTheRoutineWithoutAnErrorAndTheFinalStepStillRuns) {
   EXPECT_EQ(traza, QStringLiteral("12F"));
 }
 
+// Another layer's exception type, as the data layer has one.
+struct ExcepcionAjena : std::exception {
+  long numero;
+  explicit ExcepcionAjena(long n) : numero(n) {}
+  const char* what() const noexcept override { return "ajena"; }
+};
+
+TEST(PasosTest, RegisteredTranslatorsKeepAnotherLayersErrorNumber) {
+  Err::RegistraTraductor([](const std::exception& e) -> std::optional<Err> {
+    if (auto* a = dynamic_cast<const ExcepcionAjena*>(&e)) return Err(a->numero, QStringLiteral("ajena"), QStringLiteral("Capa"));
+    return std::nullopt;
+  });
+  long visto = 0;
+  QString fuente;
+  Pasos p([&](const Err& e) { visto = e.Number; fuente = e.Source; return 3; });
+  p << [] { throw ExcepcionAjena(3704); };
+  EXPECT_FALSE(p.Run());
+  EXPECT_EQ(visto, 3704);
+  EXPECT_EQ(fuente, QStringLiteral("Capa"));
+  EXPECT_EQ(Err::Desde(std::runtime_error("otra")).Number, ErrAutomatizacion);   // unknown types still become 440
+}
+
 TEST(CarpetaTemporalTest, TempThenTmpThenTheSystemFolder) {
   struct Caso { QString temp; QString tmp; QString esperado; };
   const QString sistema = QDir::cleanPath(QDir::tempPath());

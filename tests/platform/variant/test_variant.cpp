@@ -192,6 +192,8 @@ TEST(Conversiones, TypesAndTexts) {
       {Variant(QStringLiteral("año")), vbString, "año"},
       {Variant(QByteArray("\x01\x02", 2)), vbBytes, "\x01\x02"},
       {Variant(QDate()), vbNull, ""},
+      {Variant(size_t(3)), vbLong, "3"},
+      {Variant(4294967295u), vbDouble, "4294967295"},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(c.v.VarType(), c.tipo) << c.texto;
