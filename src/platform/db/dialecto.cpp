@@ -1188,7 +1188,8 @@ QStringList Dialecto::DivideLote(const QString& lote) {
                 } else if (m == QLatin1String("WITH")) {
                     nueva = false;   // table hints; CTEs are not used
                 } else if (efectiva == QLatin1String("CREATE") || efectiva == QLatin1String("ALTER")) {
-                    nueva = false;
+                    // A view's SELECT belongs to it; the next DDL statement starts anew.
+                    nueva = m == QLatin1String("CREATE") || m == QLatin1String("DROP") || m == QLatin1String("ALTER");
                 }
                 if (nueva) corta(t.pos);
             }

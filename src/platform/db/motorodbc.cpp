@@ -168,6 +168,9 @@ public:
                 const SQLSMALLINT dec = SQLSMALLINT(Texto(st, 9).toInt());
                 c.Tipo = TipoADO(tipo, tam, dec, &c.Tamanio, &c.Precision, &c.Escala);
                 if (c.TipoDeclarado.compare(QLatin1String("money"), Qt::CaseInsensitive) == 0) c.Tipo = TipoCampo::adCurrency;
+                // Drivers that report the declared text with its sizes (the SQLite driver): that is exact.
+                if (c.TipoDeclarado.contains(u'('))
+                    TiposDB::DesdeDeclarado(c.TipoDeclarado, &c.Tipo, &c.Tamanio, &c.Precision, &c.Escala);
                 c.AdmiteNulos = Texto(st, 11).toInt() != 0;
                 r << c;
             }
