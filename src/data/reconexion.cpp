@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -14,8 +15,13 @@
 namespace {
 
 bool DialogoReconexionQt(DB_Dll& db, const std::function<bool()>& intenta) {
+    const int intervalo = std::max(1, ConfiguracionDatosSesion().SegundosEntreIntentos);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // No screen (command-line runs): keep trying at the same pace, without a window.
+        // No screen (command-line runs): the same timed attempts without a window, for about a minute.
+        for (int i = 0; i < std::max(1, 60 / intervalo); ++i) {
+            QThread::sleep(std::chrono::seconds(intervalo));
+            if (intenta()) return true;
+        }
         return false;
     }
     QDialog dlg;
@@ -37,7 +43,6 @@ bool DialogoReconexionQt(DB_Dll& db, const std::function<bool()>& intenta) {
     capa->addWidget(cuenta);
     capa->addLayout(botones);
 
-    const int intervalo = std::max(1, ConfiguracionDatosSesion().SegundosEntreIntentos);
     int quedan = intervalo;
     auto muestra = [&] { cuenta->setText(QStringLiteral("Próximo intento en ") + QString::number(quedan) + QStringLiteral(" s")); };
     auto prueba = [&] {

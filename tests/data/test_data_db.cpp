@@ -1,6 +1,7 @@
 // DB_Dll and the batch runner on a real embedded database file.
 #include "base_prueba.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -258,6 +259,61 @@ TEST_F(Restringidas, VistasSSYMarcaAdmin) {
     sql = QStringLiteral("SELECT * FROM MA_CUENTAS");
     ASSERT_TRUE(db->AbrirRecordset(sql, rs));
     EXPECT_EQ(sql, QStringLiteral("SELECT * FROM MA_CUENTAS"));
+}
+
+}  // namespace
+
+namespace {
+
+using PorODBC = BasePrueba;
+
+// The connection text built for a server goes to a real ODBC driver manager (the SQLite driver stands in for
+// the server's driver; it takes the database file as "Database=").
+TEST_F(PorODBC, TextoArmadoAbreYFalloPreguntaReintento) {
+    QProcess q;
+    q.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
+    ASSERT_TRUE(q.waitForFinished(10000)) << "odbcinst missing: install the Debian package unixodbc";
+    ASSERT_TRUE(QString::fromUtf8(q.readAllStandardOutput()).contains(QStringLiteral("[SQLite3]")))
+        << "the SQLite3 ODBC driver is missing: install the Debian package libsqliteodbc";
+
+    ConfiguracionDatos& cfg = ConfiguracionDatosSesion();
+    const ConfiguracionDatos previa = cfg;
+    cfg.ControladorSQLServer = QStringLiteral("SQLite3");
+    DB_Dll srv;
+    srv.gProveedor = srv.pSQLOLEDB();
+    srv.gServidor = QStringLiteral("localhost");
+    srv.gDBName = archivo;
+    srv.gUsuario = QStringLiteral("sa");
+    srv.gUserPassWord = QStringLiteral("x;y}z");
+    ASSERT_TRUE(srv.OpenServerADODB(false, 3, QString(), false, false))
+        << srv.gCnn.Errors().value(0).Description.toStdString();
+    EXPECT_TRUE(srv.gCnn.EsODBC());
+    EXPECT_TRUE(srv.gConnString.contains(QStringLiteral("Database=")));
+    // (The driver knows nothing of the embedded layer's collations: a plain table.)
+    long n = 0;
+    EXPECT_TRUE(srv.EjecutaConsultaSQL(QStringLiteral("CREATE TABLE T_ODBC (A INTEGER)")))
+        << srv.gCnn.Errors().value(0).Description.toStdString();
+    EXPECT_TRUE(srv.EjecutaConsultaSQL(QStringLiteral("INSERT INTO @Admin_T_ODBC (A) VALUES (1)"), &n))
+        << srv.gCnn.Errors().value(0).Description.toStdString();
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("T_ODBC")), 1);
+    srv.Cierra();
+
+    // A driver that is not there: with MuestraError the operator may retry; No leaves it closed.
+    cfg.ControladorSQLServer = QStringLiteral("NoInstalado");
+    op->Responde(vbYes).Responde(vbNo);
+    EXPECT_FALSE(srv.OpenServerADODB(false, 3, QString(), true, true));
+    EXPECT_FALSE(srv.gOpenFlag);
+    ASSERT_EQ(op->Cajas().size(), 2u);
+    EXPECT_TRUE(op->Cajas()[0].texto.startsWith(QStringLiteral("No se pudo conectar con el servidor localhost, base de datos ") + archivo + u'.'));
+    EXPECT_TRUE(op->Cajas()[0].texto.endsWith(QStringLiteral("¿Desea reintentar?")));
+    EXPECT_FALSE(op->Cajas()[0].texto.contains(QStringLiteral("x;y}z")));
+    EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Aviso al operador"));
+    // Silent without MuestraError.
+    op->Limpia();
+    EXPECT_FALSE(srv.OpenServerADODB(false, 3, QString(), true, false));
+    EXPECT_TRUE(op->Cajas().empty());
+    cfg = previa;
 }
 
 }  // namespace
