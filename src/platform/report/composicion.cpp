@@ -309,11 +309,26 @@ private:
         break;
       case Referencia::Tipo::Columna: {
         QString v;
-        if (ref.modificadores.contains(u"suma"_qs, Qt::CaseInsensitive)) {
+        // |suma adds the column over the rows of the group (or of the report); |sumaSi:COL:VALOR only
+        // the rows whose COL holds VALOR (debit and credit totals of a journal entry).
+        QString condicion, valorCondicion;
+        bool suma = false;
+        for (const QString& m : ref.modificadores) {
+          if (m.compare(u"suma"_qs, Qt::CaseInsensitive) == 0) suma = true;
+          if (m.section(u':', 0, 0).compare(u"sumaSi"_qs, Qt::CaseInsensitive) == 0) {
+            suma = true;
+            condicion = m.section(u':', 1, 1);
+            valorCondicion = m.section(u':', 2).trimmed();
+          }
+        }
+        if (suma) {
           double total = 0, d;
-          for (int i = c.desde; c.datos && i < c.hasta; ++i) {
-            const int col = c.datos->Indice(ref.nombre);
-            if (col >= 0 && LeeNumero(ATexto(c.datos->filas[i].value(col)), &d)) total += d;
+          const int col = c.datos ? c.datos->Indice(ref.nombre) : -1;
+          const int colCond = condicion.isEmpty() || !c.datos ? -1 : c.datos->Indice(condicion);
+          for (int i = c.desde; col >= 0 && i < c.hasta; ++i) {
+            if (!condicion.isEmpty() && (colCond < 0 || ATexto(c.datos->filas[i].value(colCond)).trimmed().compare(valorCondicion, Qt::CaseInsensitive) != 0))
+              continue;
+            if (LeeNumero(ATexto(c.datos->filas[i].value(col)), &d)) total += d;
           }
           v = QString::number(total, 'f', 4);
         } else {

@@ -38,7 +38,7 @@ struct Referencia {
   enum class Tipo { Columna, Formula, Pagina, Paginas, Fecha } tipo = Tipo::Columna;
   QString tabla;   // Columna: empty = the template's table
   QString nombre;  // column or formula name
-  QStringList modificadores;  // "numero:2", "moneda", "fecha:dd/MM/yyyy", "sub:1:4", "mayus", "recorta"
+  QStringList modificadores;  // "numero:2", "moneda", "fecha:dd/MM/yyyy", "sub:1:4", "mayus", "recorta", "suma", "sumaSi:COL:VALOR"
 };
 struct Segmento {
   QString literal;                 // when no reference

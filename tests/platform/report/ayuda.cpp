@@ -62,17 +62,20 @@ void Base::Ejecuta(const QString& sql, const QVariantList& params) {
   sqlite3_finalize(st);
 }
 
+void Base::EjecutaArchivo(const QString& archivo) {
+  QFile f(archivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no se puede leer " << archivo.toStdString();
+  char* error = nullptr;
+  const QByteArray sql = f.readAll();
+  EXPECT_EQ(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << archivo.toStdString() << ": " << (error ? error : "");
+  sqlite3_free(error);
+}
+
 void CreaTablasImpresion(Base& b) {
-  QString cols;
-  for (int i = 1; i <= 17; ++i) cols += QStringLiteral(", COLUMNA%1 VARCHAR(255) COLLATE CI_TB").arg(i);
-  b.Ejecuta(QStringLiteral("CREATE TABLE AUX_MV_CPTE (ID INTEGER PRIMARY KEY AUTOINCREMENT, TC VARCHAR(4) COLLATE CI_TB, USUARIO VARCHAR(254) COLLATE CI_TB, "
-                           "TIPO VARCHAR(2) COLLATE CI_TB, Seccion TEXT, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, IDCOMPLEMENTO SMALLINT%1, "
-                           "Encabezado TEXT, PieDePagina TEXT, CANTIDAD_ORIGEN DECIMAL(19,4), FormaDePago VARCHAR(250), "
-                           "IMPORTEENLETRAS VARCHAR(255), IDARTICULO VARCHAR(30))").arg(cols));
-  b.Ejecuta(QStringLiteral("CREATE TABLE AUX_MV_CPTEQR (ID INTEGER PRIMARY KEY, Usuario VARCHAR(254) COLLATE CI_TB, TC VARCHAR(4) COLLATE CI_TB, "
-                           "IdComprobante VARCHAR(13) COLLATE CI_TB, muestra_logo VARCHAR(2), QR_AFIP BLOB, IMG_AFIP BLOB, LOGO_EMPRESA BLOB)"));
-  b.Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTE (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, "
-                           "IDCOMPLEMENTO SMALLINT, FECHA DATE, IMPORTE DECIMAL(19,4), CUENTA VARCHAR(20), Nombre VARCHAR(100))"));
+  // The program's own schema: print tables, voucher headers, journal lines and accounts.
+  const QDir esquema(QStringLiteral(PERCIBOS_SOURCE_DIR "/schema"));
+  for (const char* archivo : {"002_cuentas.sql", "003_comprobantes.sql", "004_asientos.sql", "007_impresion.sql"})
+    b.EjecutaArchivo(esquema.filePath(QLatin1String(archivo)));
 }
 
 void AgregaFila(Base& b, const QString& usuario, const QString& tc, const QString& id, const QString& tipo,

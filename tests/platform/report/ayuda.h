@@ -24,6 +24,7 @@ public:
   explicit Base(const QString& archivo);
   ~Base();
   void Ejecuta(const QString& sql, const QVariantList& params = {});
+  void EjecutaArchivo(const QString& archivo);  // a schema file as written
   const QString& Archivo() const { return archivo_; }
   QString Conexion() const { return QStringLiteral("Data Source=%1").arg(archivo_); }
 
@@ -32,7 +33,7 @@ private:
   sqlite3* db_ = nullptr;
 };
 
-// Creates AUX_MV_CPTE, AUX_MV_CPTEQR and V_MV_CPTE.
+// Creates the program's print tables, voucher headers, journal lines and accounts from schema/.
 void CreaTablasImpresion(Base& b);
 // One receipt row of a station: the columns COLUMNA1..13 in order ("" = NULL).
 void AgregaFila(Base& b, const QString& usuario, const QString& tc, const QString& id, const QString& tipo,

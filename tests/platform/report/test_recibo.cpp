@@ -70,8 +70,8 @@ protected:
                {QString(), QStringLiteral("FC B 9999-99999999")});
     AgregaFila(*base_, Puesto, QStringLiteral("CB"), QStringLiteral("000100000044X"), QStringLiteral("1"),
                {QString(), QStringLiteral("FC B 8888-88888888")});
-    base_->Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, Nombre) "
-                                  "VALUES ('CB', ?, 0, '2026-12-26', 2300, '1.1.3.001', 'Ferretería El Tornillo S.A.')"),
+    base_->Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, Nombre, DOMICILIO, LOCALIDAD) "
+                                  "VALUES ('CB', ?, 0, '2026-12-26', 2300, '1.1.3.001', 'Ferretería El Tornillo S.A.', 'Av. San Martín 55', 'Rosario')"),
                    {Clave});
     r_.RutaAplicacion(CarpetaPlantillas() + QLatin1Char('/'));
   }
@@ -96,7 +96,7 @@ protected:
 const QStringList TextosEsperados = {
     QStringLiteral("Distribuidora D'Angelo SRL"), QStringLiteral("Av. Corrientes 1234"), QStringLiteral("IVA:Responsable Inscripto"),
     QStringLiteral("CUIT:30-71234567-9"), QStringLiteral("ORIGINAL"), QStringLiteral("RECIBO"), QStringLiteral("0001-00000045"),
-    QStringLiteral("26/12/2026"), QStringLiteral("Ferretería El Tornillo S.A."), QStringLiteral("DOS MIL TRESCIENTOS CON 00/100"),
+    QStringLiteral("26/12/2026"), QStringLiteral("Ferretería El Tornillo S.A."), QStringLiteral("Av. San Martín 55 Rosario"), QStringLiteral("DOS MIL TRESCIENTOS CON 00/100"),
     QStringLiteral("Pago facturas diciembre"), QStringLiteral("FC A 0001-00000123"), QStringLiteral("FC A 0001-00000130"),
     QStringLiteral("05/12/2026"), QStringLiteral("Efectivo"), QStringLiteral("Cheque"), QStringLiteral("00012345"),
     QStringLiteral("Bco. Nación"), QStringLiteral("20/01/2027")};
