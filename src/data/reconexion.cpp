@@ -19,7 +19,7 @@ bool DialogoReconexionQt(DB_Dll& db, const std::function<bool()>& intenta) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No screen (command-line runs): the same timed attempts without a window, for about a minute.
         for (int i = 0; i < std::max(1, 60 / intervalo); ++i) {
-            QThread::sleep(std::chrono::seconds(intervalo));
+            QThread::sleep(static_cast<unsigned long>(intervalo));
             if (intenta()) return true;
         }
         return false;
