@@ -1159,7 +1159,11 @@ QStringList Dialecto::DivideLote(const QString& lote) {
                                 (EsPalabra(toks[i + 1], "TRAN") || EsPalabra(toks[i + 1], "TRANSACTION") ||
                                  EsPalabra(toks[i + 1], "DISTRIBUTED"));
             if (m == QLatin1String("BEGIN") && !esTran && ini >= 0) {
-                ++bloque;   // BEGIN ... END block of an IF
+                ++bloque;   // BEGIN ... END block of an IF: the IF's statement
+                if (siCondicion) {
+                    siCondicion = false;
+                    cuerpoCab = m;
+                }
             } else if (m == QLatin1String("END") && bloque > 0) {
                 --bloque;
                 previo = &t;
