@@ -7,11 +7,6 @@
 
 namespace {
 
-QString& SeparadorFijado() {
-    static QString s;
-    return s;
-}
-
 QString Agrupa(const QString& digitos, const QString& sep) {
     QString r;
     const int n = digitos.size();
@@ -24,19 +19,20 @@ QString Agrupa(const QString& digitos, const QString& sep) {
 
 }  // namespace
 
-QString SeparadorDecimal() {
-    if (!SeparadorFijado().isEmpty()) return SeparadorFijado();
-    const QString ini = LeeIniEstacion(QStringLiteral("SeparadorDecimal")).trimmed();
-    if (ini == QLatin1String(",") || ini == QLatin1String(".")) return ini;
-    return QLocale::system().decimalPoint() == QLatin1String(",") ? QStringLiteral(",") : QStringLiteral(".");
-}
+QString SeparadorDecimal() { return QString(SeparadoresRegionales().Decimal); }
 
-QString SeparadorMiles() {
-    return SeparadorDecimal() == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
-}
+QString SeparadorMiles() { return QString(SeparadoresRegionales().Miles); }
 
 void FijaSeparadorDecimal(const QString& separador) {
-    SeparadorFijado() = (separador == QLatin1String(",") || separador == QLatin1String(".")) ? separador : QString();
+    QString s = separador.trimmed();
+    if (s != QLatin1String(",") && s != QLatin1String(".")) {
+        s = LeeIniEstacion(QStringLiteral("SeparadorDecimal")).trimmed();
+        if (s != QLatin1String(",") && s != QLatin1String("."))
+            s = QLocale::system().decimalPoint() == QLatin1String(",") ? QStringLiteral(",") : QStringLiteral(".");
+    }
+    // The grouping separator is always the other one, so that every amount written can be read back.
+    if (s == QLatin1String(",")) FijaSeparadoresRegionales(QLatin1Char(','), QLatin1Char('.'));
+    else FijaSeparadoresRegionales(QLatin1Char('.'), QLatin1Char(','));
 }
 
 int DigitosMoneda() { return 2; }
@@ -62,7 +58,8 @@ Currency TextoAMonedaEstacion(const QString& texto) {
     QString limpio;
     for (QChar c : t) {
         if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            if (!decimal.isNull() && c == decimal) limpio += QLatin1Char('.');
+            // The platform's reader takes the regional decimal mark.
+            if (!decimal.isNull() && c == decimal) limpio += SeparadoresRegionales().Decimal;
         } else {
             limpio += c;
         }

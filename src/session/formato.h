@@ -1,8 +1,8 @@
 // Shared text formatting: amounts, amounts in words, dates, hours and small text helpers.
 //
-// One decimal separator serves the whole workstation (SeparadorDecimal): the key "SeparadorDecimal" of the
-// workstation section when it holds "," or ".", else the process locale's. Every amount this program writes
-// and reads back as text uses it.
+// One decimal separator serves the whole workstation (SeparadorDecimal): the platform's regional separators,
+// which the session start sets from the key "SeparadorDecimal" of the workstation section ("," or "."), else
+// from the process locale. Every amount this program writes and reads back as text uses it.
 #pragma once
 
 #include "platform/variant/variant.h"
@@ -13,7 +13,8 @@
 QString SeparadorDecimal();
 // The thousands separator that goes with it ("." when the decimal one is ",", else ",").
 QString SeparadorMiles();
-// Overrides the workstation's separator ("" goes back to the setting and locale). For tests and set-up.
+// Sets the workstation's separator ("," or "."; anything else: the workstation setting, else the locale),
+// the grouping one being the other of the two.
 void FijaSeparadorDecimal(const QString& separador);
 // The decimals of the workstation's currency (2).
 int DigitosMoneda();

@@ -1,8 +1,11 @@
 #include "session/sesion.h"
 
 #include "data/db_dll.h"
+#include "data/frmacceso.h"
 #include "esquema/claveusuario.h"
 #include "platform/ini/ini.h"
+#include "platform/kolmvek2/sesion.h"
+#include "session/formato.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
 #include "session/dll_display.h"
@@ -66,6 +69,13 @@ bool PideAccesoPorCajas(DatosAcceso& d, bool pideConexion, int intento) {
     d.UsuarioSistema = u->trimmed();
     d.ClaveSistema = *c;
     return true;
+}
+
+QString Identidad1Estacion() {
+    return Enganches().Identidad1 ? Enganches().Identidad1() : KolmVek2::Sesion::Instancia().Identidad1();
+}
+QString Identidad2Estacion() {
+    return Enganches().Identidad2 ? Enganches().Identidad2() : KolmVek2::Sesion::Instancia().Identidad2();
 }
 
 void Termina() {
@@ -139,23 +149,13 @@ QString ClaveUsuarioParaHijos() { return ClaveUsuarioSesion(); }
 
 // ---- workstation file ------------------------------------------------------------------------------------
 QString RutaIniEstacion() {
-    const QString env = Entorno(QStringLiteral("PERCIBOS_INI"));
-    if (!env.isEmpty()) return env;
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    const QString enConfig = Ini::UbicaArchivo(QDir(config).filePath(QStringLiteral("HD627MW.INI")));
-    if (QFileInfo::exists(enConfig)) return enConfig;
-    const QString enPrograma = Ini::UbicaArchivo(CarpetaPrograma() + QStringLiteral("HD627MW.INI"));
-    if (QFileInfo::exists(enPrograma)) return enPrograma;
-    return enConfig;
+    return Ini::UbicaArchivo(Ini::RutaConfiguracion(QStringLiteral("HD627MW.INI")));
 }
 
 QString LeeIniEstacion(const QString& clave, const QString& porDefecto) {
     QString seccion = ClaveEstacion();
     if (seccion.isEmpty()) {
-        const QString i1 = Enganches().Identidad1 ? Enganches().Identidad1() : QSysInfo::machineHostName();
-        const QString i2 = Enganches().Identidad2 ? Enganches().Identidad2()
-                                                  : Entorno(QStringLiteral("USER"));
-        seccion = ArmaClaveEstacion(i1, i2);
+        seccion = ArmaClaveEstacion(Identidad1Estacion(), Identidad2Estacion());
     }
     return Ini::Lee(RutaIniEstacion(), seccion, clave, porDefecto);
 }
@@ -260,19 +260,52 @@ void RegistraAcceso(const QString& accion) {
 
 namespace {
 
+// The embedded engine may be named with the database file itself ("@server=;@dbname=demo/EMPRESA.db"): the
+// connection then takes the file's folder as its server text and the file's short name as the database.
+void NormalizaBaseEmbebida(DB_Dll& db) {
+    const QString srv = db.gServidor.trimmed();
+    const QString prov = db.gProveedor.trimmed();
+    const bool embebida = srv.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ||
+                          prov.compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0 ||
+                          (srv.isEmpty() && prov.isEmpty());
+    const QString base = db.gDBName.trimmed();
+    if (!embebida || base.isEmpty()) return;
+    if (!base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) &&
+        !base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        return;
+    QString carpeta = srv.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ? srv.mid(7).trimmed() : QString();
+    const QFileInfo fi(QDir(carpeta.isEmpty() ? QDir::currentPath() : carpeta),
+                       QString(base).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    QString nombre = fi.fileName();
+    if (nombre.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) nombre.chop(3);
+    db.gServidor = QStringLiteral("sqlite:") + fi.absolutePath();
+    db.gDBName = nombre;
+}
+
+// Server and database are known. An empty server with no provider is the embedded engine, which needs
+// only the database.
+bool TieneDatosDeConexion(const DB_Dll& db) {
+    if (db.gDBName.trimmed().isEmpty()) return false;
+    return !db.gServidor.trimmed().isEmpty() || db.gProveedor.trimmed().isEmpty() ||
+           db.gProveedor.trimmed().compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0;
+}
+
 bool AbrePrincipal(const ParametrosInicio& p, const QString& ConnString, long CursorLocation, bool UltimoValor) {
     DB_Dll& db = DBPrincipal();
     db.gServidor = p.Servidor;
     db.gDBName = p.BaseDeDatos;
     db.gUsuario = p.Usuario;
     db.gUserPassWord = p.Clave;
+    NormalizaBaseEmbebida(db);
     if (!ConnString.trimmed().isEmpty()) {
         if (db.OpenServerADODB(false, CursorLocation, ConnString, true, false)) return true;
-    } else if (!db.gServidor.trimmed().isEmpty() && !db.gDBName.trimmed().isEmpty()) {
+    } else if (TieneDatosDeConexion(db)) {
         if (db.OpenServerADODB(false, CursorLocation, QString(), true, false)) return true;
     }
     // Server or database missing, or the connection refused: ask until it opens or the operator gives up.
-    auto pide = Enganches().PideAcceso ? Enganches().PideAcceso : PideAccesoPorCajas;
+    // Without a replacement the login and connection dialog asks, and opens the connection itself.
+    if (!Enganches().PideAcceso) return PideParametrosConexion(db) && db.gOpenFlag;
+    auto pide = Enganches().PideAcceso;
     DatosAcceso d{db.gServidor, db.gDBName, db.gUsuario, db.gUserPassWord, db.gProveedor, QString(), QString()};
     Q_UNUSED(UltimoValor);
     for (int intento = 1;; ++intento) {
@@ -286,6 +319,7 @@ bool AbrePrincipal(const ParametrosInicio& p, const QString& ConnString, long Cu
         db.gUsuario = d.Usuario;
         db.gUserPassWord = d.Clave;
         if (!d.Proveedor.isEmpty()) db.gProveedor = d.Proveedor;
+        NormalizaBaseEmbebida(db);
         if (db.OpenServerADODB(false, CursorLocation, QString(), true, false)) return true;
     }
 }
@@ -315,11 +349,12 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
     s.Abierta = false;
     ClsDisplay& cartel = Dll_Display();
     try {
-        s.Identidad1 = Enganches().Identidad1 ? Enganches().Identidad1() : QSysInfo::machineHostName();
-        s.Identidad2 = Enganches().Identidad2 ? Enganches().Identidad2() : Entorno(QStringLiteral("USER"));
+        s.Identidad1 = Identidad1Estacion();
+        s.Identidad2 = Identidad2Estacion();
         s.ClaveEstacion = ArmaClaveEstacion(s.Identidad1, s.Identidad2);
         ConfiguracionDatosSesion().Estacion = s.Identidad1;
         ConfiguracionDatosSesion().NombreEjecutable = NombreEjecutable();
+        FijaSeparadorDecimal(QString());
 
         cartel.CartelInicio(QStringLiteral("Iniciando el sistema"), false);
         bool nada = false;

@@ -97,8 +97,7 @@ inline bool& MadereraSesion() { return Sesion().MadereraSesion; }
 QString ArmaClaveEstacion(const QString& identidad1, const QString& identidad2);
 
 // ---- the workstation file ---------------------------------------------------------------------------------
-// The path of HD627MW.INI: the environment variable PERCIBOS_INI when set, else the program's configuration
-// folder (XDG), else the program folder when a file is there.
+// The path of HD627MW.INI: the workstation's configuration folder, the name found without regard to case.
 QString RutaIniEstacion();
 // Reads a key of the workstation's own section (named ClaveEstacion()).
 QString LeeIniEstacion(const QString& clave, const QString& porDefecto = QString());

@@ -1,0 +1,243 @@
+// The session start on a real embedded database: where the start-parameter text comes from, the login with
+// its three tries, the session values and the access record.
+#include "base_sesion.h"
+#include "session/cfg.h"
+#include "session/formato.h"
+
+namespace {
+
+const QString kDemasiados = QStringLiteral("Demasiados intentos para iniciar sesion!");
+
+class Inicio : public BaseSesion {
+protected:
+    // Answers one login: user and password through the operator's input boxes.
+    void Login(const QString& usuario, const QString& clave) { op->Escribe(usuario).Escribe(clave); }
+    int Accesos() { return Cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")); }
+};
+
+TEST_F(Inicio, UsuarioYClaveCorrectosAbrenLaSesion) {
+    Login(QStringLiteral("cajero"), QStringLiteral("caja2026"));
+    ASSERT_TRUE(VerificaConexion(false, TextoConexion(QStringLiteral(";@Caja=2;@ParametroAdicional= Email_Prueba ")),
+                                 QString(), 3));
+    EXPECT_FALSE(terminado);
+    EXPECT_TRUE(Sesion().Abierta);
+    EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
+    EXPECT_EQ(ClaveEstacion(), QStringLiteral("PC1|OPERADOR"));
+    EXPECT_EQ(CajaSesion(), QStringLiteral("2"));
+    EXPECT_EQ(UnidadNegocioSesion(), QStringLiteral("   1"));
+    EXPECT_EQ(ParametroAdicionalSesion(), QStringLiteral("Email_Prueba"));
+    EXPECT_EQ(TimeOutSesion(), 45);
+    EXPECT_EQ(DBPrincipal().gCnn.CommandTimeout(), 45);
+    EXPECT_EQ(PeriodoSesion(), 2026);
+    EXPECT_FALSE(DBPrincipal().gEsAdmin);
+    EXPECT_FALSE(ConexionDSN().isEmpty());
+    EXPECT_TRUE(DBEstadistica().gOpenFlag);
+    // The access record.
+    ASSERT_EQ(Accesos(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT USUARIO FROM CONTROL_ACCESO")), QStringLiteral("CAJERO"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ESTACION FROM CONTROL_ACCESO")), QStringLiteral("PC1|OPERADOR"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT PC FROM CONTROL_ACCESO")), QStringLiteral("pc1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ACCION FROM CONTROL_ACCESO")), QStringLiteral("INGRESO"));
+    EXPECT_FALSE(Valor(QStringLiteral("SELECT FECHAHORA FROM CONTROL_ACCESO")).isEmpty());
+    // Two input boxes and nothing else.
+    EXPECT_EQ(op->Cajas().size(), 2u);
+}
+
+TEST_F(Inicio, TresClavesErroneasTerminanElPrograma) {
+    Login(QStringLiteral("CAJERO"), QStringLiteral("mal"));
+    Login(QStringLiteral("CAJERO"), QStringLiteral("Caja2026"));  // letter case counts in a password
+    Login(QStringLiteral("NADIE"), QStringLiteral("caja2026"));
+    op->Responde(vbOK);
+    EXPECT_FALSE(VerificaConexion(false, TextoConexion(), QString(), 3));
+    EXPECT_TRUE(terminado);
+    EXPECT_FALSE(Sesion().Abierta);
+    EXPECT_TRUE(UsuarioSesion().isEmpty());
+    ASSERT_FALSE(op->Cajas().empty());
+    const auto& ultima = op->Cajas().back();
+    EXPECT_EQ(ultima.texto, kDemasiados);
+    EXPECT_EQ(ultima.botones & 0x70, vbCritical);
+    // Three logins of two boxes each, then the message.
+    EXPECT_EQ(op->Cajas().size(), 7u);
+    EXPECT_EQ(Accesos(), 0);
+}
+
+TEST_F(Inicio, LaTerceraVezVale) {
+    Login(QStringLiteral("ADMIN"), QStringLiteral("caja2026"));
+    Login(QStringLiteral("ADMIN"), QString());
+    Login(QStringLiteral(" admin "), QStringLiteral("admin2026"));
+    ASSERT_TRUE(VerificaConexion(false, TextoConexion(), QString(), 3));
+    EXPECT_EQ(UsuarioSesion(), QStringLiteral("ADMIN"));
+    EXPECT_TRUE(DBPrincipal().gEsAdmin);
+    EXPECT_TRUE(VerProformaSesion() == CfgSi(QStringLiteral("UsaFacturaProforma")));
+    EXPECT_EQ(Accesos(), 1);
+}
+
+TEST_F(Inicio, CancelarElIngresoTerminaElPrograma) {
+    op->CancelaEntrada();
+    EXPECT_FALSE(VerificaConexion(false, TextoConexion(), QString(), 3));
+    EXPECT_TRUE(terminado);
+    EXPECT_EQ(Accesos(), 0);
+}
+
+TEST_F(Inicio, SinTextoSeUsaLaLineaDeComandosYLuegoElArchivoDeLaEstacion) {
+    EscribeIni(QStringLiteral("ParametrosInicio"), QStringLiteral("@server=;@dbname=") + carpeta +
+                                                       QStringLiteral("/prueba.db;@usuario=CAJERO;@Caja=7"));
+    EscribeIni(QStringLiteral("FlatToolbars"), QStringLiteral("0 planas"));
+    // Only the workstation file.
+    Login(QStringLiteral("CAJERO"), QStringLiteral("caja2026"));
+    ASSERT_TRUE(VerificaConexion(false, QString(), QString(), 3));
+    EXPECT_EQ(CajaSesion(), QStringLiteral("7"));
+    EXPECT_EQ(BarrasPlanasSesion(), 0);
+    EXPECT_EQ(DBPrincipal().gDBName, QStringLiteral("prueba"));
+
+    // The command line wins over the file; a line with no connection keys does not.
+    DBPrincipal().Cierra();
+    ReiniciaSesion();
+    lineaComandos = {QStringLiteral("@server=sqlite:") + carpeta + QStringLiteral(";@dbname=prueba;@Caja=3")};
+    EXPECT_EQ(TomaParametrosInicio(QString()), lineaComandos.first());
+    Login(QStringLiteral("CAJERO"), QStringLiteral("caja2026"));
+    ASSERT_TRUE(VerificaConexion(false, QString(), QString(), 3));
+    EXPECT_EQ(CajaSesion(), QStringLiteral("3"));
+    lineaComandos = {QStringLiteral("@CBFP"), QStringLiteral("@CLIENTE=C001")};
+    EXPECT_TRUE(TomaParametrosInicio(QString()).contains(QLatin1String("@Caja=7")));
+    EXPECT_EQ(TomaParametrosInicio(QStringLiteral("@dbname=x")), QStringLiteral("@dbname=x"));
+}
+
+TEST_F(Inicio, SinBaseDeDatosSePidenLosDatosDeConexion) {
+    int pedidosConexion = 0;
+    Enganches().PideAcceso = [&](DatosAcceso& d, bool pideConexion, int intento) {
+        if (pideConexion) {
+            ++pedidosConexion;
+            // The first answer names a database that does not exist; the second the right one.
+            d.Servidor = QStringLiteral("sqlite:") + carpeta;
+            d.BaseDeDatos = intento == 1 ? QStringLiteral("noexiste") : QStringLiteral("prueba");
+            return true;
+        }
+        d.UsuarioSistema = QStringLiteral("CAJERO");
+        d.ClaveSistema = QStringLiteral("caja2026");
+        return true;
+    };
+    op->Responde(vbOK);  // "No se pudo conectar ..." after the first answer
+    ASSERT_TRUE(VerificaConexion(false, QStringLiteral("@server=sqlite:") + carpeta, QString(), 3));
+    EXPECT_EQ(pedidosConexion, 2);
+    EXPECT_EQ(DBPrincipal().gDBName, QStringLiteral("prueba"));
+    EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
+}
+
+TEST_F(Inicio, UnProgramaHermanoPasaElUsuarioYSuClavePorElEntorno) {
+    // The user handed over with the right password in the environment: no box at all.
+    entorno.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QStringLiteral("caja2026"));
+    ASSERT_TRUE(VerificaConexion(false, TextoConexion(QStringLiteral(";@UsuarioLogeado =CAJERO;kolm@")), QString(), 3));
+    EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
+    EXPECT_TRUE(op->Cajas().empty());
+
+    // A user named on the command line without its password is asked like anyone else.
+    DBPrincipal().Cierra();
+    ReiniciaSesion();
+    entorno.clear();
+    QString propuesto;
+    Enganches().PideAcceso = [&](DatosAcceso& d, bool, int) {
+        propuesto = d.UsuarioSistema;
+        d.UsuarioSistema = QStringLiteral("CAJERO");
+        d.ClaveSistema = QStringLiteral("caja2026");
+        return true;
+    };
+    ASSERT_TRUE(VerificaConexion(false, TextoConexion(QStringLiteral(";@UsuarioLogeado =ADMIN;kolm@")), QString(), 3));
+    EXPECT_EQ(propuesto, QStringLiteral("ADMIN"));
+    EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
+
+    // A wrong inherited password is no way in either: the operator is asked.
+    DBPrincipal().Cierra();
+    ReiniciaSesion();
+    Enganches().PideAcceso = nullptr;
+    entorno.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QStringLiteral("otra"));
+    Login(QStringLiteral("CAJERO"), QStringLiteral("caja2026"));
+    ASSERT_TRUE(VerificaConexion(false, TextoConexion(QStringLiteral(";@UsuarioLogeado =ADMIN")), QString(), 3));
+    EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
+}
+
+TEST_F(Inicio, UnaClaveGuardadaEnClaroNoDaAcceso) {
+    AbreBase();
+    ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(QStringLiteral("UPDATE TA_USUARIOS SET CLAVE = 'caja2026' WHERE NOMBRE = 'CAJERO'")));
+    EXPECT_FALSE(VerificaUsuario(QStringLiteral("CAJERO"), QStringLiteral("caja2026")));
+    EXPECT_FALSE(VerificaUsuario(QStringLiteral("CAJERO"), QString()));
+    QString nombre;
+    EXPECT_TRUE(VerificaUsuario(QStringLiteral("admin"), QStringLiteral("admin2026"), &nombre));
+    EXPECT_EQ(nombre, QStringLiteral("ADMIN"));
+    // A quote in the name is a name, not SQL.
+    EXPECT_FALSE(VerificaUsuario(QStringLiteral("x' OR '1'='1"), QStringLiteral("admin2026")));
+}
+
+struct CasoColor {
+    const char* fondo;
+    const char* letra;
+    int32_t fondoEsperado;
+    int32_t letraEsperada;
+    bool reescribe;
+};
+
+TEST_F(Inicio, ColoresDelFoco) {
+    AbreBase();
+    const int32_t celeste = 230 | (243 << 8) | (255 << 16);
+    const int32_t crema = 255 | (252 << 8) | (229 << 16);
+    const CasoColor casos[] = {
+        {"255", "255", celeste, 0, true},           // same colour as the text
+        {"16776960", "0", celeste, 0, false},       // &HFFFF00
+        {"&HFFFF00&", "128", celeste, 128, false},  // the same written in hexadecimal
+        {"0", "255", crema, 255, false},
+        {"12345", "0", 12345, 0, false},
+    };
+    for (const CasoColor& c : casos) {
+        GrabaDfg(QStringLiteral("CFondo"), QString::fromLatin1(c.fondo));
+        GrabaDfg(QStringLiteral("CLetra"), QString::fromLatin1(c.letra));
+        CfgMasUsadas();
+        EXPECT_EQ(ColorFondoFoco(), c.fondoEsperado) << c.fondo;
+        EXPECT_EQ(ColorLetraFoco(), c.letraEsperada) << c.fondo;
+        if (c.reescribe) {
+            RefrescaCfg();
+            EXPECT_EQ(Cfg(QStringLiteral("CFondo")), QString::number(celeste));
+            EXPECT_EQ(Cfg(QStringLiteral("CLetra")), QStringLiteral("0"));
+        }
+    }
+}
+
+TEST_F(Inicio, AjustesMasUsados) {
+    AbreBase();
+    struct {
+        const char* clave;
+        const char* valor;
+    } ajustes[] = {{"CantidadDecimales", "3"}, {"PERIODO", "2025"}, {"MADERERA", " no "},
+                   {"MostrarStockenConsultas", "si"}, {"TituloClientes", "  Clientes  "},
+                   {"EXIGECLAVECONSULTALIKEARTICULOS", "NO"}};
+    for (const auto& a : ajustes) GrabaDfg(QString::fromLatin1(a.clave), QString::fromLatin1(a.valor), QString(), false, GrupoDatos, false);
+    CfgMasUsadas();
+    EXPECT_EQ(Sesion().CantidadDecimalesSesion, 3);
+    EXPECT_EQ(FmtMoneda(QStringLiteral("1.23456"), -1), QStringLiteral("1.235"));
+    EXPECT_EQ(PeriodoSesion(), 2025);
+    EXPECT_FALSE(MadereraSesion());
+    EXPECT_TRUE(Sesion().MostrarStockSesion);
+    EXPECT_EQ(Sesion().TituloClientesSesion, QStringLiteral("Clientes"));
+    EXPECT_FALSE(Sesion().ExigeClaveConsultaLikeSesion);
+
+    const std::pair<const char*, int> decimales[] = {{"", 0}, {"x", 0}, {"-1", 0}, {"-2", -2}, {"4", 4}};
+    for (const auto& [v, esperado] : decimales) {
+        GrabaDfg(QStringLiteral("CantidadDecimales"), QString::fromLatin1(v));
+        GrabaDfg(QStringLiteral("MADERERA"), QStringLiteral("S"));
+        CfgMasUsadas();
+        EXPECT_EQ(Sesion().CantidadDecimalesSesion, esperado) << v;
+        EXPECT_TRUE(MadereraSesion());
+    }
+}
+
+TEST_F(Inicio, ElTiempoDeEsperaSaleDeLaBaseDeEstadisticas) {
+    AbreBase();
+    ASSERT_TRUE(GrabaCfgQz(QStringLiteral("TimeOut"), QStringLiteral("90")));
+    DBPrincipal().Cierra();
+    DBEstadistica().Cierra();
+    Login(QStringLiteral("CAJERO"), QStringLiteral("caja2026"));
+    ASSERT_TRUE(VerificaConexion(false, TextoConexion(), QString(), 3));
+    EXPECT_EQ(TimeOutSesion(), 90);
+    EXPECT_EQ(DBPrincipal().gCnn.CommandTimeout(), 90);
+}
+
+}  // namespace
