@@ -500,6 +500,7 @@ Variant DB_Dll::DatosTabla(const QString& Tabla, const Variant& ValorBuscado, co
                   ClausulaCampo(Campo, ValorBuscado, Tipodato, UsaTrim);
     if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + Condicion;
     sql = QuitaMarcaAdmin(AplicaVistasRestringidas(sql));
+    if (EsOracle()) sql = TraduceOracle(sql);
     for (;;) {
         Recordset rs;
         const Resultado r = AbreUnaVez(sql, rs, nullptr, adOpenForwardOnly, adLockReadOnly);
@@ -528,6 +529,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const Variant& ValorBuscado, co
     else
         sql += ClausulaCampo(Campo, ValorBuscado, Tipodato, true);
     sql = QuitaMarcaAdmin(AplicaVistasRestringidas(sql));
+    if (EsOracle()) sql = TraduceOracle(sql);
     Recordset propio;
     Recordset& rs = LRCS ? *LRCS : propio;
     for (;;) {
@@ -548,6 +550,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const Variant& ValorBuscado, 
     else
         sql += ClausulaCampo(Campo, ValorBuscado, Tipodato, false);
     sql = QuitaMarcaAdmin(sql);
+    if (EsOracle()) sql = TraduceOracle(sql);
     Recordset propio;
     Recordset& rs = LRCS ? *LRCS : propio;
     for (;;) {

@@ -39,7 +39,13 @@ void frmAcceso::EnlazaEventos() {
     CmdODBC->Click.Conecta(this, &frmAcceso::CmdODBC_Click);
 }
 
+std::function<void(Form&)>& TemaFrmAcceso() {
+    static std::function<void(Form&)> tema;
+    return tema;
+}
+
 void frmAcceso::Form_Load() {
+    if (TemaFrmAcceso()) TemaFrmAcceso()(*this);
     TxtServidor->SetText(db_.gServidor);
     TxtBase->SetText(db_.gDBName);
     TxtUsuario->SetText(db_.gUsuario.isEmpty() ? ConfiguracionDatosSesion().Usuario : db_.gUsuario);

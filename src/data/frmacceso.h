@@ -48,5 +48,9 @@ private:
 // an empty or clear-text stored value never matches).
 bool VerificaUsuarioEmbebido(DB_Dll& db, const QString& usuario, const QString& clave);
 
+// The configured theme, applied to the dialog when it loads (registered by the user-interface layer at
+// start-up; the data layer cannot call it directly).
+std::function<void(Form&)>& TemaFrmAcceso();
+
 // Shows frmAcceso modal for db; True when a connection was opened with the fields it left in db.
 bool PideParametrosConexion(DB_Dll& db);

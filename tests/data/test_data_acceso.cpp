@@ -125,6 +125,43 @@ TEST_F(Acceso, DialogoAbreDesdeBasesTxtYRechazaClaveMala) {
     f.Unload();
 }
 
+// OpenServerADODB asking the parameters: the dialog is shown modal and the operator picks the registered
+// connection; a cancelled dialog leaves the instance closed.
+TEST_F(Acceso, AbrirPidiendoParametros) {
+    ASSERT_TRUE(db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, CLAVE) VALUES ('PEPE', ") +
+                                       DB_Dll::SQLValue(Variant(CifraClaveUsuario(QStringLiteral("buena")))) +
+                                       QStringLiteral(")")));
+    ASSERT_TRUE(RegistraConexion({QStringLiteral("Empresa"), QStringLiteral("sqlite:") + carpeta,
+                                  QStringLiteral("EMPRESA"), QStringLiteral("PEPE"), QStringLiteral("buena")}));
+    int mostrado = 0;
+    bool tema = false;
+    TemaFrmAcceso() = [&](Form&) { tema = true; };
+    auto previo = InstalaGanchoModal([&](Form& f) {
+        auto* a = dynamic_cast<frmAcceso*>(&f);
+        if (!a) return;
+        ++mostrado;
+        if (mostrado == 1) {
+            a->LstConexiones->SetListIndex(0);
+            a->CmdAceptar->SetValue(true);
+        } else {
+            a->CmdCancelar->SetValue(true);
+        }
+    });
+    DB_Dll otra;
+    EXPECT_TRUE(otra.OpenServerADODB(true, 3, QString(), true, false));
+    EXPECT_TRUE(otra.gOpenFlag);
+    EXPECT_EQ(otra.gServidor, QStringLiteral("sqlite:") + carpeta);
+    EXPECT_TRUE(otra.gUserPassWord.isEmpty());   // not kept for the embedded file
+    EXPECT_TRUE(tema);
+    DB_Dll tercera;
+    EXPECT_FALSE(tercera.OpenServerADODB(true, 3, QString(), true, false));
+    EXPECT_FALSE(tercera.gOpenFlag);
+    EXPECT_EQ(mostrado, 2);
+    InstalaGanchoModal(previo);
+    TemaFrmAcceso() = nullptr;
+    EXPECT_TRUE(op->Cajas().empty());
+}
+
 TEST_F(Acceso, RegistrarYProgramaODBC) {
     frmAcceso f(*db);
     f.Load();
