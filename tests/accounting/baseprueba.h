@@ -5,6 +5,7 @@
 
 #include "accounting/ast.h"
 #include "accounting/astdatos.h"
+#include "basedatos_prueba.h"
 #include "platform/db/conexion.h"
 #include "support/operador_test.h"
 
@@ -24,8 +25,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
 
-// Creates a database file with every table of the schema (one copy per call of a template made once).
-QString CreaBasePrueba(const QString& nombre);
 
 struct LlamadaReporte {
     QString reporte;
