@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QImage>
+#include <QPrinter>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -250,6 +251,19 @@ TEST_F(Recibo, VistaPreviaManejadaSinPantalla) {
   const QImage img(captura);
   ASSERT_FALSE(img.isNull()) << "no se escribió la captura";
   EXPECT_GT(img.width(), 400);
+}
+
+TEST_F(Recibo, LaImpresoraRecibeTodasLasPaginasDeCadaCopia) {
+  // The printer path painted on Qt's PDF printer, the one printer every machine has.
+  ImprimeA(QDir(dir_).filePath(QStringLiteral("previo.pdf")), 31);
+  QPrinter impresora(QPrinter::HighResolution);
+  impresora.setOutputFormat(QPrinter::PdfFormat);
+  const QString salida = QDir(dir_).filePath(QStringLiteral("impresora.pdf"));
+  impresora.setOutputFileName(salida);
+  MotorReporte::ImprimeDocumento(r_.UltimoDocumento(), impresora, 2);
+  const QString texto = TextoDePdf(salida);
+  EXPECT_EQ(texto.count(QStringLiteral("FC A 0001-00000130")), 2);
+  EXPECT_EQ(texto.count(QStringLiteral("Distribuidora D'Angelo SRL - Recibo")), 2);
 }
 
 class CorreoDePrueba : public MotorReporte::DestinoCorreo {
