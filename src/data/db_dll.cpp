@@ -285,7 +285,8 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
 
 QString DB_Dll::QuitaMarcaAdmin(const QString& sql) {
     static const QRegularExpression re(QStringLiteral("@admin_"), QRegularExpression::CaseInsensitiveOption);
-    return ReescribeCodigo(sql, [](const QString& c) { return QString(c).remove(re); });
+    const QString prefijo = ConfiguracionDatosSesion().PrefijoBaseAdmin;
+    return ReescribeCodigo(sql, [&](const QString& c) { return QString(c).replace(re, prefijo); });
 }
 
 QString DB_Dll::TraduceOracle(const QString& sql) {

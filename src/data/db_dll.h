@@ -119,7 +119,7 @@ public:
     // Restricted tables (those with an "SS_" + name view in this database) to their views, whole identifiers
     // outside literals, names after "@Admin_" untouched. Does nothing for an administrator.
     QString AplicaVistasRestringidas(const QString& sql);
-    // Every "@Admin_" marker removed (any case), outside text literals.
+    // Every "@Admin_" marker (any case, outside text literals) replaced by ConfiguracionDatos::PrefijoBaseAdmin.
     static QString QuitaMarcaAdmin(const QString& sql);
     // SQL Server dialect to Oracle's: with(nolock) dropped, TOP n to ROWNUM, ISNULL to NVL, GETDATE() to
     // SYSDATE, LEN to LENGTH, SUBSTRING to SUBSTR, [names] to "names", + between texts kept as written.
@@ -167,6 +167,9 @@ struct ConfiguracionDatos {
     int SegundosEntreIntentos = 5;   // countdown of the reconnecting dialog
     QString ProgramaRegistroODBC;    // command of the ODBC registration program (empty: none)
     QString ArchivoClaveLocal;       // key file of the stored-password encoding (empty: the user data folder)
+    // What "@Admin_" becomes: the administration database is the main one here, so nothing by default; an
+    // installation with a separate one sets its prefix ("ADMIN.dbo.").
+    QString PrefijoBaseAdmin;
     QString ArchivoBases;            // BASES.TXT to read and write (empty: user data folder, else program folder)
 };
 ConfiguracionDatos& ConfiguracionDatosSesion();

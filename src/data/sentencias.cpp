@@ -3,6 +3,7 @@
 #include "data/textosql.h"
 
 #include <QDateTime>
+#include <QSysInfo>
 
 bool ListaDeSentencias::EstaVacia() const {
     for (const QString& s : *this)
@@ -200,7 +201,10 @@ void GrabaErrorSQL(const QString& sql, QString& Proceso, long Error, const QStri
     const QList<Variant> valores{Variant(corta(Proceso, QStringLiteral("PROCESO"))), Now(), Variant(long(Error)),
                                  Variant(corta(Descripcion.left(250), QStringLiteral("DESCRIPCION"))),
                                  Variant(corta(OcultaClaves(sql), QStringLiteral("SQL"))),
-                                 Variant(corta(ConfiguracionDatosSesion().Estacion, QStringLiteral("PC"))),
+                                 Variant(corta(ConfiguracionDatosSesion().Estacion.isEmpty()
+                                                   ? QSysInfo::machineHostName().toUpper()
+                                                   : ConfiguracionDatosSesion().Estacion,
+                                               QStringLiteral("PC"))),
                                  Variant(corta(ConfiguracionDatosSesion().Usuario, QStringLiteral("USUARIO")))};
     db.gCnn.EjecutaConParametros(
         QStringLiteral("INSERT INTO AUX_ERR (Proceso, fecha, Error, Descripcion, sql, PC, Usuario) VALUES (?,?,?,?,?,?,?)"),

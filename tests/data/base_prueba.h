@@ -24,7 +24,7 @@ protected:
 
         ConfiguracionDatos& cfg = ConfiguracionDatosSesion();
         cfg.Usuario = QStringLiteral("PEPE");
-        cfg.Estacion = QStringLiteral("PC1|DISCO1");
+        cfg.Estacion = QStringLiteral("PC1");
         cfg.IntentosSilenciosos = 3;
         cfg.SegundosEntreIntentos = 1;
 

@@ -32,6 +32,10 @@ TEST_F(Lotes, ConfirmaODeshaceEntero) {
         // A text too long for its column means the row was not written: the batch failed.
         {"texto truncado", {a, QStringLiteral("INSERT INTO T_PRUEBA (CODIGO, NOMBRE) VALUES ('C', 'DEMASIADO')")},
          false, false, true, 8152, 0},
+        // One element may hold a whole CR LF script, and a statement may span lines.
+        {"guion en un elemento",
+         {a + QStringLiteral("\r\n") + b, QStringLiteral("UPDATE T_PRUEBA\r\nSET NOMBRE = 'z'\r\nWHERE CODIGO = 'A'")},
+         false, false, false, 0, 2},
         {"tabla inexistente", {a, QStringLiteral("INSERT INTO T_NO_EXISTE (X) VALUES (1)")}, false, false, true, 208, 0},
     };
     for (const auto& c : casos) {
@@ -66,7 +70,7 @@ TEST_F(Lotes, ConfirmaODeshaceEntero) {
             EXPECT_EQ(Valor(QStringLiteral("SELECT ERROR FROM AUX_ERR")).ToLong(), c.nativo);
             EXPECT_EQ(Valor(QStringLiteral("SELECT SQL FROM AUX_ERR")).ToString(), lote);
             EXPECT_EQ(Valor(QStringLiteral("SELECT USUARIO FROM AUX_ERR")).ToString(), QStringLiteral("PEPE"));
-            EXPECT_EQ(Valor(QStringLiteral("SELECT PC FROM AUX_ERR")).ToString(), QStringLiteral("PC1|DISCO1"));
+            EXPECT_EQ(Valor(QStringLiteral("SELECT PC FROM AUX_ERR")).ToString(), QStringLiteral("PC1"));
             EXPECT_EQ(Valor(QStringLiteral("SELECT PROCESO FROM AUX_ERR")).ToString(), NombreEjecutable());
             EXPECT_EQ(Valor(QStringLiteral("SELECT DESCRIPCION FROM AUX_ERR")).ToString(), desc.left(250));
             EXPECT_TRUE(Valor(QStringLiteral("SELECT FECHA FROM AUX_ERR")).IsDate());

@@ -52,6 +52,13 @@ TEST(MarcaAdmin, SeQuitaFueraDeLiterales) {
         EXPECT_EQ(DB_Dll::QuitaMarcaAdmin(QString::fromUtf8(entrada)), QString::fromUtf8(salida)) << entrada;
 }
 
+TEST(MarcaAdmin, PrefijoDeUnaBaseAparte) {
+    ConfiguracionDatosSesion().PrefijoBaseAdmin = QStringLiteral("ADMIN.dbo.");
+    EXPECT_EQ(DB_Dll::QuitaMarcaAdmin(QStringLiteral("SELECT * FROM @ADMIN_V_TA_CAJAS WHERE X = '@admin_'")),
+              QStringLiteral("SELECT * FROM ADMIN.dbo.V_TA_CAJAS WHERE X = '@admin_'"));
+    ConfiguracionDatosSesion().PrefijoBaseAdmin.clear();
+}
+
 TEST(Oracle, TraduccionDelDialecto) {
     const std::pair<const char*, const char*> casos[] = {
         {"SELECT TOP 1 * FROM MA_CUENTAS with(nolock) WHERE CODIGO = '1'",
