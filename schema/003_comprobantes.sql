@@ -39,7 +39,7 @@ CREATE TABLE V_MV_CPTE (
   CODCPTEAFIP      SMALLINT,
   COMPROBANTEORIGEN VARCHAR(13) COLLATE CI_TB,
   TCORIGEN         VARCHAR(4)   COLLATE CI_TB,
-  -- due date; the unpaid-documents view falls back on FECHA when it is empty
+  -- due date of a debit voucher, as the unpaid-documents view shows it
   VENCIMIENTO      DATE
 );
 -- A second workstation taking the same number must collide here (2627) so that the receipt is renumbered.

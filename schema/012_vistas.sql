@@ -44,7 +44,8 @@ SELECT d.IDBANCO, d.NROCOMPROBANTEBANCARIO, d.IMPORTE, d.TC, d.SUCURSAL, d.NUMER
                     WHERE mh.MEDIODEPAGO = 'CH' AND h."DEBE-HABER" = 'H'
                       AND h.IDBANCO = d.IDBANCO AND h.NROCOMPROBANTEBANCARIO = d.NROCOMPROBANTEBANCARIO);
 
--- Balance of every sales voucher, all business units. The side comes from the voucher type's numbering books:
+-- Balance of every sales voucher, all business units. Date columns are passed through as plain columns (never
+-- expressions) so that the layer knows them as dates and date texts compared with them are converted. The side comes from the voucher type's numbering books:
 -- a debit voucher (D) is paid by the applications it receives (its key in the origin columns), a credit voucher
 -- (H) is used up by the applications it makes (its key in TC..LETRA).
 CREATE VIEW VE_CPTES_SALDOS_TODOS_UNEG AS
@@ -52,7 +53,7 @@ SELECT x.CUENTA, x.TC, x.SUCURSAL, x.NUMERO, x.LETRA, x.IDCOMPROBANTE, x.UNEGOCI
        x.MONEDA, x.IDVENDEDOR, x.IMPORTE, x.DEBEHABER, x.APLICADO,
        ROUND(IFNULL(x.IMPORTE, 0) - x.APLICADO, 4) AS SALDO
   FROM (SELECT c.CUENTA, c.TC, c.SUCURSAL, c.NUMERO, c.LETRA, c.IDCOMPROBANTE, c.UNEGOCIO, c.FECHA,
-               IFNULL(c.VENCIMIENTO, c.FECHA) AS VENCIMIENTO,
+               c.VENCIMIENTO,
                CASE WHEN TRIM(IFNULL(c.MONEDA, '')) IN ('', '0') THEN '1' ELSE TRIM(c.MONEDA) END AS MONEDA,
                c.IDVENDEDOR, c.IMPORTE, t.DEBEHABER,
                CASE WHEN t.DEBEHABER = 'H' THEN
