@@ -496,14 +496,29 @@ void Control::CopiaDiseno(const Control& o) {
 // ---------------------------------------------------------------------------------------------
 // Input
 
+namespace {
+// A key a widget leaves unused goes on to its parents; the key handlers run once, at the first widget.
+bool EsPropagacion(QObject* o, QEvent* e) {
+  static const QEvent* evento = nullptr;
+  static QEvent::Type tipo = QEvent::None;
+  static QPointer<QWidget> primero;
+  auto* w = qobject_cast<QWidget*>(o);
+  if (e == evento && e->type() == tipo && primero && w && w != primero && w->isAncestorOf(primero)) return true;
+  evento = e;
+  tipo = e->type();
+  primero = w;
+  return false;
+}
+}  // namespace
+
 bool Control::eventFilter(QObject* o, QEvent* e) {
   if (!form_) return false;
   switch (e->type()) {
     case QEvent::KeyPress:
-      if (enviandoTecla_) return false;
+      if (enviandoTecla_ || EsPropagacion(o, e)) return false;
       return !TeclaPresionada(static_cast<QKeyEvent*>(e));
     case QEvent::KeyRelease:
-      if (enviandoTecla_) return false;
+      if (enviandoTecla_ || EsPropagacion(o, e)) return false;
       return !TeclaSoltada(static_cast<QKeyEvent*>(e));
     case QEvent::ShortcutOverride: {
       // Keys the form handles itself must reach the key handlers, not Qt's shortcuts.
@@ -512,8 +527,17 @@ bool Control::eventFilter(QObject* o, QEvent* e) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+      // A click another control's widget left unused comes on to its container: not ours.
+      if (auto* w = qobject_cast<QWidget*>(o)) {
+        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+        for (QWidget* h = w->childAt(p); h && h != w; h = h->parentWidget()) {
+          void* dueno = h->property("percibosControl").value<void*>();
+          if (dueno && dueno != this) return false;
+        }
+      }
       return RatonEvento(o, e);
+    }
     case QEvent::FocusIn: {
       auto* fe = static_cast<QFocusEvent*>(e);
       if (form_->moviendoFoco_ || fe->reason() == Qt::ActiveWindowFocusReason || fe->reason() == Qt::PopupFocusReason)

@@ -181,7 +181,9 @@ protected:
     return true;
   }
   void keyPressEvent(QKeyEvent* e) override {
-    // Keys reach the form itself only when no control has the focus.
+    // Keys reach the form itself only when no control has the focus; a key a control's widget left
+    // unused comes up here too, and its events have already run.
+    if (form_->ActiveControl()) return;
     int kc = CodigoTecla(*e);
     const int s = MascaraShift(e->modifiers());
     if (kc == vbKeyReturn || kc == vbKeyEscape) {
@@ -195,6 +197,7 @@ protected:
     }
   }
   void keyReleaseEvent(QKeyEvent* e) override {
+    if (form_->ActiveControl()) return;
     int kc = CodigoTecla(*e);
     if (kc) form_->Form_KeyUp(kc, MascaraShift(e->modifiers()));
   }

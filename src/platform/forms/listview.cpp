@@ -4,6 +4,7 @@
 #include "form.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -321,6 +322,20 @@ QRect ListView::RectanguloItem(int indice) const {
 }
 
 void ListView::AplicaEstilo() { Control::AplicaEstilo(); }
+
+bool ListView::TeclaPresionada(QKeyEvent* e) {
+  const bool espacio = e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier;
+  if (!Control::TeclaPresionada(e)) return false;
+  // Space ticks the current item whatever column the operator is on, as the classic list.
+  if (espacio && checkboxes_) {
+    if (ListItem* li = SelectedItem()) {
+      li->SetChecked(!li->checked_);
+      ItemCheck(li);
+    }
+    return false;
+  }
+  return true;
+}
 
 void ListView::AsignaPropiedad(const QString& n, const QString& v) {
   if (Es(n, "View")) SetView(int(ValorNumerico(v)));

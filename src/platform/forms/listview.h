@@ -134,6 +134,7 @@ public:
 
 protected:
   void AplicaEstilo() override;
+  bool TeclaPresionada(QKeyEvent* e) override;
 
 private:
   friend class ListItem;

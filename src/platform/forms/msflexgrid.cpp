@@ -95,18 +95,23 @@ void MSFlexGrid::SetCols(int n) {
 void MSFlexGrid::SetFixedRows(int n) {
   if (n < 0 || n >= std::max(1, Rows()) + (Rows() == 0 ? 1 : 0))
     if (n > Rows()) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("FixedRows no válido: %1").arg(n));
+  // The current and top rows follow the first movable row when they were on it.
+  const int previo = fixedRows_;
   fixedRows_ = n;
-  if (row_ < n) row_ = std::min(n, Rows() - 1);
-  if (topRow_ < n) topRow_ = n;
+  if (row_ < n || row_ == previo) row_ = std::min(n, std::max(0, Rows() - 1));
+  if (rowSel_ < n || rowSel_ == previo) rowSel_ = row_;
+  if (topRow_ < n || topRow_ == previo) topRow_ = n;
   AjustaScroll();
   Repinta();
 }
 
 void MSFlexGrid::SetFixedCols(int n) {
   if (n < 0 || n > cols_) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("FixedCols no válido: %1").arg(n));
+  const int previo = fixedCols_;
   fixedCols_ = n;
-  if (col_ < n) col_ = std::min(n, cols_ - 1);
-  if (leftCol_ < n) leftCol_ = n;
+  if (col_ < n || col_ == previo) col_ = std::min(n, std::max(0, cols_ - 1));
+  if (colSel_ < n || colSel_ == previo) colSel_ = col_;
+  if (leftCol_ < n || leftCol_ == previo) leftCol_ = n;
   AjustaScroll();
   Repinta();
 }

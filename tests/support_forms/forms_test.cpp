@@ -1,0 +1,261 @@
+#include "forms_test.h"
+
+#include "platform/err/err.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace Prueba {
+
+namespace {
+QWidget* DestinoTeclas(Form& f) {
+  if (Control* c = f.ActiveControl())
+    if (c->WidgetFoco()) return c->WidgetFoco();
+  return f.Ventana();
+}
+
+void Envia(QWidget* w, QEvent::Type tipo, int key, Qt::KeyboardModifiers mods, const QString& texto) {
+  QKeyEvent e(tipo, key, mods, texto);
+  QApplication::sendEvent(w, &e);
+}
+
+QString TextoDe(int code, int shift) {
+  const bool may = shift & vbShiftMask;
+  if (shift & (vbCtrlMask | vbAltMask)) {
+    if ((shift & vbCtrlMask) && code >= vbKeyA && code <= vbKeyZ) return QString(QChar(code - vbKeyA + 1));
+    return {};
+  }
+  if (code >= vbKeyA && code <= vbKeyZ) return QString(QChar(may ? code : code + 32));
+  if (code >= vbKey0 && code <= vbKey9 && !may) return QString(QChar(code));
+  if (code >= vbKeyNumpad0 && code <= vbKeyNumpad9) return QString(QChar('0' + code - vbKeyNumpad0));
+  switch (code) {
+    case vbKeySpace: return QStringLiteral(" ");
+    case vbKeyReturn: return QStringLiteral("\r");
+    case vbKeyEscape: return QString(QChar(27));
+    case vbKeyBack: return QString(QChar(8));
+    case vbKeyMultiply: return QStringLiteral("*");
+    case vbKeyAdd: return QStringLiteral("+");
+    case vbKeySubtract: return QStringLiteral("-");
+    case vbKeyDecimal: return QStringLiteral(".");
+    case vbKeyDivide: return QStringLiteral("/");
+    case 188: return may ? QStringLiteral("<") : QStringLiteral(",");
+    case 190: return may ? QStringLiteral(">") : QStringLiteral(".");
+    case 189: return may ? QStringLiteral("_") : QStringLiteral("-");
+    default: return {};
+  }
+}
+
+Qt::KeyboardModifiers Modificadores(int shift, bool teclado) {
+  Qt::KeyboardModifiers m;
+  if (shift & vbShiftMask) m |= Qt::ShiftModifier;
+  if (shift & vbCtrlMask) m |= Qt::ControlModifier;
+  if (shift & vbAltMask) m |= Qt::AltModifier;
+  if (teclado) m |= Qt::KeypadModifier;
+  return m;
+}
+
+void Presiona(Form& f, int key, Qt::KeyboardModifiers mods, const QString& texto) {
+  QWidget* w = DestinoTeclas(f);
+  if (!w) { ADD_FAILURE() << "the form has no window to send keys to"; return; }
+  QPointer<QWidget> pw(w);
+  Envia(w, QEvent::KeyPress, key, mods, texto);
+  // The key's own events have run; queued focus moves run before the key comes up, as on a real keyboard.
+  QCoreApplication::processEvents();
+  QWidget* suelta = f.Cargado() ? DestinoTeclas(f) : nullptr;
+  if (suelta) Envia(suelta, QEvent::KeyRelease, key, mods, texto);
+  QCoreApplication::processEvents();
+}
+}  // namespace
+
+void Pulsa(Form& f, int code, int shift) {
+  const bool teclado = code >= vbKeyNumpad0 && code <= vbKeyDivide;
+  int key = TeclaQt(code);
+  if (code == vbKeyTab && (shift & vbShiftMask)) key = Qt::Key_Backtab;
+  if (!key) { ADD_FAILURE() << "no Qt key for key code " << code; return; }
+  Presiona(f, key, Modificadores(shift, teclado), TextoDe(code, shift));
+}
+
+void Escribe(Form& f, const QString& texto) {
+  for (QChar c : texto) {
+    int key = 0;
+    Qt::KeyboardModifiers mods;
+    if (c.isLetter() && c.unicode() < 128) {
+      key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+      if (c.isUpper()) mods |= Qt::ShiftModifier;
+    } else if (c.isDigit()) {
+      key = Qt::Key_0 + (c.unicode() - '0');
+    } else if (c == QLatin1Char(' ')) {
+      key = Qt::Key_Space;
+    } else {
+      key = c.unicode() < 128 ? int(c.toUpper().unicode()) : Qt::Key_unknown;
+      if (c == QLatin1Char('.')) key = Qt::Key_Period;
+      if (c == QLatin1Char(',')) key = Qt::Key_Comma;
+      if (c == QLatin1Char('-')) key = Qt::Key_Minus;
+    }
+    Presiona(f, key, mods, QString(c));
+  }
+}
+
+void Tabula(Form& f, bool adelante) {
+  Presiona(f, adelante ? Qt::Key_Tab : Qt::Key_Backtab, adelante ? Qt::NoModifier : Qt::ShiftModifier, QString());
+}
+
+void ClickEn(Control& c, QPoint p, Qt::MouseButton boton) {
+  QWidget* w = c.Widget();
+  if (!w) { ADD_FAILURE() << c.Name().toStdString() << " has no widget to click"; return; }
+  // Press and release at the point, through the application as a real click arrives.
+  QWidget* hijo = w->childAt(p);
+  QWidget* destino = hijo ? hijo : w;
+  const QPoint local = destino->mapFrom(w, p);
+  QTest::mousePress(destino, boton, Qt::NoModifier, local);
+  QCoreApplication::processEvents();
+  if (destino) QTest::mouseRelease(destino, boton, Qt::NoModifier, local);
+  QCoreApplication::processEvents();
+}
+
+void Click(Control& c, Qt::MouseButton boton, Qt::KeyboardModifiers mods) {
+  QWidget* w = c.Widget();
+  if (!w) { ADD_FAILURE() << c.Name().toStdString() << " has no widget to click"; return; }
+  if (!w->isVisible()) ADD_FAILURE() << c.Name().toStdString() << " is not on screen";
+  const QPoint centro = w->rect().center();
+  QWidget* hijo = w->childAt(centro);
+  QWidget* destino = hijo ? hijo : w;
+  const QPoint local = destino->mapFrom(w, centro);
+  QPointer<QWidget> pd(destino);
+  QTest::mousePress(destino, boton, mods, local);
+  QCoreApplication::processEvents();
+  if (pd) QTest::mouseRelease(pd, boton, mods, local);
+  QCoreApplication::processEvents();
+}
+
+void DobleClick(Control& c) {
+  QWidget* w = c.Widget();
+  if (!w) { ADD_FAILURE() << c.Name().toStdString() << " has no widget to click"; return; }
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+  QCoreApplication::processEvents();
+}
+
+void ClickCelda(MSFlexGrid& g, int fila, int col) {
+  const QRect r = g.RectanguloCelda(fila, col);
+  if (r.isEmpty()) { ADD_FAILURE() << "cell " << fila << "," << col << " of " << g.Name().toStdString() << " is not on screen"; return; }
+  ClickEn(g, r.center());
+}
+
+void ClickItem(ListView& lv, int indice) {
+  const QRect r = lv.RectanguloItem(indice);
+  QTreeWidget* t = lv.Vista();
+  if (r.isEmpty() || !t) { ADD_FAILURE() << "item " << indice << " of " << lv.Name().toStdString() << " is not on screen"; return; }
+  QWidget* vp = t->viewport();
+  QPoint p(r.left() + r.width() / 2, r.center().y());
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, p);
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, p);
+  QCoreApplication::processEvents();
+}
+
+void CierraVentana(Form& f) {
+  if (!f.Ventana()) { ADD_FAILURE() << "the form has no window"; return; }
+  f.Ventana()->close();
+  QCoreApplication::processEvents();
+}
+
+bool EsperaHasta(const std::function<bool()>& listo, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!listo()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+long NumeroDeError(const std::function<void()>& llamada) {
+  try {
+    llamada();
+  } catch (const Err& e) {
+    return e.Number == 0 ? -1 : e.Number;
+  }
+  return 0;
+}
+
+QString Captura(Form& f, const QString& nombre) {
+  QString carpeta = qEnvironmentVariable("PERCIBOS_TEST_WORK");
+  if (carpeta.isEmpty()) carpeta = QDir::currentPath();
+  const QString ruta = QDir(carpeta).filePath(nombre.endsWith(QLatin1String(".png")) ? nombre : nombre + QStringLiteral(".png"));
+  if (!GuardaCaptura(f, ruta)) ADD_FAILURE() << "could not write " << ruta.toStdString();
+  return ruta;
+}
+
+// ---- modal scripts
+
+GuionesModales::GuionesModales(int ms) : ms_(ms) {
+  previo_ = InstalaGanchoModal([this](Form& f) {
+    auto it = guiones_.end();
+    for (auto i = guiones_.begin(); i != guiones_.end(); ++i)
+      if (MismoNombre(i->first, f.Name())) { it = i; break; }
+    if (it == guiones_.end()) {
+      ADD_FAILURE() << "unexpected modal form " << f.Name().toStdString() << " (\"" << f.Caption().toStdString() << "\")";
+      f.Hide();
+      return;
+    }
+    auto guion = std::move(it->second);
+    guiones_.erase(it);
+    ++ejecutados_;
+    QPointer<Form> pf(&f);
+    guion(f);
+    if (pf && pf->Visible() && pf->EsModal()) {
+      if (!EsperaHasta([pf] { return !pf || !pf->Visible(); }, ms_)) {
+        ADD_FAILURE() << "the script for " << f.Name().toStdString() << " left the form open";
+        if (pf) pf->Hide();
+      }
+    }
+  });
+}
+
+GuionesModales::~GuionesModales() {
+  InstalaGanchoModal(std::move(previo_));
+  for (auto& g : guiones_) ADD_FAILURE() << "the script for modal form " << g.first.toStdString() << " never ran";
+}
+
+GuionesModales& GuionesModales::Al(const QString& formulario, std::function<void(Form&)> guion) {
+  guiones_.emplace(formulario, std::move(guion));
+  return *this;
+}
+
+// ---- popup menus
+
+EleccionesMenu::EleccionesMenu() {
+  previo_ = InstalaEleccionMenu([this](Form&, Control& menu, const std::vector<Control*>& visibles) -> Control* {
+    QStringList captions;
+    for (Control* c : visibles) captions << static_cast<Menu*>(c)->Caption();
+    mostrados_.push_back(captions);
+    if (cola_.empty()) {
+      ADD_FAILURE() << "unexpected popup menu " << menu.Name().toStdString() << ": " << captions.join(QStringLiteral(", ")).toStdString();
+      return nullptr;
+    }
+    auto [nombre, indice] = cola_.front();
+    cola_.erase(cola_.begin());
+    if (nombre.isEmpty()) return nullptr;
+    for (Control* c : visibles)
+      if (MismoNombre(c->Name(), nombre) && (indice < 0 || (c->EsMiembroDeArreglo() && c->Index() == indice))) return c;
+    ADD_FAILURE() << "popup " << menu.Name().toStdString() << " shows no entry " << nombre.toStdString();
+    return nullptr;
+  });
+}
+
+EleccionesMenu::~EleccionesMenu() {
+  InstalaEleccionMenu(std::move(previo_));
+  if (!cola_.empty()) ADD_FAILURE() << cola_.size() << " popup-menu answer(s) were never used";
+}
+
+EleccionesMenu& EleccionesMenu::Elige(const QString& nombreEntrada, int indice) {
+  cola_.emplace_back(nombreEntrada, indice);
+  return *this;
+}
+
+}  // namespace Prueba

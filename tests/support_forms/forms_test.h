@@ -1,0 +1,74 @@
+// Driving forms in tests as a person would: keys, typing, clicks on controls, grid cells and list items,
+// focus moves, scripts for modal forms and popup menus, screenshots. Everything goes through real Qt
+// events under the offscreen platform, so the forms layer's own event handling runs.
+#pragma once
+
+#include "platform/forms/forms.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+
+#include <ostream>
+
+// Readable texts in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace Prueba {
+
+// ---- keys: sent to the widget that holds the form's focus (the active control, else the form)
+// A classic key code with its Shift mask (1 Shift, 2 Ctrl, 4 Alt); keypad codes 96-111 use the keypad.
+void Pulsa(Form& f, int keyCode, int shift = 0);
+// Types the text character by character (each one a key press and release with its text).
+void Escribe(Form& f, const QString& texto);
+// Tab or Shift+Tab, as the operator moves on.
+void Tabula(Form& f, bool adelante = true);
+
+// ---- mouse: a press and release (or a double click) in the middle of the control
+void Click(Control& c, Qt::MouseButton boton = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void DobleClick(Control& c);
+void ClickEn(Control& c, QPoint pixel, Qt::MouseButton boton = Qt::LeftButton);
+// A cell of a flexible grid (must be on screen); an item of a list view (1-based).
+void ClickCelda(MSFlexGrid& g, int fila, int col);
+void ClickItem(ListView& lv, int indice);
+// The close box of the form's window.
+void CierraVentana(Form& f);
+
+// Runs pending events until `listo` holds or `ms` pass; returns whether it held.
+bool EsperaHasta(const std::function<bool()>& listo, int ms = 2000);
+// The number of the run-time error the call raised, 0 when none.
+long NumeroDeError(const std::function<void()>& llamada);
+
+// Writes the form's picture to PERCIBOS_TEST_WORK (or the current folder) and returns the path.
+QString Captura(Form& f, const QString& nombre);
+
+// Scripts for forms shown modally: each runs inside the form's nested loop and must hide or unload it.
+// A modal form with no script, or one still shown after its script and `ms` more, fails the test and is hidden.
+class GuionesModales {
+public:
+  explicit GuionesModales(int ms = 3000);
+  ~GuionesModales();
+  GuionesModales& Al(const QString& formulario, std::function<void(Form&)> guion);
+  int Ejecutados() const { return ejecutados_; }
+private:
+  std::multimap<QString, std::function<void(Form&)>> guiones_;
+  GanchoModal previo_;
+  int ms_;
+  int ejecutados_ = 0;
+};
+
+// Answers popup menus from a queue of entry names ("" dismisses); a popup with no answer fails the test.
+class EleccionesMenu {
+public:
+  EleccionesMenu();
+  ~EleccionesMenu();
+  EleccionesMenu& Elige(const QString& nombreEntrada, int indice = -1);
+  // Captions of the visible entries of each popup shown, in order.
+  const std::vector<QStringList>& Mostrados() const { return mostrados_; }
+private:
+  std::vector<std::pair<QString, int>> cola_;
+  std::vector<QStringList> mostrados_;
+  EleccionMenu previo_;
+};
+
+}  // namespace Prueba
