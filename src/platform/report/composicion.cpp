@@ -62,7 +62,17 @@ private:
   }
 
   // ---- columns and validation ----
+  // A sub-report name the template lacks is passed over: the same name list serves several layouts.
+  void AvisaSubreportesAusentes() const {
+    for (const QString& n : t_.subreportes) {
+      if (n.trimmed().isEmpty()) continue;
+      bool hay = false;
+      for (const auto& s : p_.subreportes) hay = hay || s.nombre.compare(n.trimmed(), Qt::CaseInsensitive) == 0;
+      if (!hay) qInfo("El reporte %s no tiene el sub-reporte %s", qPrintable(p_.archivo), qPrintable(n.trimmed()));
+    }
+  }
   void CargaColumnas() {
+    AvisaSubreportesAusentes();
     auto carga = [&](const QString& tabla) {
       const QString k = tabla.toLower();
       if (columnas_.contains(k)) return;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
@@ -103,6 +104,10 @@ void Reporte::Imprimir(const QString& archivo, const QStringList& ordenCampos, c
                        const std::optional<QString>& formula2, const std::optional<QString>& formula3,
                        const std::optional<QString>& formula4, const std::optional<QString>& formula5,
                        const QString& subreporte1, const QString& subreporte2, const QString& subreporte3) {
+  if (!temporalCorreo_.isEmpty()) {
+    QFile::remove(temporalCorreo_);
+    temporalCorreo_.clear();
+  }
   if (archivo.trimmed().isEmpty()) throw ErrorReporte(ErrPlantilla, QStringLiteral("No se indicó el archivo del reporte"));
   const QString ruta = ResuelveArchivo(archivo);
   if (ruta.isEmpty()) throw ErrorReporte(ErrPlantilla, QStringLiteral("No se encuentra el reporte %1").arg(archivo));
@@ -141,6 +146,7 @@ void Reporte::Entrega(const Documento& d) {
     if (!correo_) throw ErrorReporte(ErrDestino, QStringLiteral("No hay un servicio de correo para enviar el reporte"));
     const QString pdf = QDir::temp().filePath(QStringLiteral("percibos-reporte-%1.pdf").arg(QUuid::createUuid().toString(QUuid::Id128)));
     EscribePdf(d, pdf);
+    temporalCorreo_ = pdf;
     correo_->EnviaReporte(pdf, d.titulo);
   } else {
     throw ErrorReporte(ErrDestino, QStringLiteral("Destino de reporte desconocido: %1").arg(destino_));

@@ -91,6 +91,7 @@ private:
   std::shared_ptr<MotorReporte::DestinoCorreo> correo_;
   QStringList carpetas_;
   MotorReporte::Documento ultimo_;
+  QString temporalCorreo_;  // the PDF handed to the mail layer, removed at the next job
 };
 
 }  // namespace KolmVek2

@@ -5,6 +5,7 @@
 #include "salidas.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -107,6 +108,18 @@ void VistaPrevia::ExportaA(const QString& archivo, int formato) {
     EscribeFormato(doc_, archivo, formato);
   } catch (const ErrorReporte& e) {
     MsgBox(e.Descripcion(), vbExclamation, QStringLiteral("Exportar"));
+  }
+}
+
+void VistaPrevia::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+  case Qt::Key_PageDown: Siguiente(); return;
+  case Qt::Key_PageUp: Anterior(); return;
+  case Qt::Key_Home: Primera(); return;
+  case Qt::Key_End: Ultima(); return;
+  case Qt::Key_Plus: Acerca(); return;
+  case Qt::Key_Minus: Aleja(); return;
+  default: QDialog::keyPressEvent(e);
   }
 }
 

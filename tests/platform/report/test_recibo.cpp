@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QImage>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -222,12 +224,15 @@ TEST_F(Recibo, VistaPreviaManejadaSinPantalla) {
     AgregaFila(*base_, Puesto, QStringLiteral("CB"), Clave, QStringLiteral("1"), {QString(), QStringLiteral("ND %1").arg(i)});
   const QString exportado = QDir(dir_).filePath(QStringLiteral("desde-vista.pdf"));
   const QString captura = QDir(dir_).filePath(QStringLiteral("vista-previa.png"));
-  int paginas = 0, ultima = -1;
+  int paginas = 0, ultima = -1, porTeclado = -1;
   double zoom = 0;
   OperadorDePrueba op;
   op->EligeArchivo(exportado);
   MotorReporte::VistaPrevia::AlMostrar() = [&](MotorReporte::VistaPrevia& v) {
     paginas = v.Paginas();
+    QKeyEvent avPag(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(&v, &avPag);
+    porTeclado = v.Pagina();
     v.Siguiente();
     v.Ultima();
     v.Siguiente();  // past the end stays on the last page
@@ -246,6 +251,7 @@ TEST_F(Recibo, VistaPreviaManejadaSinPantalla) {
   MotorReporte::VistaPrevia::AlMostrar() = nullptr;
   EXPECT_EQ(paginas, 3);
   EXPECT_EQ(ultima, 2);
+  EXPECT_EQ(porTeclado, 1);
   EXPECT_GT(zoom, 1.0);
   EXPECT_TRUE(TextoDePdf(exportado).contains(QStringLiteral("Distribuidora D'Angelo SRL")));
   const QImage img(captura);
@@ -271,8 +277,9 @@ public:
   void EnviaReporte(const QString& archivoPdf, const QString& titulo) override {
     texto = TextoDePdf(archivoPdf);
     this->titulo = titulo;
+    archivo = archivoPdf;
   }
-  QString texto, titulo;
+  QString texto, titulo, archivo;
 };
 
 TEST_F(Recibo, CorreoEntregaElPdfALaCapaDeCorreo) {
@@ -289,6 +296,10 @@ TEST_F(Recibo, CorreoEntregaElPdfALaCapaDeCorreo) {
   r_.Imprimir(QStringLiteral("CB-X"), {}, FormulaRecibo(), base_->Conexion());
   EXPECT_TRUE(correo->texto.contains(QStringLiteral("FC A 0001-00000130")));
   EXPECT_EQ(correo->titulo, QStringLiteral("Recibo"));
+  // The temporary PDF does not outlive the next job.
+  EXPECT_TRUE(QFile::exists(correo->archivo));
+  ImprimeA(QDir(dir_).filePath(QStringLiteral("siguiente.pdf")), 31);
+  EXPECT_FALSE(QFile::exists(correo->archivo));
 }
 
 TEST_F(Recibo, FallasDeDestinoYDeConexionConMensajeClaro) {
