@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 // Readable failure output for texts and lists of texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -636,6 +638,29 @@ TEST(Esquema, UnaBaseAntiguaSeActualizaEnOrden) {
     // Opening it again finds nothing to do.
     ASSERT_TRUE(ActualizaEsquema(cn, &mensaje)) << mensaje.toStdString();
     EXPECT_EQ(VersionEsquemaBase(cn), VersionEsquemaPrograma());
+}
+
+// Two workstations open the same old file at once: each step is applied once, neither fails.
+TEST(Esquema, DosEstacionesActualizanLaMismaBaseALaVez) {
+    const QString ruta = Ruta(QStringLiteral("simultanea.db"));
+    BaseAntigua(ruta, ArchivosEsquema().first().Version);
+    bool ok[2] = {false, false};
+    QString mensaje[2];
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < 2; ++i) {
+        hilos.emplace_back([&, i] {
+            Conexion cn;
+            if (cn.Open(ruta)) ok[i] = ActualizaEsquema(cn, &mensaje[i]);
+        });
+    }
+    for (auto& h : hilos) h.join();
+    EXPECT_TRUE(ok[0]) << mensaje[0].toStdString();
+    EXPECT_TRUE(ok[1]) << mensaje[1].toStdString();
+    Conexion cn;
+    Abre(cn, ruta);
+    EXPECT_EQ(VersionEsquemaBase(cn), VersionEsquemaPrograma());
+    EXPECT_EQ(Filas(cn, QStringLiteral("SELECT COUNT(*) AS N FROM ESQUEMA_VERSION"), {QStringLiteral("N")}),
+              QStringList({QString::number(ArchivosEsquema().size())}));
 }
 
 TEST(Esquema, UnPasoQueFallaSeDeshaceEntero) {
