@@ -209,7 +209,9 @@ TEST_P(MediosDePago, Clasifica)
     }
     EXPECT_EQ(r, c.resultado);
     EXPECT_EQ(descripcion, c.descripcion);
-    if (c.clasificador == Banco || c.clasificador == DC || c.clasificador == DB) EXPECT_EQ(codigo, c.codigoSale);
+    if (c.clasificador == Banco || c.clasificador == DC || c.clasificador == DB) {
+        EXPECT_EQ(codigo, c.codigoSale);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,12 +308,13 @@ public:
             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, SUCURSAL, NUMERO, LETRA, IMPORTE) "
             "VALUES (?, ?, 0, 'C1', '0001', ?, 'A', ?)",
             {Variant(tc), Variant("0001" + numero + "A"), Variant(numero), Variant(*Currency::DesdeTexto(importe))}));
-        if (QString(aplicado) != "0")
+        if (QString(aplicado) != "0") {
             ASSERT_TRUE(c.EjecutaConParametros(
                 "INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
                 "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('CB', '0001', '00000099', 'X', 'C1', ?, '0001', ?, 'A', ?)",
                 {Variant(tc), Variant(numero), Variant(*Currency::DesdeTexto(aplicado))}))
                 << c.Errors().first().Description.toStdString();
+        }
     }
 };
 
@@ -345,6 +348,12 @@ TEST_F(Saldos, ConElServidorCentralAbiertoSeLeeAlli)
     EXPECT_EQ(ObtieneSaldoComprobante("C1", "FC", "0001", "00000001", "A"), *Currency::DesdeTexto("-0.5"));
     Sql("UPDATE V_TA_CPTE SET DEBEHABER = 'D'");
     EXPECT_EQ(ObtieneSaldoComprobante("C1", "FC", "0001", "00000001", "A"), Currency());
+    // A type the main connection has no side for counts as a credit type: the negative balance comes back.
+    Sql("UPDATE V_TA_CPTE SET DEBEHABER = ''");
+    EXPECT_EQ(ObtieneSaldoComprobante("C1", "FC", "0001", "00000001", "A"), *Currency::DesdeTexto("-0.5"));
+    Sql("UPDATE V_TA_CPTE SET DEBEHABER = 'D', SISTEMA = 'COMPRAS'");
+    EXPECT_EQ(ObtieneSaldoComprobante("C1", "FC", "0001", "00000001", "A"), *Currency::DesdeTexto("-0.5"));
+    Sql("UPDATE V_TA_CPTE SET SISTEMA = 'VENTAS'");
     central->Close();
     EXPECT_EQ(ObtieneSaldoComprobante("C1", "FC", "0001", "00000001", "A"), *Currency::DesdeTexto("70"));
 }

@@ -13,10 +13,6 @@ struct Propuesta {
     QString sucursal, numero, letra;
 };
 
-std::ostream& operator<<(std::ostream& o, const Propuesta& p)
-{
-    return o << p.sucursal.toStdString() << "/" << p.numero.toStdString() << "/" << p.letra.toStdString();
-}
 
 }  // namespace
 
