@@ -323,8 +323,8 @@ TEST(Esquema, ClavesDuplicadasDan2627ConSuNombre) {
     };
     const Caso casos[] = {
         {"comprobante repetido, tipo sin relleno y rellenado",
-         "INSERT INTO V_MV_CPTE (Fecha, TC, IdComprobante, IdComplemento, Cuenta, Importe) "
-         "VALUES ('26/12/2026', 'CB', '000100000053X', '0', 'CL0001', 1000)",
+         "INSERT INTO V_MV_CPTE (Fecha, TC, IdComprobante, IdComplemento, Cuenta, CondiciónIva, Importe) "
+         "VALUES ('26/12/2026', 'CB', '000100000053X', '0', 'CL0001', '   1', 1000)",
          "INSERT INTO V_MV_CPTE (Fecha, TC, IdComprobante, IdComplemento, Cuenta, Importe) "
          "VALUES ('26/12/2026', 'cb  ', '000100000053X', 0, 'CL0002', 2000)",
          "UK_V_MV_CPTE"},
@@ -338,8 +338,9 @@ TEST(Esquema, ClavesDuplicadasDan2627ConSuNombre) {
          "PK_MV_APLICACION"},
         {"dos estaciones con el mismo numero de asiento",
          "INSERT INTO MV_ASIENTOS (Fecha, UNegocio, MES_OPERATIVO, [número asiento], Cuenta, Secuencia, "
-         "[DEBE-HABER], Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('26/12/2026', '   1', 12, "
-         "2, '1.1.01.001', 1, 'D', 1000, '2026', 'CB', '0001', '00000053', 'X', '    ')",
+         "[DEBE-HABER], Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Moneda, Cotización, TJ_NroCupón) "
+         "VALUES ('26/12/2026', '   1', 12, 2, '1.1.01.001', 1, 'D', 1000, '2026', 'CB', '0001', '00000053', 'X', "
+         "'    ', '   1', 1, '')",
          "INSERT INTO MV_ASIENTOS (Fecha, UNegocio, MES_OPERATIVO, [NUMERO ASIENTO], Cuenta, Secuencia, "
          "[DEBE-HABER], Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('26/12/2026', '   1', 12, "
          "2, '1.1.01.001', 1, 'D', 2000, 2026, 'CB', '0001', '00000054', 'X', '')",
