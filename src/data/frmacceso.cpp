@@ -29,7 +29,8 @@ const DisenoFormulario kDiseno = {
 
 }  // namespace
 
-frmAcceso::frmAcceso(DB_Dll& db) : Form(QStringLiteral("frmAcceso"), kDiseno), db_(db) {}
+frmAcceso::frmAcceso(DB_Dll& db, bool verificaUsuario)
+    : Form(QStringLiteral("frmAcceso"), kDiseno), db_(db), verificaUsuario_(verificaUsuario) {}
 
 void frmAcceso::EnlazaEventos() {
     LstConexiones->Click.Conecta(this, &frmAcceso::LstConexiones_Click);
@@ -91,7 +92,7 @@ void frmAcceso::CmdAceptar_Click() {
         return;
     }
     // The embedded database has no login of its own: the program's user is checked here.
-    if (db_.EsEmbebida() && !VerificaUsuarioEmbebido(db_, usuario, clave)) {
+    if (verificaUsuario_ && db_.EsEmbebida() && !VerificaUsuarioEmbebido(db_, usuario, clave)) {
         db_.Cierra();
         db_.gUserPassWord.clear();
         TxtClave->SetText(QString());
@@ -149,8 +150,10 @@ bool VerificaUsuarioEmbebido(DB_Dll& db, const QString& usuario, const QString& 
     return VerificaClaveUsuario(rs.Fields(0).Value().ToString(), clave);
 }
 
-bool PideParametrosConexion(DB_Dll& db) {
-    frmAcceso f(db);
+bool PideParametrosConexion(DB_Dll& db) { return PideParametrosConexion(db, true); }
+
+bool PideParametrosConexion(DB_Dll& db, bool verificaUsuario) {
+    frmAcceso f(db, verificaUsuario);
     f.Show(vbModal);
     const bool ok = f.Aceptado();
     f.Unload();

@@ -11,7 +11,8 @@
 
 class frmAcceso : public Form {
 public:
-    explicit frmAcceso(DB_Dll& db);
+    // verificaUsuario False: only the connection is checked (for callers that check the user themselves).
+    explicit frmAcceso(DB_Dll& db, bool verificaUsuario = true);
 
     Ctl<ListBox> LstConexiones{this, "LstConexiones"};
     Ctl<TextBox> TxtServidor{this, "TxtServidor"};
@@ -40,6 +41,7 @@ private:
     void CargaLista();
 
     DB_Dll& db_;
+    bool verificaUsuario_ = true;
     bool aceptado_ = false;
     QList<ConexionRegistrada> conexiones_;
 };
@@ -54,3 +56,4 @@ std::function<void(Form&)>& TemaFrmAcceso();
 
 // Shows frmAcceso modal for db; True when a connection was opened with the fields it left in db.
 bool PideParametrosConexion(DB_Dll& db);
+bool PideParametrosConexion(DB_Dll& db, bool verificaUsuario);

@@ -123,6 +123,16 @@ TEST_F(Acceso, DialogoAbreDesdeBasesTxtYRechazaClaveMala) {
     EXPECT_EQ(destino.gDBName, QStringLiteral("EMPRESA"));
     EXPECT_TRUE(destino.ExisteEnTabla(QStringLiteral("TA_USUARIOS"), Variant("PEPE"), QStringLiteral("NOMBRE")));
     f.Unload();
+
+    // A caller that checks the user itself asks the dialog for the connection only.
+    DB_Dll solo;
+    frmAcceso g(solo, false);
+    g.Load();
+    g.LstConexiones->SetListIndex(0);
+    g.CmdAceptar->SetValue(true);
+    EXPECT_TRUE(g.Aceptado());
+    EXPECT_TRUE(solo.gOpenFlag);
+    g.Unload();
 }
 
 // OpenServerADODB asking the parameters: the dialog is shown modal and the operator picks the registered
