@@ -17,7 +17,7 @@ const QString MarcaPagina = QStringLiteral("\x01P\x01");
 const QString MarcaPaginas = QStringLiteral("\x01T\x01");
 
 struct FilaEnlazada {
-  const QStringList* columnas = nullptr;
+  QStringList columnas;
   QVariantList fila;  // empty: no linked row
 };
 
@@ -229,8 +229,8 @@ private:
     const auto it = c.enlazadas.constFind(tabla.toLower());
     if (it != c.enlazadas.constEnd()) {
       if (it->fila.isEmpty()) return {};
-      for (int i = 0; i < it->columnas->size(); ++i)
-        if ((*it->columnas)[i].compare(campo, Qt::CaseInsensitive) == 0) return it->fila.value(i);
+      for (int i = 0; i < it->columnas.size(); ++i)
+        if (it->columnas[i].compare(campo, Qt::CaseInsensitive) == 0) return it->fila.value(i);
       return {};
     }
     return c.padre ? Lee(*c.padre, tabla, campo) : QVariant();
@@ -249,9 +249,7 @@ private:
     QStringList cond;
     for (const auto& par : campos) cond << Igual(Columna(tabla, par.first, tabla, 0));
     const TablaDatos t = t_.fuente->Consulta(t_.fuente->SelectPrimera(Id(tabla) + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "))), valores);
-    auto& cols = columnasEnlaces_[tabla.toLower()];
-    cols = t.columnas;
-    FilaEnlazada f{&cols, t.filas.isEmpty() ? QVariantList() : t.filas.first()};
+    FilaEnlazada f{t.columnas, t.filas.isEmpty() ? QVariantList() : t.filas.first()};
     cacheEnlaces_.insert(clave, f);
     return f;
   }
@@ -521,7 +519,6 @@ private:
   const Plantilla& p_;
   Documento doc_;
   QHash<QString, QStringList> columnas_;
-  QHash<QString, QStringList> columnasEnlaces_;
   QHash<QString, FilaEnlazada> cacheEnlaces_;
   QHash<QString, QImage> imagenes_;
   TablaDatos filas_;

@@ -88,7 +88,10 @@ QString Reporte::ResuelveArchivo(const QString& archivo) const {
   QStringList carpetas;
   if (a.contains(u'/')) carpetas << QFileInfo(a).path();
   else {
-    carpetas << QString(rutaAplicacion_).replace(u'\\', u'/');
+    // Until the start-up sets it, the program folder is the executable's.
+    QString programa = QString(rutaAplicacion_).replace(u'\\', u'/');
+    if (programa.isEmpty() && QCoreApplication::instance()) programa = QCoreApplication::applicationDirPath();
+    carpetas << programa << QDir(programa).filePath(QStringLiteral("reports"));
     carpetas += carpetas_;
     if (conExtension) carpetas.prepend(QDir::currentPath());
   }
@@ -165,6 +168,12 @@ void Reporte::ImprimeEnImpresora(const Documento& d) {
   }
   QPrinter impresora(info, QPrinter::HighResolution);
   ImprimeDocumento(d, impresora);
+}
+
+QList<QPair<QString, QString>> Reporte::ImpresorasInstaladas() {
+  QList<QPair<QString, QString>> r;
+  for (const QString& n : QPrinterInfo::availablePrinterNames()) r << qMakePair(n, QString());
+  return r;
 }
 
 void Reporte::Finaliza(int16_t /*codigo*/) {

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
@@ -69,7 +70,9 @@ public:
   // connection (MotorReporte::FuenteConexion over DBPrincipal), so no second login is ever made.
   void InstalaFabricaFuentes(FabricaFuentes f) { fabrica_ = std::move(f); }
   void InstalaDestinoCorreo(std::shared_ptr<MotorReporte::DestinoCorreo> d) { correo_ = std::move(d); }
-  // Further folders searched for bare report names after RutaAplicacion.
+  // The installed printers as (device name, port); the port is always empty on this platform.
+  static QList<QPair<QString, QString>> ImpresorasInstaladas();
+  // Further folders searched for bare report names after RutaAplicacion and its "reports" folder.
   void CarpetasPlantillas(const QStringList& carpetas) { carpetas_ = carpetas; }
   // The document of the last Imprimir (empty before any).
   const MotorReporte::Documento& UltimoDocumento() const { return ultimo_; }
