@@ -42,6 +42,8 @@ public:
   static QString LargoFijo(const QString& texto, int largo = LargoPorDefecto) { return AjustaLargo(texto, largo); }
   static QString AjustaLargo(const Variant& v, int largo = LargoPorDefecto) { return AjustaLargo(v.ToString(), largo); }
   static QString LargoFijo(const Variant& v, int largo = LargoPorDefecto) { return AjustaLargo(v.ToString(), largo); }
+  static QString AjustaLargo(const char* texto, int largo = LargoPorDefecto) { return AjustaLargo(QString::fromUtf8(texto), largo); }
+  static QString LargoFijo(const char* texto, int largo = LargoPorDefecto) { return AjustaLargo(QString::fromUtf8(texto), largo); }
   // Exactly `ancho` characters: left-aligned, blanks added on the right, a longer text cut.
   static QString AjustaAncho(const QString& texto, int ancho);
   static QString AlineaIzquierda(const QString& texto, int ancho) { return AjustaAncho(texto, ancho); }

@@ -148,6 +148,7 @@ private:
 // ---- conversions of the classic language ---------------------------------------------------------------
 double Val(const QString& texto);            // the number at the start of the text; 0 when none
 double Val(const Variant& v);                // Null -> error 94, as the classic Val
+inline double Val(const char* texto) { return Val(QString::fromUtf8(texto)); }
 QString Str(double d);                       // leading blank for non-negative numbers (" 12", "-3.5")
 QString CStr(const Variant& v);              // error 94 on Null
 int16_t CInt(const Variant& v);
