@@ -1,6 +1,7 @@
 #include "control.h"
 
 #include "form.h"
+#include "usercontrol.h"
 #include "platform/err/err.h"
 
 #include <QApplication>
@@ -380,6 +381,11 @@ void Control::SetTabIndex(int i) {
 }
 
 void Control::SetFocus() {
+  // A user control whose constituents take the focus gives it to the first of them.
+  if (auto* uc = dynamic_cast<UserControl*>(this); uc && !uc->PuedeTenerFoco() && form_) {
+    for (Control* c : form_->OrdenDeTabulacion())
+      if (uc->Contiene(c)) { c->SetFocus(); return; }
+  }
   const bool puede = form_ && form_->Cargado() && form_->Visible() && PuedeTenerFoco() && EstaVisibleEnPantalla() &&
                      EstaHabilitadoEnCadena();
   if (!puede)
@@ -582,9 +588,16 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
     if (f->BotonPorTecla(this, codigo)) return false;
   }
 
+  // User controls holding this one, outermost first: those with KeyPreview see the key before it.
+  std::vector<QPointer<UserControl>> previos;
+  for (UserControl* u = duenioUC_; u; u = u->Duenio())
+    if (u->KeyPreview) previos.insert(previos.begin(), u);
   int kc = codigo;
   if (kc != 0) {
     if (f->KeyPreview()) f->Form_KeyDown(kc, shift);
+    if (!yo || !f->Cargado()) return false;
+    for (auto& u : previos)
+      if (u && kc != 0) u->UserControl_KeyDown(kc, shift);
     if (!yo || !f->Cargado()) return false;
     KeyDown(kc, shift);
     if (!yo || !f->Cargado()) return false;
@@ -595,6 +608,10 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
     int a = ascii;
     if (f->KeyPreview()) f->Form_KeyPress(a);
     if (!yo || !f->Cargado()) return false;
+    for (auto& u : previos)
+      if (u && a != 0) u->UserControl_KeyPress(a);
+    if (!yo || !f->Cargado()) return false;
+    if (a == 0) return false;
     KeyPress(a);
     if (!yo || !f->Cargado()) return false;
     if (a == 0) return false;
@@ -620,6 +637,9 @@ bool Control::TeclaSoltada(QKeyEvent* e) {
   const int shift = MascaraShift(e->modifiers());
   QPointer<Control> yo(this);
   if (f->KeyPreview()) f->Form_KeyUp(kc, shift);
+  if (!yo || !f->Cargado()) return false;
+  for (UserControl* u = duenioUC_; u; u = u->Duenio())
+    if (u->KeyPreview && kc != 0) u->UserControl_KeyUp(kc, shift);
   if (!yo || !f->Cargado()) return false;
   KeyUp(kc, shift);
   return yo && kc != 0;

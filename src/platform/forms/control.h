@@ -244,6 +244,9 @@ public:
   Evento<int&> KeyPress;                    // KeyAscii
   Evento<int, int, float, float> MouseDown, MouseUp, MouseMove;  // Button, Shift, X, Y (twips)
 
+  // The user control this control is a constituent of (null for the form's own controls).
+  class UserControl* Duenio() const { return duenioUC_; }
+
   // Internal: used by the form when it creates the control.
   void Inicia(Form* form, const QString& nombre, int indice);
   void ColocaEn(Objeto* contenedor, int ficha);
@@ -292,6 +295,7 @@ protected:
   int appearance_ = 1, borderStyle_ = 1, mousePointer_ = 0;
   QPointer<QWidget> widget_;
   std::vector<QPointer<QWidget>> subwidgets_;
+  class UserControl* duenioUC_ = nullptr;
   bool enviandoTecla_ = false;
 };
 

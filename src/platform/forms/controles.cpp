@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
 bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -137,6 +138,20 @@ void Label::CopiaDiseno(const Control& o) {
 // ---------------------------------------------------------------------------------------------
 // TextBox
 
+// Refuses typing or pasting past MaxLength; QLineEdit's own limit would also cut text set by code.
+class LimiteDeLargo : public QValidator {
+public:
+  LimiteDeLargo(TextBox* t, QObject* padre) : QValidator(padre), t_(t) {}
+  State validate(QString& input, int&) const override {
+    const int max = t_->maxLength_;
+    if (t_->poniendo_) return Acceptable;
+    if (max > 0 && input.size() > max && input.size() > t_->ultimo_.size()) return Invalid;
+    return Acceptable;
+  }
+private:
+  TextBox* t_;
+};
+
 TextBox::TextBox() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
 
 QLineEdit* TextBox::linea() const { return qobject_cast<QLineEdit*>(widget_.data()); }
@@ -154,6 +169,8 @@ void TextBox::CreaWidget(QWidget* padre) {
     AgregaSubwidget(a->viewport());
   } else {
     auto* l = new QLineEdit(padre);
+    l->setMaxLength(32767);
+    l->setValidator(new LimiteDeLargo(this, l));
     l->setText(previo);
     QObject::connect(l, &QLineEdit::textChanged, this, [this] { Cambio(); });
     EstableceWidget(l);
@@ -175,11 +192,13 @@ QString TextBox::Text() const {
 
 void TextBox::SetText(const QString& t0) {
   QString t = t0;
-  if (maxLength_ > 0 && t.size() > maxLength_) t = t.left(maxLength_);
   if (!multiLine_) t.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
   if (t == Text()) return;
-  if (auto* l = linea()) l->setText(t);
-  else if (auto* a = area()) a->setPlainText(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  if (auto* l = linea()) {
+    poniendo_ = true;
+    l->setText(t);
+    poniendo_ = false;
+  } else if (auto* a = area()) a->setPlainText(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   else { ultimo_ = t; Change(); }
 }
 
@@ -223,9 +242,15 @@ void TextBox::SetSelText(const QString& t) {
   else if (auto* a = area()) a->insertPlainText(t);
 }
 
-void TextBox::SetMaxLength(int m) {
-  maxLength_ = std::max(0, m);
-  if (auto* l = linea()) l->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+void TextBox::SetMaxLength(int m) { maxLength_ = std::max(0, m); }
+
+bool TextBox::TeclaPresionada(QKeyEvent* e) {
+  if (!Control::TeclaPresionada(e)) return false;
+  // A multi-line box has no validator: the limit is kept here for typed characters.
+  if (multiLine_ && maxLength_ > 0 && !e->text().isEmpty() && e->text().at(0).unicode() >= 32 &&
+      Text().size() - SelLength() >= maxLength_)
+    return false;
+  return true;
 }
 
 void TextBox::SetLocked(bool b) {

@@ -73,7 +73,8 @@ public:
   void SetSelLength(int l);
   QString SelText() const;
   void SetSelText(const QString& t);
-  int MaxLength() const { return maxLength_; }  // 0 = no limit
+  // 0 = no limit. It limits what the operator types; text set by code is kept whole, as the original.
+  int MaxLength() const { return maxLength_; }
   void SetMaxLength(int m);
   bool Locked() const { return locked_; }
   void SetLocked(bool l);
@@ -91,7 +92,9 @@ public:
 protected:
   void AplicaEstilo() override;
   bool QuiereTecla(int keyCode) const override;
+  bool TeclaPresionada(QKeyEvent* e) override;
 private:
+  friend class LimiteDeLargo;
   void Cambio();
   QLineEdit* linea() const;
   QPlainTextEdit* area() const;
@@ -100,6 +103,7 @@ private:
   bool locked_ = false, multiLine_ = false;
   QString passwordChar_;
   QWidget* padre_ = nullptr;
+  bool poniendo_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

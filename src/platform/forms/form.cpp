@@ -481,6 +481,10 @@ void Form::NotificaResize(bool forzar) {
   if (!forzar && s == ultimoTamano_) return;
   if (!ventana_->isVisible() && !forzar) return;
   ultimoTamano_ = s;
+  // A status bar aligned to the bottom keeps the whole width of the client area.
+  for (auto& c : controles_)
+    if (auto* sb = dynamic_cast<StatusBar*>(c.get()); sb && sb->Align() == 2 && sb->Container() == this)
+      sb->Move(0, std::max(0.0, ScaleHeight() - sb->Height()), ScaleWidth(), sb->Height());
   Form_Resize();
 }
 
@@ -721,28 +725,48 @@ void Form::SetIcon(const QImage& icono) {
 
 // ---- focus
 
+namespace {
+bool Apto(Control* c) { return c->PuedeTenerFoco() && c->TabStop() && c->EstaVisibleEnPantalla() && c->EstaHabilitadoEnCadena(); }
+std::vector<Control*> PorTabIndex(std::vector<Control*> v) {
+  std::stable_sort(v.begin(), v.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+  return v;
+}
+// The focus order with each user control replaced by its own constituents, in their order.
+void Aplana(const std::vector<Control*>& controles, std::vector<Control*>& salida) {
+  for (Control* c : PorTabIndex(controles)) {
+    if (auto* uc = dynamic_cast<UserControl*>(c); uc && !uc->PuedeTenerFoco()) {
+      if (uc->Visible() && uc->Enabled()) Aplana(uc->Constituyentes(), salida);
+    } else {
+      salida.push_back(c);
+    }
+  }
+}
+}  // namespace
+
 std::vector<Control*> Form::OrdenDeTabulacion() {
-  std::vector<Control*> r;
-  for (auto& c : controles_)
-    if (c->PuedeTenerFoco() && c->TabStop() && c->EstaVisibleEnPantalla() && c->EstaHabilitadoEnCadena()) r.push_back(c.get());
-  std::stable_sort(r.begin(), r.end(), [](Control* a, Control* b) { return a->tabIndex_ < b->tabIndex_; });
+  std::vector<Control*> todos, r;
+  for (auto& c : controles_) todos.push_back(c.get());
+  std::vector<Control*> plano;
+  Aplana(todos, plano);
+  for (Control* c : plano)
+    if (Apto(c)) r.push_back(c);
   return r;
 }
 
 Control* Form::SiguienteEnTabulacion(Control* desde, bool adelante) {
   std::vector<Control*> todos;
   for (auto& c : controles_) todos.push_back(c.get());
-  std::stable_sort(todos.begin(), todos.end(), [](Control* a, Control* b) { return a->tabIndex_ < b->tabIndex_; });
-  auto apto = [](Control* c) { return c->PuedeTenerFoco() && c->TabStop() && c->EstaVisibleEnPantalla() && c->EstaHabilitadoEnCadena(); };
-  const int n = int(todos.size());
+  std::vector<Control*> plano;
+  Aplana(todos, plano);
+  const int n = int(plano.size());
   if (n == 0) return nullptr;
   int pos = -1;
   for (int i = 0; i < n; ++i)
-    if (todos[size_t(i)] == desde) pos = i;
+    if (plano[size_t(i)] == desde) pos = i;
   for (int paso = 1; paso <= n; ++paso) {
     int i = pos < 0 ? (adelante ? paso - 1 : n - paso) : ((pos + (adelante ? paso : -paso)) % n + n) % n;
-    Control* c = todos[size_t(i)];
-    if (c != desde && apto(c)) return c;
+    Control* c = plano[size_t(i)];
+    if (c != desde && Apto(c)) return c;
   }
   return nullptr;
 }
@@ -779,6 +803,33 @@ bool Form::MueveFoco(Control* b) {
     if (activo_ != a) return activo_ == b;
     if (!pb) return false;
   }
+  // User controls the focus leaves or enters: their extender events wrap the constituents' own.
+  auto cadena = [](Control* c) {
+    std::vector<QPointer<Control>> v;
+    for (Control* u = c ? static_cast<Control*>(c->Duenio()) : nullptr; u; u = static_cast<Control*>(u->Duenio()))
+      v.push_back(u);
+    return v;
+  };
+  auto dejados = cadena(a), entrados = cadena(b);
+  auto contiene = [](const std::vector<QPointer<Control>>& v, Control* c) {
+    return std::any_of(v.begin(), v.end(), [c](const QPointer<Control>& p) { return p.data() == c; });
+  };
+  if (a && b && b->CausesValidation()) {
+    for (auto& u : dejados) {
+      if (!u || contiene(entrados, u)) continue;
+      int cancel = 0;
+      u->Validate(cancel);
+      if (!yo || !Cargado()) return false;
+      if (cancel) {
+        if (pa && pa->WidgetFoco()) {
+          moviendoFoco_ = true;
+          pa->WidgetFoco()->setFocus(Qt::OtherFocusReason);
+          moviendoFoco_ = false;
+        }
+        return false;
+      }
+    }
+  }
   activo_ = b;
   if (b && b->WidgetFoco()) {
     moviendoFoco_ = true;
@@ -786,6 +837,12 @@ bool Form::MueveFoco(Control* b) {
     moviendoFoco_ = false;
   }
   if (pa) pa->LostFocus();
+  if (!yo || !Cargado()) return false;
+  for (auto& u : dejados)
+    if (u && !contiene(entrados, u)) u->LostFocus();
+  if (!yo || !Cargado()) return false;
+  for (auto it = entrados.rbegin(); it != entrados.rend(); ++it)
+    if (*it && !contiene(dejados, *it) && activo_ == b) (*it)->GotFocus();
   if (!yo || !Cargado()) return false;
   if (pb && activo_ == b) pb->GotFocus();
   return true;

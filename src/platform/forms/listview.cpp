@@ -91,7 +91,7 @@ void ListItem::Muestra() {
   item_->setToolTip(0, toolTip_);
   for (int i = 0; i < cols; ++i) {
     const auto& ch = lista_->ColumnHeaders(i + 1);
-    item_->setTextAlignment(i, int((ch.Alignment == lvwColumnRight ? Qt::AlignRight : ch.Alignment == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+    item_->setTextAlignment(i, Qt::Alignment((ch.Alignment == lvwColumnRight ? Qt::AlignRight : ch.Alignment == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
     if (lista_->ColumnHeadersCount() == 0) break;
   }
   if (lista_->Checkboxes()) item_->setCheckState(0, checked_ ? Qt::Checked : Qt::Unchecked);
@@ -208,7 +208,7 @@ void ListView::ActualizaColumnas() {
     t->setColumnWidth(int(i), TwipsAPixeles(columnas_[i]->Width));
     auto* h = t->headerItem();
     const int a = columnas_[i]->Alignment;
-    h->setTextAlignment(int(i), int((a == lvwColumnRight ? Qt::AlignRight : a == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+    h->setTextAlignment(int(i), Qt::Alignment((a == lvwColumnRight ? Qt::AlignRight : a == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
   }
   // Display positions.
   for (size_t i = 0; i < columnas_.size(); ++i) {

@@ -46,6 +46,7 @@ void UserControl::CreaConstituyentes(const DisenoFormulario& diseno) {
   for (const DisenoControl& d : diseno) {
     auto c = CreaControl(d.Tipo);
     c->Inicia(form_, d.Nombre, d.Indice);
+    c->duenioUC_ = this;
     Objeto* cont = this;
     int ficha = -1;
     if (!d.Contenedor.isEmpty()) {
@@ -97,6 +98,7 @@ Control& UserControl::CargaConstituyente(const QString& nombre, int indice) {
   if (!modelo) ErrorFormularios(ErrNoEsArreglo, QStringLiteral("%1 no es una matriz de controles").arg(nombre));
   auto c = CreaControl(modelo->TypeName());
   c->Inicia(form_, modelo->nombre_, indice);
+  c->duenioUC_ = this;
   c->CopiaDiseno(*modelo);
   c->ColocaEn(modelo->contenedor_, modelo->ficha_);
   Control& ref = *c;

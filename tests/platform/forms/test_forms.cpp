@@ -222,11 +222,20 @@ TEST_F(Muestra, TextoTecleadoYCaracterCambiado) {
   f.porAscii = ',';
   Escribe(f, QStringLiteral("."));
   EXPECT_EQ(f.txtfields(0).Text(), QStringLiteral("12a,"));
-  // MaxLength 10 stops typing.
+  // MaxLength 10 stops typing, but text set by code is kept whole.
   Escribe(f, QStringLiteral("abcdefghij"));
-  EXPECT_EQ(f.txtfields(0).Text().size(), 10);
+  EXPECT_EQ(f.txtfields(0).Text(), QStringLiteral("12a,abcdef"));
+  f.txtfields(0).SetText(QStringLiteral("Cliente 000123"));
+  EXPECT_EQ(f.txtfields(0).Text(), QStringLiteral("Cliente 000123"));
+  f.txtfields(0).SetSelStart(3);
+  Escribe(f, QStringLiteral("x"));
+  EXPECT_EQ(f.txtfields(0).Text(), QStringLiteral("Cliente 000123"));
+  f.TxtNotas->SetMaxLength(3);
+  f.TxtNotas->SetFocus();
+  Escribe(f, QStringLiteral("abcd"));
+  EXPECT_EQ(f.TxtNotas->Text(), QStringLiteral("abc"));
   f.txtfields(0).SetSelStart(1000);
-  EXPECT_EQ(f.txtfields(0).SelStart(), 10);
+  EXPECT_EQ(f.txtfields(0).SelStart(), f.txtfields(0).Text().size());
 }
 
 TEST_F(Muestra, OrdenDeTabulacionSaltaOcultosYDeshabilitados) {
@@ -610,6 +619,13 @@ TEST_F(Muestra, BarraDeEstadoPorIndiceYClave) {
   EXPECT_EQ(NumeroDeError([&] { f.Pbar->SetValue(201); }), 380);
 }
 
+TEST_F(Muestra, BarraDeEstadoAbajoAlRedimensionar) {
+  f.Move(f.Left(), f.Top(), 12000, 6000);
+  EXPECT_DOUBLE_EQ(f.StatB->Width(), f.ScaleWidth());
+  EXPECT_DOUBLE_EQ(f.StatB->Top() + f.StatB->Height(), f.ScaleHeight());
+  EXPECT_EQ(f.traza.count(QStringLiteral("Form.Resize")), 1);
+}
+
 TEST(Entorno, ImpresorasYCursorDeEspera) {
   Printers().Fija({{"PDF", "cups-pdf:/", ""}, {"Ticket", "/dev/usb/lp0", ""}}, QStringLiteral("Ticket"));
   EXPECT_EQ(Printers().Count(), 2);
@@ -648,4 +664,98 @@ TEST_F(Muestra, CapturaMuestraLosControles) {
   // The drawn red box is there, inside the picture box.
   const QPoint enCaja = f.PicDibujo->Widget()->mapTo(f.Ventana(), QPoint(TwipsAPixeles(1400), TwipsAPixeles(500)));
   EXPECT_EQ(img.pixelColor(enCaja), QColor(255, 0, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// User controls
+
+namespace {
+// Two boxes on a surface; Esc is taken at the control's level before the boxes see it.
+class UCPar : public UserControl {
+public:
+  QString TypeName() const override { return QStringLiteral("UCPar"); }
+  QStringList* traza = nullptr;
+  QString titulo;
+  void UserControl_Initialize() override {
+    KeyPreview = true;
+    CreaConstituyentes({{"TextBox", "TxtDesde", -1, "", 60, 60, 1200, 315, ""},
+                        {"TextBox", "TxtHasta", -1, "", 1320, 60, 1200, 315, ""}});
+    for (Control* c : Constituyentes()) {
+      const QString n = c->Name();
+      c->GotFocus = [this, n] { if (traza) *traza << n + ".GotFocus"; };
+      c->LostFocus = [this, n] { if (traza) *traza << n + ".LostFocus"; };
+      c->KeyDown = [this, n](int& k, int) { if (traza) *traza << n + QStringLiteral(".KeyDown %1").arg(k); };
+    }
+  }
+  void UserControl_ReadProperties(PropertyBag& b) override { titulo = b.ReadProperty("Titulo", "sin título"); }
+  void UserControl_KeyDown(int& KeyCode, int) override {
+    if (traza) *traza << QStringLiteral("UCPar.KeyDown %1").arg(KeyCode);
+    if (KeyCode == vbKeyEscape) KeyCode = 0;
+  }
+};
+[[maybe_unused]] const bool kRegistrado = [] {
+  RegistraTipoControl("UCPar", [] { return std::make_unique<UCPar>(); });
+  return true;
+}();
+
+class FrmAnfitrion : public Form {
+public:
+  FrmAnfitrion()
+      : Form(QStringLiteral("FrmAnfitrion"),
+             {{"Form", "FrmAnfitrion", -1, "", 0, 0, 6000, 3000, "Anfitrión"},
+              {"TextBox", "TxtAntes", -1, "", 120, 120, 1500, 315, ""},
+              {"UCPar", "UCPar1", -1, "", 120, 600, 2700, 435, "", {{"Titulo", "Fechas"}, {"Tag", "rango"}}},
+              {"TextBox", "TxtDespues", -1, "", 120, 1200, 1500, 315, ""},
+              {"CommandButton", "CmdCerrar", -1, "", 3000, 1200, 1200, 375, "Cerrar"}}) {}
+  Ctl<TextBox> TxtAntes{this, "TxtAntes"};
+  Ctl<UCPar> UCPar1{this, "UCPar1"};
+  Ctl<TextBox> TxtDespues{this, "TxtDespues"};
+  Ctl<CommandButton> CmdCerrar{this, "CmdCerrar"};
+  QStringList traza;
+protected:
+  void EnlazaEventos() override {
+    UCPar1->traza = &traza;
+    UCPar1->GotFocus = [this] { traza << "UCPar1.GotFocus"; };
+    UCPar1->LostFocus = [this] { traza << "UCPar1.LostFocus"; };
+    UCPar1->Validate = [this](int&) { traza << "UCPar1.Validate"; };
+    CmdCerrar->Click = [this] { traza << "antes de descargar"; Unload(); traza << "después de descargar"; };
+  }
+};
+}  // namespace
+
+TEST(ControlDeUsuario, FocoTeclasYPropiedadesGuardadas) {
+  FrmAnfitrion f;
+  f.Show();
+  f.TxtAntes->SetFocus();
+  // The host's collection holds the user control, not its constituents.
+  QStringList nombres;
+  for (Control* c : f.Controls()) nombres << c->Name();
+  EXPECT_EQ(nombres, (QStringList{"TxtAntes", "UCPar1", "TxtDespues", "CmdCerrar"}));
+  EXPECT_EQ(f.UCPar1->TypeName(), QStringLiteral("UCPar"));
+  EXPECT_EQ(f.UCPar1->titulo, QStringLiteral("Fechas"));
+  EXPECT_EQ(f.UCPar1->Tag(), QStringLiteral("rango"));
+  f.traza.clear();
+  Tabula(f);
+  Tabula(f);
+  Tabula(f);
+  // Leaving the user control: its Validate first (it may keep the focus), then the LostFocus events.
+  EXPECT_EQ(f.traza, (QStringList{"UCPar1.GotFocus", "TxtDesde.GotFocus", "TxtDesde.LostFocus", "TxtHasta.GotFocus",
+                                  "UCPar1.Validate", "TxtHasta.LostFocus", "UCPar1.LostFocus"}))
+      << f.traza.join(" | ").toStdString();
+  EXPECT_EQ(f.ActiveControl(), f.TxtDespues.get());
+  // Setting the focus on the user control gives it to its first box; Esc is taken by the control's preview.
+  f.UCPar1->SetFocus();
+  EXPECT_EQ(f.ActiveControl()->Name(), QStringLiteral("TxtDesde"));
+  f.traza.clear();
+  Pulsa(f, vbKeyEscape);
+  Pulsa(f, vbKeyA);
+  EXPECT_EQ(f.traza, (QStringList{"UCPar.KeyDown 27", "TxtDesde.KeyDown 0", "UCPar.KeyDown 65", "TxtDesde.KeyDown 65"}))
+      << f.traza.join(" | ").toStdString();
+  EXPECT_EQ(f.UCPar1->ConstituyentePorNombre("txtdesde").TypeName(), QStringLiteral("TextBox"));
+  // A button that unloads its own form from its Click handler.
+  f.traza.clear();
+  Click(*f.CmdCerrar);
+  EXPECT_FALSE(f.Cargado());
+  EXPECT_EQ(f.traza.mid(f.traza.size() - 2), (QStringList{"antes de descargar", "después de descargar"}));
+  DoEvents();
 }
