@@ -176,7 +176,7 @@ ConfiguracionDatos& ConfiguracionDatosSesion();
 
 // How the recovery talks to the operator after the silent attempts failed. The default shows the question
 // "Se perdio la conexion con la base de datos ..." and then the reconnecting dialog; tests and the session may
-// replace the pieces.
+// replace either step.
 struct RecuperacionConexion {
     // The reconnecting dialog: calls intenta() at each countdown's end (and on "Reintentar ahora") until it
     // answers True (then returns True), or the operator chooses "Cerrar el programa" (returns False).
