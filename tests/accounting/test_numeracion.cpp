@@ -5,6 +5,8 @@
 
 #include "accounting/ast.h"
 
+#include <QDir>
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -671,4 +673,32 @@ TEST_F(Numeracion, UnaLetraQueNoEsDeLaListaNoLlegaALaSentencia)
         EXPECT_FALSE(ActualizaUltimoNumero(tc, "VENTAS", "0001", "11", letra)) << l;
     }
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CB'").ToLong(), 10);
+}
+
+// The demo company's own books: the receipt of each business unit takes its unit's book.
+TEST_F(Numeracion, EmpresaDeDemostracion)
+{
+    QDir dir(QStringLiteral(PERCIBOS_SOURCE_DIR "/schema/demo"));
+    for (const QString& a : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(a));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(cn->EjecutaScriptNativo(QString::fromUtf8(f.readAll())))
+            << a.toStdString() << ": " << cn->Errors().first().Description.toStdString();
+    }
+    struct Caso {
+        QString unidad;
+        Propuesta sale;
+    };
+    for (const Caso& c : std::vector<Caso>{{"   1", {"0001", "", "X"}}, {"   2", {"0002", "", "X"}}}) {
+        Propuesta p{"", "", ""};
+        ASSERT_TRUE(Obtener_Nro_Comprobante("CB", p.sucursal, p.numero, p.letra, c.unidad));
+        EXPECT_EQ(p.sucursal, c.sale.sucursal);
+        EXPECT_EQ(p.letra, c.sale.letra);
+        EXPECT_EQ(p.numero.size(), 8);
+        QString letra = p.letra, mensaje;
+        EXPECT_TRUE(ValidaNumeracionTalonario("CB", p.sucursal, p.numero, letra, mensaje)) << mensaje.toStdString();
+        QString numero;
+        EXPECT_TRUE(ValidaPuntoDeVenta("CB", p.sucursal, p.letra, numero));
+        EXPECT_EQ(numero, p.numero);
+    }
 }
