@@ -73,13 +73,15 @@ std::optional<Decimal> LeeDecimal(const QString& texto) {
       break;
     }
   }
-  const QString m = t.mid(i, finMantisa - i);
+  QString m = t.mid(i, finMantisa - i);
   if (m.isEmpty()) return std::nullopt;
+  const Separadores reg = SeparadoresRegionales();
+  // A workstation that groups thousands with blanks writes "1 234,50".
+  if (reg.Miles == u' ') m.remove(u' ');
   // Which separator is the decimal one: with both kinds present, the last one; with one kind once, the
   // workstation's decimal separator is decimal, its grouping separator groups when exactly three digits
   // follow ("1.234" on a decimal-comma workstation is 1234, "12.5" is 12.5); any other single separator is
   // decimal (a decimal comma is accepted everywhere). One kind several times groups thousands.
-  const Separadores reg = SeparadoresRegionales();
   const int puntos = m.count(u'.');
   const int comas = m.count(u',');
   QChar decimal = QChar();
@@ -239,6 +241,8 @@ void FijaSeparadoresRegionales(QChar decimal, QChar miles) {
 }
 
 // ---- Currency --------------------------------------------------------------------------------------------
+
+void Currency::FallaRango() { Falla(ErrDesbordamiento); }
 
 Currency Currency::DesdeDouble(double d) {
   if (!std::isfinite(d)) Falla(ErrDesbordamiento);

@@ -41,7 +41,9 @@ public:
   constexpr Currency() = default;
   // Whole units: Currency(12) is 12.0000.
   constexpr Currency(int unidades) : v_(int64_t(unidades) * Escala) {}
-  constexpr Currency(long long unidades) : v_(int64_t(unidades) * Escala) {}
+  // Error 6 beyond the range (about +-922 337 203 685 477 units).
+  constexpr Currency(long long unidades) : v_(Unidades(unidades)) {}
+  constexpr Currency(long unidades) : v_(Unidades(unidades)) {}
   static constexpr Currency DesdeCrudo(int64_t diezMilesimos) { Currency c; c.v_ = diezMilesimos; return c; }
   // From a double: rounded half to even at the fourth decimal (the classic CCur). Fails with error 6
   // outside the range.
@@ -76,6 +78,11 @@ public:
   friend constexpr bool operator==(Currency a, Currency b) = default;
 
 private:
+  [[noreturn]] static void FallaRango();
+  static constexpr int64_t Unidades(long long u) {
+    if (u > INT64_MAX / Escala || u < INT64_MIN / Escala) FallaRango();
+    return int64_t(u) * Escala;
+  }
   int64_t v_ = 0;
 };
 

@@ -95,6 +95,11 @@ TEST(CurrencyTest, DecimalCommaWorkstationReadsGroupingAndDecimals) {
   const Caso casos[] = {{"1.234", 12340000}, {"1.234,5", 12345000}, {"12,5", 125000},
                         {"12.5", 125000}, {"1.234.567", 12345670000}, {"-0,01", -100}};
   for (const auto& c : casos) EXPECT_EQ(Currency::DesdeTexto(QString::fromUtf8(c.texto))->Crudo(), c.crudo) << c.texto;
+  // Blank grouping: only on a workstation that writes it.
+  EXPECT_FALSE(Currency::DesdeTexto(QStringLiteral("1 234,5")).has_value());
+  SeparadoresDePrueba blancos(u',', u' ');
+  EXPECT_EQ(Currency::DesdeTexto(QStringLiteral("1 234,5"))->Crudo(), 12345000);
+  EXPECT_EQ(Format(Variant(Currency(1234567)), QStringLiteral("#,##0.00")), QStringLiteral("1 234 567,00"));
 }
 
 TEST(CurrencyTest, ArithmeticIsExactAndRoundsHalfToEven) {
@@ -121,6 +126,8 @@ TEST(CurrencyTest, ArithmeticIsExactAndRoundsHalfToEven) {
   EXPECT_EQ(NumeroDeError([] { Currency(1) / Currency(0); }), ErrDivisionPorCero);
   EXPECT_EQ(NumeroDeError([] { Currency::DesdeCrudo(INT64_MAX) + Currency::DesdeCrudo(1); }), ErrDesbordamiento);
   EXPECT_EQ(NumeroDeError([] { Currency(900000000000LL) * Currency(2000); }), ErrDesbordamiento);
+  EXPECT_EQ(NumeroDeError([] { Currency(1000000000000000LL); }), ErrDesbordamiento);
+  EXPECT_EQ(Currency(922337203685477LL).Crudo(), 9223372036854770000LL);
 }
 
 TEST(CurrencyTest, TextFormsAndRounding) {
