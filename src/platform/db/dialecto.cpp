@@ -23,6 +23,7 @@ struct Tok {
     int fin = 0;        // offset after the token
     bool linea = false; // a line break before
     int ord = -1;       // ordinal of a "?" placeholder
+    int lit = -1;       // ordinal of a text or number literal
 };
 
 struct ErrorTraduccion {
@@ -41,7 +42,7 @@ std::vector<Tok> Tokeniza(const QString& q) {
     const int n = int(q.size());
     int i = 0;
     bool esp = false, linea = false;
-    int parametros = 0;
+    int parametros = 0, literales = 0;
     auto push = [&](Tok::T t, const QString& s, int ini) {
         Tok k;
         k.t = t;
@@ -98,6 +99,7 @@ std::vector<Tok> Tokeniza(const QString& q) {
                                       QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(s),
                                       true};
             push(Tok::Cadena, s, ini);
+            v.back().lit = literales++;
             continue;
         }
         if (c == u'[' || c == u'"' || c == u'`') {
@@ -133,6 +135,7 @@ std::vector<Tok> Tokeniza(const QString& q) {
                 while (i < n && q[i].isDigit()) ++i;
             }
             push(Tok::Numero, q.mid(ini, i - ini), ini);
+            v.back().lit = literales++;
             continue;
         }
         if (c == u'@') {
@@ -263,16 +266,24 @@ QString NombreSalida(const QString& nombre) {
     return u'[' + n + u']';
 }
 
-void Serializa(const std::vector<Nodo>& seq, QString& out) {
+// A literal's place in a statement template (see Dialecto::Traduce).
+constexpr char16_t kHueco = 0xFFFF;
+
+void Serializa(const std::vector<Nodo>& seq, QString& out, std::vector<int>* huecos = nullptr) {
     for (const Nodo& n : seq) {
         if (n.tok.esp && !out.isEmpty() && !out.endsWith(u' ')) out += u' ';
         if (n.grupo) {
             out += u'(';
-            Serializa(n.hijos, out);
+            Serializa(n.hijos, out, huecos);
             out += u')';
             continue;
         }
         const Tok& t = n.tok;
+        if (huecos && t.lit >= 0) {
+            out += QChar(kHueco);
+            huecos->push_back(t.lit);
+            continue;
+        }
         switch (t.t) {
         case Tok::Cadena: out += u'\'' + QString(t.s).replace(u'\'', QStringLiteral("''")) + u'\''; break;
         case Tok::Cita: out += NombreSalida(t.s); break;
@@ -306,6 +317,7 @@ struct Contexto {
     QHash<QString, QString> alias;   // upper alias/table -> table
     QStringList tablas;
     mutable QHash<int, TipoColumnaDialecto> parametros;   // "?" ordinal -> the column it meets
+    mutable QHash<int, TipoColumnaDialecto> acciones;     // literal ordinal -> the date or sized column it meets
 };
 
 thread_local const Contexto* contextoActual = nullptr;
@@ -774,35 +786,50 @@ bool EsFecha(const TipoColumnaDialecto& t) {
 
 // A date literal against a date column: to the column's ISO form. A non-date text is refused the way the
 // server refuses it (241), an empty text compares as no date (NULL).
-void ConvierteFecha(Nodo& n, const TipoColumnaDialecto& tipo) {
-    if (!n.grupo && n.tok.t == Tok::Param && contextoActual) contextoActual->parametros.insert(n.tok.ord, tipo);
-    if (n.grupo || n.tok.t != Tok::Cadena) return;
-    if (n.tok.s.trimmed().isEmpty()) {
-        n.tok.t = Tok::Crudo;
-        n.tok.s = QStringLiteral("NULL");
-        return;
-    }
-    QString iso = Dialecto::FechaISO(n.tok.s);
+// A date text for a date column: ISO in the column's form; empty gives NULL (nulo); not a date: 241.
+QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo, bool* nulo) {
+    *nulo = texto.trimmed().isEmpty();
+    if (*nulo) return QString();
+    QString iso = Dialecto::FechaISO(texto);
     if (iso.isEmpty())
         throw ErrorTraduccion{241,
                               QStringLiteral("Conversion failed when converting date and/or time from character string "
                                              "('%1').")
-                                  .arg(n.tok.s),
+                                  .arg(texto),
                               false};
     if (tipo.clase == TipoColumnaDialecto::Fecha) iso = iso.left(10);
     else if (iso.size() == 10) iso += QStringLiteral(" 00:00:00");
+    return iso;
+}
+
+void ConvierteFecha(Nodo& n, const TipoColumnaDialecto& tipo) {
+    if (!n.grupo && n.tok.t == Tok::Param && contextoActual) contextoActual->parametros.insert(n.tok.ord, tipo);
+    if (n.grupo || n.tok.t != Tok::Cadena) return;
+    if (n.tok.lit >= 0 && contextoActual) contextoActual->acciones.insert(n.tok.lit, tipo);
+    bool nulo = false;
+    const QString iso = TextoFecha(n.tok.s, tipo, &nulo);
+    if (nulo) {
+        n.tok.t = Tok::Crudo;
+        n.tok.s = QStringLiteral("NULL");
+        return;
+    }
     n.tok.s = iso;
+}
+
+void ExigeLargo(const QString& texto, const TipoColumnaDialecto& tipo) {
+    QString v = texto;
+    while (v.endsWith(u' ')) v.chop(1);   // trailing blanks are cut silently, as the server does
+    if (v.size() > tipo.largo)
+        throw ErrorTraduccion{ErrorNativo::TextoTruncado,
+                              QStringLiteral("String or binary data would be truncated."), false};
 }
 
 void CompruebaLargo(const Nodo& n, const TipoColumnaDialecto& tipo) {
     if (!n.grupo && n.tok.t == Tok::Param && contextoActual && tipo.clase == TipoColumnaDialecto::Texto)
         contextoActual->parametros.insert(n.tok.ord, tipo);
     if (n.grupo || n.tok.t != Tok::Cadena || tipo.clase != TipoColumnaDialecto::Texto || tipo.largo <= 0) return;
-    QString v = n.tok.s;
-    while (v.endsWith(u' ')) v.chop(1);   // trailing blanks are cut silently, as the server does
-    if (v.size() > tipo.largo)
-        throw ErrorTraduccion{ErrorNativo::TextoTruncado,
-                              QStringLiteral("String or binary data would be truncated."), false};
+    if (n.tok.lit >= 0 && contextoActual) contextoActual->acciones.insert(n.tok.lit, tipo);
+    ExigeLargo(n.tok.s, tipo);
 }
 
 void ValorEscrito(std::vector<Nodo>& valor, const TipoColumnaDialecto& tipo) {
@@ -1050,6 +1077,33 @@ bool EsInicioSentencia(const QString& m) {
 // ---------------------------------------------------------------------------------------------
 // Public
 // ---------------------------------------------------------------------------------------------
+struct Dialecto::Plantillas {
+    struct Plantilla {
+        QStringList piezas;                          // text between the literals
+        std::vector<int> huecos;                     // literal ordinal of each gap
+        QHash<int, TipoColumnaDialecto> acciones;    // literal -> date or sized text column
+        QHash<int, QString> consumidos;              // literals the translation used up: must be equal
+        SentenciaTraducida base;
+    };
+    QHash<QString, Plantilla> porForma;
+};
+
+Dialecto::Dialecto(const EsquemaDialecto* esquema) : esquema_(esquema), plantillas_(std::make_shared<Plantillas>()) {}
+Dialecto::~Dialecto() = default;
+void Dialecto::OlvidaPlantillas() const { plantillas_->porForma.clear(); }
+
+namespace {
+QString Forma(const std::vector<Tok>& toks) {
+    QString k;
+    k.reserve(int(toks.size()) * 8);
+    for (const Tok& t : toks) {
+        k += QChar(char16_t(u'A' + int(t.t)));
+        if (t.lit < 0) k += t.s;
+        k += QChar(u'\x1f');
+    }
+    return k;
+}
+}  // namespace
 QString Dialecto::SinAcentos(const QString& s) {
     bool ascii = true;
     for (QChar c : s)
@@ -1339,6 +1393,46 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
             toks[0].t = Tok::Crudo;
         }
 
+        // A statement of a shape already translated: its template with these literals.
+        bool cacheable = esquema_ != nullptr && !sentencia.contains(QChar(kHueco));
+        for (const Tok& t : toks) cacheable = cacheable && t.t != Tok::Global;
+        std::vector<const Tok*> literales;
+        for (const Tok& t : toks)
+            if (t.lit >= 0) literales.push_back(&t);
+        QString forma;
+        if (cacheable) {
+            forma = Forma(toks);
+            auto it = plantillas_->porForma.constFind(forma);
+            if (it != plantillas_->porForma.constEnd()) {
+                bool igual = true;
+                for (auto c = it->consumidos.constBegin(); igual && c != it->consumidos.constEnd(); ++c)
+                    igual = c.key() < int(literales.size()) && literales[size_t(c.key())]->s == c.value();
+                if (igual) {
+                    r = it->base;
+                    QString sql = it->piezas[0];
+                    for (size_t k = 0; k < it->huecos.size(); ++k) {
+                        const Tok& t = *literales[size_t(it->huecos[k])];
+                        if (t.t == Tok::Numero) {
+                            sql += t.s;
+                        } else {
+                            const auto accion = it->acciones.constFind(it->huecos[k]);
+                            QString valor = t.s;
+                            bool nulo = false;
+                            if (accion != it->acciones.constEnd()) {
+                                if (EsFecha(*accion)) valor = TextoFecha(valor, *accion, &nulo);
+                                else ExigeLargo(valor, *accion);
+                            }
+                            if (nulo) sql += QStringLiteral("NULL");
+                            else sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
+                        }
+                        sql += it->piezas[int(k) + 1];
+                    }
+                    r.sql = sql;
+                    return r;
+                }
+            }
+        }
+
         size_t i = 0;
         std::vector<Nodo> arbol = Arbol(toks, i, false);
         Contexto cx;
@@ -1365,6 +1459,21 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
         r.parametros = cx.parametros;
         r.sql = Texto(arbol);
         r.devuelveFilas = !arbol.empty() && EsPalabra(arbol[0].tok, "SELECT");
+        if (cacheable) {
+            Plantillas::Plantilla p;
+            QString conHuecos;
+            Serializa(arbol, conHuecos, &p.huecos);
+            p.piezas = conHuecos.trimmed().split(QChar(kHueco));
+            QSet<int> usados(p.huecos.begin(), p.huecos.end());
+            for (const Tok* t : literales)
+                if (!usados.contains(t->lit)) p.consumidos.insert(t->lit, t->s);
+            p.acciones = cx.acciones;
+            p.base = r;
+            if (p.piezas.size() == qsizetype(p.huecos.size()) + 1) {
+                if (plantillas_->porForma.size() > 4000) plantillas_->porForma.clear();
+                plantillas_->porForma.insert(forma, p);
+            }
+        }
     } catch (const ErrorTraduccion& e) {
         r.errorNativo = e.nativo;
         r.errorTexto = e.texto;

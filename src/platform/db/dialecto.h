@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // What the translator needs to know about a column.
 struct TipoColumnaDialecto {
@@ -52,7 +53,8 @@ struct SentenciaTraducida {
 
 class Dialecto {
 public:
-    explicit Dialecto(const EsquemaDialecto* esquema = nullptr) : esquema_(esquema) {}
+    explicit Dialecto(const EsquemaDialecto* esquema = nullptr);
+    ~Dialecto();
 
     // Splits a batch the way the server does: at ";" and, without ";", where a new statement keyword
     // starts after a complete statement (a line break alone is no boundary). Literals, brackets,
@@ -69,6 +71,13 @@ public:
     // Accent folding used for identifiers (á -> a, Ñ -> N ...).
     static QString SinAcentos(const QString& s);
 
+    // Statements of one shape (the same text but for their literals) are translated once: later ones
+    // reuse the translation with their own literals put in (dates converted, lengths checked). Call
+    // this when the schema changed.
+    void OlvidaPlantillas() const;
+
 private:
+    struct Plantillas;
     const EsquemaDialecto* esquema_;
+    std::shared_ptr<Plantillas> plantillas_;
 };

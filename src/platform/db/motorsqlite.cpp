@@ -260,6 +260,7 @@ public:
         char* msg = nullptr;
         const int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &msg);
         tablas_.clear();
+        dialecto_.OlvidaPlantillas();
         if (rc != SQLITE_OK) {
             errores.append(Mapea(rc, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
             sqlite3_free(msg);
@@ -367,7 +368,10 @@ private:
                                  s.trimmed().startsWith(QLatin1String("DROP"), Qt::CaseInsensitive) ||
                                  s.trimmed().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
                 const bool ok = Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
-                if (ddl) tablas_.clear();
+                if (ddl) {
+                    tablas_.clear();
+                    dialecto_.OlvidaPlantillas();
+                }
                 if (!ok) {
                     const long n = errores.size() > antes ? errores[antes].NativeError : 0;
                     const bool perdida = nivel_ > 0 && sqlite3_get_autocommit(db_);

@@ -102,3 +102,56 @@ TEST(Dialecto, ParametrosEnColumnasDeFechaYDeLargoDeclarado) {
 }
 
 }  // namespace
+
+namespace {
+
+// Statements of one shape are translated once; every later one must still get its own literals
+// converted and checked.
+TEST(Dialecto, LaMismaFormaConOtrosLiteralesSeTraduceIgual) {
+    Conexion cn;
+    BaseDePrueba(cn, "dialecto_formas.db");
+    struct Caso {
+        const char* fecha;
+        const char* observacion;
+        long nativo;
+    } casos[] = {
+        {"05/03/2026", "x", 0},  {"", "y", 0},  {"31/02/2026", "z", 241},
+        {"06/03/2026", "123456789012345678901", 8152}, {"07/03/26", "it''s", 0}, {"2026-03-08", "", 0},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString sql = QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, OBSERVACION) VALUES ('FC', '%1', '%2', '%3')")
+                                .arg(++n).arg(QString::fromLatin1(c.fecha), QString::fromLatin1(c.observacion));
+        EXPECT_EQ(cn.Execute(sql), c.nativo == 0) << sql.toStdString();
+        EXPECT_EQ(cn.PrimerErrorNativo(), c.nativo) << sql.toStdString();
+    }
+    Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT IDCOMPROBANTE, FECHA, OBSERVACION FROM V_MV_CPTE ORDER BY ID", cn));
+    QStringList filas;
+    for (; !rs.EOF_(); rs.MoveNext())
+        filas << rs.Fields(0).Value().ToString() + u'|' +
+                     (rs.Fields(1).Value().IsNull() ? QStringLiteral("<null>") : rs.Fields(1).Value().ToString()) + u'|' +
+                     rs.Fields(2).Value().ToString();
+    EXPECT_EQ(filas.join(u';'), QStringLiteral("1|05/03/2026|x;2|<null>|y;5|07/03/2026|it's;6|08/03/2026|"));
+    // Literals the translation uses up (TOP n, conversion styles) are part of the shape.
+    for (int top : {1, 3, 2}) {
+        Recordset t;
+        ASSERT_TRUE(t.Open(QStringLiteral("SELECT TOP %1 * FROM V_MV_CPTE ORDER BY ID").arg(top), cn));
+        EXPECT_EQ(t.RecordCount(), top);
+    }
+    Recordset a, b;
+    ASSERT_TRUE(a.Open("SELECT CONVERT(varchar(10), FECHA, 103) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '1'", cn));
+    ASSERT_TRUE(b.Open("SELECT CONVERT(varchar(10), FECHA, 112) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '1'", cn));
+    EXPECT_EQ(a.Fields(0).Value().ToString(), QStringLiteral("05/03/2026"));
+    EXPECT_EQ(b.Fields(0).Value().ToString(), QStringLiteral("20260305"));
+    // After the schema changes, shapes are translated again (the column became a text column).
+    ASSERT_TRUE(cn.EjecutaScriptNativo("CREATE TABLE NUEVA (F DATE); INSERT INTO NUEVA VALUES ('2026-01-01');"));
+    ASSERT_TRUE(cn.Execute("SELECT COUNT(*) FROM NUEVA WHERE F = '01/01/2026'"));
+    ASSERT_TRUE(cn.EjecutaScriptNativo("DROP TABLE NUEVA; CREATE TABLE NUEVA (F VARCHAR(10) COLLATE CI_TB); "
+                                       "INSERT INTO NUEVA VALUES ('01/01/2026');"));
+    Recordset c;
+    ASSERT_TRUE(c.Open("SELECT COUNT(*) FROM NUEVA WHERE F = '01/01/2026'", cn));
+    EXPECT_EQ(c.Fields(0).Value().ToLong(), 1);
+}
+
+}  // namespace
