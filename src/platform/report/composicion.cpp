@@ -168,6 +168,45 @@ private:
   QString OrdenSql(const Referencia& r, bool desc, const QString& primaria) const {
     return Id(Columna(r.tabla, r.nombre, primaria, 0)) + (desc ? QStringLiteral(" DESC") : QStringLiteral(""));
   }
+  [[noreturn]] void FallaSeleccion(const Expresion::Valor& v, const QString& que) const {
+    throw ErrorReporte(ErrSeleccion, QStringLiteral("Fórmula de selección del reporte %1, posición %2: el campo {%3} %4")
+                                         .arg(p_.archivo).arg(v.posicion)
+                                         .arg(v.tabla.isEmpty() ? v.campo : v.tabla + u'.' + v.campo, que));
+  }
+  QString ColumnaDe(const QString& tabla, const QString& campo) const {
+    for (const QString& c : columnas_.value(tabla.toLower()))
+      if (c.compare(campo, Qt::CaseInsensitive) == 0) return c;
+    return {};
+  }
+  // A field of the selection formula: a column of the template's table, or of a linked table, whose
+  // condition then holds for the rows that have a linked row satisfying it.
+  CampoSql CampoDeSeleccion(const Expresion::Valor& v) const {
+    const QString principal = Id(p_.tabla);
+    if (v.tabla.isEmpty() || v.tabla.compare(p_.tabla, Qt::CaseInsensitive) == 0) {
+      const QString col = ColumnaDe(p_.tabla, v.campo);
+      if (col.isEmpty()) FallaSeleccion(v, QStringLiteral("no existe en la tabla %1").arg(p_.tabla));
+      return {principal + u'.' + Id(col), QString(), QString()};
+    }
+    for (const auto& e : p_.enlaces) {
+      if (e.tabla.compare(v.tabla, Qt::CaseInsensitive) != 0) continue;
+      const QString col = ColumnaDe(e.tabla, v.campo);
+      if (col.isEmpty()) FallaSeleccion(v, QStringLiteral("no existe en la tabla %1").arg(e.tabla));
+      const QString enlazada = Id(e.tabla);
+      QStringList cond;
+      for (const auto& [c, ref] : e.campos) {
+        if (!ref.tabla.isEmpty() && ref.tabla.compare(p_.tabla, Qt::CaseInsensitive) != 0)
+          FallaSeleccion(v, QStringLiteral("pertenece a una tabla enlazada a través de otra; no se puede seleccionar por él"));
+        const QString a = enlazada + u'.' + Id(ColumnaDe(e.tabla, c));
+        const QString b = principal + u'.' + Id(ColumnaDe(p_.tabla, ref.nombre));
+        cond << (t_.fuente->ComparacionNativa() ? a + QStringLiteral(" = ") + b
+                                               : QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT))) = UPPER(RTRIM(CAST(%2 AS TEXT)))").arg(a, b));
+      }
+      return {enlazada + u'.' + Id(col), QStringLiteral("EXISTS (SELECT 1 FROM ") + enlazada + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND ")) + QStringLiteral(" AND "),
+              QStringLiteral(")")};
+    }
+    FallaSeleccion(v, QStringLiteral("no pertenece a la tabla %1 del reporte ni a sus tablas enlazadas").arg(p_.tabla));
+  }
+
   void LeeFilas() {
     if (!t_.fuente) return;
     QString sql = QStringLiteral("SELECT * FROM ") + Id(p_.tabla);
@@ -179,16 +218,8 @@ private:
       throw ErrorReporte(ErrSeleccion, QStringLiteral("Fórmula de selección del reporte %1: %2").arg(p_.archivo, e.Descripcion()));
     }
     if (sel) {
-      const ClausulaSql w = TraduceASql(*sel, [&](const Expresion::Valor& v) {
-        if (!v.tabla.isEmpty() && v.tabla.compare(p_.tabla, Qt::CaseInsensitive) != 0)
-          throw ErrorReporte(ErrSeleccion, QStringLiteral("Fórmula de selección del reporte %1, posición %2: el campo {%3.%4} no pertenece a la tabla %5 del reporte")
-                                               .arg(p_.archivo).arg(v.posicion).arg(v.tabla, v.campo, p_.tabla));
-        const QStringList& cols = columnas_[p_.tabla.toLower()];
-        for (const QString& c : cols)
-          if (c.compare(v.campo, Qt::CaseInsensitive) == 0) return c;
-        throw ErrorReporte(ErrSeleccion, QStringLiteral("Fórmula de selección del reporte %1, posición %2: el campo {%3} no existe en la tabla %4")
-                                             .arg(p_.archivo).arg(v.posicion).arg(v.campo, p_.tabla));
-      }, t_.fuente->ComparacionNativa(), [this](const QString& n) { return Id(n); });
+      const ClausulaSql w = TraduceASqlCampos(*sel, [&](const Expresion::Valor& v) { return CampoDeSeleccion(v); },
+                                              t_.fuente->ComparacionNativa());
       sql += QStringLiteral(" WHERE ") + w.texto;
       params = w.parametros;
     }

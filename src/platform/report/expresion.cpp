@@ -245,17 +245,24 @@ QString IdentificadorSql(const QString& nombre) {
 
 ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve, bool nativa,
                         const std::function<QString(const QString&)>& identificador) {
+  return TraduceASqlCampos(e, [&](const Expresion::Valor& v) {
+    const QString col = resuelve(v);
+    return CampoSql{identificador ? identificador(col) : IdentificadorSql(col), QString(), QString()};
+  }, nativa);
+}
+
+ClausulaSql TraduceASqlCampos(const Expresion& e, const ResuelveCampo& resuelve, bool nativa) {
   ClausulaSql r;
   switch (e.tipo) {
   case Expresion::Tipo::Y:
   case Expresion::Tipo::O: {
-    const ClausulaSql a = TraduceASql(*e.izq, resuelve, nativa, identificador), b = TraduceASql(*e.der, resuelve, nativa, identificador);
+    const ClausulaSql a = TraduceASqlCampos(*e.izq, resuelve, nativa), b = TraduceASqlCampos(*e.der, resuelve, nativa);
     r.texto = u'(' + a.texto + (e.tipo == Expresion::Tipo::Y ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + b.texto + u')';
     r.parametros = a.parametros + b.parametros;
     return r;
   }
   case Expresion::Tipo::No: {
-    const ClausulaSql a = TraduceASql(*e.izq, resuelve, nativa, identificador);
+    const ClausulaSql a = TraduceASqlCampos(*e.izq, resuelve, nativa);
     r.texto = QStringLiteral("(NOT ") + a.texto + u')';
     r.parametros = a.parametros;
     return r;
@@ -270,10 +277,13 @@ ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve, boo
     op = Espejo(op);
   }
   const bool numerica = nativa || b.tipo == Expresion::Operando::Numero;
+  QString antes, despues;
   auto lado = [&](const Expresion::Valor& v) -> QString {
     if (v.tipo == Expresion::Operando::Campo) {
-      const QString col = identificador ? identificador(resuelve(v)) : IdentificadorSql(resuelve(v));
-      return numerica ? col : QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT)))").arg(col);
+      const CampoSql c = resuelve(v);
+      antes += c.antes;
+      despues.prepend(c.despues);
+      return numerica ? c.expresion : QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT)))").arg(c.expresion);
     }
     if (v.tipo == Expresion::Operando::Numero) {
       const double n = v.numero;
@@ -286,7 +296,7 @@ ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve, boo
   };
   const QString izq = lado(a);
   const QString der = lado(b);
-  r.texto = izq + u' ' + op + u' ' + der;
+  r.texto = antes + izq + u' ' + op + u' ' + der + despues;
   return r;
 }
 

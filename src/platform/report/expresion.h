@@ -46,6 +46,15 @@ struct ClausulaSql {
 ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve, bool comparacionNativa = false,
                         const std::function<QString(const QString&)>& identificador = nullptr);
 
+// A field as SQL: its quoted expression and, for a field of a linked table, the EXISTS that wraps the
+// comparison (antes = "EXISTS (SELECT 1 FROM L WHERE <link> AND ", despues = ")").
+struct CampoSql {
+  QString expresion;
+  QString antes, despues;
+};
+using ResuelveCampo = std::function<CampoSql(const Expresion::Valor& campo)>;
+ClausulaSql TraduceASqlCampos(const Expresion& e, const ResuelveCampo& resuelve, bool comparacionNativa);
+
 // Evaluates against one row in memory, with the same comparison rules.
 using LeeCampo = std::function<QVariant(const QString& tabla, const QString& campo)>;
 bool Evalua(const Expresion& e, const LeeCampo& lee);

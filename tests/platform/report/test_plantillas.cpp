@@ -95,7 +95,7 @@ TEST_F(Plantillas, FormulaDeSeleccionYOrdenMalosNombranArchivoYPosicion) {
   const Caso casos[] = {
       {QStringLiteral("{V_MV_CPTEINSUMOS.TC} = 'OP' AND {V_MV_CPTEINSUMOS.ID} = 1 OR"), {}, QStringLiteral("posición 62")},
       {QStringLiteral(" {V_MV_CPTE.TC} = 'OP'"), {}, QStringLiteral("posición 2: el campo {V_MV_CPTE.TC} no pertenece a la tabla V_MV_CPTEINSUMOS")},
-      {QStringLiteral("{V_MV_CPTEINSUMOS.NADA} = 'OP'"), {}, QStringLiteral("posición 1: el campo {NADA} no existe")},
+      {QStringLiteral("{V_MV_CPTEINSUMOS.NADA} = 'OP'"), {}, QStringLiteral("posición 1: el campo {V_MV_CPTEINSUMOS.NADA} no existe")},
       {QString(), {QStringLiteral("+{V_Mv_CpteInsumos.Nada}")}, QStringLiteral("NADA")},
       {QString(), {QStringLiteral("ID")}, QStringLiteral("Campo de orden no válido")},
       {QString(), {QStringLiteral("+{Aux_Mv_Cpte.ID}")}, QStringLiteral("no pertenece a la tabla V_MV_CPTEINSUMOS")},

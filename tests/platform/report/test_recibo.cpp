@@ -175,6 +175,21 @@ TEST_F(Recibo, LaClaveDelPuestoSeComparaSinMayusculasNiBlancosFinales) {
   EXPECT_TRUE(TextoDeHtml(html).contains(QStringLiteral("FC A 0001-00000130")));
 }
 
+TEST_F(Recibo, CondicionesSobreUnaTablaEnlazada) {
+  // Invoice formulas mix the voucher header with the print table's station key.
+  struct Caso { QString cuenta; int filas; };
+  for (const Caso& c : {Caso{QStringLiteral("1.1.3.001  "), 2}, Caso{QStringLiteral("9.9.9"), 0}}) {
+    r_.Destino(r_.DestinoArchivo());
+    r_.AsignaPropiedad(QStringLiteral("PrintFileName"), QDir(dir_).filePath(QStringLiteral("enlazada.htm")));
+    r_.AsignaPropiedad(QStringLiteral("PrintFileType"), 22);
+    r_.Imprimir(QStringLiteral("CB-X"), {}, QStringLiteral(" {V_MV_CPTE.CUENTA} = '%1' AND {Aux_MV_CPte.USUARIO} = '%2'").arg(c.cuenta, Puesto),
+                base_->Conexion());
+    const QString t = r_.UltimoDocumento().TextoPlano();
+    EXPECT_EQ(int(t.count(QStringLiteral("FC A 0001-"))), c.filas) << c.cuenta.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("FC B"))) << c.cuenta.toStdString();
+  }
+}
+
 TEST_F(Recibo, VariasCopiasEnLaMismaHojaYVariasHojas) {
   // Copy 2 of the builder: the same rows with TIPO "2", laid out as a second block.
   base_->Ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA2) "
