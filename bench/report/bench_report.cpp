@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -26,18 +27,17 @@ void CreaBase(const QString& archivo, int filasRecibo, int filasListado) {
   sqlite3* db = nullptr;
   sqlite3_open(archivo.toUtf8().constData(), &db);
   RegistraFuncionesSQLite(db);
-  QString cols;
-  for (int i = 1; i <= 17; ++i) cols += QStringLiteral(", COLUMNA%1 VARCHAR(255) COLLATE CI_TB").arg(i);
-  Ejecuta(db, QStringLiteral("CREATE TABLE AUX_MV_CPTE (ID INTEGER PRIMARY KEY AUTOINCREMENT, TC VARCHAR(4) COLLATE CI_TB, "
-                             "USUARIO VARCHAR(254) COLLATE CI_TB, TIPO VARCHAR(2) COLLATE CI_TB, Seccion TEXT, "
-                             "IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, IDCOMPLEMENTO SMALLINT%1, Encabezado TEXT, PieDePagina TEXT, "
-                             "FormaDePago VARCHAR(250), IMPORTEENLETRAS VARCHAR(255))").arg(cols).toUtf8().constData());
-  Ejecuta(db, "CREATE INDEX IX_AUX_MV_CPTE ON AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO)");
-  Ejecuta(db, "CREATE TABLE AUX_MV_CPTEQR (ID INTEGER PRIMARY KEY, Usuario VARCHAR(254) COLLATE CI_TB, TC VARCHAR(4) COLLATE CI_TB, "
-              "IdComprobante VARCHAR(13) COLLATE CI_TB, muestra_logo VARCHAR(2), QR_AFIP BLOB, IMG_AFIP BLOB, LOGO_EMPRESA BLOB)");
-  Ejecuta(db, "CREATE TABLE V_MV_CPTE (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, "
-              "IDCOMPLEMENTO SMALLINT, FECHA DATE, IMPORTE DECIMAL(19,4), CUENTA VARCHAR(20), Nombre VARCHAR(100))");
-  Ejecuta(db, "INSERT INTO V_MV_CPTE VALUES (1, 'CB', '000100000045X', 0, '2026-12-26', 2300, '1.1.3.001', 'Ferreteria El Tornillo S.A.')");
+  // The program's own schema for the print tables and voucher headers.
+  for (const char* esquema : {"002_cuentas.sql", "003_comprobantes.sql", "004_asientos.sql", "007_impresion.sql"}) {
+    QFile f(QStringLiteral(PERCIBOS_SOURCE_DIR "/schema/") + QLatin1String(esquema));
+    if (!f.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "no se puede leer %s\n", esquema);
+      std::exit(1);
+    }
+    Ejecuta(db, f.readAll().constData());
+  }
+  Ejecuta(db, "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE) "
+              "VALUES ('CB', '000100000045X', 0, '2026-12-26', 2300, '1.1.3.001', 'Ferreteria El Tornillo S.A.')");
   Ejecuta(db, "BEGIN");
   for (int i = 0; i < filasRecibo; ++i)
     Ejecuta(db, QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, COLUMNA2, COLUMNA3, "
@@ -67,7 +67,18 @@ const char* Listado =
 
 }  // namespace
 
+int Mide(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  try {
+    return Mide(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
+int Mide(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
