@@ -294,19 +294,24 @@ std::array<short, 6>& Acumulados()
     return d;
 }
 
-// The number at the start of a setting, rounded half to even into 16 bits.
-short DigitosDe(const QString& clave)
+// The number at the start of a setting (0 when it does not start with one).
+double NumeroDe(const QString& clave)
 {
     const QString t = entorno().Cfg(clave).trimmed();
     int fin = 0;
-    while (fin < t.size() && (t[fin].isDigit() || (fin == 0 && (t[fin] == QLatin1Char('-') || t[fin] == QLatin1Char('+'))) ||
-                              t[fin] == QLatin1Char('.')))
+    while (fin < t.size() && (t[fin].isDigit() || t[fin] == QLatin1Char('.') ||
+                              (fin == 0 && (t[fin] == QLatin1Char('-') || t[fin] == QLatin1Char('+')))))
         ++fin;
     bool ok = false;
     const double v = t.left(fin).toDouble(&ok);
-    if (!ok) return 0;
+    return ok ? v : 0.0;
+}
+
+// Rounded half to even into 16 bits; beyond them the overflow error.
+short A16(double v)
+{
     const double r = std::nearbyint(v);   // the default rounding mode rounds halves to even
-    if (r > 32767 || r < -32768) throw Err(6, QStringLiteral("Desbordamiento"));
+    if (r > 32767 || r < -32768) throw Err(ErrDesbordamiento, QStringLiteral("Desbordamiento"));
     return short(r);
 }
 
@@ -316,16 +321,16 @@ const char* const kClaves[6] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digi
 
 void CargaDigitosPlanCuentas()
 {
-    for (int i = 0; i < 6; ++i) Digitos()[i] = DigitosDe(QString::fromLatin1(kClaves[i]));
+    for (int i = 0; i < 6; ++i) Digitos()[i] = A16(NumeroDe(QString::fromLatin1(kClaves[i])));
 }
 
 void CargaDigitosPlanCuentas2()
 {
-    int acumulado = 0;
+    // Each length is the previous one as stored plus the setting as read, rounded when stored.
+    short acumulado = 0;
     for (int i = 0; i < 6; ++i) {
-        acumulado += DigitosDe(QString::fromLatin1(kClaves[i]).toUpper());
-        if (acumulado > 32767) throw Err(6, QStringLiteral("Desbordamiento"));
-        Acumulados()[i] = short(acumulado);
+        acumulado = A16((i == 0 ? 0.0 : double(acumulado)) + NumeroDe(QString::fromLatin1(kClaves[i]).toUpper()));
+        Acumulados()[i] = acumulado;
     }
 }
 

@@ -267,7 +267,7 @@ TEST_F(Cuentas, DigitosDelPlanYCodigoDeBanco)
     };
     for (const auto& [clave, valor] : std::vector<std::pair<QString, QString>>{
              {"Digitos_Capitulo", "1"}, {"Digitos_SubCapitulo", "1"}, {"Digitos_Rubro", "2"},
-             {"Digitos_SubRubro", "2.5"}, {"Digitos_Cuenta", "3 dígitos"}, {"Digitos_SubCuenta", ""}})
+             {"Digitos_SubRubro", "2.5"}, {"Digitos_Cuenta", "3.5 dígitos"}, {"Digitos_SubCuenta", ""}})
         Cfg(clave, valor);
     Sql("INSERT INTO V_TA_CTRL_CHEQUERAS (IDBANCO, SERIE, TALONARIO, CUENTABANCO, CUENTABANCODIFERIDO) VALUES "
         "('   7', 'A', '1', '11020301', '11020399')");
@@ -292,8 +292,10 @@ TEST_F(Cuentas, DigitosDelPlanYCodigoDeBanco)
             EXPECT_EQ(op->Cajas()[0].botones, vbCritical);
         }
     }
-    EXPECT_EQ(DigitosPlanCuentas(), (std::array<short, 6>{1, 1, 2, 2, 3, 0}));
-    EXPECT_EQ(DigitosAcumuladosPlanCuentas(), (std::array<short, 6>{1, 2, 4, 6, 9, 9}));
+    // Halves go to the even neighbour: 2.5 digits count 2, 3.5 count 4; the running length rounds the sum
+    // of the stored length and the setting as read (4 + 2.5 = 6.5 -> 6, 6 + 3.5 = 9.5 -> 10).
+    EXPECT_EQ(DigitosPlanCuentas(), (std::array<short, 6>{1, 1, 2, 2, 4, 0}));
+    EXPECT_EQ(DigitosAcumuladosPlanCuentas(), (std::array<short, 6>{1, 2, 4, 6, 10, 10}));
 }
 
 // ---------------------------------------------------------------------------------------------------
