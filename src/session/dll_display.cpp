@@ -1,5 +1,7 @@
 #include "session/dll_display.h"
 
+#include "session/sesion.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +42,7 @@ struct ClsDisplay::Impl {
         cancelar = new QPushButton(kCancelar, ventana);
         QObject::connect(cancelar, &QPushButton::clicked, cancelar, [this] { cancelar->setText(kAbortado); });
         lay->addWidget(cancelar);
+        if (Enganches().TemaVentana) Enganches().TemaVentana(ventana);
         timer = new QTimer(ventana);
         timer->setInterval(100);
         QObject::connect(timer, &QTimer::timeout, ventana, [this] {

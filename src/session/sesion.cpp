@@ -10,6 +10,10 @@
 #include "session/cfg.h"
 #include "session/dll_display.h"
 #include "session/servicios.h"
+#include "session/ventanaacceso.h"
+
+#include <QApplication>
+#include <QGuiApplication>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +55,9 @@ QString Entorno(const QString& nombre) {
 
 bool PideAccesoPorCajas(DatosAcceso& d, bool pideConexion, int intento) {
     Operador& op = operador();
+    if (!pideConexion && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        !dynamic_cast<OperadorGuionado*>(&op) && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        return PideUsuarioEnVentana(d, intento);
     const QString titulo = QStringLiteral("Acceso al sistema");
     if (pideConexion) {
         auto s = op.InputBox(QStringLiteral("Servidor"), titulo, d.Servidor);

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 // ---- the start-parameter text ------------------------------------------------------------------------------
 // "@server=...;@dbname=...;@usuario=...;@Password=...;@ParametroAdicional=...;kolm@;@UsuarioLogeado =...;@Caja=..."
 struct ParametrosInicio {
@@ -114,7 +116,9 @@ struct DatosAcceso {
 struct EnganchesSesion {
     // Asks connection data (server or database missing) and/or the program user and password.
     // pideConexion: the connection fields are needed. intento: 1..3. Returns false when the operator cancels.
-    // The default asks through the operator's input boxes.
+    // The default: the login and connection dialog for the connection; for the user, the user window
+    // (password masked), or the operator's input boxes when no window can be shown or a scripted operator
+    // answers (tests).
     std::function<bool(DatosAcceso& datos, bool pideConexion, int intento)> PideAcceso;
     // Called right after the main connection is open (lookup set-up, default consult definitions, ...).
     QList<std::function<void()>> AlAbrirConexion;
@@ -127,6 +131,8 @@ struct EnganchesSesion {
     std::function<QString()> Identidad2;
     // The environment (default: the process environment).
     std::function<QString(const QString& nombre)> Entorno;
+    // Applies the configured theme to a window of this module (the progress banner, the user window).
+    std::function<void(QWidget*)> TemaVentana;
 };
 EnganchesSesion& Enganches();
 

@@ -3,6 +3,15 @@
 #include "base_sesion.h"
 #include "session/cfg.h"
 #include "session/formato.h"
+#include "session/ventanaacceso.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -238,6 +247,57 @@ TEST_F(Inicio, ElTiempoDeEsperaSaleDeLaBaseDeEstadisticas) {
     ASSERT_TRUE(VerificaConexion(false, TextoConexion(), QString(), 3));
     EXPECT_EQ(TimeOutSesion(), 90);
     EXPECT_EQ(DBPrincipal().gCnn.CommandTimeout(), 90);
+}
+
+// Fills the user window when it opens: user, password, then the named button.
+void ContestaVentana(const QString& usuario, const QString& clave, const char* boton, QString* aviso, bool* oculta) {
+    QTimer::singleShot(50, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        auto* u = w->findChild<QLineEdit*>(QStringLiteral("TxtUsuario"));
+        auto* c = w->findChild<QLineEdit*>(QStringLiteral("TxtClave"));
+        ASSERT_TRUE(u && c);
+        *oculta = c->echoMode() == QLineEdit::Password;
+        *aviso = w->findChild<QLabel*>(QStringLiteral("LblAviso"))->text();
+        u->setText(usuario);
+        c->setText(clave);
+        w->findChild<QPushButton*>(QString::fromLatin1(boton))->click();
+    });
+}
+
+TEST(VentanaUsuario, DevuelveLoTecleadoConLaClaveOculta) {
+    DatosAcceso d;
+    d.UsuarioSistema = QStringLiteral("ADMIN");
+    QString aviso;
+    bool oculta = false;
+    ContestaVentana(QStringLiteral(" cajero "), QStringLiteral(" caja 2026"), "CmdAceptar", &aviso, &oculta);
+    ASSERT_TRUE(PideUsuarioEnVentana(d, 2));
+    EXPECT_TRUE(oculta);
+    EXPECT_EQ(aviso, QStringLiteral("Usuario o contraseña incorrectos."));
+    EXPECT_EQ(d.UsuarioSistema, QStringLiteral("cajero"));
+    EXPECT_EQ(d.ClaveSistema, QStringLiteral(" caja 2026"));  // a password is taken as typed
+
+    DatosAcceso e;
+    ContestaVentana(QStringLiteral("x"), QStringLiteral("y"), "CmdCancelar", &aviso, &oculta);
+    EXPECT_FALSE(PideUsuarioEnVentana(e, 1));
+    EXPECT_EQ(aviso, QString());
+    EXPECT_TRUE(e.UsuarioSistema.isEmpty());
+    EXPECT_TRUE(e.ClaveSistema.isEmpty());
+}
+
+TEST_F(Inicio, LaBaseDeEjemploNombradaPorSuArchivoRelativo) {
+    // The demo's workstation file names the database file relative to the folder the program runs in.
+    const QString previa = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(carpeta));
+    QDir().mkdir(QStringLiteral("demo"));
+    ASSERT_TRUE(QFile::copy(carpeta + QStringLiteral("/prueba.db"), carpeta + QStringLiteral("/demo/EMPRESA.db")));
+    EscribeIni(QStringLiteral("ParametrosInicio"), QStringLiteral("@server=;@dbname=demo/EMPRESA.db;@usuario=CAJERO;@Caja=1"));
+    Login(QStringLiteral("CAJERO"), QStringLiteral("caja2026"));
+    const bool ok = VerificaConexion(false, QString(), QString(), 3);
+    QDir::setCurrent(previa);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(DBPrincipal().gDBName, QStringLiteral("EMPRESA"));
+    EXPECT_EQ(DBPrincipal().ArchivoEmbebido(), carpeta + QStringLiteral("/demo/EMPRESA.db"));
 }
 
 }  // namespace
