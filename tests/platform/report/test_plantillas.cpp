@@ -1,6 +1,7 @@
 // Template features and refusals, each through the report class as callers use it.
 #include "ayuda.h"
 #include "platform/report/errorreporte.h"
+#include "platform/report/plantilla.h"
 #include "platform/report/reporte.h"
 
 #include <QDir>
@@ -87,6 +88,23 @@ TEST_F(Plantillas, PlantillasMalasDanElArchivoYLaLinea) {
     }
     EXPECT_FALSE(QFile::exists(QDir(dir_).filePath(QStringLiteral("salida.htm"))));
   }
+}
+
+TEST_F(Plantillas, UnaPlantillaCortadaEnCualquierPuntoDaUnErrorYNoUnaCaida) {
+  QFile f(QDir(CarpetaPlantillas()).filePath(QStringLiteral("CB-X.rpt")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray entera = f.readAll();
+  int rechazadas = 0;
+  for (qsizetype largo = 0; largo < entera.size(); largo += 53) {
+    try {
+      MotorReporte::LeePlantillaDeTexto(entera.left(largo), QStringLiteral("cortada.rpt"));
+    } catch (const MotorReporte::ErrorReporte& e) {
+      EXPECT_TRUE(e.Descripcion().startsWith(QStringLiteral("Error en el reporte cortada.rpt, línea "))) << e.Descripcion().toStdString();
+      ++rechazadas;
+    }
+  }
+  EXPECT_EQ(rechazadas, int((entera.size() + 52) / 53));
+  EXPECT_NO_THROW(MotorReporte::LeePlantillaDeTexto(entera, QStringLiteral("entera.rpt")));
 }
 
 TEST_F(Plantillas, FormulaDeSeleccionYOrdenMalosNombranArchivoYPosicion) {
