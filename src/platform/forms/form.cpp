@@ -107,10 +107,25 @@ void DoEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+namespace {
+bool& EnBuclePrincipal() {
+  static bool b = false;
+  return b;
+}
+}  // namespace
+
 void End() {
   auto copia = Cargados();
   for (Form* f : copia) f->Destruye();
-  if (QCoreApplication::instance()) QCoreApplication::exit(0);
+  // Asking Qt to quit with no main loop running would make every later modal loop return at once.
+  if (QCoreApplication::instance() && EnBuclePrincipal()) QCoreApplication::exit(0);
+}
+
+int BuclePrincipal() {
+  EnBuclePrincipal() = true;
+  const int r = QApplication::exec();
+  EnBuclePrincipal() = false;
+  return r;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -356,8 +356,10 @@ void LiberaDespues(std::unique_ptr<Form> f);
 
 // Runs every pending event (clicks, keys, timers, paints) and returns.
 void DoEvents();
-// Program end: closes every form without running more handlers, then leaves the event loop.
+// Program end: closes every form without running more handlers, then leaves the program's main loop.
 void End();
+// Runs the program's main event loop (QApplication::exec) until End() or the last window closes.
+int BuclePrincipal();
 
 // Hook for tests: called inside the nested loop when a form is shown modally.
 using GanchoModal = std::function<void(Form&)>;

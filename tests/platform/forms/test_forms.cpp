@@ -482,6 +482,8 @@ TEST(Ciclo, ModalAnidadoDevuelveSuRespuesta) {
   EXPECT_FALSE(hijo.Visible());
   EXPECT_EQ(hijo.TxtValor->Text(), QStringLiteral("42"));
   EXPECT_EQ(hijo.traza.mid(0, 4), (QStringList{"Load", "Resize", "Activate", "TxtValor.GotFocus"}));
+  // Back from the inner dialog, the outer one was activated again.
+  EXPECT_EQ(hijo.traza.count(QStringLiteral("Activate")), 2) << hijo.traza.join(" | ").toStdString();
   hijo.Destruye();
 }
 
@@ -531,6 +533,22 @@ TEST(Ciclo, DescargaDentroDeSuPropioActivate) {
   f.Show(vbModal);
   EXPECT_FALSE(f.Cargado());
   EXPECT_EQ(f.traza.count(QStringLiteral("Unload")), 1);
+  DoEvents();
+}
+
+TEST(Ciclo, LeerElManejadorCargaSinMostrarYEndCierraSinManejadores) {
+  FrmHijo a, b;
+  EXPECT_NE(a.hWnd(), quintptr(0));
+  EXPECT_TRUE(a.Cargado());
+  EXPECT_FALSE(a.Visible());
+  b.Show();
+  a.traza.clear();
+  b.traza.clear();
+  End();
+  EXPECT_FALSE(a.Cargado());
+  EXPECT_FALSE(b.Cargado());
+  EXPECT_TRUE(a.traza.isEmpty());
+  EXPECT_TRUE(b.traza.isEmpty());
   DoEvents();
 }
 
@@ -624,6 +642,32 @@ TEST_F(Muestra, BarraDeEstadoAbajoAlRedimensionar) {
   EXPECT_DOUBLE_EQ(f.StatB->Width(), f.ScaleWidth());
   EXPECT_DOUBLE_EQ(f.StatB->Top() + f.StatB->Height(), f.ScaleHeight());
   EXPECT_EQ(f.traza.count(QStringLiteral("Form.Resize")), 1);
+}
+
+TEST_F(Muestra, RatonConBotonYPosicionEnTwips) {
+  TextBox& t = f.txtfields(1);
+  QStringList eventos;
+  t.MouseDown = [&](int b, int s, float x, float y) { eventos << QStringLiteral("down %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y); };
+  t.MouseUp = [&](int b, int, float, float) { eventos << QStringLiteral("up %1").arg(b); };
+  ClickEn(t, QPoint(10, 4), Qt::RightButton);
+  EXPECT_EQ(eventos, (QStringList{"down 2 0 150 60", "up 2"}));
+  EXPECT_EQ(f.ActiveControl(), &t);  // a right click takes the focus too
+  // Text measured in the form's font: more characters are wider.
+  EXPECT_LT(f.TextWidth(QStringLiteral("XXXXX")), f.TextWidth(QStringLiteral("XXXXXXXX")));
+  EXPECT_GT(f.TextHeight(QStringLiteral("a\r\nb")), f.TextHeight(QStringLiteral("a")));
+}
+
+TEST(Entorno, Portapapeles) {
+  Clipboard().Clear();
+  Clipboard().SetText(QStringLiteral("Recibo 0001-00000012"));
+  EXPECT_EQ(Clipboard().GetText(), QStringLiteral("Recibo 0001-00000012"));
+  EXPECT_EQ(NumeroDeError([] { Clipboard().GetData(); }), 380);
+  Picture p;
+  p.Imagen = QImage(8, 4, QImage::Format_RGB32);
+  p.Imagen.fill(Qt::blue);
+  Clipboard().SetData(p);
+  EXPECT_EQ(Clipboard().GetData().Imagen.size(), QSize(8, 4));
+  EXPECT_NEAR(Clipboard().GetData().Width(), TwipsAHimetric(8 * 15), 0.01);
 }
 
 TEST(Entorno, ImpresorasYCursorDeEspera) {
