@@ -524,7 +524,7 @@ bool OptionButton::TeclaPresionada(QKeyEvent* e) {
   // Arrow keys move the focus and the pressed state among the options of the same container.
   const int k = CodigoTecla(*e);
   if ((k == vbKeyUp || k == vbKeyDown || k == vbKeyLeft || k == vbKeyRight) && e->modifiers() == Qt::NoModifier) {
-    if (!Control::TeclaPresionada(e)) return false;
+    if (!Control::TeclaPresionada(e) || !form_) return false;
     std::vector<OptionButton*> grupo;
     for (Control* c : form_->OrdenDeTabulacion())
       if (auto* o = dynamic_cast<OptionButton*>(c); o && o->contenedor_ == contenedor_ && o->ficha_ == ficha_) grupo.push_back(o);

@@ -166,12 +166,13 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* e) override {
-    if (cerrandoPorCodigo) { e->accept(); return; }
+    if (cerrandoPorCodigo || !form_) { e->accept(); return; }
     e->ignore();
     form_->DesdeVentana_Cerrar();
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
+    if (!form_) return;
     // Keep the exact twips the program set when the window has the size they give.
     const QSize m = form_->Marco();
     if (TwipsAPixeles(form_->width_) != width() + m.width()) form_->width_ = PixelesATwips(width() + m.width());
@@ -180,6 +181,7 @@ protected:
   }
   void moveEvent(QMoveEvent* e) override {
     QWidget::moveEvent(e);
+    if (!form_) return;
     const QSize m = form_->Marco();
     const int bx = m.width() / 2;
     const int by = m.height() - bx;
@@ -188,9 +190,11 @@ protected:
   }
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
+    if (!form_) return;
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) form_->Activacion();
   }
   bool focusNextPrevChild(bool next) override {
+    if (!form_) return true;
     Control* n = form_->SiguienteEnTabulacion(form_->ActiveControl(), next);
     if (n) form_->MueveFoco(n);
     return true;
@@ -198,7 +202,7 @@ protected:
   void keyPressEvent(QKeyEvent* e) override {
     // Keys reach the form itself only when no control has the focus; a key a control's widget left
     // unused comes up here too, and its events have already run.
-    if (form_->ActiveControl()) return;
+    if (!form_ || form_->ActiveControl()) return;
     int kc = CodigoTecla(*e);
     const int s = MascaraShift(e->modifiers());
     if (kc == vbKeyReturn || kc == vbKeyEscape) {
@@ -212,22 +216,25 @@ protected:
     }
   }
   void keyReleaseEvent(QKeyEvent* e) override {
-    if (form_->ActiveControl()) return;
+    if (!form_ || form_->ActiveControl()) return;
     int kc = CodigoTecla(*e);
     if (kc) form_->Form_KeyUp(kc, MascaraShift(e->modifiers()));
   }
   void mousePressEvent(QMouseEvent* e) override {
+    if (!form_) return;
     form_->Form_MouseDown(BotonDe(e->button()), MascaraShift(e->modifiers()), float(PixelesATwips(e->position().x())),
                           float(PixelesATwips(e->position().y())));
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!form_) return;
     QPointer<FormaVentana> yo(this);
     form_->Form_MouseUp(BotonDe(e->button()), MascaraShift(e->modifiers()), float(PixelesATwips(e->position().x())),
                         float(PixelesATwips(e->position().y())));
     if (yo && e->button() == Qt::LeftButton && form_->Cargado()) form_->Form_Click();
   }
-  void mouseDoubleClickEvent(QMouseEvent*) override { form_->Form_DblClick(); }
+  void mouseDoubleClickEvent(QMouseEvent*) override { if (form_) form_->Form_DblClick(); }
   void mouseMoveEvent(QMouseEvent* e) override {
+    if (!form_) return;
     int b = 0;
     if (e->buttons() & Qt::LeftButton) b |= 1;
     if (e->buttons() & Qt::RightButton) b |= 2;
@@ -635,11 +642,19 @@ void Form::CierraVentana() {
     ventana_->cerrandoPorCodigo = true;
     ventana_->hide();
   }
+  // What is left of the window and controls must not reach this form again, which may be gone by then.
+  std::function<void(Control&)> suelta = [&suelta](Control& c) {
+    c.form_ = nullptr;
+    if (auto* uc = dynamic_cast<UserControl*>(&c))
+      for (Control* k : uc->Constituyentes()) suelta(*k);
+  };
+  for (auto& c : controles) suelta(*c);
   const bool hayBucle = QCoreApplication::instance() != nullptr;
   for (auto& c : controles) {
     if (hayBucle) c.release()->deleteLater();
   }
   if (ventana_) {
+    ventana_->form_ = nullptr;
     FormaVentana* w = ventana_.release();
     if (hayBucle) w->deleteLater();
     else delete w;
