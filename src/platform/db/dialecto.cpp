@@ -1083,6 +1083,7 @@ struct Dialecto::Plantillas {
         std::vector<int> huecos;                     // literal ordinal of each gap
         QHash<int, TipoColumnaDialecto> acciones;    // literal -> date or sized text column
         QHash<int, QString> consumidos;              // literals the translation used up: must be equal
+        QString conMarcas;                           // the text with ?1 ?2 ... in the gaps (empty: none)
         SentenciaTraducida base;
     };
     QHash<QString, Plantilla> porForma;
@@ -1266,6 +1267,54 @@ QStringList Dialecto::DivideLote(const QString& lote) {
     return r;
 }
 
+namespace {
+// A template with one statement's literals: the text with them spliced in, and the marked text with
+// their values.
+SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std::vector<const Tok*>& literales) {
+    SentenciaTraducida r = p.base;
+    QString sql = p.piezas[0];
+    r.literales.reserve(qsizetype(p.huecos.size()));
+    for (size_t k = 0; k < p.huecos.size(); ++k) {
+        const Tok& t = *literales[size_t(p.huecos[k])];
+        SentenciaTraducida::Literal v;
+        if (t.t == Tok::Numero) {
+            sql += t.s;
+            bool ok = false;
+            if (!t.s.contains(u'.') && !t.s.contains(u'e') && !t.s.contains(u'E')) {
+                v.entero = t.s.toLongLong(&ok);
+                v.tipo = SentenciaTraducida::Literal::Entero;
+            }
+            if (!ok) {
+                v.real = t.s.toDouble();
+                v.tipo = SentenciaTraducida::Literal::Real;
+            }
+        } else {
+            const auto accion = p.acciones.constFind(p.huecos[k]);
+            QString valor = t.s;
+            bool nulo = false;
+            if (accion != p.acciones.constEnd()) {
+                if (EsFecha(*accion)) valor = TextoFecha(valor, *accion, &nulo);
+                else ExigeLargo(valor, *accion);
+            }
+            if (nulo) {
+                sql += QStringLiteral("NULL");
+                v.tipo = SentenciaTraducida::Literal::Nulo;
+            } else {
+                v.tipo = SentenciaTraducida::Literal::Texto;
+                v.texto = valor;
+                sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
+            }
+        }
+        r.literales.append(v);
+        sql += p.piezas[int(k) + 1];
+    }
+    r.sql = sql;
+    r.sqlConMarcas = p.conMarcas;
+    if (r.sqlConMarcas.isEmpty()) r.literales.clear();
+    return r;
+}
+}  // namespace
+
 SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransaccion) const {
     SentenciaTraducida r;
     try {
@@ -1396,6 +1445,21 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
         // A statement of a shape already translated: its template with these literals.
         bool cacheable = esquema_ != nullptr && !sentencia.contains(QChar(kHueco));
         for (const Tok& t : toks) cacheable = cacheable && t.t != Tok::Global;
+        // Numbers in ORDER BY / GROUP BY lists are column positions: they stay part of the shape.
+        for (size_t k = 0; k < toks.size(); ++k) {
+            if (toks[k].t != Tok::Numero || k == 0) continue;
+            size_t j = k - 1;
+            while (j > 0 && (toks[j].t == Tok::Coma || toks[j].t == Tok::Numero || toks[j].t == Tok::Cita ||
+                             toks[j].t == Tok::Punto ||
+                             (toks[j].t == Tok::Ident && !EsPalabra(toks[j], "BY") &&
+                              !Reservadas().contains(toks[j].s.toUpper())) ||
+                             EsPalabra(toks[j], "ASC") || EsPalabra(toks[j], "DESC")))
+                --j;
+            if (EsPalabra(toks[j], "BY")) toks[k].lit = -1;
+        }
+        int ordinal = 0;
+        for (Tok& t : toks)
+            if (t.lit >= 0) t.lit = ordinal++;
         std::vector<const Tok*> literales;
         for (const Tok& t : toks)
             if (t.lit >= 0) literales.push_back(&t);
@@ -1407,29 +1471,7 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
                 bool igual = true;
                 for (auto c = it->consumidos.constBegin(); igual && c != it->consumidos.constEnd(); ++c)
                     igual = c.key() < int(literales.size()) && literales[size_t(c.key())]->s == c.value();
-                if (igual) {
-                    r = it->base;
-                    QString sql = it->piezas[0];
-                    for (size_t k = 0; k < it->huecos.size(); ++k) {
-                        const Tok& t = *literales[size_t(it->huecos[k])];
-                        if (t.t == Tok::Numero) {
-                            sql += t.s;
-                        } else {
-                            const auto accion = it->acciones.constFind(it->huecos[k]);
-                            QString valor = t.s;
-                            bool nulo = false;
-                            if (accion != it->acciones.constEnd()) {
-                                if (EsFecha(*accion)) valor = TextoFecha(valor, *accion, &nulo);
-                                else ExigeLargo(valor, *accion);
-                            }
-                            if (nulo) sql += QStringLiteral("NULL");
-                            else sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
-                        }
-                        sql += it->piezas[int(k) + 1];
-                    }
-                    r.sql = sql;
-                    return r;
-                }
+                if (igual) return Instancia(*it, literales);
             }
         }
 
@@ -1470,8 +1512,18 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
             p.acciones = cx.acciones;
             p.base = r;
             if (p.piezas.size() == qsizetype(p.huecos.size()) + 1) {
+                const QString cab0 = arbol.empty() ? QString() : Mayus(arbol[0].tok);
+                bool marcas = cab0 == QLatin1String("SELECT") || cab0 == QLatin1String("INSERT") ||
+                              cab0 == QLatin1String("UPDATE") || cab0 == QLatin1String("DELETE");
+                for (const Tok& t : toks) marcas = marcas && t.t != Tok::Param;
+                if (marcas && !p.huecos.empty()) {
+                    p.conMarcas = p.piezas[0];
+                    for (qsizetype k = 1; k < p.piezas.size(); ++k)
+                        p.conMarcas += u'?' + QString::number(k) + p.piezas[k];
+                }
                 if (plantillas_->porForma.size() > 4000) plantillas_->porForma.clear();
                 plantillas_->porForma.insert(forma, p);
+                return Instancia(p, literales);
             }
         }
     } catch (const ErrorTraduccion& e) {

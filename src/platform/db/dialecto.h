@@ -49,6 +49,16 @@ struct SentenciaTraducida {
     bool detieneLote = false;  // the error ends the batch (syntax-like), not only the statement
     // "?" placeholders (by ordinal, 0-based) written to or compared with a date or sized text column.
     QHash<int, TipoColumnaDialecto> parametros;
+    // The same statement with its literals as numbered markers ?1, ?2 ... and their values (already
+    // converted and checked), so that the back end can keep it prepared. Empty when not offered.
+    struct Literal {
+        enum Tipo { Texto, Entero, Real, Nulo } tipo = Nulo;
+        QString texto;
+        qint64 entero = 0;
+        double real = 0;
+    };
+    QString sqlConMarcas;
+    QList<Literal> literales;
 };
 
 class Dialecto {
@@ -76,8 +86,9 @@ public:
     // this when the schema changed.
     void OlvidaPlantillas() const;
 
-private:
     struct Plantillas;
+
+private:
     const EsquemaDialecto* esquema_;
     std::shared_ptr<Plantillas> plantillas_;
 };

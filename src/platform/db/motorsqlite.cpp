@@ -104,6 +104,7 @@ public:
         if (!db_) return;
         if (nivel_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         nivel_ = 0;
+        OlvidaPreparadas();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         tablas_.clear();
@@ -367,7 +368,9 @@ private:
                 const bool ddl = s.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
                                  s.trimmed().startsWith(QLatin1String("DROP"), Qt::CaseInsensitive) ||
                                  s.trimmed().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
-                const bool ok = Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
+                const bool ok = !parametros && !t.sqlConMarcas.isEmpty()
+                                    ? CorridaPreparada(t, afectados, resultado, lleno, errores)
+                                    : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
                 if (ddl) {
                     tablas_.clear();
                     dialecto_.OlvidaPlantillas();
@@ -480,6 +483,56 @@ private:
                     return false;
                 }
             }
+            const bool ok = Paso(st, sql, afectados, resultado, lleno, errores);
+            sqlite3_finalize(st);
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    // A statement of a known shape: kept prepared, its literals bound.
+    bool CorridaPreparada(const SentenciaTraducida& t, long* afectados, Recordset* resultado, bool* lleno,
+                          QList<ErrorDB>& errores) {
+        sqlite3_stmt* st = preparadas_.value(t.sqlConMarcas);
+        if (!st) {
+            if (preparadas_.size() > 500) OlvidaPreparadas();
+            const QByteArray texto = t.sqlConMarcas.toUtf8();
+            const int rc = sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+            if (rc != SQLITE_OK || !st) {
+                sqlite3_finalize(st);
+                errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+                return false;
+            }
+            preparadas_.insert(t.sqlConMarcas, st);
+        }
+        for (int i = 0; i < t.literales.size(); ++i) {
+            const auto& v = t.literales[i];
+            switch (v.tipo) {
+            case SentenciaTraducida::Literal::Texto: {
+                const QByteArray b = v.texto.toUtf8();
+                sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case SentenciaTraducida::Literal::Entero: sqlite3_bind_int64(st, i + 1, v.entero); break;
+            case SentenciaTraducida::Literal::Real: sqlite3_bind_double(st, i + 1, v.real); break;
+            case SentenciaTraducida::Literal::Nulo: sqlite3_bind_null(st, i + 1); break;
+            }
+        }
+        const bool ok = Paso(st, t.sql, afectados, resultado, lleno, errores);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return ok;
+    }
+
+    void OlvidaPreparadas() {
+        for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+        preparadas_.clear();
+    }
+
+    // Steps a prepared statement to its end, reading its rows when asked.
+    bool Paso(sqlite3_stmt* st, const QString& sql, long* afectados, Recordset* resultado, bool* lleno,
+              QList<ErrorDB>& errores) {
+        int rc;
             const int ncol = sqlite3_column_count(st);
             const bool lee = ncol > 0 && resultado && !*lleno;
             std::vector<ColumnaRS> columnas;
@@ -512,19 +565,17 @@ private:
             }
             if (rc != SQLITE_DONE) {
                 errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
-                sqlite3_finalize(st);
                 return false;
             }
             if (afectados && !sqlite3_stmt_readonly(st) && ncol == 0) *afectados += long(sqlite3_changes(db_));
-            sqlite3_finalize(st);
             if (lee) {
                 TiposDeCalculadas(columnas, filas, declarada);
                 resultado->Carga(std::move(columnas), std::move(filas), sql);
                 *lleno = true;
             }
-        }
-        return true;
+            return true;
     }
+
 
     static Variant Valor(sqlite3_stmt* st, int c, const ColumnaRS& col, bool declarada) {
         Variant crudo;
@@ -716,6 +767,7 @@ private:
     int nivel_ = 0;
     Dialecto dialecto_;
     mutable QHash<QString, InfoTabla> tablas_;
+    QHash<QString, sqlite3_stmt*> preparadas_;
 };
 
 }  // namespace
