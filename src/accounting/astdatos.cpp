@@ -2,6 +2,7 @@
 
 #include "platform/db/conexion.h"
 #include "platform/db/recordset.h"
+#include "platform/kolmvek2/utilidades.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -183,15 +184,8 @@ bool Booleano(const QString& texto, bool porDefecto)
     return porDefecto;
 }
 
-QString Ajusta4(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty()) return t;
-    bool soloDigitos = true;
-    for (const QChar c : t) soloDigitos = soloDigitos && c.isDigit();
-    if (t.size() >= 4) return t.left(4);
-    return soloDigitos ? t.rightJustified(4, QLatin1Char(' ')) : t.leftJustified(4, QLatin1Char(' '));
-}
+// The library's fit, so that every module stores and compares codes in one form.
+QString Ajusta4(const QString& texto) { return KolmVek2::Utilidades::AjustaLargo(texto, 4); }
 
 QString Formato(qint64 n, int digitos)
 {
