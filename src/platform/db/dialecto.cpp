@@ -39,6 +39,7 @@ struct ErrorTraduccion {
 
 std::vector<Tok> Tokeniza(const QString& q) {
     std::vector<Tok> v;
+    v.reserve(size_t(q.size() / 6 + 4));
     const int n = int(q.size());
     int i = 0;
     bool esp = false, linea = false;
@@ -79,6 +80,15 @@ std::vector<Tok> Tokeniza(const QString& q) {
         if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && q[i + 1] == u'\'')) {
             if (c != u'\'') ++i;
             ++i;
+            // Fast path: no doubled quote inside.
+            const int cierre = q.indexOf(u'\'', i);
+            if (cierre >= 0 && (cierre + 1 >= n || q[cierre + 1] != u'\'')) {
+                const int desde = i;
+                i = cierre + 1;
+                push(Tok::Cadena, QString::fromRawData(q.constData() + desde, cierre - desde), ini);
+                v.back().lit = literales++;
+                continue;
+            }
             QString s;
             bool cerrada = false;
             while (i < n) {
@@ -134,7 +144,8 @@ std::vector<Tok> Tokeniza(const QString& q) {
                 i += 2;
                 while (i < n && q[i].isDigit()) ++i;
             }
-            push(Tok::Numero, q.mid(ini, i - ini), ini);
+            // Tokens point into the statement text (which outlives them); copied where kept.
+            push(Tok::Numero, QString::fromRawData(q.constData() + ini, i - ini), ini);
             v.back().lit = literales++;
             continue;
         }
@@ -153,7 +164,7 @@ std::vector<Tok> Tokeniza(const QString& q) {
         }
         if (c.isLetter() || c == u'_' || c == u'#') {
             while (i < n && (q[i].isLetterOrNumber() || q[i] == u'_' || q[i] == u'#' || q[i] == u'$')) ++i;
-            push(Tok::Ident, q.mid(ini, i - ini), ini);
+            push(Tok::Ident, q.mid(ini, i - ini), ini);   // names are kept (schema caches): owned
             continue;
         }
         ++i;
@@ -1431,6 +1442,8 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
             if (c.errorNativo) return c;
             r.clase = ClaseSentencia::Si;
             r.sql = c.sql;
+            r.sqlConMarcas = c.sqlConMarcas;
+            r.literales = c.literales;
             r.cuerpo = texto(cuerpo, sino ? sino : toks.size());
             if (sino) r.cuerpoSino = texto(sino + 1, toks.size());
             return r;
@@ -1508,7 +1521,7 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
             p.piezas = conHuecos.trimmed().split(QChar(kHueco));
             QSet<int> usados(p.huecos.begin(), p.huecos.end());
             for (const Tok* t : literales)
-                if (!usados.contains(t->lit)) p.consumidos.insert(t->lit, t->s);
+                if (!usados.contains(t->lit)) p.consumidos.insert(t->lit, QString(t->s.constData(), t->s.size()));
             p.acciones = cx.acciones;
             p.base = r;
             if (p.piezas.size() == qsizetype(p.huecos.size()) + 1) {

@@ -355,7 +355,10 @@ private:
             case ClaseSentencia::Si: {
                 Recordset cond;
                 bool condLleno = false;
-                if (!Corrida(t.sql, nullptr, {}, nullptr, &cond, &condLleno, errores)) return false;
+                const bool leida = t.sqlConMarcas.isEmpty()
+                                       ? Corrida(t.sql, nullptr, {}, nullptr, &cond, &condLleno, errores)
+                                       : CorridaPreparada(t, nullptr, &cond, &condLleno, errores);
+                if (!leida) return false;
                 const bool si = cond.RecordCount() > 0 && cond.Fields(0).Value().ToLong() == 1;
                 const QString cuerpo = si ? t.cuerpo : t.cuerpoSino;
                 if (!cuerpo.isEmpty() && profundidad < 8 &&
