@@ -13,6 +13,15 @@
 
 namespace Prueba {
 
+void AseguraAplicacion() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char nombre[] = "prueba";
+  static char* argv[] = {nombre, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
+}
+
 namespace {
 QWidget* DestinoTeclas(Form& f) {
   if (Control* c = f.ActiveControl())

@@ -16,6 +16,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace Prueba {
 
+// Creates the test program's QApplication the first time (offscreen in CTest) and keeps it for the whole
+// run; call it in SetUp or at the start of a test that builds forms.
+void AseguraAplicacion();
+
 // ---- keys: sent to the widget that holds the form's focus (the active control, else the form)
 // A classic key code with its Shift mask (1 Shift, 2 Ctrl, 4 Alt); keypad codes 96-111 use the keypad.
 void Pulsa(Form& f, int keyCode, int shift = 0);

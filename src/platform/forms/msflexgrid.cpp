@@ -443,7 +443,26 @@ void MSFlexGrid::Pinta(QPainter& p) {
     }
     Qt::Alignment h2 = al <= 2 ? Qt::AlignLeft : al <= 5 ? Qt::AlignHCenter : Qt::AlignRight;
     Qt::Alignment v2 = al % 3 == 0 ? Qt::AlignTop : al % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
-    p.drawText(q.adjusted(3, 1, -3, -1), int(h2 | v2) | Qt::TextSingleLine, cel.texto);
+    // Check columns drawn in the symbol font: "q" is an empty box, character 254 a ticked one. The font is
+    // not on this system, so the boxes are drawn.
+    if (cel.fontName.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0 &&
+        (cel.texto == QLatin1String("q") || cel.texto == QString(QChar(0xFE)))) {
+      const int lado = std::min(q.height(), q.width()) - 6;
+      QRect caja(0, 0, lado, lado);
+      caja.moveCenter(q.center());
+      p.setPen(letra);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(caja);
+      if (cel.texto != QLatin1String("q")) {
+        QPen pen(letra);
+        pen.setWidth(2);
+        p.setPen(pen);
+        p.drawLine(caja.left() + 2, caja.center().y(), caja.center().x() - 1, caja.bottom() - 2);
+        p.drawLine(caja.center().x() - 1, caja.bottom() - 2, caja.right() - 2, caja.top() + 2);
+      }
+    } else {
+      p.drawText(q.adjusted(3, 1, -3, -1), int(h2 | v2) | Qt::TextSingleLine, cel.texto);
+    }
     if (!fija && r == row_ && c == col_ && focusRect_ != 0 && selectionMode_ != 1) {
       QPen pen(ColorQt(vbWindowText));
       pen.setStyle(focusRect_ == 2 ? Qt::SolidLine : Qt::DotLine);

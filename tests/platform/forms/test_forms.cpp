@@ -698,7 +698,12 @@ TEST_F(Muestra, CapturaMuestraLosControles) {
   f.MSFlexGrid1->SetTextMatrix(1, 0, QStringLiteral("FC"));
   f.MSFlexGrid1->SetTextMatrix(1, 1, QStringLiteral("0001-00000001"));
   f.MSFlexGrid1->SetTextMatrix(1, 2, QStringLiteral("1.210,00"));
+  f.MSFlexGrid1->SetRow(1);
+  f.MSFlexGrid1->SetCol(3);
+  f.MSFlexGrid1->SetCellFontName(QStringLiteral("Wingdings"));
+  f.MSFlexGrid1->SetText(QString(QChar(254)));
   f.StatB->Panels(1).Text = QStringLiteral("TOTAL: 1.210,00");
+  f.StatB->Refresca();
   f.PicDibujo->Line(600, 120, 2200, 900, vbRed, true, true);
   const QString ruta = Captura(f, QStringLiteral("muestra"));
   QImage img(ruta);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(Colores, LiteralesEnElOrdenAzulVerdeRojo) {
@@ -100,4 +102,30 @@ TEST(Fuentes, TextoDeDiseno) {
   EXPECT_FALSE(f.Underline);
   EXPECT_EQ(Prueba::NumeroDeError([] { Fuente::DesdeTexto(QStringLiteral("Arial,grande")); }), 380);
   EXPECT_EQ(Prueba::NumeroDeError([] { Fuente::DesdeTexto(QStringLiteral("Arial,8,negrita")); }), 380);
+}
+
+TEST(Imagenes, CargarYGuardarComoMapaDeBits) {
+  QTemporaryDir dir;
+  QImage img(20, 10, QImage::Format_RGB32);
+  img.fill(QColor(10, 200, 30));
+  const QString png = dir.filePath("logo.png");
+  ASSERT_TRUE(img.save(png));
+  const Picture p = LoadPicture(png);
+  EXPECT_EQ(p.Imagen.size(), QSize(20, 10));
+  EXPECT_NE(p.Handle(), quintptr(0));
+  EXPECT_NEAR(p.Width(), TwipsAHimetric(300), 0.01);  // HIMETRIC, as the classic picture object
+  EXPECT_EQ(LoadPicture().Handle(), quintptr(0));
+  // Saved as a bitmap whatever the name says.
+  const QString destino = dir.filePath("copia.jpg");
+  SavePicture(p, destino);
+  QFile f(destino);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.read(2), QByteArray("BM"));
+  EXPECT_EQ(Prueba::NumeroDeError([&] { LoadPicture(dir.filePath("no-esta.bmp")); }), 53);
+  QFile basura(dir.filePath("texto.bmp"));
+  ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
+  basura.write("no es una imagen");
+  basura.close();
+  EXPECT_EQ(Prueba::NumeroDeError([&] { LoadPicture(basura.fileName()); }), 481);
+  EXPECT_EQ(Prueba::NumeroDeError([&] { SavePicture(Picture(), destino); }), 380);
 }
