@@ -415,3 +415,49 @@ TEST_F(Cuentas, ChequeEnCarteraSePosicionaPorImporte)
     Recordset rs;
     EXPECT_FALSE(ObtieneChequeEnCartera("11", Variant("A-10"), rs, Currency()));
 }
+
+// Every routine that traps its errors reports them with its own routine text; abort leaves it.
+TEST_F(Cuentas, CadaRutinaInformaConSuNombre)
+{
+    struct Caso {
+        const char* tabla;
+        std::function<void()> llamada;
+        const char* rutina;
+    };
+    const std::vector<Caso> casos{
+        {"V_TA_CPTE",
+         [] {
+             QString s, n, l;
+             EXPECT_FALSE(Obtener_Nro_Comprobante_Contable("CB", s, n, l, ""));
+         },
+         "Obtener_Nro_Comprobante_Contable"},
+        {"V_TA_CPTE",
+         [] {
+             QString tc = "CB", l = "X";
+             EXPECT_FALSE(ActualizaUltimoNumero(tc, "VENTAS", "0001", "5", l));
+             EXPECT_EQ(tc, "CB");
+         },
+         "ConsultaComprobante"},
+        {"TA_CUENTASIVA",
+         [] {
+             QString a, b, c, d;
+             ObtieneCuentasRetenciones(a, b, c, d, true);
+         },
+         "CuentaIVADF"},
+        {"MV_ASIENTOS", [] { EXPECT_EQ(ValidaTCRegistraciones(Variant(1), Variant(2026), ""), 0); },
+         "ValidaTCRegistraciones"},
+        {"MA_SUBDIARIOSCOMPROBANTES", [] { EXPECT_EQ(ObtieneTipoRegCont("CB"), ""); }, "ObtieneTipoRegCont$"},
+    };
+    TearDown();
+    for (const Caso& c : casos) {
+        SetUp();   // a fresh database for each case
+        Sql(QStringLiteral("DROP TABLE ") + c.tabla);
+        errores.clear();
+        RespondeErrores({vbAbort});
+        c.llamada();
+        ASSERT_EQ(errores.size(), 1u) << c.rutina;
+        EXPECT_EQ(errores[0].first, c.rutina);
+        TearDown();
+    }
+    SetUp();
+}
