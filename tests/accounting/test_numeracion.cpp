@@ -702,3 +702,17 @@ TEST_F(Numeracion, EmpresaDeDemostracion)
         EXPECT_EQ(numero, p.numero);
     }
 }
+
+TEST_F(Numeracion, ElPuntoDeVentaNoProponeUnNumeroDeNueveDigitos)
+{
+    LibroLetra("FC", 1, "A", 2, 1, 99999999, 99999990);
+    LineaDiario("FC", "0002", "99999990", "A", 1);
+    LineaDiario("FC", "0002", "99999999", "A", 2);
+    op->Responde(vbOK);
+    QString numero = QStringLiteral("00000005");
+    EXPECT_TRUE(ValidaPuntoDeVenta("FC", "0002", "A", numero));
+    EXPECT_EQ(numero, "");
+    ASSERT_EQ(op->Cajas().size(), 1u);
+    EXPECT_EQ(op->Cajas()[0].texto, "La numeración del comprobante FC superó el número 99999999, el máximo de 8 dígitos; "
+                                    "debe dar de alta un nuevo talonario para el comprobante FC");
+}
