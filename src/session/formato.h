@@ -25,6 +25,9 @@ int DigitosMoneda();
 // thousands. Ancho > 0 (at most 25) right-aligns the text in that width (a longer text stays whole).
 QString FmtMoneda(const QString& Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
 QString FmtMoneda(const Variant& Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
+inline QString FmtMoneda(const char* Valor, int Decimales = -1, bool Miles = false, int Ancho = 0) {
+    return FmtMoneda(QString::fromUtf8(Valor), Decimales, Miles, Ancho);
+}
 // The same for an amount already held as Currency.
 QString FmtMonedaCur(Currency Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
 // Reads an amount written with the workstation's separators (or with a plain "."); 0 when it is none.

@@ -1,6 +1,7 @@
 // The helpers that work on controls of the forms layer.
 #include "data/db_dll.h"
 #include "platform/forms/forms.h"
+#include "platform/kolmvek2/utilidades.h"
 #include "session/servicios.h"
 #include "session/sesion.h"
 
@@ -24,7 +25,8 @@ void CargaBarraEstado(StatusBar& sb, const QString& Mensaje) {
     DB_Dll& db = DBPrincipal();
     if (!db.gOpenFlag) return;
     try {
-        const QString caja = CajaSesion().trimmed().left(4);
+        // Cash boxes are stored fitted to four characters ("   1").
+        const QString caja = KolmVek2::Utilidades::AjustaLargo(CajaSesion(), 4);
         if (caja.isEmpty()) return;
         if (!db.ExisteEnTablaST(QStringLiteral("@Admin_V_TA_CAJAS"), Variant(caja), QStringLiteral("IDCAJAS")))
             db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO @Admin_V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES (") +

@@ -100,6 +100,13 @@ bool MenuExes(const QString& Opcion, const QString& ParametroAdicional, long lon
     return true;
 }
 
+bool MenuExes(const QString& Opcion, const QString& ParametroAdicional, long& TaskId) {
+    long long id = 0;
+    const bool ok = MenuExes(Opcion, ParametroAdicional, id);
+    TaskId = long(id);
+    return ok;
+}
+
 bool MenuExes(const QString& Opcion, const QString& ParametroAdicional) {
     long long id = 0;
     return MenuExes(Opcion, ParametroAdicional, id);

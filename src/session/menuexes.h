@@ -19,6 +19,7 @@ inline const QString TextoOpcionNoImplementada =
 // ParametroAdicional as its "@ParametroAdicional" value; TaskId receives the process id. When nothing can
 // be started the operator is told and TaskId is 0. Returns true when the program started.
 bool MenuExes(const QString& Opcion, const QString& ParametroAdicional, long long& TaskId);
+bool MenuExes(const QString& Opcion, const QString& ParametroAdicional, long& TaskId);
 bool MenuExes(const QString& Opcion, const QString& ParametroAdicional = QString());
 
 // What MenuExes would run (for the program and for tests): program, arguments and environment.

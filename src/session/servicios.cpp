@@ -1,6 +1,7 @@
 #include "session/servicios.h"
 
 #include "data/db_dll.h"
+#include "platform/kolmvek2/utilidades.h"
 #include "session/cfg.h"
 #include "session/formato.h"
 #include "session/sesion.h"
@@ -138,7 +139,7 @@ bool ValidaCuentaUsuario(const QString& Usuario, const QString& Cuenta) {
 
 bool BuscaComprobante(const QString& TC, const QString& IdComprobante, const QString& Cuenta, Recordset& rs) {
     QString sql = QStringLiteral("SELECT * FROM v_mv_cpte with(nolock) WHERE TC = ") +
-                  DB_Dll::SQLValue(TC.left(4).leftJustified(4, QLatin1Char(' '))) +
+                  DB_Dll::SQLValue(KolmVek2::Utilidades::AjustaLargo(TC, 4)) +
                   QStringLiteral(" AND IDCOMPROBANTE = ") + DB_Dll::SQLValue(IdComprobante);
     if (!Cuenta.isEmpty()) sql += QStringLiteral(" AND CUENTA = ") + DB_Dll::SQLValue(Cuenta);
     if (!DBPrincipal().AbrirRecordset(sql, rs)) return false;

@@ -5,6 +5,7 @@
 #include "esquema/claveusuario.h"
 #include "platform/ini/ini.h"
 #include "platform/kolmvek2/sesion.h"
+#include "platform/kolmvek2/utilidades.h"
 #include "session/formato.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
@@ -435,7 +436,7 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
             try {
                 if (!rs.EOF_()) {
                     const QString un = rs.Fields(QStringLiteral("UNEGOCIO")).Value().ToString().trimmed();
-                    s.UnidadNegocioSesion = un.isEmpty() ? QStringLiteral("   1") : un.right(4).rightJustified(4, QLatin1Char(' '));
+                    s.UnidadNegocioSesion = un.isEmpty() ? QStringLiteral("   1") : KolmVek2::Utilidades::AjustaLargo(un, 4);
                     const Variant vp = rs.Fields(QStringLiteral("VERPROFORMA")).Value();
                     s.VerProformaSesion = CfgSi(QStringLiteral("UsaFacturaProforma")) && !vp.IsNull() && vp.ToBool();
                     const Variant ad = rs.Fields(QStringLiteral("ADMINISTRADOR")).Value();

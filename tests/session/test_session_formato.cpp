@@ -17,6 +17,10 @@ struct CasoFmt {
     const char* esperado;
 };
 
+void PrintTo(const CasoFmt& c, std::ostream* os) {
+    *os << "'" << c.valor << "' " << c.decimales << (c.miles ? " miles" : "") << " ancho " << c.ancho << " sep " << c.sep;
+}
+
 class FmtMonedaTabla : public ::testing::TestWithParam<CasoFmt> {
 protected:
     void TearDown() override {
@@ -83,6 +87,8 @@ struct CasoLetras {
     const char* moneda;
     const char* esperado;
 };
+
+void PrintTo(const CasoLetras& c, std::ostream* os) { *os << "'" << c.importe << "' sep " << c.sep; }
 
 class ImporteEnLetrasTabla : public ::testing::TestWithParam<CasoLetras> {
 protected:

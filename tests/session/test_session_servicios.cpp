@@ -6,6 +6,7 @@
 #include "session/formato.h"
 #include "session/menuexes.h"
 #include "session/servicios.h"
+#include "platform/forms/forms.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -416,6 +417,55 @@ TEST(Cartel, MuestraLineasAnimaYCancela) {
     d.CartelMostrar(otra, QStringLiteral("x"));
     EXPECT_FALSE(otra);
     d.CartelCerrar();
+}
+
+}  // namespace
+
+namespace {
+
+class Controles : public BaseSesion {};
+
+TEST_F(Controles, BarraDeEstadoYCajaDeLaSesion) {
+    AbreBase();
+    UsuarioSesion() = QStringLiteral("CAJERO");
+    CajaSesion() = QStringLiteral("9");
+    StatusBar sb;
+    for (const char* k : {"MENSAJE", "SERVER", "USUARIO", "BASEDEDATOS", "CAJA", "VERSION"})
+        sb.AddPanel(-1, QString::fromLatin1(k));
+    ASSERT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCAJAS = '   9'")), 0);
+    const int cajas = Cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS"));
+    CargaBarraEstado(sb, QStringLiteral("Listo"));
+    EXPECT_EQ(sb.Panels(QStringLiteral("MENSAJE")).Text, QStringLiteral("Listo"));
+    EXPECT_EQ(sb.Panels(QStringLiteral("usuario")).Text, QStringLiteral("CAJERO"));
+    EXPECT_EQ(sb.Panels(QStringLiteral("BASEDEDATOS")).Text, QStringLiteral("prueba"));
+    EXPECT_EQ(sb.Panels(QStringLiteral("CAJA")).Text, QStringLiteral("9"));
+    EXPECT_EQ(sb.Panels(QStringLiteral("VERSION")).Text, VersionPrograma());
+    // The cash box now has its row, fitted as the table keeps its codes, once.
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCAJAS = '   9'")), 1);
+    CargaBarraEstado(sb, QString());
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), cajas + 1);
+    // The demo's own box "   1" is found as the session's "1".
+    CajaSesion() = QStringLiteral("1");
+    CargaBarraEstado(sb, QString());
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), cajas + 1);
+    CajaSesion() = QStringLiteral("9");
+    // A bar without some of the panels is filled where it can be.
+    StatusBar corta;
+    corta.AddPanel(-1, QStringLiteral("CAJA"));
+    CargaBarraEstado(corta, QStringLiteral("x"));
+    EXPECT_EQ(corta.Panels(QStringLiteral("CAJA")).Text, QStringLiteral("9"));
+}
+
+TEST(ControlesGrilla, LimpiaLaFilaDesdeUnaColumna) {
+    MSFlexGrid g;
+    g.SetCols(4);
+    g.SetRows(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) g.SetTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
+    LimpiaFilaGrilla(g, 1, 1);
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("10"));
+    for (int c = 1; c < 4; ++c) EXPECT_EQ(g.TextMatrix(1, c), QString());
+    EXPECT_EQ(g.TextMatrix(2, 3), QStringLiteral("23"));
 }
 
 }  // namespace
