@@ -1183,18 +1183,27 @@ QString Dialecto::FechaISO(const QString& texto, bool* conHora) {
     return s;
 }
 
-QStringList Dialecto::DivideLote(const QString& lote) {
-    QStringList r;
+struct Dialecto::TokensSentencia {
     std::vector<Tok> toks;
+};
+
+namespace {
+// Splits a batch; rangos receives each statement's token range [first, last) when the text tokenizes.
+QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std::pair<size_t, size_t>>* rangos) {
+    QStringList r;
+    std::vector<Tok>& toks = *todos;
     try {
         toks = Tokeniza(lote);
     } catch (const ErrorTraduccion&) {
         // Let the statement translator report it: hand the whole text over as one statement.
         if (!lote.trimmed().isEmpty()) r << lote.trimmed();
+        rangos->clear();
+        toks.clear();
         return r;
     }
     int prof = 0, bloque = 0;
     int ini = -1;
+    size_t iniTok = 0, actual = 0;
     QString cab, cuerpoCab;
     bool siCondicion = false;    // inside "IF <condition>" before its statement
     bool valores = false;        // INSERT ... VALUES seen
@@ -1202,7 +1211,10 @@ QStringList Dialecto::DivideLote(const QString& lote) {
     auto corta = [&](int fin) {
         if (ini >= 0) {
             const QString s = lote.mid(ini, fin - ini).trimmed();
-            if (!s.isEmpty()) r << s;
+            if (!s.isEmpty()) {
+                r << s;
+                rangos->emplace_back(iniTok, actual);
+            }
         }
         ini = -1;
         cab.clear();
@@ -1213,6 +1225,7 @@ QStringList Dialecto::DivideLote(const QString& lote) {
     };
     for (size_t i = 0; i < toks.size(); ++i) {
         const Tok& t = toks[i];
+        actual = i;
         if (t.t == Tok::PA) ++prof;
         if (t.t == Tok::PC) --prof;
         if (prof == 0 && bloque == 0 && t.t == Tok::PuntoComa) {
@@ -1265,17 +1278,65 @@ QStringList Dialecto::DivideLote(const QString& lote) {
             }
             if (ini < 0) {
                 ini = t.pos;
+                iniTok = i;
                 cab = m;
                 siCondicion = m == QLatin1String("IF");
             }
             if (m == QLatin1String("VALUES")) valores = true;
         } else if (ini < 0) {
             ini = t.pos;
+            iniTok = i;
         }
         previo = &t;
     }
+    actual = toks.size();
     corta(int(lote.size()));
     return r;
+}
+}  // namespace
+
+QStringList Dialecto::DivideLote(const QString& lote) {
+    std::vector<Tok> toks;
+    std::vector<std::pair<size_t, size_t>> rangos;
+    return Divide(lote, &toks, &rangos);
+}
+
+QList<Dialecto::SentenciaLote> Dialecto::PreparaLote(const QString& lote) {
+    std::vector<Tok> toks;
+    std::vector<std::pair<size_t, size_t>> rangos;
+    const QStringList textos = Divide(lote, &toks, &rangos);
+    QList<SentenciaLote> r;
+    r.reserve(textos.size());
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        SentenciaLote s;
+        s.texto = textos[i];
+        if (size_t(textos.size()) == rangos.size()) {
+            auto t = std::make_shared<TokensSentencia>();
+            const auto [a, b] = rangos[size_t(i)];
+            t->toks.assign(toks.begin() + long(a), toks.begin() + long(b));
+            const int base = t->toks.empty() ? 0 : t->toks.front().pos;
+            int literales = 0, parametros = 0;
+            for (Tok& k : t->toks) {
+                k.pos -= base;
+                k.fin -= base;
+                if (k.lit >= 0) k.lit = literales++;
+                if (k.ord >= 0) k.ord = parametros++;
+            }
+            s.tokens = t;
+        }
+        r.append(s);
+    }
+    return r;
+}
+
+namespace {
+thread_local const std::vector<Tok>* tokensDados = nullptr;
+}
+
+SentenciaTraducida Dialecto::Traduce(const SentenciaLote& s, int nivelTransaccion) const {
+    if (!s.tokens) return Traduce(s.texto, nivelTransaccion);
+    tokensDados = &s.tokens->toks;
+    return Traduce(s.texto, nivelTransaccion);
 }
 
 namespace {
@@ -1312,7 +1373,7 @@ SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std
                 v.tipo = SentenciaTraducida::Literal::Nulo;
             } else {
                 v.tipo = SentenciaTraducida::Literal::Texto;
-                v.texto = valor;
+                v.texto = QString(valor.constData(), valor.size());   // owned: the statement text may go first
                 sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
             }
         }
@@ -1329,7 +1390,13 @@ SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std
 SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransaccion) const {
     SentenciaTraducida r;
     try {
-        std::vector<Tok> toks = Tokeniza(sentencia);
+        std::vector<Tok> toks;
+        if (tokensDados) {
+            toks = *tokensDados;   // already read by the batch splitter
+            tokensDados = nullptr;
+        } else {
+            toks = Tokeniza(sentencia);
+        }
         while (!toks.empty() && toks.back().t == Tok::PuntoComa) toks.pop_back();
         for (const Tok& t : toks)
             if (t.t == Tok::PuntoComa) Rechaza(QStringLiteral("varias sentencias en una"));

@@ -74,6 +74,16 @@ public:
     // Translates one statement. nivelTransaccion answers @@TRANCOUNT.
     SentenciaTraducida Traduce(const QString& sentencia, int nivelTransaccion = 0) const;
 
+    // A batch split once, each statement with the tokens the splitter read (valid while the batch
+    // text lives), so that translating does not read it again.
+    struct TokensSentencia;
+    struct SentenciaLote {
+        QString texto;
+        std::shared_ptr<const TokensSentencia> tokens;
+    };
+    static QList<SentenciaLote> PreparaLote(const QString& lote);
+    SentenciaTraducida Traduce(const SentenciaLote& sentencia, int nivelTransaccion = 0) const;
+
     // Date text in one of the accepted forms to ISO ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss");
     // empty when the text is no date. conHora: whether the text had a time part.
     static QString FechaISO(const QString& texto, bool* conHora = nullptr);

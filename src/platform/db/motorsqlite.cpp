@@ -282,7 +282,7 @@ public:
             Corrida(sql, parametros, {}, afectados, resultado, &lleno, errores);
             return int(errores.size()) == antes;
         }
-        const QStringList sentencias = Dialecto::DivideLote(sql);
+        const QList<Dialecto::SentenciaLote> sentencias = Dialecto::PreparaLote(sql);
         if (parametros && sentencias.size() > 1) {
             errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::SentenciaNoAdmitida,
                                    QStringLiteral("Los parámetros sólo se admiten en una sentencia sola."), kFuente,
@@ -307,10 +307,11 @@ private:
     }
 
     // Runs the statements of a batch; returns False when the batch must stop.
-    bool Lote(const QStringList& sentencias, const QList<Variant>* parametros, long* afectados, Recordset* resultado,
-              bool* lleno, QList<ErrorDB>& errores, int profundidad) {
-        for (const QString& s : sentencias) {
-            const SentenciaTraducida t = dialecto_.Traduce(s, nivel_);
+    bool Lote(const QList<Dialecto::SentenciaLote>& sentencias, const QList<Variant>* parametros, long* afectados,
+              Recordset* resultado, bool* lleno, QList<ErrorDB>& errores, int profundidad) {
+        for (const Dialecto::SentenciaLote& sl : sentencias) {
+            const QString& s = sl.texto;
+            const SentenciaTraducida t = dialecto_.Traduce(sl, nivel_);
             if (t.errorNativo) {
                 errores.append(ErrorDeTraduccion(t));
                 if (t.detieneLote) return false;
@@ -362,7 +363,7 @@ private:
                 const bool si = cond.RecordCount() > 0 && cond.Fields(0).Value().ToLong() == 1;
                 const QString cuerpo = si ? t.cuerpo : t.cuerpoSino;
                 if (!cuerpo.isEmpty() && profundidad < 8 &&
-                    !Lote(Dialecto::DivideLote(cuerpo), nullptr, afectados, resultado, lleno, errores, profundidad + 1))
+                    !Lote(Dialecto::PreparaLote(cuerpo), nullptr, afectados, resultado, lleno, errores, profundidad + 1))
                     return false;
                 break;
             }
