@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class Asientos : public BaseAst {
+class AstAsientos : public BaseAst {
 public:
     void LineaCentroCosto(int asiento, int mes = 3, int periodo = 2024, const QString& tipoReg = QString())
     {
@@ -16,7 +16,7 @@ public:
     }
 };
 
-TEST_F(Asientos, TipoDeRegistroDelComprobante)
+TEST_F(AstAsientos, TipoDeRegistroDelComprobante)
 {
     Sql("INSERT INTO MA_SUBDIARIOS (CODIGO) VALUES ('VT')");
     Sql("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('CB', 'VT'), ('NC', 'ZZ')");
@@ -26,7 +26,7 @@ TEST_F(Asientos, TipoDeRegistroDelComprobante)
     EXPECT_EQ(ObtieneTipoRegCont("FC"), "    ");   // not linked
 }
 
-TEST_F(Asientos, TipoDeRegistroConErrorSeReportaYNoInventaUno)
+TEST_F(AstAsientos, TipoDeRegistroConErrorSeReportaYNoInventaUno)
 {
     Sql("DROP TABLE MA_SUBDIARIOS");
     Sql("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('CB', 'VT')");
@@ -38,15 +38,15 @@ TEST_F(Asientos, TipoDeRegistroConErrorSeReportaYNoInventaUno)
 
 struct CasoAsiento {
     const char* nombre;
-    std::function<void(Asientos&)> prepara;
+    std::function<void(AstAsientos&)> prepara;
     Variant mes, periodo;
     QString tipoReg;
     int esperado;
 };
 
-class NumeroDeAsiento : public Asientos, public ::testing::WithParamInterface<CasoAsiento> {};
+class AstNumeroDeAsiento : public AstAsientos, public ::testing::WithParamInterface<CasoAsiento> {};
 
-TEST_P(NumeroDeAsiento, SiguienteNumeroLibre)
+TEST_P(AstNumeroDeAsiento, SiguienteNumeroLibre)
 {
     const CasoAsiento& c = GetParam();
     c.prepara(*this);
@@ -56,11 +56,11 @@ TEST_P(NumeroDeAsiento, SiguienteNumeroLibre)
 const QString kRS255 = QString(QChar(0xFF)) + QStringLiteral("RS");
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, NumeroDeAsiento,
+    Casos, AstNumeroDeAsiento,
     ::testing::Values(
-        CasoAsiento{"SinLineas", [](Asientos&) {}, Variant(3), Variant(2024), "VT", 1},
+        CasoAsiento{"SinLineas", [](AstAsientos&) {}, Variant(3), Variant(2024), "VT", 1},
         CasoAsiento{"MayorMasUno",
-                    [](Asientos& t) {
+                    [](AstAsientos& t) {
                         t.LineaDiario("CB", "0001", "00000001", "X", 41, 3, 2024, "VT");
                         t.LineaDiario("CB", "0001", "00000002", "X", 90, 4, 2024, "VT");
                         t.LineaDiario("CB", "0001", "00000003", "X", 95, 3, 2023, "VT");
@@ -68,34 +68,34 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     Variant(3), Variant(2024), "VT", 42},
         CasoAsiento{"CentroDeCostoOcupaElSiguiente",
-                    [](Asientos& t) {
+                    [](AstAsientos& t) {
                         t.LineaDiario("CB", "0001", "00000001", "X", 41, 3, 2024, "VT");
                         t.LineaCentroCosto(42, 3, 2024, "VT");
                         t.LineaCentroCosto(57, 3, 2024, "VT");
                     },
                     Variant(3), Variant(2024), "VT", 58},
         CasoAsiento{"CentroDeCostoSinElSiguienteNoCuenta",
-                    [](Asientos& t) {
+                    [](AstAsientos& t) {
                         t.LineaDiario("CB", "0001", "00000001", "X", 41, 3, 2024, "VT");
                         t.LineaCentroCosto(57, 3, 2024, "VT");
                     },
                     Variant(3), Variant(2024), "VT", 42},
         CasoAsiento{"VacioYChr255RSSonUnaSerie",
-                    [](Asientos& t) {
+                    [](AstAsientos& t) {
                         t.LineaDiario("CB", "0001", "00000001", "X", 10, 3, 2024, "");
                         t.LineaDiario("CB", "0001", "00000002", "X", 12, 3, 2024, QString(QChar(0xFF)) + "RS");
                         t.LineaDiario("CB", "0001", "00000003", "X", 30, 3, 2024, "RS");
                     },
                     Variant(3), Variant(2024), "    ", 13},
         CasoAsiento{"TipoAusenteIgualQueBlanco",
-                    [](Asientos& t) { t.LineaDiario("CB", "0001", "00000001", "X", 10, 3, 2024, "    "); },
+                    [](AstAsientos& t) { t.LineaDiario("CB", "0001", "00000001", "X", 10, 3, 2024, "    "); },
                     Variant(3), Variant(2024), "", 11},
         CasoAsiento{"PeriodoComoTexto",
-                    [](Asientos& t) { t.LineaDiario("CB", "0001", "00000001", "X", 7, 3, 2024, "VT"); },
+                    [](AstAsientos& t) { t.LineaDiario("CB", "0001", "00000001", "X", 7, 3, 2024, "VT"); },
                     Variant("3"), Variant("2024"), "VT", 8}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Asientos, NumeroDeAsientoConErrorDaCero)
+TEST_F(AstAsientos, NumeroDeAsientoConErrorDaCero)
 {
     Sql("DROP TABLE MV_ASIENTOSCCOSTO");
     RespondeErrores({vbAbort});
@@ -117,9 +117,9 @@ struct CasoImpresion {
     int destino;
 };
 
-class ImpresionDeAsiento : public Asientos, public ::testing::WithParamInterface<CasoImpresion> {};
+class AstImpresionDeAsiento : public AstAsientos, public ::testing::WithParamInterface<CasoImpresion> {};
 
-TEST_P(ImpresionDeAsiento, UnTrabajoConSusFormulas)
+TEST_P(AstImpresionDeAsiento, UnTrabajoConSusFormulas)
 {
     const CasoImpresion& c = GetParam();
     Cfg("NOMBRE", "Ferretería O'Brien");
@@ -141,7 +141,7 @@ const QString kCpte = QStringLiteral("{MV_ASIENTOS.TC} = 'CB' AND {MV_ASIENTOS.S
                                      "{MV_ASIENTOS.NUMERO} = '00000042' AND {MV_ASIENTOS.LETRA} = 'X'");
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ImpresionDeAsiento,
+    Casos, AstImpresionDeAsiento,
     ::testing::Values(
         CasoImpresion{"PeriodoCeroTodoElComprobante", Variant(0), false, true, false, kCpte, "Asientos", "", 0},
         CasoImpresion{"UnAsiento", Variant(2024), false, false, false,
@@ -153,14 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "AsientoSueldosCC", 0}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Asientos, EmpresaSinNombreUnBlanco)
+TEST_F(AstAsientos, EmpresaSinNombreUnBlanco)
 {
     ImprimeAsiento("CB", "0001", "00000042", "X", "3", "17", Variant(0), false, true, false);
     ASSERT_EQ(reporte.llamadas.size(), 1u);
     EXPECT_EQ(reporte.llamadas[0].formulas[0], "EMPRESA = ' '");
 }
 
-TEST_F(Asientos, ValoresConApostrofoNoRompenLaFormula)
+TEST_F(AstAsientos, ValoresConApostrofoNoRompenLaFormula)
 {
     ImprimeAsiento("C'B", "0001", "00000042", "X", "3 OR 1=1", "17", Variant(2024), false, true, false);
     ASSERT_EQ(reporte.llamadas.size(), 1u);

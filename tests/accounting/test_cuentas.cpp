@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class Cuentas : public BaseAst {
+class AstCuentas : public BaseAst {
 public:
     void CuentasIva(const std::map<QString, QString>& columnas)
     {
@@ -39,16 +39,16 @@ struct CuentasVenta {
 
 struct CasoImpuestos {
     const char* nombre;
-    std::function<void(Cuentas&)> prepara;
+    std::function<void(AstCuentas&)> prepara;
     short condicion;
     QString motivo;
     CuentasVenta esperadas;
     QStringList faltantes;
 };
 
-class CuentasDeImpuestos : public Cuentas, public ::testing::WithParamInterface<CasoImpuestos> {};
+class AstCuentasDeImpuestos : public AstCuentas, public ::testing::WithParamInterface<CasoImpuestos> {};
 
-TEST_P(CuentasDeImpuestos, CadaFuenteLlenaLoQueFalta)
+TEST_P(AstCuentasDeImpuestos, CadaFuenteLlenaLoQueFalta)
 {
     const CasoImpuestos& c = GetParam();
     c.prepara(*this);
@@ -65,14 +65,14 @@ TEST_P(CuentasDeImpuestos, CadaFuenteLlenaLoQueFalta)
     EXPECT_EQ(f, c.faltantes);
 }
 
-void General(Cuentas& t)
+void General(AstCuentas& t)
 {
     t.CuentasIva({{"DFI_IVARI", " 2101 "}, {"DFI_IVARNI", "2102"}, {"DFI_IVACF", "2103"}, {"DFI_IVARM", "2104"},
                   {"DFI_IVAREC", "2105"}, {"DFI_RETPERC", "2106"}, {"DFI_RETIBTOS", "2107"}, {"V_DFI_IMPINT", "2108"},
                   {"V_DFI_DESCUENTO", "4101"}});
 }
 
-void GeneralSinRI(Cuentas& t)
+void GeneralSinRI(AstCuentas& t)
 {
     t.CuentasIva({{"DFI_IVARNI", "2102"}, {"DFI_IVACF", "2103"}, {"DFI_IVARM", "2104"}, {"DFI_IVAREC", "2105"},
                   {"V_DFI_PERCIVA", "2111"}, {"V_DFI_PERCIB", "2112"}, {"V_DFI_DESCUENTO", ""}});
@@ -81,7 +81,7 @@ void GeneralSinRI(Cuentas& t)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, CuentasDeImpuestos,
+    Casos, AstCuentasDeImpuestos,
     ::testing::Values(
         CasoImpuestos{"RIServirATodaCondicion", General, 2, "",
                       {"2101", "2105", "2106", "2107", "2108", "4101", "2108"}, {}},
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoImpuestos{"CondicionDesconocidaSinCuenta", GeneralSinRI, 9, "",
                       {"", "2105", "2111", "2112", "2199", "4102", "2199"}, {"IVA"}},
         CasoImpuestos{"MotivoDeVentaPrevalece",
-                      [](Cuentas& t) {
+                      [](AstCuentas& t) {
                           General(t);
                           t.Sql("INSERT INTO V_TA_INPUT_VENTAS (IDMOTIVOVTA, CONDIVA, DFI_IVARI, DFI_IVARNI, "
                                 "V_DFI_PERCIVA, V_DFI_PERCIB, V_DFI_IMPINT, V_DFI_IMPITC, V_DFI_DESCUENTO) VALUES "
@@ -100,25 +100,25 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       6, "7", {"3002", "2105", "3003", "2107", "3005", "4101", "3006"}, {}},
         CasoImpuestos{"SinFilaGeneralLosAjustesIgualSirven",
-                      [](Cuentas& t) {
+                      [](AstCuentas& t) {
                           t.Cfg("CuentaImpuestoInterno", "2199");
                           t.Cfg("CuentaDesCuentosOtorgados", "4102");
                       },
                       1, "", {"", "", "", "", "2199", "4102", "2199"},
                       {"IVA", "Recargo IVA", "Percepción IVA", "Percepción Ingresos Brutos"}},
-        CasoImpuestos{"NadaConfiguradoSeInformaEnVezDeUnBlanco", [](Cuentas&) {}, 1, "",
+        CasoImpuestos{"NadaConfiguradoSeInformaEnVezDeUnBlanco", [](AstCuentas&) {}, 1, "",
                       {"", "", "", "", "", "", ""},
                       {"IVA", "Recargo IVA", "Percepción IVA", "Percepción Ingresos Brutos", "Impuesto Interno",
                        "Descuento", "Impuesto Interno ITC"}}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Cuentas, MensajeDeCuentasFaltantes)
+TEST_F(AstCuentas, MensajeDeCuentasFaltantes)
 {
     EXPECT_EQ(CuentasFaltantesMensaje({}), "");
     EXPECT_EQ(CuentasFaltantesMensaje({"IVA", "Descuento"}), "Falta configurar la cuenta de IVA, Descuento.");
 }
 
-TEST_F(Cuentas, ErrorEnCuentasDeImpuestosSeReporta)
+TEST_F(AstCuentas, ErrorEnCuentasDeImpuestosSeReporta)
 {
     Sql("DROP TABLE TA_CUENTASIVA");
     RespondeErrores({vbIgnore});
@@ -135,7 +135,7 @@ TEST_F(Cuentas, ErrorEnCuentasDeImpuestosSeReporta)
 // Withholding accounts
 // ---------------------------------------------------------------------------------------------------
 
-TEST_F(Cuentas, RetencionesDeReciboYDeOrdenDePago)
+TEST_F(AstCuentas, RetencionesDeReciboYDeOrdenDePago)
 {
     struct Caso {
         bool conFila;
@@ -184,9 +184,9 @@ struct CasoMedio {
     QString codigoSale;    // the account-code output of the bank kinds
 };
 
-class MediosDePago : public Cuentas, public ::testing::WithParamInterface<CasoMedio> {};
+class AstMediosDePago : public AstCuentas, public ::testing::WithParamInterface<CasoMedio> {};
 
-TEST_P(MediosDePago, Clasifica)
+TEST_P(AstMediosDePago, Clasifica)
 {
     Cuenta("1101", "EF", "Caja", Variant("ef"));
     Cuenta("1102", "CH", " Valores a depositar ", Variant("cH"));
@@ -215,7 +215,7 @@ TEST_P(MediosDePago, Clasifica)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, MediosDePago,
+    Casos, AstMediosDePago,
     ::testing::Values(
         CasoMedio{"EfectivoEnMinusculas", Efectivo, "ef", "", true, "Caja", ""},
         CasoMedio{"EfectivoPorCodigo", Efectivo, "", "1101", true, "Caja", ""},
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMedio{"DCPorCodigo", DC, "", "1106", true, "Débitos", "1106"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Cuentas, ListaDeMediosDePago)
+TEST_F(AstCuentas, ListaDeMediosDePago)
 {
     Cuenta("1101", "EF", "Caja", Variant("EF"));
     Cuenta("1102", "CH", "Valores", Variant("CH"));
@@ -257,7 +257,7 @@ TEST_F(Cuentas, ListaDeMediosDePago)
 // Chart digits and the bank code of an account
 // ---------------------------------------------------------------------------------------------------
 
-TEST_F(Cuentas, DigitosDelPlanYCodigoDeBanco)
+TEST_F(AstCuentas, DigitosDelPlanYCodigoDeBanco)
 {
     struct Caso {
         QString titulo;
@@ -302,7 +302,7 @@ TEST_F(Cuentas, DigitosDelPlanYCodigoDeBanco)
 // Pending balance, on the main or the central server
 // ---------------------------------------------------------------------------------------------------
 
-class Saldos : public Cuentas {
+class AstSaldos : public AstCuentas {
 public:
     void Documento(Conexion& c, const QString& tc, const QString& numero, const char* importe, const char* aplicado)
     {
@@ -320,7 +320,7 @@ public:
     }
 };
 
-TEST_F(Saldos, SegunElLadoDelTipo)
+TEST_F(AstSaldos, SegunElLadoDelTipo)
 {
     LibroLetra("FC", 1, "A", 1, 1, 999, 1, {{"DEBEHABER", Variant("D")}});
     LibroLetra("NC", 1, "A", 1, 1, 999, 1, {{"DEBEHABER", Variant("H")}});
@@ -336,7 +336,7 @@ TEST_F(Saldos, SegunElLadoDelTipo)
     }
 }
 
-TEST_F(Saldos, ConElServidorCentralAbiertoSeLeeAlli)
+TEST_F(AstSaldos, ConElServidorCentralAbiertoSeLeeAlli)
 {
     LibroLetra("FC", 1, "A", 1, 1, 999, 1, {{"DEBEHABER", Variant("D")}});
     Documento(*cn, "FC", "00000001", "100", "30");
@@ -364,7 +364,7 @@ TEST_F(Saldos, ConElServidorCentralAbiertoSeLeeAlli)
 // Bank movements and cheques
 // ---------------------------------------------------------------------------------------------------
 
-TEST_F(Cuentas, MovimientoBancarioYaEnElDiario)
+TEST_F(AstCuentas, MovimientoBancarioYaEnElDiario)
 {
     Sql("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, SECUENCIA, PERIODO, TC, SUCURSAL, "
         "NUMERO, LETRA, IMPORTE, IDBANCO, NROCOMPROBANTEBANCARIO) VALUES "
@@ -394,7 +394,7 @@ TEST_F(Cuentas, MovimientoBancarioYaEnElDiario)
     }
 }
 
-TEST_F(Cuentas, ChequeEnCarteraSePosicionaPorImporte)
+TEST_F(AstCuentas, ChequeEnCarteraSePosicionaPorImporte)
 {
     Cuenta("1102", "CH", "Valores", Variant("CH"));
     Sql("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, SECUENCIA, PERIODO, TC, SUCURSAL, NUMERO, "
@@ -417,7 +417,7 @@ TEST_F(Cuentas, ChequeEnCarteraSePosicionaPorImporte)
 }
 
 // Every routine that traps its errors reports them with its own routine text; abort leaves it.
-TEST_F(Cuentas, CadaRutinaInformaConSuNombre)
+TEST_F(AstCuentas, CadaRutinaInformaConSuNombre)
 {
     struct Caso {
         const char* tabla;

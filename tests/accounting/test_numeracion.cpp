@@ -18,7 +18,7 @@ struct Propuesta {
 
 }  // namespace
 
-class Numeracion : public BaseAst {};
+class AstNumeracion : public BaseAst {};
 
 // ---------------------------------------------------------------------------------------------------
 // Next number: the book's proposal, then the check against the vouchers on file.
@@ -26,16 +26,16 @@ class Numeracion : public BaseAst {};
 
 struct CasoSiguiente {
     const char* nombre;
-    std::function<void(Numeracion&)> prepara;
+    std::function<void(AstNumeracion&)> prepara;
     QString tc;
     Propuesta entra;
     Propuesta sale;
     bool resultado;
 };
 
-class SiguienteNumero : public Numeracion, public ::testing::WithParamInterface<CasoSiguiente> {};
+class AstSiguienteNumero : public AstNumeracion, public ::testing::WithParamInterface<CasoSiguiente> {};
 
-TEST_P(SiguienteNumero, ProponeYMueveMasAllaDeLoArchivado)
+TEST_P(AstSiguienteNumero, ProponeYMueveMasAllaDeLoArchivado)
 {
     const CasoSiguiente& c = GetParam();
     c.prepara(*this);
@@ -48,30 +48,30 @@ TEST_P(SiguienteNumero, ProponeYMueveMasAllaDeLoArchivado)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, SiguienteNumero,
+    Casos, AstSiguienteNumero,
     ::testing::Values(
         CasoSiguiente{"ViajeArchivadoSubeAlMayorMasUno",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.LibroLetra("VJ", 1, "A", 1, 1, 9999, 120);
                           t.Sql("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', '000100000120A'), "
                                 "('VJ', '000100000150A'), ('VJ', '000100000900B'), ('VJ', '000200000990A')");
                       },
                       "VJ", {"", "", "A"}, {"0001", "00000151", "A"}, true},
         CasoSiguiente{"ViajeNoArchivadoQuedaAunqueHayaMayores",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.LibroLetra("VJ", 1, "A", 1, 1, 9999, 120);
                           t.Sql("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', '000100000150A')");
                       },
                       "VJ", {"", "", "A"}, {"0001", "00000120", "A"}, true},
         CasoSiguiente{"StockIgualAlMayorCuentaComoTomado",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.LibroLetra("TR", 1, "X", 1, 1, 9999, 77);
                           t.Sql("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO) "
                                 "VALUES ('TR', '000100000077X', 0, 1, 'A1')");
                       },
                       "TR", {"", "", ""}, {"0001", "00000078", "X"}, true},
         CasoSiguiente{"ReciboEnElDiarioSubeAlMayorDelDiario",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.LibroLetra("CB", 1, "X", 1, 1, 99999999, 300);
                           t.LineaDiario("CB", "0001", "00000300", "X", 1);
                           t.LineaDiario("CB", "0001", "00000341", "X", 2);
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "CB", {"", "", ""}, {"0001", "00000342", "X"}, true},
         CasoSiguiente{"ProformaUsaElLibroDeReciboYMiraSusPropiasCabeceras",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.Cfg("NUM_CBFP", "CB");
                           t.LibroLetra("CB", 1, "X", 1, 1, 99999999, 480);
                           t.LineaDiario("CBFP", "0001", "00000480", "X", 1);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "CBFP", {"", "", ""}, {"0001", "00000501", "X"}, true},
         CasoSiguiente{"ProformaConCabeceraMenorQuedaEnElDelDiario",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.Cfg("NUM_CBFP", "CB");
                           t.LibroLetra("CB", 1, "X", 1, 1, 99999999, 480);
                           t.LineaDiario("CBFP", "0001", "00000480", "X", 1);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "CBFP", {"", "", ""}, {"0001", "00000500", "X"}, true},
         CasoSiguiente{"OrdenDeCompraLaDecideSuTabla",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.LibroLetra("OC", 1, "X", 1, 1, 99999999, 10);
                           t.LineaDiario("OC", "0001", "00000010", "X", 1);
                           t.Sql("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA) VALUES "
@@ -107,26 +107,26 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "OC", {"", "", ""}, {"0001", "00000045", "X"}, true},
         CasoSiguiente{"OrdenDeCompraLibreQueda",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.LibroLetra("OC", 1, "X", 1, 1, 99999999, 10);
                           t.LineaDiario("OC", "0001", "00000010", "X", 1);
                       },
                       "OC", {"", "", ""}, {"0001", "00000010", "X"}, true},
         CasoSiguiente{"TipoSinLibroRellenaAntesDeComprobar",
-                      [](Numeracion& t) { t.LineaDiario("CB", "0001", "00000001", "X", 1); },
+                      [](AstNumeracion& t) { t.LineaDiario("CB", "0001", "00000001", "X", 1); },
                       "CB", {"", "", ""}, {"0001", "00000002", "X"}, true},
         CasoSiguiente{"MasAllaDe99999999SeRechaza",
-                      [](Numeracion& t) {
+                      [](AstNumeracion& t) {
                           t.LibroLetra("CB", 1, "X", 1, 1, 99999999, 99999990);
                           t.LineaDiario("CB", "0001", "99999990", "X", 1);
                           t.LineaDiario("CB", "0001", "99999999", "X", 2);
                       },
                       "CB", {"", "", ""}, {"0001", "", "X"}, false},
-        CasoSiguiente{"TipoVacioNoToca", [](Numeracion&) {}, "", {"0007", "00000009", "B"}, {"0007", "00000009", "B"},
+        CasoSiguiente{"TipoVacioNoToca", [](AstNumeracion&) {}, "", {"0007", "00000009", "B"}, {"0007", "00000009", "B"},
                       false}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Numeracion, ElReciboLibreBorraSoloSuFilaDeControl)
+TEST_F(AstNumeracion, ElReciboLibreBorraSoloSuFilaDeControl)
 {
     LibroLetra("CB", 1, "X", 1, 1, 99999999, 120);
     LibroLetra("FC", 1, "A", 1, 1, 99999999, 120);
@@ -145,7 +145,7 @@ TEST_F(Numeracion, ElReciboLibreBorraSoloSuFilaDeControl)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'FC'").ToLong(), 1);
 }
 
-TEST_F(Numeracion, UnErrorDeLaComprobacionNoDejaPasarElNumero)
+TEST_F(AstNumeracion, UnErrorDeLaComprobacionNoDejaPasarElNumero)
 {
     LibroLetra("CB", 1, "X", 1, 1, 99999999, 120);
     Sql("DROP TABLE V_MV_CTROL_CPTE");
@@ -170,7 +170,7 @@ TEST_F(Numeracion, UnErrorDeLaComprobacionNoDejaPasarElNumero)
     EXPECT_EQ(errores.size(), 1u);
 }
 
-TEST_F(Numeracion, LaFormaLargaPuedeOmitirComprobacionYMapeo)
+TEST_F(AstNumeracion, LaFormaLargaPuedeOmitirComprobacionYMapeo)
 {
     Cfg("NUM_CBFP", "CB");
     LibroLetra("CB", 1, "X", 1, 1, 99999999, 40);
@@ -186,7 +186,7 @@ TEST_F(Numeracion, LaFormaLargaPuedeOmitirComprobacionYMapeo)
     EXPECT_EQ(sinVerificar.numero, "00000007");
 }
 
-TEST_F(Numeracion, TipoNumeracionRecortaElAjusteYDejaElTipoCuandoNoHay)
+TEST_F(AstNumeracion, TipoNumeracionRecortaElAjusteYDejaElTipoCuandoNoHay)
 {
     Cfg("NUM_CBFP", "  CB  ");
     Cfg("NUM_RM", "");
@@ -201,7 +201,7 @@ TEST_F(Numeracion, TipoNumeracionRecortaElAjusteYDejaElTipoCuandoNoHay)
 
 struct CasoLibro {
     const char* nombre;
-    std::function<void(Numeracion&)> prepara;
+    std::function<void(AstNumeracion&)> prepara;
     QString tc;
     Propuesta entra;
     QString unidad;
@@ -210,9 +210,9 @@ struct CasoLibro {
     bool resultado;
 };
 
-class EleccionDeLibro : public Numeracion, public ::testing::WithParamInterface<CasoLibro> {};
+class AstEleccionDeLibro : public AstNumeracion, public ::testing::WithParamInterface<CasoLibro> {};
 
-TEST_P(EleccionDeLibro, EligeElTalonario)
+TEST_P(AstEleccionDeLibro, EligeElTalonario)
 {
     const CasoLibro& c = GetParam();
     c.prepara(*this);
@@ -226,13 +226,13 @@ TEST_P(EleccionDeLibro, EligeElTalonario)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, EleccionDeLibro,
+    Casos, AstEleccionDeLibro,
     ::testing::Values(
         CasoLibro{"LetraVaciaEsXYElLibroDaPuntoDeVenta",
-                  [](Numeracion& t) { t.LibroLetra("CB", 4, "X", 2, 1, 999, 57); }, "CB", {"0003", "", ""}, "",
+                  [](AstNumeracion& t) { t.LibroLetra("CB", 4, "X", 2, 1, 999, 57); }, "CB", {"0003", "", ""}, "",
                   {"0002", "00000057", "X"}, 4, true},
         CasoLibro{"LetraAusenteTomaLaPrimeraDelLibro",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.Libro("FC", 1, {{"LETRAS", Variant("B,C")}, {"B_SUC_DEFAULT", Variant(qint32(3))},
                                         {"B_NRO_HASTA", Variant(qint64(999))}, {"B_ULTIMO_NRO", Variant(qint64(12))},
                                         {"A_SUC_DEFAULT", Variant(qint32(5))}, {"A_NRO_HASTA", Variant(qint64(999))},
@@ -240,80 +240,80 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "FC", {"", "", "A"}, "", {"0003", "00000012", "B"}, 1, true},
         CasoLibro{"OTConservaLaLetraPedida",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.Libro("OT", 1, {{"LETRAS", Variant("B,C")}, {"B_SUC_DEFAULT", Variant(qint32(3))},
                                         {"B_NRO_HASTA", Variant(qint64(999))}, {"B_ULTIMO_NRO", Variant(qint64(12))},
                                         {"A_SUC_DEFAULT", Variant(qint32(5))}, {"A_NRO_HASTA", Variant(qint64(999))},
                                         {"A_ULTIMO_NRO", Variant(qint64(90))}});
                   },
                   "OT", {"", "", "A"}, "", {"0005", "00000090", "A"}, 1, true},
-        CasoLibro{"ContadorCeroPropone1", [](Numeracion& t) { t.LibroLetra("CB", 1, "X", 1, 1, 999, 0); }, "CB",
+        CasoLibro{"ContadorCeroPropone1", [](AstNumeracion& t) { t.LibroLetra("CB", 1, "X", 1, 1, 999, 0); }, "CB",
                   {"", "", ""}, "", {"0001", "00000001", "X"}, 1, true},
-        CasoLibro{"ContadorNuloEsLibroNuevo", [](Numeracion& t) { t.LibroLetra("CB", 1, "X", 1, 1, 999, -1); }, "CB",
+        CasoLibro{"ContadorNuloEsLibroNuevo", [](AstNumeracion& t) { t.LibroLetra("CB", 1, "X", 1, 1, 999, -1); }, "CB",
                   {"", "", ""}, "", {"0001", "00000001", "X"}, 1, true},
         CasoLibro{"LibroAgotadoPasaAlSiguiente",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("CB", 1, "X", 1, 1, 500, 500);
                       t.LibroLetra("CB", 2, "X", 1, 501, 900, 501);
                   },
                   "CB", {"", "", ""}, "", {"0001", "00000501", "X"}, 2, true},
         CasoLibro{"UnidadPropiaPrimero",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("CB", 1, "X", 1, 1, 999, 10, {{"UNEGOCIO", Variant("")}});
                       t.LibroLetra("CB", 2, "X", 2, 1, 999, 20, {{"UNEGOCIO", Variant("   2")}});
                   },
                   "CB", {"", "", ""}, "2", {"0002", "00000020", "X"}, 2, true},
         CasoLibro{"OtraUnidadSoloLosLibrosDeTodas",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("CB", 1, "X", 1, 1, 999, 10, {{"UNEGOCIO", Variant::Null()}});
                       t.LibroLetra("CB", 2, "X", 2, 1, 999, 20, {{"UNEGOCIO", Variant("   2")}});
                   },
                   "CB", {"", "", ""}, "   5", {"0001", "00000010", "X"}, 1, true},
         CasoLibro{"SinLibroDeLaUnidadTodosLosDelTipo",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("CB", 3, "X", 3, 1, 999, 30, {{"UNEGOCIO", Variant("   3")}});
                       t.LibroLetra("CB", 2, "X", 2, 1, 999, 20, {{"UNEGOCIO", Variant("   2")}});
                   },
                   "CB", {"", "", ""}, "   5", {"0002", "00000020", "X"}, 2, true},
         CasoLibro{"FacturaBuscaElPuntoDeVentaPedido",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("FC", 1, "A", 1, 1, 999, 10);
                       t.LibroLetra("FC", 2, "A", 2, 1, 999, 20);
                   },
                   "FC", {"0002", "", "A"}, "", {"0002", "00000020", "A"}, 2, true},
         CasoLibro{"ReciboTomaElPrimeroAunqueSePidaOtroPunto",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("CB", 1, "X", 1, 1, 999, 10);
                       t.LibroLetra("CB", 2, "X", 2, 1, 999, 20);
                   },
                   "CB", {"0002", "", ""}, "", {"0001", "00000010", "X"}, 1, true},
         CasoLibro{"PuntoYLetraDelUsuario",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.Sql("INSERT INTO TA_USUARIOS (NOMBRE, SUCOT, LETOT) VALUES ('ana', '0003', 'A')");
                       t.LibroLetra("FC", 1, "B", 1, 1, 999, 10);
                       t.LibroLetra("FC", 2, "A", 3, 1, 999, 20);
                   },
                   "FC", {"", "", ""}, "", {"0003", "00000020", "A"}, 2, true},
         CasoLibro{"PuntoForzadoPrevaleceSobreLetraForzada",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("CB", 1, "B", 2, 1, 999, 10);
                       t.LibroLetra("CB", 2, "X", 1, 1, 999, 20);
                   },
                   "CB", {"*0001", "", "*B"}, "", {"0001", "00000020", "X"}, 2, true},
         CasoLibro{"PuntoForzadoSinLibroSeDescarta",
-                  [](Numeracion& t) { t.LibroLetra("CB", 1, "X", 1, 1, 999, 10); }, "CB", {"*0007", "", ""}, "",
+                  [](AstNumeracion& t) { t.LibroLetra("CB", 1, "X", 1, 1, 999, 10); }, "CB", {"*0007", "", ""}, "",
                   {"0001", "00000010", "X"}, 1, true},
         CasoLibro{"LibroVencidoNoSeUsa",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("CB", 1, "X", 1, 1, 999, 10, {{"VENCEX", Variant(QDate(2026, 12, 25))}});
                       t.LibroLetra("CB", 2, "X", 1, 1000, 1999, 1000, {{"VENCEX", Variant(QDate(2026, 12, 26))}});
                   },
                   "CB", {"", "", ""}, "", {"0001", "00001000", "X"}, 2, true},
-        CasoLibro{"SinLibrosPrimerNumeroRelleno", [](Numeracion&) {}, "CB", {"", "", "A"}, "",
+        CasoLibro{"SinLibrosPrimerNumeroRelleno", [](AstNumeracion&) {}, "CB", {"", "", "A"}, "",
                   {"0001", "00000001", "X"}, 0, true}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Numeracion, TodosLosLibrosUsadosDetienenLaPropuesta)
+TEST_F(AstNumeracion, TodosLosLibrosUsadosDetienenLaPropuesta)
 {
     LibroLetra("CB", 1, "X", 1, 1, 500, 500);
     LibroLetra("CB", 2, "X", 1, 501, 600, -1);
@@ -337,7 +337,7 @@ TEST_F(Numeracion, TodosLosLibrosUsadosDetienenLaPropuesta)
     EXPECT_EQ(q.numero, "");
 }
 
-TEST_F(Numeracion, LaFormaLargaDevuelveElFinDelRango)
+TEST_F(AstNumeracion, LaFormaLargaDevuelveElFinDelRango)
 {
     LibroLetra("CB", 3, "X", 1, 1, 750, 12);
     Propuesta p{"", "", ""};
@@ -353,15 +353,15 @@ TEST_F(Numeracion, LaFormaLargaDevuelveElFinDelRango)
 
 struct CasoPunto {
     const char* nombre;
-    std::function<void(Numeracion&)> prepara;
+    std::function<void(AstNumeracion&)> prepara;
     QString tc, sucursal, letra, numeroEntra;
     bool resultado;
     QString numeroSale;
 };
 
-class PuntoDeVenta : public Numeracion, public ::testing::WithParamInterface<CasoPunto> {};
+class AstPuntoDeVenta : public AstNumeracion, public ::testing::WithParamInterface<CasoPunto> {};
 
-TEST_P(PuntoDeVenta, AceptaORechaza)
+TEST_P(AstPuntoDeVenta, AceptaORechaza)
 {
     const CasoPunto& c = GetParam();
     c.prepara(*this);
@@ -371,38 +371,38 @@ TEST_P(PuntoDeVenta, AceptaORechaza)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, PuntoDeVenta,
+    Casos, AstPuntoDeVenta,
     ::testing::Values(
-        CasoPunto{"9900SiempreSirve", [](Numeracion& t) { t.LibroLetra("FC", 1, "A", 2, 1, 999, 40); }, "FC", "9900",
+        CasoPunto{"9900SiempreSirve", [](AstNumeracion& t) { t.LibroLetra("FC", 1, "A", 2, 1, 999, 40); }, "FC", "9900",
                   "A", "00000005", true, "00000005"},
         CasoPunto{"TipoExterno",
-                  [](Numeracion& t) { t.LibroLetra("FCE", 1, "A", 2, 1, 999, 40, {{"EXTERNO", Variant(true)}}); },
+                  [](AstNumeracion& t) { t.LibroLetra("FCE", 1, "A", 2, 1, 999, 40, {{"EXTERNO", Variant(true)}}); },
                   "FCE", "0009", "A", "00000005", true, "00000005"},
-        CasoPunto{"LibroDelPuntoDaSuContador", [](Numeracion& t) { t.LibroLetra("FC", 1, "A", 2, 1, 999, 40); }, "FC",
+        CasoPunto{"LibroDelPuntoDaSuContador", [](AstNumeracion& t) { t.LibroLetra("FC", 1, "A", 2, 1, 999, 40); }, "FC",
                   "0002", "A", "", true, "00000040"},
-        CasoPunto{"OtroPuntoSeRechaza", [](Numeracion& t) { t.LibroLetra("FC", 1, "A", 2, 1, 999, 40); }, "FC", "0003",
+        CasoPunto{"OtroPuntoSeRechaza", [](AstNumeracion& t) { t.LibroLetra("FC", 1, "A", 2, 1, 999, 40); }, "FC", "0003",
                   "A", "00000005", false, "00000005"},
         CasoPunto{"MiraElPuntoDeLaLetraA",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.Libro("FC", 1, {{"LETRAS", Variant("A,B")}, {"A_SUC_DEFAULT", Variant(qint32(1))},
                                         {"B_SUC_DEFAULT", Variant(qint32(2))}, {"B_ULTIMO_NRO", Variant(qint64(8))}});
                   },
                   "FC", "0002", "B", "", false, ""},
-        CasoPunto{"SinLetraNoTocaElNumero", [](Numeracion& t) { t.LibroLetra("FC", 1, "A", 2, 1, 999, 40); }, "FC",
+        CasoPunto{"SinLetraNoTocaElNumero", [](AstNumeracion& t) { t.LibroLetra("FC", 1, "A", 2, 1, 999, 40); }, "FC",
                   "0002", "", "00000005", true, "00000005"},
         CasoPunto{"ContadorYaEnElDiario",
-                  [](Numeracion& t) {
+                  [](AstNumeracion& t) {
                       t.LibroLetra("FC", 1, "A", 2, 1, 999, 40);
                       t.LineaDiario("FC", "0002", "00000040", "A", 1);
                       t.LineaDiario("FC", "0002", "00000077", "A", 2);
                   },
                   "FC", "0002", "A", "", true, "00000078"},
         CasoPunto{"TipoSinLibrosSirveYSeComprueba",
-                  [](Numeracion& t) { t.LineaDiario("ZZ", "0004", "00000003", "A", 1); }, "ZZ", "0004", "A",
+                  [](AstNumeracion& t) { t.LineaDiario("ZZ", "0004", "00000003", "A", 1); }, "ZZ", "0004", "A",
                   "00000003", true, "00000004"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Numeracion, UnErrorNuncaApruebaElPuntoDeVenta)
+TEST_F(AstNumeracion, UnErrorNuncaApruebaElPuntoDeVenta)
 {
     LibroLetra("FC", 1, "A", 2, 1, 999, 40);
     Sql("DROP TABLE V_TA_CPTE");
@@ -413,7 +413,7 @@ TEST_F(Numeracion, UnErrorNuncaApruebaElPuntoDeVenta)
     EXPECT_EQ(errores[0].first, "ValidaPuntoDeVenta");
 }
 
-TEST_F(Numeracion, LibroDeOtraUnidadSeRechazaConAviso)
+TEST_F(AstNumeracion, LibroDeOtraUnidadSeRechazaConAviso)
 {
     LibroLetra("FC", 1, "A", 2, 1, 999, 40, {{"UNEGOCIO", Variant("   2")}});
     op->Responde(vbOK);
@@ -425,7 +425,7 @@ TEST_F(Numeracion, LibroDeOtraUnidadSeRechazaConAviso)
     EXPECT_EQ(numero, "00000040");
 }
 
-TEST_F(Numeracion, ComprobanteEnElDiario)
+TEST_F(AstNumeracion, ComprobanteEnElDiario)
 {
     LineaDiario("FC", "0001", "00000010", "A", 1);
     LineaDiario("OC", "0001", "00000010", "A", 2);
@@ -443,16 +443,16 @@ const QString kConsejo = QStringLiteral("\r\rVerifique los datos desde la TABLA 
 
 struct CasoValida {
     const char* nombre;
-    std::function<void(Numeracion&)> prepara;
+    std::function<void(AstNumeracion&)> prepara;
     QString tc, sucursal, numero, letra;
     bool resultado;
     QString mensaje;
     QString letraSale;
 };
 
-class ValidacionDeLibro : public Numeracion, public ::testing::WithParamInterface<CasoValida> {};
+class AstValidacionDeLibro : public AstNumeracion, public ::testing::WithParamInterface<CasoValida> {};
 
-TEST_P(ValidacionDeLibro, ValidaElNumero)
+TEST_P(AstValidacionDeLibro, ValidaElNumero)
 {
     const CasoValida& c = GetParam();
     c.prepara(*this);
@@ -463,7 +463,7 @@ TEST_P(ValidacionDeLibro, ValidaElNumero)
     EXPECT_EQ(letra, c.letraSale);
 }
 
-void DosLibrosFC(Numeracion& t)
+void DosLibrosFC(AstNumeracion& t)
 {
     t.LibroLetra("FC", 1, "A", 1, 1, 500, 100);
     t.LibroLetra("FC", 2, "A", 1, 501, 1000, 600);
@@ -471,7 +471,7 @@ void DosLibrosFC(Numeracion& t)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ValidacionDeLibro,
+    Casos, AstValidacionDeLibro,
     ::testing::Values(
         CasoValida{"DentroDelRango", DosLibrosFC, "FC", "0001", "00000700", "A", true, "", "A"},
         CasoValida{"LetraZ", DosLibrosFC, "FC", "0001", "00000700", "Z", false,
@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
                    " La letra Informada no es Valida, la misma debe ser A,B,C,E,R,X,M", "A,B"},
         CasoValida{"ComaSolaNoPasa", DosLibrosFC, "FC", "0001", "00000700", ",", false,
                    " La letra Informada no es Valida, la misma debe ser A,B,C,E,R,X,M", ","},
-        CasoValida{"LetraVaciaEsX", [](Numeracion& t) { t.LibroLetra("CB", 1, "X", 1, 1, 900, 5); }, "CB", "0001",
+        CasoValida{"LetraVaciaEsX", [](AstNumeracion& t) { t.LibroLetra("CB", 1, "X", 1, 1, 900, 5); }, "CB", "0001",
                    "00000007", "", true, "", "X"},
         CasoValida{"NumeroCero", DosLibrosFC, "FC", "0001", "00000000", "A", false, "previo" + kConsejo, "A"},
         CasoValida{"MasDeOchoDigitos", DosLibrosFC, "FC", "0001", "100000000", "A", false,
@@ -490,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Nro de Control: 1" + kConsejo,
                    "A"},
         CasoValida{"DebajoDelDesde",
-                   [](Numeracion& t) { t.LibroLetra("FC", 4, "A", 1, 200, 500, 250); }, "FC", "0001", "00000150",
+                   [](AstNumeracion& t) { t.LibroLetra("FC", 4, "A", 1, 200, 500, 250); }, "FC", "0001", "00000150",
                    "A", false,
                    "previo\rEl Nomero de comprobante (150) no respeta el parametro NRO DESDE del comprobante (200) , "
                    "Nro de Control: 4" + kConsejo,
@@ -498,18 +498,18 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"PuntoSinLibro", DosLibrosFC, "FC", "0009", "00000010", "A", false,
                    "Debe configurar la numeracioN de Comprobantes", "A"},
         CasoValida{"NumeracionManualSinRango",
-                   [](Numeracion& t) {
+                   [](AstNumeracion& t) {
                        t.LibroLetra("FC", 1, "A", 1, 0, 0, 0, {{"MODIFICANUMERACION", Variant(true)}});
                    },
                    "FC", "0001", "00123456", "A", true, "", "A"},
         CasoValida{"ExternoAceptaSinLeerElLibro",
-                   [](Numeracion& t) { t.LibroLetra("FCE", 1, "A", 1, 1, 5, 1, {{"EXTERNO", Variant(true)}}); }, "FCE",
+                   [](AstNumeracion& t) { t.LibroLetra("FCE", 1, "A", 1, 1, 5, 1, {{"EXTERNO", Variant(true)}}); }, "FCE",
                    "0001", "00009999", "A", true, "", "A"},
         CasoValida{"ExternoFCCConRSeRechaza",
-                   [](Numeracion& t) { t.LibroLetra("FCC", 1, "R", 1, 1, 5, 1, {{"EXTERNO", Variant(true)}}); }, "FCC",
+                   [](AstNumeracion& t) { t.LibroLetra("FCC", 1, "R", 1, 1, 5, 1, {{"EXTERNO", Variant(true)}}); }, "FCC",
                    "0001", "00000003", "R", false, "previo", "R"},
         CasoValida{"LibroVencidoHoy",
-                   [](Numeracion& t) {
+                   [](AstNumeracion& t) {
                        t.LibroLetra("FC", 7, "A", 1, 1, 999, 5, {{"VENCEA", Variant(QDate(2026, 12, 1))}});
                    },
                    "FC", "0001", "00000010", "A", false,
@@ -518,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "A"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Numeracion, LaValidacionFijaElLibroQueCubreYNoElQueQuedo)
+TEST_F(AstNumeracion, LaValidacionFijaElLibroQueCubreYNoElQueQuedo)
 {
     DosLibrosFC(*this);
     LibroLetra("CB", 8, "X", 1, 1, 99999999, 3);
@@ -549,9 +549,9 @@ struct CasoContador {
     bool sella;
 };
 
-class ContadorDelLibro : public Numeracion, public ::testing::WithParamInterface<CasoContador> {};
+class AstContadorDelLibro : public AstNumeracion, public ::testing::WithParamInterface<CasoContador> {};
 
-TEST_P(ContadorDelLibro, SoloAvanza)
+TEST_P(AstContadorDelLibro, SoloAvanza)
 {
     const CasoContador& c = GetParam();
     LibroLetra("CB", 1, "X", 1, 1, 99999999, c.contador, {{"FECHAHORA_MODIFICACION", Variant("01/01/26 00:00")}});
@@ -564,7 +564,7 @@ TEST_P(ContadorDelLibro, SoloAvanza)
               c.sella);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ContadorDelLibro,
+INSTANTIATE_TEST_SUITE_P(Casos, AstContadorDelLibro,
                          ::testing::Values(CasoContador{"Atras", 120, "118", 120, false},
                                            CasoContador{"Igual", 120, "120", 120, false},
                                            CasoContador{"Adelante", 120, "121", 121, true},
@@ -572,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, ContadorDelLibro,
                                            CasoContador{"Nulo", -1, "7", 7, true}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Numeracion, ElContadorQueSeMueveEsElDelLibroDelNumero)
+TEST_F(AstNumeracion, ElContadorQueSeMueveEsElDelLibroDelNumero)
 {
     LibroLetra("CB", 1, "X", 1, 1, 500, 501);
     LibroLetra("CB", 2, "X", 1, 501, 1000, 600);
@@ -590,7 +590,7 @@ TEST_F(Numeracion, ElContadorQueSeMueveEsElDelLibroDelNumero)
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CB' AND TALONARIO = 2").ToLong(), 1001);
 }
 
-TEST_F(Numeracion, ElTipoMapeadoMueveElLibroCompartido)
+TEST_F(AstNumeracion, ElTipoMapeadoMueveElLibroCompartido)
 {
     Cfg("NUM_CBFP", "CB");
     LibroLetra("CB", 1, "X", 1, 1, 9999, 10);
@@ -600,7 +600,7 @@ TEST_F(Numeracion, ElTipoMapeadoMueveElLibroCompartido)
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CB'").ToLong(), 11);
 }
 
-TEST_F(Numeracion, SinLibroAvisaYNoGraba)
+TEST_F(AstNumeracion, SinLibroAvisaYNoGraba)
 {
     op->Responde(vbOK);
     QString tc = QStringLiteral("CB"), letra = QStringLiteral("X");
@@ -612,7 +612,7 @@ TEST_F(Numeracion, SinLibroAvisaYNoGraba)
     EXPECT_EQ(op->Cajas()[0].botones, vbCritical + vbOKOnly);
 }
 
-TEST_F(Numeracion, LaListaDeComprobantesSeActualizaEnSuPropiaTabla)
+TEST_F(AstNumeracion, LaListaDeComprobantesSeActualizaEnSuPropiaTabla)
 {
     Sql("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, LETRAS, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, "
         "X_ULTIMO_NRO) VALUES ('ND', 'VENTAS', 4, 'X', 1, 1, 999, 30), ('ND', 'COMPRAS', 4, 'X', 1, 1, 999, 30)");
@@ -631,7 +631,7 @@ TEST_F(Numeracion, LaListaDeComprobantesSeActualizaEnSuPropiaTabla)
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES WHERE SISTEMA = 'VENTAS'").ToLong(), 40);
 }
 
-TEST_F(Numeracion, ModoSentenciasConFilaDeControl)
+TEST_F(AstNumeracion, ModoSentenciasConFilaDeControl)
 {
     LibroLetra("AS", 1, "X", 2, 1, 9999, 100, {{"SISTEMA", Variant("Contable")}});
     LibroLetra("CB", 1, "X", 2, 1, 9999, 100);
@@ -662,7 +662,7 @@ TEST_F(Numeracion, ModoSentenciasConFilaDeControl)
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'AS'").ToLong(), 100);
 }
 
-TEST_F(Numeracion, UnaLetraQueNoEsDeLaListaNoLlegaALaSentencia)
+TEST_F(AstNumeracion, UnaLetraQueNoEsDeLaListaNoLlegaALaSentencia)
 {
     LibroLetra("CB", 1, "X", 1, 1, 9999, 10);
     QString tc = QStringLiteral("CB"), sentencias;
@@ -676,7 +676,7 @@ TEST_F(Numeracion, UnaLetraQueNoEsDeLaListaNoLlegaALaSentencia)
 }
 
 // The demo company's own books: the receipt of each business unit takes its unit's book.
-TEST_F(Numeracion, EmpresaDeDemostracion)
+TEST_F(AstNumeracion, EmpresaDeDemostracion)
 {
     QDir dir(QStringLiteral(PERCIBOS_SOURCE_DIR "/schema/demo"));
     for (const QString& a : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -703,7 +703,7 @@ TEST_F(Numeracion, EmpresaDeDemostracion)
     }
 }
 
-TEST_F(Numeracion, ElPuntoDeVentaNoProponeUnNumeroDeNueveDigitos)
+TEST_F(AstNumeracion, ElPuntoDeVentaNoProponeUnNumeroDeNueveDigitos)
 {
     LibroLetra("FC", 1, "A", 2, 1, 99999999, 99999990);
     LineaDiario("FC", "0002", "99999990", "A", 1);

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-class Programa : public ::testing::Test {
+class AstPrograma : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,7 +31,7 @@ protected:
     OperadorDePrueba op;
 };
 
-TEST_F(Programa, ProponeConLosAjustesYLaConexionDeLaSesion)
+TEST_F(AstPrograma, ProponeConLosAjustesYLaConexionDeLaSesion)
 {
     Sql("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NUM_CBFP', 'DATOS', 'CB')");
     Sql("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, LETRAS, SISTEMA, X_SUC_DEFAULT, A_SUC_DEFAULT, X_NRO_DESDE, "
@@ -50,7 +50,7 @@ TEST_F(Programa, ProponeConLosAjustesYLaConexionDeLaSesion)
     EXPECT_EQ(rs.Fields(1).Value().ToString().size(), 14);   // "dd/mm/yy hh:mm"
 }
 
-TEST_F(Programa, UnErrorSeMuestraEnLaCajaDeErroresConLaRutina)
+TEST_F(AstPrograma, UnErrorSeMuestraEnLaCajaDeErroresConLaRutina)
 {
     Sql("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, LETRAS, SISTEMA, X_SUC_DEFAULT, A_SUC_DEFAULT, X_NRO_DESDE, "
         "X_NRO_HASTA, X_ULTIMO_NRO) VALUES ('CB', 1, 'X', 'VENTAS', 1, 1, 1, 9999, 41)");

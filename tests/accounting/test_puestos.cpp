@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <set>
 
-TEST(Puestos, OchoPuestosTomanNumerosDeUnLibro)
+TEST(AstPuestos, OchoPuestosTomanNumerosDeUnLibro)
 {
     const QString ruta = CreaBasePrueba(QStringLiteral("puestos.db"));
     {
