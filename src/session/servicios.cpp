@@ -162,8 +162,12 @@ QString ObtieneVendedorCuenta(const QString& Cuenta) {
                 for (int i = 1; i <= 5; ++i) campos << QStringLiteral("idvendedor%1").arg(i);
                 for (const QString& c : campos) {
                     if (!rs.TieneCampo(c)) continue;
-                    r = rs.Fields(c).Value().ToString().trimmed();
-                    if (!r.isEmpty()) break;
+                    // Kept as stored (fitted codes such as "   7"): callers compare it with other codes.
+                    const QString v = rs.Fields(c).Value().ToString();
+                    if (!v.trimmed().isEmpty()) {
+                        r = v;
+                        break;
+                    }
                 }
             }
         } catch (...) {

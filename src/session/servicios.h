@@ -48,7 +48,7 @@ bool ValidaCuentaUsuario(const QString& Usuario, const QString& Cuenta);
 // v_mv_cpte holds the voucher (TC fitted to 4, IdComprobante, and Cuenta when not empty); rs on the row.
 bool BuscaComprobante(const QString& TC, const QString& IdComprobante, const QString& Cuenta, Recordset& rs);
 
-// The seller of an account from ma_cuentasadic: IdVendedor, else the first filled idvendedor1..5.
+// The seller of an account from ma_cuentasadic, as stored: IdVendedor, else the first filled idvendedor1..5.
 QString ObtieneVendedorCuenta(const QString& Cuenta);
 
 // The identity of a business unit (empty: the company).

@@ -469,3 +469,70 @@ TEST(ControlesGrilla, LimpiaLaFilaDesdeUnaColumna) {
 }
 
 }  // namespace
+
+namespace {
+
+class Consultas : public BaseSesion {};
+
+TEST_F(Consultas, CuentaReservadaParaOtroGrupo) {
+    AbreBase();
+    ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(QStringLiteral(
+        "INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('RESERVADA', 'ADMINISTRACION'), ('COMPARTIDA', 'CAJA')")));
+    struct {
+        const char* bloqueo;
+        const char* usuario;
+        const char* cuenta;
+        bool esperado;
+    } casos[] = {
+        {"NO", "CAJERO", "RESERVADA", true},   // blocking off
+        {"SI", "CAJERO", "RESERVADA", false},  // reserved for another group
+        {"si", "ADMIN", "RESERVADA", true},    // the user's own group
+        {"SI", "CAJERO", "COMPARTIDA", true},
+        {"SI", "CAJERO", "LIBRE", true},       // not listed at all
+        {"SI", "NADIE", "RESERVADA", true},    // no group
+    };
+    for (const auto& c : casos) {
+        GrabaDfg(QStringLiteral("SS_BloqueoActivo"), QString::fromLatin1(c.bloqueo));
+        EXPECT_EQ(ValidaCuentaUsuario(QString::fromLatin1(c.usuario), QString::fromLatin1(c.cuenta)), c.esperado)
+            << c.bloqueo << " " << c.usuario << " " << c.cuenta;
+    }
+}
+
+TEST_F(Consultas, AlicuotasHabilitadas) {
+    AbreBase();
+    GrabaDfg(QStringLiteral("PIVA"), QStringLiteral("21"));
+    GrabaDfg(QStringLiteral("PIVAREC"), QStringLiteral("10.5"));
+    for (const char* k : {"PIVADIF", "PIVADIF1", "PIVADIF2"}) GrabaDfg(QString::fromLatin1(k), QString());
+    EXPECT_TRUE(EsAlicuotaIVA(Variant(21)));
+    EXPECT_TRUE(EsAlicuotaIVA(Variant(QStringLiteral("10.50"))));
+    EXPECT_TRUE(EsAlicuotaIVA(Variant(Currency::DesdeCrudo(105000))));
+    EXPECT_FALSE(EsAlicuotaIVA(Variant(27)));
+    // Blank settings never make a rate of 0 valid.
+    EXPECT_FALSE(EsAlicuotaIVA(Variant(0)));
+    EXPECT_FALSE(EsAlicuotaIVA(Variant(QStringLiteral("abc"))));
+}
+
+TEST_F(Consultas, ComprobanteYVendedor) {
+    AbreBase();
+    const QString tc = Valor(QStringLiteral("SELECT TC FROM V_MV_CPTE ORDER BY ID")).trimmed();
+    const QString id = Valor(QStringLiteral("SELECT IDCOMPROBANTE FROM V_MV_CPTE ORDER BY ID"));
+    const QString cuenta = Valor(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE ORDER BY ID"));
+    ASSERT_FALSE(tc.isEmpty()) << "la empresa de ejemplo no tiene comprobantes";
+    Recordset rs;
+    EXPECT_TRUE(BuscaComprobante(tc, id, QString(), rs));
+    EXPECT_EQ(rs.Fields(QStringLiteral("IDCOMPROBANTE")).Value().ToString(), id);
+    DBPrincipal().CierraRecordset(rs);
+    EXPECT_TRUE(BuscaComprobante(tc.toLower(), id, cuenta, rs));
+    DBPrincipal().CierraRecordset(rs);
+    EXPECT_FALSE(BuscaComprobante(tc, id, QStringLiteral("OTRA'CUENTA"), rs));
+    DBPrincipal().CierraRecordset(rs);
+
+    ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(QStringLiteral(
+        "INSERT INTO MA_CUENTASADIC (CODIGO, IDVENDEDOR, IDVENDEDOR1, IDVENDEDOR2) VALUES ('V1', '', '', '   7'), "
+        "('V2', '   3', '   4', '')")));
+    EXPECT_EQ(ObtieneVendedorCuenta(QStringLiteral("V1")), QStringLiteral("   7"));
+    EXPECT_EQ(ObtieneVendedorCuenta(QStringLiteral("V2")), QStringLiteral("   3"));
+    EXPECT_EQ(ObtieneVendedorCuenta(QStringLiteral("SIN")), QString());
+}
+
+}  // namespace
