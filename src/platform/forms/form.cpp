@@ -748,6 +748,26 @@ double Form::TextHeight(const QString& s) const {
   return PixelesATwips(fm.height() * lineas);
 }
 
+void Form::SetOpacidad(double o) {
+  Load();
+  ventana_->setWindowOpacity(std::clamp(o, 0.0, 1.0));
+}
+
+void Form::SetSiempreVisible(bool s) {
+  Load();
+  const bool visible = ventana_->isVisible();
+  ventana_->setWindowFlag(Qt::WindowStaysOnTopHint, s);
+  if (visible) ventana_->show();
+}
+
+void Form::MuestraSinActivar() {
+  Load();
+  if (!ventana_) return;
+  ventana_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  ventana_->show();
+  NotificaResize(true);
+}
+
 void Form::SetIcon(const QImage& icono) {
   icono_ = icono;
   if (ventana_) ventana_->setWindowIcon(QIcon(QPixmap::fromImage(icono)));
@@ -927,15 +947,25 @@ void Form::PopupMenu(Control& menu) {
   } else {
     QMenu q(ventana_.get());
     std::map<QAction*, Control*> acciones;
-    for (Control* c : visibles) {
-      auto* e = static_cast<Menu*>(c);
-      if (e->Caption() == QLatin1String("-")) { q.addSeparator(); continue; }
-      QAction* a = q.addAction(e->Caption());
-      a->setEnabled(e->Enabled());
-      a->setCheckable(e->Checked());
-      a->setChecked(e->Checked());
-      acciones[a] = e;
-    }
+    std::function<void(QMenu&, const std::vector<Menu*>&)> llena = [&](QMenu& destino, const std::vector<Menu*>& entradas) {
+      for (Menu* e : entradas) {
+        if (!e->Visible()) continue;
+        if (e->Caption() == QLatin1String("-")) { destino.addSeparator(); continue; }
+        const auto hijas = e->Entradas();
+        if (!hijas.empty()) {
+          QMenu* sub = destino.addMenu(e->Caption());
+          sub->setEnabled(e->Enabled());
+          llena(*sub, hijas);
+          continue;
+        }
+        QAction* a = destino.addAction(e->Caption());
+        a->setEnabled(e->Enabled());
+        a->setCheckable(e->Checked());
+        a->setChecked(e->Checked());
+        acciones[a] = e;
+      }
+    };
+    llena(q, m->Entradas());
     if (QAction* a = q.exec(QCursor::pos())) elegido = acciones[a];
   }
   if (elegido && elegido->Enabled() && static_cast<Menu*>(elegido)->Caption() != QLatin1String("-")) elegido->Click();

@@ -143,6 +143,11 @@ public:
   double TextWidth(const QString& s) const;
   double TextHeight(const QString& s) const;
   void SetIcon(const QImage& icono);
+  // Notices that float over the program: opacity (0..1), always on top, shown without taking the
+  // focus or raising Activate.
+  void SetOpacidad(double o);
+  void SetSiempreVisible(bool s);
+  void MuestraSinActivar();
 
   // ---- controls
   // Every control and array member in creation order (the design table's order, then Load order).

@@ -134,6 +134,15 @@ void ListView::CreaWidget(QWidget* padre) {
     Click();
   });
   QObject::connect(t, &QTreeWidget::itemDoubleClicked, this, [this] { DblClick(); });
+  // Widths and places the operator gives the columns are read back (the form state saves them).
+  QObject::connect(t->header(), &QHeaderView::sectionResized, this, [this](int s, int, int nuevo) {
+    if (!poniendo_ && s >= 0 && s < int(columnas_.size())) columnas_[size_t(s)]->Width = PixelesATwips(nuevo);
+  });
+  QObject::connect(t->header(), &QHeaderView::sectionMoved, this, [this](int, int, int) {
+    if (poniendo_) return;
+    auto* h = Vista()->header();
+    for (size_t i = 0; i < columnas_.size(); ++i) columnas_[i]->Position = h->visualIndex(int(i)) + 1;
+  });
   QObject::connect(t->header(), &QHeaderView::sectionClicked, this, [this](int s) {
     if (s >= 0 && s < int(columnas_.size())) ColumnClick(columnas_[size_t(s)].get());
   });

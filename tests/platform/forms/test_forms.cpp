@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -403,6 +407,12 @@ TEST_F(Muestra, ListViewClavesUnicasYSubitems) {
   EXPECT_EQ(lv.ListItems(3).Key(), QStringLiteral("FC1"));
   EXPECT_EQ(lv.ColumnHeaders(2).Alignment, lvwColumnRight);
   EXPECT_DOUBLE_EQ(lv.ColumnHeaders(1).Width, 2200);
+  // What the operator does to the columns is read back: width in twips, display position.
+  lv.Vista()->header()->resizeSection(0, 100);
+  EXPECT_DOUBLE_EQ(lv.ColumnHeaders(1).Width, 1500);
+  lv.Vista()->header()->moveSection(2, 0);
+  EXPECT_EQ(lv.ColumnHeaders(3).Position, 1);
+  EXPECT_EQ(lv.ColumnHeaders(1).Position, 2);
 }
 
 TEST_F(Muestra, TreeViewNodos) {
@@ -552,6 +562,21 @@ TEST(Ciclo, LeerElManejadorCargaSinMostrarYEndCierraSinManejadores) {
   DoEvents();
 }
 
+TEST(Ciclo, AvisoQueSeMuestraSinActivarse) {
+  FrmMuestra otro;
+  otro.Show();
+  FrmHijo aviso;
+  aviso.SetOpacidad(220.0 / 255);
+  aviso.SetSiempreVisible(true);
+  aviso.MuestraSinActivar();
+  EXPECT_TRUE(aviso.Visible());
+  EXPECT_FALSE(aviso.traza.contains(QStringLiteral("Activate")));
+  EXPECT_EQ(FormularioActivo(), &otro);
+  EXPECT_NEAR(aviso.Ventana()->windowOpacity(), 220.0 / 255, 0.01);
+  aviso.Destruye();
+  otro.Destruye();
+}
+
 TEST(Ciclo, InstanciaPorDefectoYLiberacion) {
   FrmHijo& a = Instancia<FrmHijo>();
   a.Resultado = QStringLiteral("viejo");
@@ -615,6 +640,27 @@ TEST_F(Muestra, MenuEmergenteEjecutaElClickAntesDeVolver) {
   EXPECT_EQ(f.eleccionMenu, QStringLiteral("QUITAR"));
   ASSERT_EQ(menus.Mostrados().size(), size_t(1));
   EXPECT_EQ(menus.Mostrados()[0], (QStringList{"-", "Quitar"}));
+}
+
+TEST_F(Muestra, MenuEmergenteRealDeQt) {
+  // The entry chosen in the real menu runs its Click before PopupMenu returns; separators stay.
+  QStringList vistos;
+  auto* t = new QTimer;
+  t->setInterval(10);
+  QObject::connect(t, &QTimer::timeout, [t, &vistos] {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!m) return;
+    t->stop();
+    t->deleteLater();
+    for (QAction* a : m->actions()) vistos << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : m->actions())
+      if (a->text() == QLatin1String("Quitar")) m->setActiveAction(a);
+    QTest::keyClick(m, Qt::Key_Return);
+  });
+  t->start();
+  f.PopupMenu(*f.MnuEmergente);
+  EXPECT_EQ(vistos, (QStringList{"Ver comprobante", "-", "Quitar"}));
+  EXPECT_EQ(f.eleccionMenu, QStringLiteral("QUITAR"));
 }
 
 TEST_F(Muestra, TemporizadorReal) {
