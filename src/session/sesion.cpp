@@ -169,13 +169,17 @@ QString LeeIniEstacion(const QString& clave, const QString& porDefecto) {
 }
 
 // ---- session start ---------------------------------------------------------------------------------------
+QString LineaDeComandosSesion() {
+    const QStringList args = Enganches().LineaDeComandos ? Enganches().LineaDeComandos()
+                                                         : (QCoreApplication::instance()
+                                                                ? QCoreApplication::arguments().mid(1)
+                                                                : QStringList());
+    return args.join(QLatin1Char(' '));
+}
+
 QString TomaParametrosInicio(const QString& dado) {
     if (!dado.trimmed().isEmpty()) return dado;
-    QStringList args = Enganches().LineaDeComandos ? Enganches().LineaDeComandos()
-                                                   : (QCoreApplication::instance()
-                                                          ? QCoreApplication::arguments().mid(1)
-                                                          : QStringList());
-    const QString linea = args.join(QLatin1Char(' '));
+    const QString linea = LineaDeComandosSesion();
     if (PosicionValor(linea, QStringLiteral("@server")) >= 0 || PosicionValor(linea, QStringLiteral("@dbname")) >= 0)
         return linea;
     return LeeIniEstacion(QStringLiteral("ParametrosInicio"));

@@ -149,6 +149,10 @@ bool VerificaConexion(bool UltimoValor = false, const QString& ParametrosTexto =
 // workstation section.
 QString TomaParametrosInicio(const QString& dado);
 
+// The program's command line as one text: its arguments (without the program name, or as the
+// LineaDeComandos hook gives them) joined by blanks. The screen reads its own tags from it.
+QString LineaDeComandosSesion();
+
 // The check of the program user against TA_USUARIOS: the name compared trimmed and without regard to case,
 // the password against the stored digest of CLAVE. True when both match (the row's NOMBRE in *nombre).
 bool VerificaUsuario(const QString& usuario, const QString& clave, QString* nombre = nullptr);

@@ -122,8 +122,8 @@ TEST_F(Servicios, FechaDelServidorYPeriodo) {
     EXPECT_GE(FechaServidor(), antes);  // closed: the workstation clock
     AbreBase();
     const QDateTime f = FechaServidor();
-    EXPECT_GE(f, antes.addSecs(-86400));
-    EXPECT_LE(f, QDateTime::currentDateTime().addSecs(86400));
+    // The embedded engine's clock is the workstation's, in local time.
+    EXPECT_LE(qAbs(f.secsTo(QDateTime::currentDateTime())), 60) << f.toString().toStdString();
     const std::pair<const char*, int> casos[] = {{"15/06/2025", 2025}, {"01/01/2026", 2026}, {"31/12/2026", 2026},
                                                  {"31/12/2027", 2027}, {"01/01/2000", 1}, {"no es fecha", 1}};
     for (const auto& [fecha, periodo] : casos) EXPECT_EQ(ObtienePeriodo(QString::fromLatin1(fecha)), periodo) << fecha;
