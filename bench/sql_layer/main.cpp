@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
         Figura(nombre, msCapa / msPrep, "x");
     }
     // A 5,000-row recordset: open (all rows read into memory, values converted).
+    if (solo1k) return 0;
     QElapsedTimer t;
     t.start();
     const int kVeces = 10;

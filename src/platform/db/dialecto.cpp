@@ -1148,7 +1148,40 @@ QString Dialecto::SinAcentos(const QString& s) {
     return r;
 }
 
+namespace {
+// dd/mm/yyyy, optionally " hh:mm" or " hh:mm:ss", without a regular expression (the common form).
+bool FechaRapida(const QString& t, QString* iso, bool* conHora) {
+    const int n = int(t.size());
+    if (n != 10 && n != 16 && n != 19) return false;
+    auto d = [&](int i) { return t[i].isDigit() && t[i].unicode() < 128; };
+    auto v = [&](int i, int k) {
+        int r = 0;
+        for (int j = 0; j < k; ++j) r = r * 10 + (t[i + j].unicode() - '0');
+        return r;
+    };
+    if (!(d(0) && d(1) && t[2] == u'/' && d(3) && d(4) && t[5] == u'/' && d(6) && d(7) && d(8) && d(9))) return false;
+    int hh = 0, mi = 0, ss = 0;
+    if (n >= 16) {
+        if (!(t[10] == u' ' && d(11) && d(12) && t[13] == u':' && d(14) && d(15))) return false;
+        hh = v(11, 2);
+        mi = v(14, 2);
+        if (n == 19) {
+            if (!(t[16] == u':' && d(17) && d(18))) return false;
+            ss = v(17, 2);
+        }
+    }
+    const QDate f(v(6, 4), v(3, 2), v(0, 2));
+    if (!f.isValid() || hh > 23 || mi > 59 || ss > 59) return false;
+    *iso = f.toString(QStringLiteral("yyyy-MM-dd"));
+    if (conHora) *conHora = n >= 16;
+    if (n >= 16) *iso += QStringLiteral(" %1:%2:%3").arg(hh, 2, 10, QChar(u'0')).arg(mi, 2, 10, QChar(u'0')).arg(ss, 2, 10, QChar(u'0'));
+    return true;
+}
+}  // namespace
+
 QString Dialecto::FechaISO(const QString& texto, bool* conHora) {
+    QString rapida;
+    if (FechaRapida(texto, &rapida, conHora)) return rapida;
     static const QRegularExpression dmy(QStringLiteral(
         R"(^\s*(\d{1,2})[/.-](\d{1,2})[/.-](\d{4}|\d{2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d{1,3})?)?)?\s*$)"));
     static const QRegularExpression iso(QStringLiteral(
@@ -1344,13 +1377,14 @@ namespace {
 // their values.
 SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std::vector<const Tok*>& literales) {
     SentenciaTraducida r = p.base;
-    QString sql = p.piezas[0];
+    const bool marcas = !p.conMarcas.isEmpty();
+    QString sql = marcas ? QString() : p.piezas[0];
     r.literales.reserve(qsizetype(p.huecos.size()));
     for (size_t k = 0; k < p.huecos.size(); ++k) {
         const Tok& t = *literales[size_t(p.huecos[k])];
         SentenciaTraducida::Literal v;
         if (t.t == Tok::Numero) {
-            sql += t.s;
+            if (!marcas) sql += t.s;
             bool ok = false;
             if (!t.s.contains(u'.') && !t.s.contains(u'e') && !t.s.contains(u'E')) {
                 v.entero = t.s.toLongLong(&ok);
@@ -1369,18 +1403,19 @@ SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std
                 else ExigeLargo(valor, *accion);
             }
             if (nulo) {
-                sql += QStringLiteral("NULL");
+                if (!marcas) sql += QStringLiteral("NULL");
                 v.tipo = SentenciaTraducida::Literal::Nulo;
             } else {
                 v.tipo = SentenciaTraducida::Literal::Texto;
                 v.texto = QString(valor.constData(), valor.size());   // owned: the statement text may go first
-                sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
+                if (!marcas) sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
             }
         }
         r.literales.append(v);
-        sql += p.piezas[int(k) + 1];
+        if (!marcas) sql += p.piezas[int(k) + 1];
     }
-    r.sql = sql;
+    // With markers the text is the marked one (the literals travel bound).
+    r.sql = marcas ? p.conMarcas : sql;
     r.sqlConMarcas = p.conMarcas;
     if (r.sqlConMarcas.isEmpty()) r.literales.clear();
     return r;

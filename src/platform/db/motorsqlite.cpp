@@ -321,7 +321,7 @@ private:
             case ClaseSentencia::NadaQueHacer: break;
             case ClaseSentencia::Begin:
                 if (nivel_ == 0) {
-                    if (!Corrida(QStringLiteral("BEGIN IMMEDIATE"), nullptr, {}, nullptr, nullptr, lleno, errores))
+                    if (!Orden("BEGIN IMMEDIATE", errores))
                         return false;   // never run the rest outside the transaction it asked for
                 }
                 ++nivel_;
@@ -337,7 +337,7 @@ private:
                     --nivel_;
                     break;
                 }
-                if (!Corrida(QStringLiteral("COMMIT"), nullptr, {}, nullptr, nullptr, lleno, errores)) {
+                if (!Orden("COMMIT", errores)) {
                     SincronizaNivel();
                     return false;
                 }
@@ -526,6 +526,27 @@ private:
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         return ok;
+    }
+
+    // BEGIN IMMEDIATE / COMMIT, kept prepared.
+    bool Orden(const char* sql, QList<ErrorDB>& errores) {
+        const QString clave = QString::fromLatin1(sql);
+        sqlite3_stmt* st = preparadas_.value(clave);
+        if (!st) {
+            const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+            if (rc != SQLITE_OK) {
+                errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+                return false;
+            }
+            preparadas_.insert(clave, st);
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+            return false;
+        }
+        return true;
     }
 
     void OlvidaPreparadas() {
