@@ -138,7 +138,24 @@ std::map<std::type_index, std::unique_ptr<Form>>& Ranuras() {
 }
 }  // namespace
 
-std::unique_ptr<Form>& RanuraInstancia(const std::type_info& t) { return Ranuras()[std::type_index(t)]; }
+namespace {
+// Default instances go before the application does: widgets cannot outlive it.
+void LiberaTodas() {
+  auto& r = Ranuras();
+  for (auto& [tipo, f] : r)
+    if (f && f->Cargado()) f->Destruye();
+  r.clear();
+}
+}  // namespace
+
+std::unique_ptr<Form>& RanuraInstancia(const std::type_info& t) {
+  static bool registrada = false;
+  if (!registrada && QCoreApplication::instance()) {
+    qAddPostRoutine(LiberaTodas);
+    registrada = true;
+  }
+  return Ranuras()[std::type_index(t)];
+}
 
 void LiberaRanura(const std::type_info& t) {
   auto& r = Ranuras()[std::type_index(t)];
@@ -551,6 +568,7 @@ void Form::Show(int modal, Form* duenio) {
     }
     AplicaGeometriaVentana();
   }
+  if (duenio && duenio != this && !yaVisible) duenio_ = duenio;
   if (duenio && duenio->Ventana() && duenio != this && !yaVisible) {
     // The owner keeps the dialog above it; the window stays a top-level window.
     ventana_->setParent(duenio->Ventana(), ventana_->windowFlags() | Qt::Window);
@@ -580,7 +598,12 @@ void Form::Show(int modal, Form* duenio) {
   if (yo) {
     auto it = std::find(bucles_.begin(), bucles_.end(), &bucle);
     if (it != bucles_.end()) bucles_.erase(it);
-    if (ventana_) ventana_->setWindowModality(Qt::NonModal);
+    if (ventana_) {
+      ventana_->setWindowModality(Qt::NonModal);
+      // The owner held the dialog only while it was shown.
+      if (ventana_->parentWidget() && !ventana_->isVisible()) ventana_->setParent(nullptr, ventana_->windowFlags());
+    }
+    duenio_ = nullptr;
   }
   if (previa && previa != yo.data() && previa->Visible()) previa->Activacion();
 }
@@ -610,6 +633,11 @@ bool Form::Unload(int modo) {
   Form_Unload(cancel);
   if (!yo) return true;
   if (cancel) { descargando_ = false; return false; }
+  // Forms this one owns close with it, told why (vbFormOwner).
+  for (Form* f : Forms())
+    if (f != this && f->duenio_ == this && f->Cargado())
+      if (!f->Unload(vbFormOwner)) f->Destruye();
+  if (!yo) return true;
   CierraVentana();
   descargando_ = false;
   return true;
@@ -641,6 +669,8 @@ void Form::CierraVentana() {
   if (ventana_) {
     ventana_->cerrandoPorCodigo = true;
     ventana_->hide();
+    // Forms this one owns keep their own windows: Qt would delete them with ours.
+    for (auto* hija : ventana_->findChildren<FormaVentana*>(Qt::FindDirectChildrenOnly)) hija->setParent(nullptr, hija->windowFlags());
   }
   // What is left of the window and controls must not reach this form again, which may be gone by then.
   std::function<void(Control&)> suelta = [&suelta](Control& c) {

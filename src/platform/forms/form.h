@@ -252,6 +252,7 @@ private:
   Control* activo_ = nullptr;
   std::vector<QEventLoop*> bucles_;
   int generacion_ = 0;
+  QPointer<Form> duenio_;  // the form that owns this one while it is shown modeless with an owner
   QSize ultimoTamano_;
   bool descargando_ = false, moviendoFoco_ = false;
 };

@@ -577,6 +577,22 @@ TEST(Ciclo, AvisoQueSeMuestraSinActivarse) {
   otro.Destruye();
 }
 
+TEST(Ciclo, ElDuenioSeDescargaAntesQueSuDialogo) {
+  FrmHijo duenio, dialogo;
+  duenio.Show();
+  dialogo.Show(vbModeless, &duenio);
+  dialogo.traza.clear();
+  EXPECT_TRUE(duenio.Unload());
+  DoEvents();
+  // The owned form closes with its owner and is told why; it can be loaded again on its own.
+  EXPECT_FALSE(dialogo.Cargado());
+  EXPECT_EQ(dialogo.traza, (QStringList{"QueryUnload 5", "Unload"}));
+  dialogo.TxtValor->SetText(QStringLiteral("otra vez"));
+  EXPECT_EQ(dialogo.TxtValor->Text(), QStringLiteral("otra vez"));
+  dialogo.Destruye();
+  DoEvents();
+}
+
 TEST(Ciclo, InstanciaPorDefectoYLiberacion) {
   FrmHijo& a = Instancia<FrmHijo>();
   a.Resultado = QStringLiteral("viejo");
