@@ -44,11 +44,14 @@ void DibujaProgreso(PictureBox& Picture, double Porcentaje, int Color, const QSt
     if (!Picture.AutoRedraw()) Picture.SetAutoRedraw(true);
     Picture.Cls();
     Picture.SetScaleWidth(100);
+    // The bar is laid first with the plain pen (a filled box drawn with the inverting pen leaves no mark
+    // on the picture), then the caption with the inverting pen, so it stays readable over the bar.
+    Picture.SetDrawMode(13);
+    Picture.Line(0, 0, Porcentaje, Picture.ScaleHeight(), Color, true, true);
     Picture.SetDrawMode(10);
     const QString pct = Porcentaje >= 1 || Porcentaje <= -1 ? QString::number(qRound(Porcentaje)) : QString();
     const QString leyenda = Texto + QLatin1Char(' ') + pct + QLatin1Char('%');
     Picture.SetCurrentX((Picture.ScaleWidth() - Picture.TextWidth(leyenda)) / 2);
     Picture.SetCurrentY((Picture.ScaleHeight() - Picture.TextHeight(leyenda)) / 2);
     Picture.Print(leyenda);
-    Picture.Line(0, 0, Porcentaje, Picture.ScaleHeight(), Color, true, true);
 }

@@ -536,3 +536,28 @@ TEST_F(Consultas, ComprobanteYVendedor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlesDibujo, LaBarraDeProgresoCubreElPorcentaje) {
+    QWidget ventana;
+    PictureBox p;
+    p.CreaWidget(&ventana);
+    p.Move(0, 0, 3000, 300);  // twips
+    p.SetBackColor(0xFFFFFF);
+    DibujaProgreso(p, 50, 255, QStringLiteral("Leidos"));
+    EXPECT_TRUE(p.AutoRedraw());
+    EXPECT_DOUBLE_EQ(p.ScaleWidth(), 100);
+    const QImage img = p.Imagen();
+    ASSERT_FALSE(img.isNull());
+    const int y = img.height() - 2;  // below the caption
+    const QColor lleno = img.pixelColor(img.width() / 10, y);
+    const QColor vacio = img.pixelColor(img.width() * 9 / 10, y);
+    EXPECT_EQ(lleno, QColor(Qt::red));  // 255 is red in the classic colour layout
+    EXPECT_EQ(vacio, QColor(Qt::white));
+    // A new drawing starts from a clean picture.
+    DibujaProgreso(p, 0, 255, QStringLiteral("Leidos"));
+    EXPECT_EQ(p.Imagen().pixelColor(img.width() / 10, y), QColor(Qt::white));
+}
+
+}  // namespace
