@@ -49,7 +49,10 @@ public:
   // outside the range.
   static Currency DesdeDouble(double d);
   // From text with a decimal point or comma ("1234.5", "-0,25", "1.234,56", " 12 "); exact, no double in
-  // between; more than 4 decimals round half to even. std::nullopt when the text is not a number.
+  // between; more than 4 decimals round half to even. With both separators, the last one is the decimal
+  // one; a single one is decimal unless it is the workstation's grouping separator followed by exactly
+  // three digits ("1.234" is 1234 where "," is the decimal separator). std::nullopt when the text is not a
+  // number; error 6 beyond the range.
   static std::optional<Currency> DesdeTexto(const QString& texto);
 
   constexpr int64_t Crudo() const { return v_; }
