@@ -223,8 +223,12 @@ QString FormatoHoras(long Minutos, long& Horas, long& MinutosResto, bool ForzarD
     if (ForzarDosPuntos || sep.isEmpty()) sep = QStringLiteral(":");
     if (sep == QLatin1String(".")) {
         // Hours as a decimal number, always with a point.
+        // The "#####.00" pattern writes no digit before the point below one hour (".50").
         const Currency h = Currency(int(Minutos)) / 60;
-        return FmtMonedaCur(h, 2, false, 0).replace(QLatin1Char(','), QLatin1Char('.'));
+        QString t = FmtMonedaCur(h, 2, false, 0).replace(QLatin1Char(','), QLatin1Char('.'));
+        if (t.startsWith(QLatin1String("0."))) t.remove(0, 1);
+        else if (t.startsWith(QLatin1String("-0."))) t.remove(1, 1);
+        return t;
     }
     Horas = Minutos / 60;
     MinutosResto = Minutos % 60;

@@ -89,6 +89,25 @@ TEST_F(Ajustes, GrabarLeeEnseguidaLoNuevo) {
     EXPECT_FALSE(GrabaDfg(QStringLiteral("X"), QStringLiteral("1")));
 }
 
+TEST_F(Ajustes, SeparadorDeHoras) {
+    AbreBase();
+    FijaSeparadorDecimal(QStringLiteral(","));
+    struct {
+        const char* separador;
+        long minutos;
+        bool forzar;
+        const char* esperado;
+    } casos[] = {{"h", 125, false, "02h05"}, {"h", 125, true, "02:05"}, {" ", 61, false, "01:01"},
+                 {".", 90, false, "1.50"},   {".", 30, false, ".50"},   {".", 20, false, ".33"},
+                 {".", 6000, false, "100.00"}};
+    for (const auto& c : casos) {
+        GrabaDfg(QStringLiteral("SeparadorHora"), QString::fromLatin1(c.separador), QString(), false, GrupoDatos, false);
+        long h = 0, m = 0;
+        EXPECT_EQ(FormatoHoras(c.minutos, h, m, c.forzar), QString::fromLatin1(c.esperado)) << c.separador << c.minutos;
+    }
+    FijaSeparadorDecimal(QStringLiteral("."));
+}
+
 TEST_F(Ajustes, ElCambioDeOtroProgramaSeVeTrasRefrescar) {
     AbreBase();
     EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2026"));
