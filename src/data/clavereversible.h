@@ -1,7 +1,7 @@
-// The reversible encoding of passwords kept in shared files (BASES.TXT): the text in the file is
-// "k1:" + base64url(nonce, ciphertext, tag), made with a key of the workstation's user that never leaves
-// its key file (created on first use, readable by its owner only). A text made elsewhere, or altered,
-// does not decode: the operator types the password again.
+// Passwords kept in BASES.TXT: the library's reversible encoding, made with a random key of the
+// workstation's user that never leaves its key file (created on first use, readable by its owner only),
+// so no key is built into the program. A text made elsewhere, or altered, does not decode: the operator
+// types the password again.
 #pragma once
 
 #include <QByteArray>

@@ -61,7 +61,7 @@ TEST_F(Acceso, BasesTxtIdaYVueltaSinClaveEnClaro) {
 
     // An altered or foreign encoded password reads as empty; the rest of the line is kept.
     QString alterado = texto;
-    const int k = int(alterado.indexOf(QStringLiteral("k1:"))) + 5;
+    const int k = int(alterado.indexOf(QStringLiteral("K2:"))) + 5;
     alterado[k] = alterado[k] == u'A' ? u'B' : u'A';
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

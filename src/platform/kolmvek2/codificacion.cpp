@@ -58,7 +58,10 @@ QString Utilidades::ClaveCodificacion() {
 }
 
 QString Utilidades::CodificaClave(const QString& clave) {
-  const QByteArray k = ClaveCodificacion().toUtf8();
+  return CodificaClave(clave, ClaveCodificacion().toUtf8());
+}
+
+QString Utilidades::CodificaClave(const QString& clave, const QByteArray& k) {
   QByteArray sal(kSal, '\0');
   for (int i = 0; i < kSal; ++i) sal[i] = char(QRandomGenerator::system()->bounded(256));
   const QByteArray datos = clave.toUtf8();
@@ -77,9 +80,12 @@ bool Utilidades::EsClaveCodificada(const QString& texto) {
 }
 
 std::optional<QString> Utilidades::DecodificaClave(const QString& codificada) {
+  return DecodificaClave(codificada, ClaveCodificacion().toUtf8());
+}
+
+std::optional<QString> Utilidades::DecodificaClave(const QString& codificada, const QByteArray& k) {
   if (!EsClaveCodificada(codificada)) return std::nullopt;
   const QByteArray todo = QByteArray::fromBase64(codificada.mid(kPrefijo.size()).toLatin1(), QByteArray::Base64UrlEncoding);
-  const QByteArray k = ClaveCodificacion().toUtf8();
   const QByteArray sal = todo.left(kSal);
   const QByteArray control = todo.mid(kSal, kControl);
   const QByteArray cifra = todo.mid(kSal + kControl);

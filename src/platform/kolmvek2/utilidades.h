@@ -144,6 +144,9 @@ public:
   static QString CodificaClave(const QString& clave);
   // std::nullopt when the text is not an encoding made with the key in force (wrong key, damaged text).
   static std::optional<QString> DecodificaClave(const QString& codificada);
+  // The same with an explicit key (for example a per-user key kept in a file of its own).
+  static QString CodificaClave(const QString& clave, const QByteArray& llave);
+  static std::optional<QString> DecodificaClave(const QString& codificada, const QByteArray& llave);
   static bool EsClaveCodificada(const QString& texto);
   // The key in force; ClaveCodificacionPorDefecto until the workstation sets one. An empty key restores the default.
   static void FijaClaveCodificacion(const QString& clave);
