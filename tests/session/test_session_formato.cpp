@@ -21,7 +21,7 @@ void PrintTo(const CasoFmt& c, std::ostream* os) {
     *os << "'" << c.valor << "' " << c.decimales << (c.miles ? " miles" : "") << " ancho " << c.ancho << " sep " << c.sep;
 }
 
-class FmtMonedaTabla : public ::testing::TestWithParam<CasoFmt> {
+class SesFmtMonedaTabla : public ::testing::TestWithParam<CasoFmt> {
 protected:
     void TearDown() override {
         ReiniciaSesion();
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_P(FmtMonedaTabla, Formatea) {
+TEST_P(SesFmtMonedaTabla, Formatea) {
     const CasoFmt& c = GetParam();
     FijaSeparadorDecimal(QString::fromLatin1(c.sep));
     Sesion().CantidadDecimalesSesion = c.cantidadDecimales;
@@ -38,7 +38,7 @@ TEST_P(FmtMonedaTabla, Formatea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, FmtMonedaTabla,
+    Casos, SesFmtMonedaTabla,
     ::testing::Values(
         // The examples callers rely on.
         CasoFmt{".", "1234.5", 2, false, 0, 0, "1234.50"}, CasoFmt{".", "1234.5", 2, true, 0, 0, "1,234.50"},
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFmt{",", "1234.5", 2, false, 0, 0, "1234,50"}, CasoFmt{",", "1.234", 2, false, 0, 0, "1234,00"},
         CasoFmt{".", "1,5", 2, false, 0, 0, "1.50"}));
 
-TEST(FmtMonedaValores, NullYNumerosSinPasarPorTexto) {
+TEST(SesFmtMonedaValores, NullYNumerosSinPasarPorTexto) {
     FijaSeparadorDecimal(QStringLiteral(","));
     EXPECT_EQ(FmtMoneda(Variant::Null(), 2, false, 0), QStringLiteral("0,00"));
     EXPECT_EQ(FmtMoneda(Variant(), 2, true, 6), QStringLiteral("  0,00"));
@@ -90,12 +90,12 @@ struct CasoLetras {
 
 void PrintTo(const CasoLetras& c, std::ostream* os) { *os << "'" << c.importe << "' sep " << c.sep; }
 
-class ImporteEnLetrasTabla : public ::testing::TestWithParam<CasoLetras> {
+class SesImporteEnLetrasTabla : public ::testing::TestWithParam<CasoLetras> {
 protected:
     void TearDown() override { FijaSeparadorDecimal(QStringLiteral(".")); }
 };
 
-TEST_P(ImporteEnLetrasTabla, Escribe) {
+TEST_P(SesImporteEnLetrasTabla, Escribe) {
     const CasoLetras& c = GetParam();
     FijaSeparadorDecimal(QString::fromLatin1(c.sep));
     EXPECT_EQ(ImporteEnLetras(QString::fromUtf8(c.importe), c.ancho, QString::fromUtf8(c.moneda)),
@@ -104,7 +104,7 @@ TEST_P(ImporteEnLetrasTabla, Escribe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ImporteEnLetrasTabla,
+    Casos, SesImporteEnLetrasTabla,
     ::testing::Values(
         // Without separator two blanks come before "con 00/100"; cents 00 add nothing.
         CasoLetras{",", "100", 0, " Pesos ", "cien Pesos  con 00/100"},
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLetras{",", "15,00", 10, "", "quince    "},
         CasoLetras{",", "-5,25", 0, "Pesos", "menos cinco Pesos con 25/100"}));
 
-TEST(NumeroEnLetras, PalabrasDeLosNumeros) {
+TEST(SesNumeroEnLetras, PalabrasDeLosNumeros) {
     const std::pair<long long, const char*> casos[] = {
         {0, "cero"}, {1, "uno"}, {15, "quince"}, {16, "dieciséis"}, {21, "veintiuno"}, {22, "veintidós"},
         {30, "treinta"}, {31, "treinta y uno"}, {99, "noventa y nueve"}, {100, "cien"}, {101, "ciento uno"},
@@ -142,7 +142,7 @@ TEST(NumeroEnLetras, PalabrasDeLosNumeros) {
     for (const auto& [n, texto] : casos) EXPECT_EQ(NumeroEnLetras(n), QString::fromUtf8(texto)) << n;
 }
 
-TEST(Textos, ObtieneToken) {
+TEST(SesTextos, ObtieneToken) {
     struct {
         const char* texto;
         int n;
@@ -158,7 +158,7 @@ TEST(Textos, ObtieneToken) {
             << c.texto << " #" << c.n;
 }
 
-TEST(Textos, EsTipoReciboEIP) {
+TEST(SesTextos, EsTipoReciboEIP) {
     EXPECT_TRUE(EsTipoRecibo(QStringLiteral("cb")));
     EXPECT_TRUE(EsTipoRecibo(QStringLiteral("CBFP")));
     EXPECT_TRUE(EsTipoRecibo(QStringLiteral("CbCt")));
@@ -171,7 +171,7 @@ TEST(Textos, EsTipoReciboEIP) {
     EXPECT_EQ(FormatoFecha(), QStringLiteral("dd/mm/yy"));
 }
 
-TEST(Textos, FormatoHorasConDosPuntos) {
+TEST(SesTextos, FormatoHorasConDosPuntos) {
     // No open database: the separator setting reads empty, so ":" is used.
     long h = -1, m = -1;
     EXPECT_EQ(FormatoHoras(125, h, m), QStringLiteral("02:05"));
@@ -181,14 +181,14 @@ TEST(Textos, FormatoHorasConDosPuntos) {
     EXPECT_EQ(FormatoHoras(0, h, m), QStringLiteral("00:00"));
 }
 
-TEST(ClaveEstacion, MayusculasYCorteA50) {
+TEST(SesClaveEstacion, MayusculasYCorteA50) {
     EXPECT_EQ(ArmaClaveEstacion(QStringLiteral("pc-caja1"), QStringLiteral("juan")), QStringLiteral("PC-CAJA1|JUAN"));
     const QString largo = ArmaClaveEstacion(QString(30, QLatin1Char('a')), QString(30, QLatin1Char('b')));
     EXPECT_EQ(largo.size(), 50);
     EXPECT_EQ(largo, QString(30, QLatin1Char('A')) + QLatin1Char('|') + QString(19, QLatin1Char('B')));
 }
 
-TEST(ParametrosInicio, LeeLasClaves) {
+TEST(SesParametrosInicio, LeeLasClaves) {
     const ParametrosInicio p = ParametrosInicio::Lee(
         QStringLiteral("@SERVER= srv01 ;@dbname=EMPRESA;@Usuario=sa;@password=x=y;@ParametroAdicional=Email_Prueba;"
                        "kolm@;@UsuarioLogeado = CAJERO ;@caja=2"));

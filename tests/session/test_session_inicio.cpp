@@ -17,14 +17,14 @@ namespace {
 
 const QString kDemasiados = QStringLiteral("Demasiados intentos para iniciar sesion!");
 
-class Inicio : public BaseSesion {
+class SesInicio : public BaseSesion {
 protected:
     // Answers one login: user and password through the operator's input boxes.
     void Login(const QString& usuario, const QString& clave) { op->Escribe(usuario).Escribe(clave); }
     int Accesos() { return Cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")); }
 };
 
-TEST_F(Inicio, UsuarioYClaveCorrectosAbrenLaSesion) {
+TEST_F(SesInicio, UsuarioYClaveCorrectosAbrenLaSesion) {
     Login(QStringLiteral("cajero"), QStringLiteral("caja2026"));
     ASSERT_TRUE(VerificaConexion(false, TextoConexion(QStringLiteral(";@Caja=2;@ParametroAdicional= Email_Prueba ")),
                                  QString(), 3));
@@ -52,7 +52,7 @@ TEST_F(Inicio, UsuarioYClaveCorrectosAbrenLaSesion) {
     EXPECT_EQ(op->Cajas().size(), 2u);
 }
 
-TEST_F(Inicio, TresClavesErroneasTerminanElPrograma) {
+TEST_F(SesInicio, TresClavesErroneasTerminanElPrograma) {
     Login(QStringLiteral("CAJERO"), QStringLiteral("mal"));
     Login(QStringLiteral("CAJERO"), QStringLiteral("Caja2026"));  // letter case counts in a password
     Login(QStringLiteral("NADIE"), QStringLiteral("caja2026"));
@@ -70,7 +70,7 @@ TEST_F(Inicio, TresClavesErroneasTerminanElPrograma) {
     EXPECT_EQ(Accesos(), 0);
 }
 
-TEST_F(Inicio, LaTerceraVezVale) {
+TEST_F(SesInicio, LaTerceraVezVale) {
     Login(QStringLiteral("ADMIN"), QStringLiteral("caja2026"));
     Login(QStringLiteral("ADMIN"), QString());
     Login(QStringLiteral(" admin "), QStringLiteral("admin2026"));
@@ -81,14 +81,14 @@ TEST_F(Inicio, LaTerceraVezVale) {
     EXPECT_EQ(Accesos(), 1);
 }
 
-TEST_F(Inicio, CancelarElIngresoTerminaElPrograma) {
+TEST_F(SesInicio, CancelarElIngresoTerminaElPrograma) {
     op->CancelaEntrada();
     EXPECT_FALSE(VerificaConexion(false, TextoConexion(), QString(), 3));
     EXPECT_TRUE(terminado);
     EXPECT_EQ(Accesos(), 0);
 }
 
-TEST_F(Inicio, SinTextoSeUsaLaLineaDeComandosYLuegoElArchivoDeLaEstacion) {
+TEST_F(SesInicio, SinTextoSeUsaLaLineaDeComandosYLuegoElArchivoDeLaEstacion) {
     EscribeIni(QStringLiteral("ParametrosInicio"), QStringLiteral("@server=;@dbname=") + carpeta +
                                                        QStringLiteral("/prueba.db;@usuario=CAJERO;@Caja=7"));
     EscribeIni(QStringLiteral("FlatToolbars"), QStringLiteral("0 planas"));
@@ -112,7 +112,7 @@ TEST_F(Inicio, SinTextoSeUsaLaLineaDeComandosYLuegoElArchivoDeLaEstacion) {
     EXPECT_EQ(TomaParametrosInicio(QStringLiteral("@dbname=x")), QStringLiteral("@dbname=x"));
 }
 
-TEST_F(Inicio, SinBaseDeDatosSePidenLosDatosDeConexion) {
+TEST_F(SesInicio, SinBaseDeDatosSePidenLosDatosDeConexion) {
     int pedidosConexion = 0;
     Enganches().PideAcceso = [&](DatosAcceso& d, bool pideConexion, int intento) {
         if (pideConexion) {
@@ -133,7 +133,7 @@ TEST_F(Inicio, SinBaseDeDatosSePidenLosDatosDeConexion) {
     EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
 }
 
-TEST_F(Inicio, UnProgramaHermanoPasaElUsuarioYSuClavePorElEntorno) {
+TEST_F(SesInicio, UnProgramaHermanoPasaElUsuarioYSuClavePorElEntorno) {
     // The user handed over with the right password in the environment: no box at all.
     entorno.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QStringLiteral("caja2026"));
     ASSERT_TRUE(VerificaConexion(false, TextoConexion(QStringLiteral(";@UsuarioLogeado =CAJERO;kolm@")), QString(), 3));
@@ -165,7 +165,7 @@ TEST_F(Inicio, UnProgramaHermanoPasaElUsuarioYSuClavePorElEntorno) {
     EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
 }
 
-TEST_F(Inicio, UnaClaveGuardadaEnClaroNoDaAcceso) {
+TEST_F(SesInicio, UnaClaveGuardadaEnClaroNoDaAcceso) {
     AbreBase();
     ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(QStringLiteral("UPDATE TA_USUARIOS SET CLAVE = 'caja2026' WHERE NOMBRE = 'CAJERO'")));
     EXPECT_FALSE(VerificaUsuario(QStringLiteral("CAJERO"), QStringLiteral("caja2026")));
@@ -185,7 +185,7 @@ struct CasoColor {
     bool reescribe;
 };
 
-TEST_F(Inicio, ColoresDelFoco) {
+TEST_F(SesInicio, ColoresDelFoco) {
     AbreBase();
     const int32_t celeste = 230 | (243 << 8) | (255 << 16);
     const int32_t crema = 255 | (252 << 8) | (229 << 16);
@@ -210,7 +210,7 @@ TEST_F(Inicio, ColoresDelFoco) {
     }
 }
 
-TEST_F(Inicio, AjustesMasUsados) {
+TEST_F(SesInicio, AjustesMasUsados) {
     AbreBase();
     struct {
         const char* clave;
@@ -238,7 +238,7 @@ TEST_F(Inicio, AjustesMasUsados) {
     }
 }
 
-TEST_F(Inicio, ElTiempoDeEsperaSaleDeLaBaseDeEstadisticas) {
+TEST_F(SesInicio, ElTiempoDeEsperaSaleDeLaBaseDeEstadisticas) {
     AbreBase();
     ASSERT_TRUE(GrabaCfgQz(QStringLiteral("TimeOut"), QStringLiteral("90")));
     DBPrincipal().Cierra();
@@ -265,7 +265,7 @@ void ContestaVentana(const QString& usuario, const QString& clave, const char* b
     });
 }
 
-TEST(VentanaUsuario, DevuelveLoTecleadoConLaClaveOculta) {
+TEST(SesVentanaUsuario, DevuelveLoTecleadoConLaClaveOculta) {
     DatosAcceso d;
     d.UsuarioSistema = QStringLiteral("ADMIN");
     QString aviso;
@@ -285,7 +285,7 @@ TEST(VentanaUsuario, DevuelveLoTecleadoConLaClaveOculta) {
     EXPECT_TRUE(e.ClaveSistema.isEmpty());
 }
 
-TEST_F(Inicio, LaBaseDeEjemploNombradaPorSuArchivoRelativo) {
+TEST_F(SesInicio, LaBaseDeEjemploNombradaPorSuArchivoRelativo) {
     // The demo's workstation file names the database file relative to the folder the program runs in.
     const QString previa = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(carpeta));

@@ -19,9 +19,9 @@
 
 namespace {
 
-class Ajustes : public BaseSesion {};
+class SesAjustes : public BaseSesion {};
 
-TEST_F(Ajustes, LecturaDeLosTresCasos) {
+TEST_F(SesAjustes, LecturaDeLosTresCasos) {
     // Closed connection: empty text, nothing read.
     QString aux = QStringLiteral("previo");
     EXPECT_EQ(Cfg(QStringLiteral("PERIODO"), aux), QString());
@@ -58,7 +58,7 @@ TEST_F(Ajustes, LecturaDeLosTresCasos) {
     EXPECT_EQ(CfgAux(QStringLiteral("OTRO"), QStringLiteral("no")), QStringLiteral(" "));
 }
 
-TEST_F(Ajustes, GrabarLeeEnseguidaLoNuevo) {
+TEST_F(SesAjustes, GrabarLeeEnseguidaLoNuevo) {
     AbreBase();
     EXPECT_EQ(Cfg(QStringLiteral("NuevoAjuste")), QStringLiteral(" "));  // remembered as missing
     ASSERT_TRUE(GrabaDfg(QStringLiteral(" NuevoAjuste "), QStringLiteral("  SI  "), QStringLiteral(" nota "), false,
@@ -89,7 +89,7 @@ TEST_F(Ajustes, GrabarLeeEnseguidaLoNuevo) {
     EXPECT_FALSE(GrabaDfg(QStringLiteral("X"), QStringLiteral("1")));
 }
 
-TEST_F(Ajustes, SeparadorDeHoras) {
+TEST_F(SesAjustes, SeparadorDeHoras) {
     AbreBase();
     FijaSeparadorDecimal(QStringLiteral(","));
     struct {
@@ -108,7 +108,7 @@ TEST_F(Ajustes, SeparadorDeHoras) {
     FijaSeparadorDecimal(QStringLiteral("."));
 }
 
-TEST_F(Ajustes, ElCambioDeOtroProgramaSeVeTrasRefrescar) {
+TEST_F(SesAjustes, ElCambioDeOtroProgramaSeVeTrasRefrescar) {
     AbreBase();
     EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2026"));
     ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2027' WHERE CLAVE = 'PERIODO'")));
@@ -117,7 +117,7 @@ TEST_F(Ajustes, ElCambioDeOtroProgramaSeVeTrasRefrescar) {
     EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2027"));
 }
 
-TEST_F(Ajustes, BaseDeEstadisticas) {
+TEST_F(SesAjustes, BaseDeEstadisticas) {
     QString aux = QStringLiteral("x");
     EXPECT_EQ(CfgQz(QStringLiteral("FTP_CODIGOCTA"), aux), QString());
     AbreBase();
@@ -134,9 +134,9 @@ TEST_F(Ajustes, BaseDeEstadisticas) {
 }
 
 // ---- services on the database ----------------------------------------------------------------------------
-class Servicios : public BaseSesion {};
+class SesServicios : public BaseSesion {};
 
-TEST_F(Servicios, FechaDelServidorYPeriodo) {
+TEST_F(SesServicios, FechaDelServidorYPeriodo) {
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-5);
     EXPECT_GE(FechaServidor(), antes);  // closed: the workstation clock
     AbreBase();
@@ -148,7 +148,7 @@ TEST_F(Servicios, FechaDelServidorYPeriodo) {
     for (const auto& [fecha, periodo] : casos) EXPECT_EQ(ObtienePeriodo(QString::fromLatin1(fecha)), periodo) << fecha;
 }
 
-TEST_F(Servicios, DatosDelUsuarioYDelPuntoDeVenta) {
+TEST_F(SesServicios, DatosDelUsuarioYDelPuntoDeVenta) {
     AbreBase();
     EXPECT_TRUE(EsAdminCentral(QStringLiteral("ADMIN")));
     EXPECT_FALSE(EsAdminCentral(QStringLiteral("cajero")));
@@ -160,7 +160,7 @@ TEST_F(Servicios, DatosDelUsuarioYDelPuntoDeVenta) {
     EXPECT_TRUE(HayServidorTPV());
 }
 
-TEST_F(Servicios, FilaDeAuditoriaDelComprobante) {
+TEST_F(SesServicios, FilaDeAuditoriaDelComprobante) {
     AbreBase();
     UsuarioSesion() = QStringLiteral("O'Brien");
     Sesion().Identidad1 = QStringLiteral("pc1");
@@ -185,7 +185,7 @@ TEST_F(Servicios, FilaDeAuditoriaDelComprobante) {
     EXPECT_TRUE(fecha.endsWith(QLatin1String(":00"))) << fecha.toStdString();
 }
 
-TEST_F(Servicios, UnaTransaccionOlvidadaSeDeshaceNoSeConfirma) {
+TEST_F(SesServicios, UnaTransaccionOlvidadaSeDeshaceNoSeConfirma) {
     AbreBase();
     EXPECT_EQ(ConfirmaTransaccionesPendientes(), 0);
     ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(QStringLiteral(
@@ -197,7 +197,7 @@ TEST_F(Servicios, UnaTransaccionOlvidadaSeDeshaceNoSeConfirma) {
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE PROCESO = 'ConfirmaTransaccionesPendientes'")), 1);
 }
 
-TEST_F(Servicios, CuentasComprobantesYVendedores) {
+TEST_F(SesServicios, CuentasComprobantesYVendedores) {
     AbreBase();
     const QString codigo = Valor(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGOOPCIONAL IS NOT NULL AND CODIGOOPCIONAL <> '' ORDER BY CODIGO"));
     const QString opcional = Valor(QStringLiteral("SELECT CODIGOOPCIONAL FROM MA_CUENTAS WHERE CODIGO = '") + codigo + QStringLiteral("'"));
@@ -223,7 +223,7 @@ TEST_F(Servicios, CuentasComprobantesYVendedores) {
 }
 
 // ---- files ---------------------------------------------------------------------------------------------
-TEST_F(Servicios, ArchivosYCarpetas) {
+TEST_F(SesServicios, ArchivosYCarpetas) {
     const QString origen = carpeta + QStringLiteral("/origen.bin");
     QByteArray datos;
     for (int i = 0; i < 70000; ++i) datos.append(char(i % 251));
@@ -268,7 +268,7 @@ TEST_F(Servicios, ArchivosYCarpetas) {
 }
 
 // ---- launcher --------------------------------------------------------------------------------------------
-class Lanzador : public BaseSesion {
+class SesLanzador : public BaseSesion {
 protected:
     void SetUp() override {
         BaseSesion::SetUp();
@@ -293,7 +293,7 @@ protected:
     }
 };
 
-TEST_F(Lanzador, ElHermanoRecibeElTextoSinLaClave) {
+TEST_F(SesLanzador, ElHermanoRecibeElTextoSinLaClave) {
     if (!QFileInfo::exists(QStringLiteral("/bin/sh"))) FAIL() << "falta /bin/sh (paquete dash)";
     const QString salida = carpeta + QStringLiteral("/salida.txt");
     EscribeIni(QStringLiteral("Programa_V_KTZ"), Guion(salida));
@@ -314,7 +314,7 @@ TEST_F(Lanzador, ElHermanoRecibeElTextoSinLaClave) {
     EXPECT_TRUE(op->Cajas().empty());
 }
 
-TEST_F(Lanzador, LoQueNoSePuedeIniciarSeAvisa) {
+TEST_F(SesLanzador, LoQueNoSePuedeIniciarSeAvisa) {
     const QString opciones[] = {QStringLiteral("shell:NoConfigurado"), QStringLiteral("V_KTZ"),
                                 QStringLiteral("shell:../../bin/sh"), QStringLiteral("shell:")};
     for (const QString& o : opciones) {
@@ -365,7 +365,7 @@ private:
     QByteArray pedido_;
 };
 
-TEST(TicketPlataforma, PideYLeeElTicket) {
+TEST(SesTicketPlataforma, PideYLeeElTicket) {
     struct {
         int estado;
         const char* cuerpo;
@@ -390,7 +390,7 @@ TEST(TicketPlataforma, PideYLeeElTicket) {
 }
 
 // ---- progress banner -------------------------------------------------------------------------------------
-TEST(Cartel, MuestraLineasAnimaYCancela) {
+TEST(SesCartel, MuestraLineasAnimaYCancela) {
     ClsDisplay& d = Dll_Display();
     d.CartelCerrar();  // harmless with nothing shown
     bool cancelado = false;
@@ -442,9 +442,9 @@ TEST(Cartel, MuestraLineasAnimaYCancela) {
 
 namespace {
 
-class Controles : public BaseSesion {};
+class SesControles : public BaseSesion {};
 
-TEST_F(Controles, BarraDeEstadoYCajaDeLaSesion) {
+TEST_F(SesControles, BarraDeEstadoYCajaDeLaSesion) {
     AbreBase();
     UsuarioSesion() = QStringLiteral("CAJERO");
     CajaSesion() = QStringLiteral("9");
@@ -475,7 +475,7 @@ TEST_F(Controles, BarraDeEstadoYCajaDeLaSesion) {
     EXPECT_EQ(corta.Panels(QStringLiteral("CAJA")).Text, QStringLiteral("9"));
 }
 
-TEST(ControlesGrilla, LimpiaLaFilaDesdeUnaColumna) {
+TEST(SesControlesGrilla, LimpiaLaFilaDesdeUnaColumna) {
     MSFlexGrid g;
     g.SetCols(4);
     g.SetRows(3);
@@ -491,9 +491,9 @@ TEST(ControlesGrilla, LimpiaLaFilaDesdeUnaColumna) {
 
 namespace {
 
-class Consultas : public BaseSesion {};
+class SesConsultas : public BaseSesion {};
 
-TEST_F(Consultas, CuentaReservadaParaOtroGrupo) {
+TEST_F(SesConsultas, CuentaReservadaParaOtroGrupo) {
     AbreBase();
     ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(QStringLiteral(
         "INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('RESERVADA', 'ADMINISTRACION'), ('COMPARTIDA', 'CAJA')")));
@@ -517,7 +517,7 @@ TEST_F(Consultas, CuentaReservadaParaOtroGrupo) {
     }
 }
 
-TEST_F(Consultas, AlicuotasHabilitadas) {
+TEST_F(SesConsultas, AlicuotasHabilitadas) {
     AbreBase();
     GrabaDfg(QStringLiteral("PIVA"), QStringLiteral("21"));
     GrabaDfg(QStringLiteral("PIVAREC"), QStringLiteral("10.5"));
@@ -531,7 +531,7 @@ TEST_F(Consultas, AlicuotasHabilitadas) {
     EXPECT_FALSE(EsAlicuotaIVA(Variant(QStringLiteral("abc"))));
 }
 
-TEST_F(Consultas, ComprobanteYVendedor) {
+TEST_F(SesConsultas, ComprobanteYVendedor) {
     AbreBase();
     const QString tc = Valor(QStringLiteral("SELECT TC FROM V_MV_CPTE ORDER BY ID")).trimmed();
     const QString id = Valor(QStringLiteral("SELECT IDCOMPROBANTE FROM V_MV_CPTE ORDER BY ID"));
@@ -558,7 +558,7 @@ TEST_F(Consultas, ComprobanteYVendedor) {
 
 namespace {
 
-TEST(ControlesDibujo, LaBarraDeProgresoCubreElPorcentaje) {
+TEST(SesControlesDibujo, LaBarraDeProgresoCubreElPorcentaje) {
     QWidget ventana;
     PictureBox p;
     p.CreaWidget(&ventana);
