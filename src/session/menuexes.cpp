@@ -1,11 +1,11 @@
 #include "session/menuexes.h"
 
 #include "data/db_dll.h"
+#include "platform/kolmvek2/sesion.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
 #include "session/sesion.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -173,7 +173,7 @@ bool AbrirModuloWeb(const QString& Modulo) {
     else destino += (destino.contains(QLatin1Char('?')) ? QStringLiteral("&ticket=") : QStringLiteral("?ticket=")) + ticket;
     const QUrl u(destino);
     if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")) ||
-        !QDesktopServices::openUrl(u)) {
+        !KolmVek2::Sesion::Instancia().Ejecuta(QStringLiteral("open"), u.toString(QUrl::FullyEncoded))) {
         AvisaNoImplementada();
         return false;
     }

@@ -34,7 +34,9 @@ LanzamientoPrograma PreparaLanzamiento(const QString& Opcion, const QString& Par
 // Opens a web module of the central platform: asks the ticket address (setting "URL_TICKET_PLATAFORMA")
 // for a one-time ticket with a POST of "usuario" and "base", reads "ticket" from the answer (JSON, or a bare
 // text) and opens the module's address (setting "URL_MODULO_" + Modulo, "{ticket}" replaced, else
-// "?ticket=" appended) in the desktop's browser. Failures show the same message as MenuExes.
+// "?ticket=" appended) in the desktop's browser (KolmVek2::Sesion::Ejecuta: http and https only).
+// A missing setting or an address that cannot be opened shows the same message as MenuExes; a refused or
+// missing ticket says why.
 bool AbrirModuloWeb(const QString& Modulo);
 // The ticket request alone (for tests): the ticket, or "" with the reason in *motivo.
 QString PideTicketPlataforma(const QString& urlTicket, const QString& usuario, const QString& base,

@@ -7,6 +7,7 @@
 #include "session/menuexes.h"
 #include "session/servicios.h"
 #include "platform/forms/forms.h"
+#include "platform/kolmvek2/sesion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -342,6 +343,7 @@ public:
         servidor_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&servidor_, &QTcpServer::newConnection, [this] {
             QTcpSocket* s = servidor_.nextPendingConnection();
+            pedido_.clear();  // one request per connection; the last one is kept
             QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
                 pedido_ += s->readAll();
                 const int fin = pedido_.indexOf("\r\n\r\n");
@@ -387,6 +389,31 @@ TEST(SesTicketPlataforma, PideYLeeElTicket) {
     QString motivo;
     EXPECT_EQ(PideTicketPlataforma(QStringLiteral("file:///etc/passwd"), QStringLiteral("u"), QStringLiteral("b"), &motivo), QString());
     EXPECT_FALSE(motivo.isEmpty());
+}
+
+TEST_F(SesLanzador, ModuloWebConTicket) {
+    ServidorHttp srv(200, "{\"ticket\": \"T-42\"}");
+    QStringList abiertos;
+    KolmVek2::Sesion::Instancia().FijaAbridor([&](const QString& d) {
+        abiertos << d;
+        return true;
+    });
+    GrabaDfg(QStringLiteral("URL_TICKET_PLATAFORMA"), srv.Url());
+    GrabaDfg(QStringLiteral("URL_MODULO_TABLERO"), QStringLiteral("https://plataforma.example/tablero?vista=1"));
+    GrabaDfg(QStringLiteral("URL_MODULO_CAJA"), QStringLiteral("https://plataforma.example/caja/{ticket}/inicio"));
+    EXPECT_TRUE(AbrirModuloWeb(QStringLiteral("TABLERO")));
+    EXPECT_TRUE(AbrirModuloWeb(QStringLiteral("Caja")));
+    EXPECT_EQ(abiertos, (QStringList{QStringLiteral("https://plataforma.example/tablero?vista=1&ticket=T-42"),
+                                     QStringLiteral("https://plataforma.example/caja/T-42/inicio")}));
+    // An unconfigured module, and an address of another kind, are not opened.
+    GrabaDfg(QStringLiteral("URL_MODULO_LOCAL"), QStringLiteral("file:///etc/passwd?"));
+    op->Responde(vbOK).Responde(vbOK);
+    EXPECT_FALSE(AbrirModuloWeb(QStringLiteral("NINGUNO")));
+    EXPECT_FALSE(AbrirModuloWeb(QStringLiteral("LOCAL")));
+    EXPECT_EQ(abiertos.size(), 2);
+    ASSERT_EQ(op->Cajas().size(), 2u);
+    EXPECT_EQ(op->Cajas()[1].texto, TextoOpcionNoImplementada);
+    KolmVek2::Sesion::Instancia().FijaAbridor(nullptr);
 }
 
 // ---- progress banner -------------------------------------------------------------------------------------
