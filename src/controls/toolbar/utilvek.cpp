@@ -322,8 +322,9 @@ void UtilVek::UserControl_Initialize() {
     // The caption labels' design font (the size the captions keep).
     Fuente f;
     f.Name = QStringLiteral("Segoe UI");
-    f.Size = 7.5;
+    f.Size = 7;
     LblText(0).SetFont(f);
+    LblText(0).SetAlignment(vbCenter);  // captions centred under their icons
     partesCreadas_ = true;
     lastLoadedPart_ = 0;
   }
@@ -1648,7 +1649,7 @@ void RegistraUtilVek() {
     // The captions' face is not on every workstation; a narrow sans face of this platform stands in.
     if (QFont::substitutes(QStringLiteral("Segoe UI")).isEmpty())
       QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
-                                 {QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans Condensed"),
+                                 {QStringLiteral("Lato"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans Condensed"),
                                   QStringLiteral("Liberation Sans")});
     return true;
   }();

@@ -76,13 +76,13 @@ void Sobre(QPainter& p, const Tinta& t) {
 void Billete(QPainter& p, const Tinta& t, double y = 16) {
   p.setPen(Pluma(t.trazo));
   p.setBrush(t.relleno);
-  p.drawRoundedRect(QRectF(6, y, 52, 30), 3, 3);
+  p.drawRoundedRect(QRectF(4, y, 46, 30), 3, 3);
   p.setBrush(Qt::NoBrush);
   p.setPen(Pluma(t.acento, 4));
-  p.drawEllipse(QPointF(32, y + 15), 8, 8);
+  p.drawEllipse(QPointF(27, y + 15), 7, 7);
   p.setPen(Pluma(t.trazo, 4));
-  p.drawPoint(QPointF(14, y + 15));
-  p.drawPoint(QPointF(50, y + 15));
+  p.drawPoint(QPointF(12, y + 15));
+  p.drawPoint(QPointF(42, y + 15));
 }
 
 std::map<QString, std::pair<QColor, Dibujo>> Iconos() {
@@ -338,10 +338,11 @@ std::map<QString, std::pair<QColor, Dibujo>> Iconos() {
                             p.drawLine(QPointF(26, 49), QPointF(38, 49));
                           }};
   m["CONTEO"] = {verde, [](QPainter& p, const Tinta& t) {
-                   Tinta atras = t;
-                   atras.acento = t.trazo;
-                   Billete(p, atras, 10);
-                   Billete(p, t, 24);
+                   // A stack of notes: the edges of two behind, the counted one in front.
+                   p.setPen(Pluma(t.trazo, 3.5));
+                   p.drawPolyline(QPolygonF({QPointF(14, 18), QPointF(14, 12), QPointF(58, 12), QPointF(58, 36), QPointF(54, 36)}));
+                   p.drawPolyline(QPolygonF({QPointF(10, 24), QPointF(10, 19), QPointF(53, 19), QPointF(53, 42), QPointF(49, 42)}));
+                   Billete(p, t, 25);
                  }};
   m["ENVIAR"] = {azul, [](QPainter& p, const Tinta& t) {
                    QPainterPath c;
@@ -379,11 +380,18 @@ std::map<QString, std::pair<QColor, Dibujo>> Iconos() {
   return m;
 }
 
-QImage Dibuja(const Dibujo& d, const Tinta& t, double opacidad) {
+QImage Dibuja(const Dibujo& d, const Tinta& t, double opacidad, bool placa) {
   QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
+  // The item under the pointer (or the active one) stands out on a soft light plate.
+  if (placa) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 46));
+    p.drawRoundedRect(QRectF(1, 1, 62, 62), 12, 12);
+    p.setBrush(Qt::NoBrush);
+  }
   p.setOpacity(opacidad);
   d(p, t);
   return img;
@@ -415,7 +423,7 @@ int main(int argc, char** argv) {
     } variantes[] = {{"", &normal, 1.0}, {"_over", &sobre, 1.0}, {"_dis", &apagada, 0.55}};
     for (const auto& v : variantes) {
       const QString ruta = carpeta + QLatin1Char('/') + tag + QString::fromLatin1(v.sufijo) + QStringLiteral(".png");
-      if (!Dibuja(icono.second, *v.tinta, v.opacidad).save(ruta)) {
+      if (!Dibuja(icono.second, *v.tinta, v.opacidad, v.tinta == &sobre).save(ruta)) {
         std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
         return 1;
       }
