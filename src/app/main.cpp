@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QStringList>
 
+#include "collections/frmmvpercibos.h"
+#include "data/db_dll.h"
 #include "esquema/esquema.h"
+#include "platform/report/fuenteconexion.h"
+#include "platform/report/reporte.h"
+#include "session/sesion.h"
 
 int main(int argc, char** argv) {
     // Creating a database is a command-line job: it runs before any window exists, so it works without a display.
@@ -17,9 +21,17 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Percibos"));
-    QLabel l(QStringLiteral("Carga de Percibos"));
-    l.setWindowTitle(QStringLiteral("Carga de Percibos"));
-    l.resize(400, 120);
-    l.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Carga de Percibos"));
+
+    // Reports read their rows through the session's open main connection: no second login is ever made.
+    KolmVek2::Reporte::Instancia().InstalaFabricaFuentes([](const QString&) {
+        return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn);
+    });
+
+    // The collections screen is the start-up form: its load opens the session, its unload ends the program.
+    FrmMvPercibos& pantalla = Instancia<FrmMvPercibos>();
+    pantalla.Load();
+    if (!Sesion().Abierta) return 1;
+    pantalla.Show();
+    return BuclePrincipal();
 }

@@ -1,0 +1,135 @@
+// FrmMvPercibos: the collections screen, the program's start-up form. Its load opens the session, dresses
+// the screen, connects a point of sale to its central server, reads the command-line tags and leaves an
+// empty receipt; its unload ends the program. The toolbar's commands whose modules this version does not
+// carry tell the operator so.
+#pragma once
+
+#include "collections/barraiconos.h"
+#include "collections/estadorecibo.h"
+#include "platform/forms/forms.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The services of the form foundation the screen calls, replaceable by the program and by tests.
+struct ServiciosPercibos {
+  std::function<void(Form&)> RecuperaUltimosValores;          // the user's saved control values
+  std::function<void(Form&)> GrabaUltimosValores;             // saves them at unload
+  std::function<void(Form&, bool, int16_t)> AplicarEstilo;    // the configured theme
+  std::function<void(Form&)> AsignarIcono;                    // the window icon
+  std::function<QString()> LineaDeComandos;                   // the command line (default: the session's)
+  std::function<void()> TerminaPrograma;                      // program end (default: End())
+};
+ServiciosPercibos& ServiciosPantallaPercibos();
+
+// The notice of a command whose module this version does not carry.
+inline const QString TextoFuncionNoDisponible =
+    QStringLiteral("Esta función no está disponible en esta versión del programa.");
+inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador");
+
+class FrmMvPercibos : public Form {
+public:
+  FrmMvPercibos();
+
+  EstadoRecibo Estado;
+
+  // ---- controls
+  Ctl<BarraIconos> UtilVek1{this, "UtilVek1"};
+  Ctl<CheckBox> chkProforma{this, "chkProforma"};
+  Ctl<CheckBox> chkFijarFecha{this, "chkFijarFecha"};
+  Ctl<CommandButton> CmdReimprimir{this, "CmdReimprimir"};
+  Ctl<CommandButton> CmdCtaCte{this, "CmdCtaCte"};
+  Ctl<CommandButton> CmdBilletes{this, "CmdBilletes"};
+  Ctl<CommandButton> cmdChange{this, "cmdChange"};
+  Ctl<Label> LBLUNEG{this, "LBLUNEG"};
+  Ctl<PictureBox> BusquedaCodigo1{this, "BusquedaCodigo1"};
+  Ctl<PictureBox> BusquedaCodigo2{this, "BusquedaCodigo2"};
+  Arr<Frame> FrmEnc{this, "FrmEnc"};
+  Arr<TextBox> txtfields{this, "txtfields"};
+  Arr<Label> lblTitulo{this, "lblTitulo"};
+  Ctl<Label> LblDatos1{this, "LblDatos1"};
+  Ctl<Label> LblDatos2{this, "LblDatos2"};
+  Ctl<Frame> FrmPedido{this, "FrmPedido"};
+  Ctl<Frame> FrmChange{this, "FrmChange"};
+  Ctl<ComboBox> cboUnegocio{this, "cboUnegocio"};
+  Ctl<ComboBox> cboCaja{this, "cboCaja"};
+  Ctl<CommandButton> cmdSiguiente{this, "cmdSiguiente"};
+  Ctl<SSTab> SSTab1{this, "SSTab1"};
+  Ctl<Label> Label4{this, "Label4"};
+  Ctl<CheckBox> ChkMarcar{this, "ChkMarcar"};
+  Ctl<ListView> LvwPendientes{this, "LvwPendientes"};
+  Ctl<Frame> Frame1{this, "Frame1"};
+  Ctl<Label> LblPendientes{this, "LblPendientes"};
+  Ctl<Label> lblCreditosPendientes{this, "lblCreditosPendientes"};
+  Ctl<Label> LblSaldo{this, "LblSaldo"};
+  Ctl<Label> Label1{this, "Label1"};
+  Ctl<MSFlexGrid> MSFlexGrid1{this, "MSFlexGrid1"};
+  Ctl<TextBox> TxtEdit{this, "TxtEdit"};
+  Ctl<Label> LblMsj{this, "LblMsj"};
+  Ctl<Frame> FrmMediosDePago{this, "FrmMediosDePago"};
+  Ctl<Label> Label2{this, "Label2"};
+  Ctl<MSFlexGrid> MSFlexGrid2{this, "MSFlexGrid2"};
+  Ctl<TextBox> txtEdit2{this, "txtEdit2"};
+  Ctl<Label> Label3{this, "Label3"};
+  Ctl<ListView> LvwCreditos{this, "LvwCreditos"};
+  Ctl<Frame> FrmTotales{this, "FrmTotales"};
+  Ctl<TextBox> TxtTot_Debitos{this, "TxtTot_Débitos"};
+  Ctl<TextBox> TxtTot_Cobrado{this, "TxtTot_Cobrado"};
+  Ctl<TextBox> TxtTot_Creditos{this, "TxtTot_Creditos"};
+  Ctl<TextBox> TxtTot_Descuentos{this, "TxtTot_Descuentos"};
+  Ctl<TextBox> txtPorcentaje{this, "txtPorcentaje"};
+  Ctl<TextBox> TxtAnticipo{this, "TxtAnticipo"};
+  Ctl<StatusBar> StatB{this, "StatB"};
+  Ctl<StatusBar> sbStatusBar{this, "sbStatusBar"};
+
+  // ---- public operations
+  void Inicializa();
+  void DetalleOn(bool Off);
+  void DatosUsuario();
+  void AbrirComprobanteDesdePlanilla(const QString& TC, const QString& Cuenta, const QString& SucNroLetra);
+  void AsignarDatos();
+  void AbrirRecordset(const QString& lTablaActiva);
+  void cargarbotones();
+  void InicializaGrids();
+  void BlanqueaFila(MSFlexGrid& Grilla, long Fila, long Desde);
+
+  // ---- handlers (public so that tests and the other screens' modules reach them as the toolkit does)
+  void UtilVek1_click(const QString& tag);
+  void UtilVek1_GotFocus();
+  void chkProforma_Click();
+  void cmdChange_Click();
+  void cboUnegocio_Click();
+  void CmdSiguiente_Click();
+  void CmdBilletes_Click();
+  void CmdCtaCte_Click();
+  void CmdReimprimir_Click();
+  void SSTab1_Click(int PreviousTab);
+
+  // The index in txtfields of the first member whose DataField is `campo` (case ignored); 0 when none.
+  int IndiceCampo(const QString& campo);
+  TextBox& Campo(const QString& campo) { return txtfields(IndiceCampo(campo)); }
+  // The working text the load handler read the command line from (the whole line, blanks between arguments).
+  QString LineaDeComandos() const;
+
+  void Form_Load() override;
+  void Form_Resize() override;
+  void Form_Unload(int& Cancel) override;
+  void Form_KeyDown(int& KeyCode, int Shift) override;
+
+protected:
+  void EnlazaEventos() override;
+
+private:
+  void ConectaServidorCentral();
+  void MuestraCambioUnidadNegocio(bool AlIniciar);
+  void CargarUnidadesNegocio(bool Todas);
+  void CargarCajas(bool Todas);
+  void GrabaOpcionesImpresion();
+  void ComandoGrabar();
+  void ComandoCancelar();
+  void FuncionNoDisponible();
+  void Descarga();
+  QString SeccionImpresion() const;
+  bool cargandoCombos_ = false;
+};

@@ -1,0 +1,648 @@
+// The collections screen started for real on the demo company: session start through the start-parameter
+// text, the command-line tags, the point-of-sale server (absent, present, unreachable), the receipt reset,
+// the business-unit chooser, the toolbar and its commands, the layout rule, and a picture of the screen.
+#include "collections/frmmvpercibos.h"
+
+#include "data/db_dll.h"
+#include "esquema/esquema.h"
+#include "platform/forms/captura.h"
+#include "platform/ini/ini.h"
+#include "session/cfg.h"
+#include "session/dll_display.h"
+#include "session/formato.h"
+#include "session/servicios.h"
+#include "session/sesion.h"
+#include "support/operador_test.h"
+#include "support_forms/forms_test.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kNoDisponible = TextoFuncionNoDisponible;
+
+class Pantalla : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Prueba::AseguraAplicacion();
+    ASSERT_TRUE(dir.isValid());
+    carpeta = dir.path();
+    qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
+    QString msg;
+    ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
+    DBPrincipal().Cierra();
+    DBEstadistica().Cierra();
+    DBCentralTPV().Cierra();
+    ReiniciaSesion();
+    FijaSeparadorDecimal(QStringLiteral("."));
+    EnganchesSesion& e = Enganches();
+    e = EnganchesSesion();
+    e.Identidad1 = [] { return QStringLiteral("pc1"); };
+    e.Identidad2 = [] { return QStringLiteral("operador"); };
+    e.TerminaPrograma = [this] { terminado = true; };
+    e.LineaDeComandos = [this] { return QStringList{ParametrosInicio()} + tags; };
+    // The demo cashier's password reaches the program through the environment, never the command line.
+    e.Entorno = [this](const QString& n) {
+      return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? clave : QString();
+    };
+    e.PideAcceso = nullptr;
+    ServiciosPantallaPercibos() = ServiciosPercibos();
+    ServiciosPantallaPercibos().TerminaPrograma = [this] { ++finPrograma; };
+    op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
+  }
+
+  void TearDown() override {
+    if (f) f->Destruye();
+    f.reset();
+    Dll_Display().CartelCerrar();
+    for (DB_Dll* db : {&DBPrincipal(), &DBEstadistica(), &DBCentralTPV()}) {
+      db->Cierra();
+      db->gServidor.clear();
+      db->gDBName.clear();
+      db->gEsAdmin = false;
+    }
+    ReiniciaSesion();
+    RefrescaCfg();
+    Enganches() = EnganchesSesion();
+    ServiciosPantallaPercibos() = ServiciosPercibos();
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+  }
+
+  QString ParametrosInicio() const {
+    return QStringLiteral("@server=sqlite:") + carpeta + QStringLiteral(";@dbname=empresa;@usuario=") + usuario +
+           QStringLiteral(";@UsuarioLogeado =") + usuario + QStringLiteral(";@Caja=1;");
+  }
+
+  // Changes the demo company before the screen starts (one connection, closed again).
+  void Sql(const QString& sql) {
+    DB_Dll& db = DBPrincipal();
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("empresa");
+    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+    QString t = sql;
+    ASSERT_TRUE(db.EjecutaConsultaSQL(t)) << sql.toStdString();
+    db.Cierra();
+  }
+  void Ajuste(const QString& clave, const QString& valor) {
+    Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
+    Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, POLITICANEGOCIO) "
+                       "VALUES ('%1', 'DATOS', '%2', '', 0)").arg(clave, valor));
+  }
+  void PermiteProformas() {
+    Ajuste(QStringLiteral("UsaFacturaProforma"), QStringLiteral("SI"));
+    Sql(QStringLiteral("UPDATE TA_USUARIOS SET VERPROFORMA = 1 WHERE NOMBRE = 'CAJERO'"));
+  }
+  QString Valor(const QString& sql, DB_Dll& db = DBPrincipal()) {
+    Recordset rs;
+    if (!db.AbrirRecordset(sql, rs)) return QStringLiteral("<error>");
+    const QString r = rs.EOF_() ? QString() : rs.Fields(0).Value().ToString();
+    db.CierraRecordset(rs);
+    return r;
+  }
+  void EscribeIni(const QString& clave, const QString& valor) {
+    ASSERT_TRUE(Ini::Escribe(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave, valor));
+  }
+  QString LeeIni(const QString& clave) {
+    return Ini::Lee(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave, QStringLiteral("<nada>"));
+  }
+
+  // Starts the screen as the program does: load (the session opens inside), then show.
+  FrmMvPercibos& Arranca() {
+    f = std::make_unique<FrmMvPercibos>();
+    f->Load();
+    if (f->Cargado()) f->Show();
+    DoEvents();
+    return *f;
+  }
+
+  QTemporaryDir dir;
+  QString carpeta;
+  QString usuario = QStringLiteral("CAJERO");
+  QString clave = QStringLiteral("caja2026");
+  QStringList tags;
+  OperadorDePrueba op;
+  bool terminado = false;
+  int finPrograma = 0;
+  std::unique_ptr<FrmMvPercibos> f;
+};
+
+QString Hoy() { return FechaServidor().date().toString(QStringLiteral("dd/MM/yyyy")); }
+
+TEST_F(Pantalla, ArrancaEnLaEmpresaDeDemostracion) {
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(Sesion().Abierta);
+  EXPECT_FALSE(terminado);
+  EXPECT_EQ(p.Caption(), QStringLiteral("Percibos"));
+  EXPECT_TRUE(op->Cajas().empty());
+
+  // Status bar.
+  StatusBar& sb = *p.sbStatusBar;
+  EXPECT_EQ(sb.Panels(QStringLiteral("USUARIO")).Text, QStringLiteral("CAJERO"));
+  EXPECT_TRUE(sb.Panels(QStringLiteral("CAJA")).Text.contains(QLatin1Char('1')));
+  EXPECT_TRUE(sb.Panels(QStringLiteral("BASEDEDATOS")).Text.contains(QStringLiteral("empresa"), Qt::CaseInsensitive));
+  EXPECT_FALSE(sb.Panels(QStringLiteral("VERSION")).Text.isEmpty());
+  EXPECT_EQ(p.StatB->PanelsCount(), 1);
+
+  // Toolbar: items, order, captions, tooltips, marks.
+  BarraIconos& b = *p.UtilVek1;
+  EXPECT_EQ(b.Tags(), (QStringList{"NUEVO", "CONSULTAR", "Planilla", "Comprobante", "CuentaCorriente", "Conteo",
+                                   "UNIDADNEGOCIO", "CANCELAR", "GRABAR", "CERRAR", "IMPRESORA", "COMPARTIR"}));
+  EXPECT_EQ(b.ItemCaption(QStringLiteral("CuentaCorriente")), QStringLiteral("Cta.Cte"));
+  EXPECT_EQ(b.ItemToolTip(QStringLiteral("CANCELAR")), QStringLiteral("Cancelar edicion en curso"));
+  EXPECT_EQ(b.ItemToolTip(QStringLiteral("IMPRESORA")), QStringLiteral("Imprimir"));
+  EXPECT_TRUE(b.ItemAttention(QStringLiteral("PLANILLA")));
+  EXPECT_TRUE(b.ItemCheckable(QStringLiteral("IMPRESORA")));
+  EXPECT_TRUE(b.ItemCheckable(QStringLiteral("COMPARTIR")));
+  EXPECT_FALSE(b.ItemCheckable(QStringLiteral("GRABAR")));
+  EXPECT_EQ(b.GroupBreakAfterTag, QStringLiteral("CERRAR"));
+  EXPECT_EQ(b.TopOffset, 70);
+
+  // The closed receipt: only the customer field open; new and close usable, save and cancel not.
+  EXPECT_TRUE(p.txtfields(0).Enabled());
+  for (int i = 1; i <= 10; ++i) EXPECT_FALSE(p.txtfields(i).Enabled()) << i;
+  EXPECT_TRUE(b.NuevoEnabled());
+  EXPECT_TRUE(b.CerrarEnabled());
+  EXPECT_FALSE(b.GrabarEnabled());
+  EXPECT_FALSE(b.CancelarEnabled());
+  EXPECT_FALSE(b.BorrarEnabled());
+  EXPECT_EQ(p.Campo(QStringLiteral("FECHA")).Text(), Hoy());
+  EXPECT_EQ(p.Campo(QStringLiteral("FechaSubdiario")).Text(), Hoy());
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), Cfg(QStringLiteral("TituloClientes")).trimmed());
+  for (TextBox* t : {&*p.TxtTot_Cobrado, &*p.TxtTot_Creditos, &*p.TxtTot_Debitos, &*p.TxtTot_Descuentos})
+    EXPECT_EQ(t->Text(), QStringLiteral("0.00"));
+  EXPECT_EQ(p.ChkMarcar->Value(), vbChecked);  // the demo applies automatically
+  EXPECT_EQ(p.SSTab1->Tab(), 0);
+
+  // The state the load set.
+  EXPECT_EQ(p.Estado.TC, QStringLiteral("CB"));
+  EXPECT_EQ(p.Estado.TablaActiva, QStringLiteral("MV_ASIENTOS"));
+  EXPECT_EQ(p.Estado.FechaOperativa, Hoy());
+  EXPECT_EQ(p.Estado.UnidadNegocio, QStringLiteral("   1"));
+  EXPECT_EQ(p.Estado.VendedorUsuario, QStringLiteral("   1"));
+  EXPECT_TRUE(p.Estado.RecordsetPrincipal->State());
+  EXPECT_EQ(p.LBLUNEG->Caption(), QStringLiteral("   1"));
+
+  // The chooser at start-up: the user's own unit only, no cash box, nothing shown; no button for a cashier.
+  ASSERT_EQ(p.cboUnegocio->ListCount(), 1);
+  EXPECT_EQ(p.cboUnegocio->List(0), QStringLiteral("   1 Casa Central"));
+  EXPECT_EQ(p.cboCaja->ListCount(), 0);
+  EXPECT_FALSE(p.FrmChange->Visible());
+  EXPECT_FALSE(p.cmdChange->Visible());
+  EXPECT_FALSE(p.chkProforma->Visible());   // the demo allows no proformas
+  EXPECT_FALSE(p.FrmPedido->Visible());
+
+  // The grids empty and ready, with their captions.
+  EXPECT_EQ(p.MSFlexGrid1->Cols(), 8);
+  EXPECT_EQ(p.MSFlexGrid1->Rows(), 2);
+  EXPECT_EQ(p.MSFlexGrid1->TextMatrix(0, 5), QStringLiteral("a Cobrar"));
+  EXPECT_EQ(p.MSFlexGrid2->Cols(), 18);
+  EXPECT_EQ(p.MSFlexGrid2->TextMatrix(0, 12), QStringLiteral("Autorizacion/Bco.Destino"));
+  EXPECT_EQ(p.MSFlexGrid2->ColWidth(9), 0);
+  EXPECT_GT(p.MSFlexGrid2->ColWidth(7), p.MSFlexGrid2->ColWidth(4));
+  EXPECT_EQ(p.LblPendientes->Caption(), QStringLiteral("Débitos Pendientes : 0.00"));
+
+  // A picture of the screen as the operator sees it.
+  const QString png = Prueba::Captura(p, QStringLiteral("frmmvpercibos"));
+  QImage img(png);
+  ASSERT_FALSE(img.isNull()) << png.toStdString();
+  EXPECT_GT(img.width(), 600);
+  EXPECT_GT(ProporcionNoUniforme(img), 0.2);
+}
+
+struct CasoLinea {
+  const char* nombre;
+  QStringList tags;
+  bool proforma;
+  QString viaje;
+  QString fecha;          // empty: the server date
+  bool errorViaje = false;
+};
+
+TEST_F(Pantalla, EtiquetasDeLaLineaDeComandos) {
+  const CasoLinea casos[] = {
+    {"sin etiquetas", {}, false, "", ""},
+    {"proforma", {"@CBFP"}, true, "", ""},
+    {"fecha operativa", {"@FHOPERATIVA=05/03/2024"}, false, "", "05/03/2024"},
+    {"fecha que no es fecha", {"@FHOPERATIVA=xx/yy/zzzz"}, false, "", ""},
+    {"viaje", {"@VIAJE=000100001234A|"}, false, "000100001234A", ""},
+    {"viaje sin cierre", {"@VIAJE=000100001234A"}, false, "", "", true},
+    {"proforma fuera del parametro adicional", {"@ParametroAdicional=a/b|", "@CBFP"}, false, "", ""},
+    {"proforma dentro del parametro adicional", {"@ParametroAdicional=x/@CBFP|"}, true, "", ""},
+    {"etiquetas en minusculas", {"@cbfp", "@fhoperativa=31/12/2025"}, true, "", "31/12/2025"},
+  };
+  PermiteProformas();
+  for (const CasoLinea& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    tags = c.tags;
+    if (c.errorViaje) op->Responde(vbIgnore);
+    FrmMvPercibos& p = Arranca();
+    EXPECT_EQ(p.Estado.EsProforma, c.proforma);
+    EXPECT_EQ(p.chkProforma->Value(), c.proforma ? vbChecked : vbUnchecked);
+    EXPECT_EQ(p.Estado.Viaje, c.viaje);
+    EXPECT_EQ(p.Estado.FechaOperativa, c.fecha.isEmpty() ? Hoy() : c.fecha);
+    EXPECT_EQ(p.Campo(QStringLiteral("FECHA")).Text(), p.Estado.FechaOperativa);
+    if (c.errorViaje) {
+      ASSERT_EQ(op->Cajas().size(), 1u);
+      EXPECT_TRUE(op->Cajas()[0].titulo.contains(QStringLiteral("Form_Load"))) << op->Cajas()[0].titulo.toStdString();
+    } else {
+      EXPECT_TRUE(op->Cajas().empty());
+    }
+    op->Limpia();
+    f->Destruye();
+    f.reset();
+    DBPrincipal().Cierra();
+  }
+}
+
+TEST_F(Pantalla, ProformaSinElDerechoDelUsuario) {
+  // "@CBFP" asks for proformas, but a user without the right issues plain receipts.
+  tags = {QStringLiteral("@CBFP")};
+  FrmMvPercibos& p = Arranca();
+  EXPECT_FALSE(p.Estado.EsProforma);
+  EXPECT_FALSE(p.chkProforma->Visible());
+  EXPECT_EQ(p.chkProforma->Value(), vbUnchecked);
+}
+
+TEST_F(Pantalla, ClienteDeLaLineaDeComandos) {
+  tags = {QStringLiteral("@CLIENTE=CL0003|;")};
+  FrmMvPercibos& p = Arranca();
+  EXPECT_EQ(p.Estado.ClienteInicial, QStringLiteral("CL0003"));
+  EXPECT_EQ(p.txtfields(0).Text(), QStringLiteral("CL0003"));
+  // Cancelling that customer's receipt ends the program.
+  op->Responde(vbYes);
+  p.UtilVek1_click(QStringLiteral("CANCELAR"));
+  EXPECT_EQ(finPrograma, 1);
+}
+
+TEST_F(Pantalla, SinServidorCentral) {
+  FrmMvPercibos& p = Arranca();
+  EXPECT_FALSE(ModoTPV());
+  EXPECT_EQ(p.LblMsj->Caption(), QString());
+  EXPECT_FALSE(DBCentralTPV().gOpenFlag);
+}
+
+TEST_F(Pantalla, ServidorCentralPresente) {
+  // A second database stands for the central server; its point-of-sale row is marked connected.
+  QDir().mkpath(carpeta + QStringLiteral("/central"));
+  QString msg;
+  ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/central/central.db"), false, &msg)) << msg.toStdString();
+  const QString servidor = QStringLiteral("sqlite:") + carpeta + QStringLiteral("/central");
+  {
+    DB_Dll& c = DBCentralTPV();
+    c.gServidor = servidor;
+    c.gDBName = QStringLiteral("central");
+    ASSERT_TRUE(c.OpenServerADODB(false, 3, QString(), false, false));
+    ASSERT_TRUE(c.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, CONECTADO) VALUES "
+                                                    "('0001', 'Local', '") + servidor + QStringLiteral("', 0), "
+                                                    "('0002', 'Otro', 'otro', 0)")));
+    c.Cierra();
+  }
+  Ajuste(QStringLiteral("TPV_SERVER"), servidor);
+  Ajuste(QStringLiteral("TPV_DBNAME"), QStringLiteral("central"));
+  Ajuste(QStringLiteral("TPV_PORINTERNET"), QStringLiteral("NO"));
+  FrmMvPercibos& p = Arranca();
+  EXPECT_TRUE(op->Cajas().empty());
+  EXPECT_TRUE(ModoTPV());
+  ASSERT_TRUE(DBCentralTPV().gOpenFlag);
+  EXPECT_EQ(p.LblMsj->Caption(), QStringLiteral("Servidor: ") + servidor + QStringLiteral(" Db: central"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '0001'"), DBCentralTPV()), QStringLiteral("Verdadero"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '0002'"), DBCentralTPV()), QStringLiteral("Falso"));
+  // The main database is not the central one.
+  EXPECT_NE(DBCentralTPV().ArchivoEmbebido(), DBPrincipal().ArchivoEmbebido());
+}
+
+TEST_F(Pantalla, ServidorCentralInalcanzable) {
+  const QString servidor = QStringLiteral("sqlite:") + carpeta + QStringLiteral("/no-existe");
+  Ajuste(QStringLiteral("TPV_SERVER"), servidor);
+  Ajuste(QStringLiteral("TPV_DBNAME"), QStringLiteral(" central "));
+  Ajuste(QStringLiteral("TPV_PORINTERNET"), QStringLiteral("NO"));
+  op->Responde(vbOK);
+  FrmMvPercibos& p = Arranca();
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("No se pudo conectar al servidor central, se encuentra trabajando en modo local."));
+  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Aviso al operador!"));
+  EXPECT_TRUE(ModoTPV());
+  EXPECT_FALSE(DBCentralTPV().gOpenFlag);
+  EXPECT_EQ(p.LblMsj->Caption(), QStringLiteral("NO CONECTADO Srv: ") + servidor + QStringLiteral(" db: central"));
+  // Everything else works on the main database.
+  EXPECT_TRUE(DBPrincipal().gOpenFlag);
+  EXPECT_TRUE(p.txtfields(0).Enabled());
+}
+
+TEST_F(Pantalla, ServidorCentralPorInternetNoSeConectaAlArrancar) {
+  for (const QString& porInternet : {QStringLiteral("SI"), QString()}) {
+    SCOPED_TRACE(porInternet.toStdString());
+    Ajuste(QStringLiteral("TPV_SERVER"), QStringLiteral("centralsrv"));
+    Ajuste(QStringLiteral("TPV_DBNAME"), QStringLiteral("casa"));
+    if (porInternet.isEmpty()) Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_PORINTERNET'"));
+    else Ajuste(QStringLiteral("TPV_PORINTERNET"), porInternet);
+    FrmMvPercibos& p = Arranca();
+    EXPECT_TRUE(op->Cajas().empty());
+    EXPECT_FALSE(DBCentralTPV().gOpenFlag);
+    EXPECT_EQ(p.LblMsj->Caption(), QStringLiteral("NO CONECTADO Srv: centralsrv db: casa"));
+    f->Destruye();
+    f.reset();
+    DBPrincipal().Cierra();
+    RefrescaCfg();
+  }
+}
+
+TEST_F(Pantalla, PuntoDeVentaPreguntadoUnaVez) {
+  Ajuste(QStringLiteral("TPV_SERVER"), QStringLiteral("centralsrv"));
+  Ajuste(QStringLiteral("TPV_SUCURSAL"), QString());
+  op->Escribe(QStringLiteral("7"));
+  Arranca();
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Ingrese el Punto de Venta: "));
+  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Configuración de Punto de Venta"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL'")), QStringLiteral("0007"));
+  f->Destruye();
+  f.reset();
+  DBPrincipal().Cierra();
+  RefrescaCfg();
+  // The next start asks nothing.
+  op->Limpia();
+  Arranca();
+  EXPECT_TRUE(op->Cajas().empty());
+}
+
+TEST_F(Pantalla, PuntoDeVentaQueNoEsNumeroNoSeGuarda) {
+  Ajuste(QStringLiteral("TPV_SERVER"), QStringLiteral("centralsrv"));
+  Ajuste(QStringLiteral("TPV_SUCURSAL"), QString());
+  op->Escribe(QStringLiteral("7'; DROP TABLE TA_USUARIOS; --")).Responde(vbOK);
+  Arranca();
+  ASSERT_EQ(op->Cajas().size(), 2u);
+  EXPECT_EQ(op->Cajas()[1].texto, QStringLiteral("El punto de venta debe ser un número de hasta 4 cifras."));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL'")), QString());
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS")), QStringLiteral("2"));
+}
+
+TEST_F(Pantalla, ReinicioDelRecibo) {
+  Ajuste(QStringLiteral("TituloClientes"), QStringLiteral("  1.1.3.  "));
+  Ajuste(QStringLiteral("NoMostrarDescuentosEnPercibos"), QStringLiteral("SI"));
+  Ajuste(QStringLiteral("PerciboAplicacionAuto"), QStringLiteral("NO"));
+  EscribeIni(QStringLiteral("Impresión"), QStringLiteral("1"));
+  FrmMvPercibos& p = Arranca();
+  TextBox& cliente = p.Campo(QStringLiteral("CABCUENTA"));
+  EXPECT_EQ(cliente.Text(), QStringLiteral("1.1.3."));
+  EXPECT_EQ(cliente.SelStart(), 6);
+  EXPECT_FALSE(p.TxtTot_Descuentos->Visible());
+  EXPECT_FALSE(p.lblTitulo(5).Visible());
+  EXPECT_TRUE(p.UtilVek1->ImpresoraChecked());
+  EXPECT_FALSE(p.UtilVek1->CompartirChecked());   // no key: off
+  EXPECT_EQ(p.Estado.TopeRG1547, Currency());     // setting missing
+
+  // "Marcar" keeps what it had when the setting is not "SI".
+  p.ChkMarcar->SetValue(vbUnchecked);
+  p.Inicializa();
+  EXPECT_EQ(p.ChkMarcar->Value(), vbUnchecked);
+
+  // A fixed date survives the reset; without the tick both dates return to the operating date.
+  p.Campo(QStringLiteral("FECHA")).SetText(QStringLiteral("31/01/2024"));
+  p.chkFijarFecha->SetValue(vbChecked);
+  p.Inicializa();
+  EXPECT_EQ(p.Campo(QStringLiteral("FECHA")).Text(), QStringLiteral("31/01/2024"));
+  EXPECT_EQ(p.Campo(QStringLiteral("FechaSubdiario")).Text(), QStringLiteral("31/01/2024"));
+  p.chkFijarFecha->SetValue(vbUnchecked);
+  p.Inicializa();
+  EXPECT_EQ(p.Campo(QStringLiteral("FECHA")).Text(), Hoy());
+  // A fixed text that is no date does not stick either.
+  p.Campo(QStringLiteral("FECHA")).SetText(QStringLiteral("31/02/2024"));
+  p.chkFijarFecha->SetValue(vbChecked);
+  p.Inicializa();
+  EXPECT_EQ(p.Campo(QStringLiteral("FECHA")).Text(), Hoy());
+
+  // Opening the receipt and closing it again.
+  p.DetalleOn(true);
+  EXPECT_TRUE(p.txtfields(3).Enabled());
+  EXPECT_TRUE(p.UtilVek1->GrabarEnabled());
+  EXPECT_TRUE(p.UtilVek1->CancelarEnabled());
+  EXPECT_FALSE(p.UtilVek1->NuevoEnabled());
+  EXPECT_FALSE(p.UtilVek1->CerrarEnabled());
+  p.Inicializa();
+  EXPECT_FALSE(p.txtfields(3).Enabled());
+  EXPECT_FALSE(p.UtilVek1->GrabarEnabled());
+  EXPECT_TRUE(op->Cajas().empty());
+}
+
+TEST_F(Pantalla, CambioDeProforma) {
+  PermiteProformas();
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(p.chkProforma->Visible());
+  // No customer yet: no question.
+  p.chkProforma->SetValue(vbChecked);
+  EXPECT_TRUE(p.Estado.EsProforma);
+  EXPECT_TRUE(op->Cajas().empty());
+  // With a customer on screen the operator is asked; No puts the box back.
+  p.txtfields(1).SetText(QStringLiteral("Cliente Uno"));
+  op->Responde(vbNo);
+  p.chkProforma->SetValue(vbUnchecked);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("¿Está seguro de cambiar Percibo Proforma a Percibo? "));
+  EXPECT_TRUE(p.Estado.EsProforma);
+  EXPECT_EQ(p.chkProforma->Value(), vbChecked);
+  op->Responde(vbYes);
+  p.chkProforma->SetValue(vbUnchecked);
+  EXPECT_FALSE(p.Estado.EsProforma);
+  EXPECT_EQ(op->Cajas().size(), 2u);
+}
+
+TEST_F(Pantalla, DesdeLaPlanilla) {
+  FrmMvPercibos& p = Arranca();
+  // 12 characters or fewer: nothing happens.
+  p.txtfields(6).SetEnabled(true);
+  p.AbrirComprobanteDesdePlanilla(QStringLiteral("fc"), QStringLiteral("CL0001"), QStringLiteral("000100000012"));
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), Cfg(QStringLiteral("TituloClientes")).trimmed());
+  p.AbrirComprobanteDesdePlanilla(QStringLiteral(" fc "), QStringLiteral(" CL0001 "), QStringLiteral("000100000012A"));
+  EXPECT_EQ(p.Estado.TCPlanilla, QStringLiteral("FC"));
+  EXPECT_EQ(p.Estado.SucNroLetraPlanilla, QStringLiteral("000100000012A"));
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), QStringLiteral("CL0001"));
+  EXPECT_FALSE(p.Estado.EsProforma);
+}
+
+TEST_F(Pantalla, CambioDeUnidadDeNegocioYCaja) {
+  usuario = QStringLiteral("ADMIN");
+  clave = QStringLiteral("admin2026");
+  FrmMvPercibos& p = Arranca();
+  EXPECT_TRUE(p.cmdChange->Visible());
+  EXPECT_FALSE(p.FrmChange->Visible());
+  // No: nothing happens.
+  op->Responde(vbNo);
+  p.cmdChange_Click();
+  EXPECT_FALSE(p.FrmChange->Visible());
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].botones, vbYesNo | vbQuestion | vbDefaultButton2);
+  // Yes: the chooser with every unit, the user's own first, and its cash boxes.
+  op->Responde(vbYes);
+  p.UtilVek1_click(QStringLiteral("UNIDADNEGOCIO"));
+  EXPECT_TRUE(p.FrmChange->Visible());
+  EXPECT_FALSE(p.FrmEnc(0).Visible());
+  ASSERT_EQ(p.cboUnegocio->ListCount(), 2);
+  EXPECT_EQ(p.cboUnegocio->List(0), QStringLiteral("   1 Casa Central"));
+  EXPECT_EQ(p.cboUnegocio->List(1), QStringLiteral("   2 Sucursal Rosario"));
+  ASSERT_EQ(p.cboCaja->ListCount(), 1);
+  EXPECT_EQ(p.cboCaja->List(0), QStringLiteral("   1 Caja Casa Central"));
+  // Another unit: its own boxes only (the user's box belongs to the first unit).
+  p.cboUnegocio->SetListIndex(1);
+  ASSERT_EQ(p.cboCaja->ListCount(), 1);
+  EXPECT_EQ(p.cboCaja->List(0), QStringLiteral("   2 Caja Rosario"));
+  p.CmdSiguiente_Click();
+  EXPECT_EQ(CajaSesion(), QStringLiteral("   2"));
+  EXPECT_EQ(p.Estado.UnidadNegocio, QStringLiteral("   2"));
+  EXPECT_EQ(UnidadNegocioSesion(), QStringLiteral("   2"));
+  EXPECT_EQ(p.LBLUNEG->Caption(), QStringLiteral("   2"));
+  EXPECT_FALSE(p.FrmChange->Visible());
+  EXPECT_TRUE(p.FrmEnc(0).Visible());
+}
+
+TEST_F(Pantalla, CajasSinUnidadSeOfrecenEnTodas) {
+  usuario = QStringLiteral("ADMIN");
+  clave = QStringLiteral("admin2026");
+  Sql(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   9', 'Caja volante', NULL), "
+                     "('   8', 'Caja comun', '')"));
+  FrmMvPercibos& p = Arranca();
+  op->Responde(vbYes);
+  p.cmdChange_Click();
+  p.cboUnegocio->SetListIndex(1);
+  QStringList cajas;
+  for (int i = 0; i < p.cboCaja->ListCount(); ++i) cajas << p.cboCaja->List(i);
+  EXPECT_EQ(cajas, (QStringList{"   2 Caja Rosario", "   8 Caja comun", "   9 Caja volante"}));
+}
+
+TEST_F(Pantalla, ElCajeroNoCambiaLaUnidad) {
+  FrmMvPercibos& p = Arranca();
+  op->Responde(vbOK);
+  p.UtilVek1_click(QStringLiteral("UNIDADNEGOCIO"));
+  EXPECT_FALSE(p.FrmChange->Visible());
+  EXPECT_EQ(op->Cajas().size(), 1u);
+}
+
+TEST_F(Pantalla, ComandosDeLaBarra) {
+  FrmMvPercibos& p = Arranca();
+  // Commands of modules this version does not carry say so, and leave the screen as it was.
+  for (const char* tag : {"GRABAR", "CONSULTAR", "PLANILLA", "Conteo", "conteo"}) {
+    SCOPED_TRACE(tag);
+    op->Limpia();
+    op->Responde(vbOK);
+    p.UtilVek1_click(QString::fromUtf8(tag));
+    ASSERT_EQ(op->Cajas().size(), 1u);
+    EXPECT_EQ(op->Cajas()[0].texto, kNoDisponible);
+    EXPECT_EQ(op->Cajas()[0].titulo, TituloAvisoOperador);
+    EXPECT_FALSE(p.Estado.Grabando);
+    EXPECT_TRUE(p.UtilVek1->Enabled());
+  }
+  // Tags no row names, and the reprint with no document: nothing at all.
+  op->Limpia();
+  for (const char* tag : {"BORRAR", "REPORTE", "XYZ", "Comprobante"}) p.UtilVek1_click(QString::fromUtf8(tag));
+  EXPECT_TRUE(op->Cajas().empty());
+  EXPECT_TRUE(p.UtilVek1->Enabled());
+  EXPECT_EQ(finPrograma, 0);
+
+  // The print and share toggles: a click flips the mark and writes the workstation file.
+  EXPECT_TRUE(p.UtilVek1->PulsaItem(QStringLiteral("IMPRESORA")));
+  EXPECT_EQ(LeeIni(QStringLiteral("Impresión")), QStringLiteral("1"));
+  EXPECT_EQ(LeeIni(QStringLiteral("Mensaje")), QStringLiteral("0"));
+  p.UtilVek1->PulsaItem(QStringLiteral("COMPARTIR"));
+  p.UtilVek1->PulsaItem(QStringLiteral("IMPRESORA"));
+  EXPECT_EQ(LeeIni(QStringLiteral("Impresión")), QStringLiteral("0"));
+  EXPECT_EQ(LeeIni(QStringLiteral("Mensaje")), QStringLiteral("1"));
+  p.Inicializa();
+  EXPECT_FALSE(p.UtilVek1->ImpresoraChecked());
+  EXPECT_TRUE(p.UtilVek1->CompartirChecked());
+
+  // New: a fresh receipt marked new.
+  p.txtfields(0).SetText(QStringLiteral("CL0002"));
+  p.UtilVek1_click(QStringLiteral("NUEVO"));
+  EXPECT_TRUE(p.Estado.EsNuevo);
+  EXPECT_EQ(p.txtfields(0).Text(), Cfg(QStringLiteral("TituloClientes")).trimmed());
+
+  // Cancel: No keeps everything, Yes resets.
+  p.DetalleOn(true);
+  p.txtfields(6).SetText(QStringLiteral("pago parcial"));
+  op->Responde(vbNo);
+  p.UtilVek1_click(QStringLiteral("CANCELAR"));
+  EXPECT_EQ(p.txtfields(6).Text(), QStringLiteral("pago parcial"));
+  op->Responde(vbYes);
+  p.UtilVek1_click(QStringLiteral("CANCELAR"));
+  EXPECT_EQ(p.txtfields(6).Text(), QString());
+  EXPECT_EQ(finPrograma, 0);
+
+  // Close ends the program.
+  p.UtilVek1_click(QStringLiteral("CERRAR"));
+  EXPECT_EQ(finPrograma, 1);
+}
+
+TEST_F(Pantalla, TeclasDeLaPantalla) {
+  FrmMvPercibos& p = Arranca();
+  // F2 reaches the save command only while it is usable.
+  Prueba::Pulsa(p, vbKeyF2);
+  EXPECT_TRUE(op->Cajas().empty());
+  p.DetalleOn(true);
+  op->Responde(vbOK);
+  Prueba::Pulsa(p, vbKeyF2);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, kNoDisponible);
+  // Escape cancels while a receipt is open...
+  op->Limpia();
+  op->Responde(vbNo);
+  Prueba::Pulsa(p, vbKeyEscape);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("¿Realmente desea abandonar la carga de datos?"));
+  // Shift+Enter goes round the tabs; a plain Enter is left to the control.
+  int k = vbKeyReturn;
+  p.Form_KeyDown(k, vbShiftMask);
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(p.SSTab1->Tab(), 1);
+  k = vbKeyReturn;
+  p.Form_KeyDown(k, vbShiftMask);
+  EXPECT_EQ(p.SSTab1->Tab(), 0);
+  k = vbKeyReturn;
+  p.Form_KeyDown(k, 0);
+  EXPECT_EQ(k, vbKeyReturn);
+  // ... and closes the program once no receipt is open.
+  p.Inicializa();
+  Prueba::Pulsa(p, vbKeyEscape);
+  EXPECT_EQ(finPrograma, 1);
+}
+
+TEST_F(Pantalla, ReglaDeTamano) {
+  FrmMvPercibos& p = Arranca();
+  p.SetWidth(12000);
+  DoEvents();
+  p.Form_Resize();
+  EXPECT_EQ(p.LvwPendientes->Width(), 5800);
+  EXPECT_EQ(p.MSFlexGrid1->Left(), 5800);
+  EXPECT_EQ(p.MSFlexGrid1->Width(), 6000);
+  EXPECT_EQ(p.SSTab1->Width(), 12000);
+  EXPECT_EQ(p.UtilVek1->Width(), 12000);
+  EXPECT_EQ(p.FrmTotales->Left(), p.LvwCreditos->Width());
+  p.SetWidth(8000);
+  DoEvents();
+  p.Form_Resize();
+  EXPECT_EQ(p.Width(), 10050);
+  // The header keeps its designed place.
+  EXPECT_EQ(p.FrmEnc(0).Left(), 120);
+  EXPECT_EQ(p.FrmEnc(0).Top(), 1440);
+  // Minimised: nothing moves and nothing fails.
+  const double ancho = p.SSTab1->Width();
+  p.SetWindowState(vbMinimized);
+  p.Form_Resize();
+  EXPECT_EQ(p.SSTab1->Width(), ancho);
+}
+
+TEST_F(Pantalla, CerrarGuardaLosValoresDelUsuario) {
+  FrmMvPercibos& p = Arranca();
+  p.chkFijarFecha->SetValue(vbChecked);
+  p.UtilVek1_click(QStringLiteral("CERRAR"));
+  EXPECT_EQ(finPrograma, 1);
+  EXPECT_NE(Valor(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO LIKE 'FrmMvPercibos%'")),
+            QStringLiteral("0"));
+}
+
+}  // namespace
