@@ -930,8 +930,12 @@ void PictureBox::CreaWidget(QWidget* padre) { EstableceWidget(new Lienzo<Picture
 
 void PictureBox::AplicaGeometria() {
   Control::AplicaGeometria();
-  if (!widget_) return;
-  const QSize s = widget_->size();
+  AseguraDibujo();
+}
+
+void PictureBox::AseguraDibujo() {
+  // The drawing keeps the box's size; what was drawn stays at its place when the box grows.
+  const QSize s = widget_ ? widget_->size() : QSize(TwipsAPixeles(width_), TwipsAPixeles(height_));
   if (dibujo_.size() != s && s.width() > 0 && s.height() > 0) {
     QImage nuevo(s, QImage::Format_ARGB32_Premultiplied);
     nuevo.fill(Qt::transparent);
@@ -986,6 +990,7 @@ double PictureBox::ScaleHeight() const {
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, int color, bool caja, bool relleno) {
+  AseguraDibujo();
   if (dibujo_.isNull()) return;
   QPainter p(&dibujo_);
   if (drawMode_ == 10) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
@@ -1006,6 +1011,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, int color, boo
 }
 
 void PictureBox::Circle(double x, double y, double radio, int color) {
+  AseguraDibujo();
   if (dibujo_.isNull()) return;
   QPainter p(&dibujo_);
   p.setRenderHint(QPainter::Antialiasing);
@@ -1017,6 +1023,7 @@ void PictureBox::Circle(double x, double y, double radio, int color) {
 }
 
 void PictureBox::PaintPicture(const Picture& pic, double x, double y, std::optional<double> w, std::optional<double> h) {
+  AseguraDibujo();
   if (dibujo_.isNull() || pic.Vacia()) return;
   QPainter p(&dibujo_);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -1028,6 +1035,7 @@ void PictureBox::PaintPicture(const Picture& pic, double x, double y, std::optio
 }
 
 void PictureBox::Print(const QString& texto) {
+  AseguraDibujo();
   if (dibujo_.isNull()) return;
   QPainter p(&dibujo_);
   p.setFont(fuente_.Qt());

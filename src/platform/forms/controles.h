@@ -335,6 +335,7 @@ protected:
   void AplicaEstilo() override;
   void AplicaGeometria() override;
 private:
+  void AseguraDibujo();
   QPointF APixeles(double x, double y) const;
   double FactorX() const;
   double FactorY() const;
