@@ -215,6 +215,23 @@ void UtilVek::EnsureItemSlots(int n) {
 void UtilVek::ConectaParte(Control& c, int i) {
   c.Click = [this, i] { ItemClick(i); };
   c.MouseMove = [this, i](int, int, float, float) { SetHoverItem(i); };
+  // The form names the new active control before the old one hears LostFocus: when it is not one of
+  // the bar's parts, the bar has lost the focus and keeps neither a hovered nor an active item.
+  // A press on any part gives the bar the focus (labels cannot take it: the item's face does).
+  c.MouseDown = [this, i](int, int, float, float) {
+    Form* f = Parent();
+    Control* a = f ? f->ActiveControl() : nullptr;
+    if (a && Contiene(a)) return;
+    Intenta([&] { PicItem(i).SetFocus(); });
+  };
+  c.LostFocus = [this] {
+    Form* f = Parent();
+    Control* a = f ? f->ActiveControl() : nullptr;
+    if (a && Contiene(a)) return;
+    hoverIndex_ = -1;
+    activeIndex_ = -1;
+    LayoutItems();
+  };
   c.SetTabStop(false);
   if (QWidget* w = c.Widget()) {
     w->setMouseTracking(true);

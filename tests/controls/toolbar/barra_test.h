@@ -24,8 +24,10 @@ public:
       : Form(QStringLiteral("FrmBarra"),
              {{"Form", "FrmBarra", -1, "", 0, 0, w + 240, h + 600, "Barra"},
               {"UtilVek", "UtilVek1", -1, "", 0, 0, w, h, "",
-               propiedades.empty() ? std::vector<PropiedadDiseno>{{"ItemHeight", "520"}} : std::move(propiedades)}}) {}
+               propiedades.empty() ? std::vector<PropiedadDiseno>{{"ItemHeight", "520"}} : std::move(propiedades)},
+              {"TextBox", "TxtOtro", -1, "", 0, h + 60, 1500, 315, ""}}) {}
   Ctl<UtilVek> UtilVek1{this, "UtilVek1"};
+  Ctl<TextBox> TxtOtro{this, "TxtOtro"};
 };
 
 // Every test gets its own settings folder (HD627MW.INI lives there) and a known environment.

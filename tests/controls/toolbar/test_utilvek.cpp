@@ -379,6 +379,25 @@ TEST_F(Toolbar, ElPunteroMarcaElItemDebajoYLoSueltaSobreLaSuperficie) {
   EXPECT_EQ(b.HoverIndex(), -1);
 }
 
+TEST_F(Toolbar, AlPerderElFocoNoQuedaItemActivoNiMarcado) {
+  FrmBarra f(14415, 975);
+  UtilVek& b = *f.UtilVek1;
+  Llena(b, 3);
+  int focos = 0;
+  b.GotFocus = [&] { ++focos; };
+  f.Show();
+  f.TxtOtro->SetFocus();
+  ClickEn(b, CentroItem(b, 1));
+  EXPECT_EQ(focos, 1);  // the click gives the bar the focus and the host hears it
+  ClickEn(b, CentroItem(b, 2));
+  MueveA(b, CentroItem(b, 0));
+  EXPECT_EQ(b.ActiveIndex(), 2);  // moving between the bar's own parts keeps it
+  EXPECT_EQ(b.HoverIndex(), 0);
+  f.TxtOtro->SetFocus();
+  EXPECT_EQ(b.ActiveIndex(), -1);
+  EXPECT_EQ(b.HoverIndex(), -1);
+}
+
 TEST_F(Toolbar, TeclasDeFuncion) {
   FrmBarra f(14415, 975);
   UtilVek& b = *f.UtilVek1;
