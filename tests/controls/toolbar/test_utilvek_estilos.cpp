@@ -408,3 +408,51 @@ TEST_F(Estilos, BarraDeLaPantallaDeCobranzasEnCadaEstilo) {
   p.end();
   EXPECT_TRUE(todo.save(salida + "/utilvek_estilos.png"));
 }
+
+TEST_F(Estilos, CarpetaDeIconosAlCargarLaBarraConSuAnfitrion) {
+  // The stored folder is not read back: the settings' system path (or the program folder) is used.
+  EscribeIni("[KolmGestion]\nPathSistema=/opt/sistema\n");
+  FrmBarra f(14415, 975, {{"ImageFolder", "/guardada/"}, {"ItemHeight", "600"}});
+  EXPECT_EQ(f.UtilVek1->ImageFolder(), QStringLiteral("/opt/sistema/img_menu/"));
+  EscribeIni("[otra]\nx=1\n");
+  FrmBarra g(14415, 975, {{"ImageFolder", "/guardada/"}, {"ItemHeight", "600"}});
+  EXPECT_EQ(g.UtilVek1->ImageFolder(), Carpeta() + QStringLiteral("/programa/img_menu/"));
+}
+
+TEST_F(Estilos, BarraVerticalYSoloTitulos) {
+  // The side bar of a form (vertical, captions under the icons) and the caption-only flow, written
+  // next to the style pictures.
+  const QString salida = qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::currentPath());
+  FrmBarra f(1500, 7200);
+  UtilVek& b = *f.UtilVek1;
+  b.ApplyColorStyle(2);
+  b.LoadIconsFromFolder(CarpetaIconos());
+  b.ClearItems();
+  for (const char* t : {"NUEVO", "BORRAR", "REPORTE", "CONSULTAR", "CANCELAR", "GRABAR", "CERRAR"})
+    b.AddItem(t, QString::fromLatin1(t).left(1) + QString::fromLatin1(t).mid(1).toLower());
+  b.SetItemBadge("REPORTE", 3);
+  b.SetItemEnabled("BORRAR", false);
+  f.Show();
+  const QImage v = Imagen(b);
+  EXPECT_TRUE(v.save(salida + "/utilvek_vertical.png"));
+  // Every caption sits under its face, inside the 1020-twip item column; the rest is band.
+  for (int i = 0; i < b.ItemCount(); ++i) {
+    EXPECT_DOUBLE_EQ(b.LblText(i).Top(), b.PicItem(i).Top() + b.PicItem(i).Height() + 10);
+    EXPECT_LE(b.LblText(i).Top() + b.LblText(i).Height(), 7200);
+  }
+  EXPECT_EQ(v.pixelColor(90, 200), Color(b.BandColor()));
+  FrmBarra g(6000, 1200);
+  UtilVek& c = *g.UtilVek1;
+  c.ApplyColorStyle(1);
+  c.SetSoloTitulo(true);
+  c.ClearItems();
+  for (const char* t : {"Clientes", "Pedidos pendientes", "Remitos", "Unidad de Negocio", "Ajustes", "Importar datos"})
+    c.AddItem(t, t);
+  c.SetActive("Remitos");
+  g.Show();
+  const QImage s = Imagen(c);
+  EXPECT_TRUE(s.save(salida + "/utilvek_solotitulo.png"));
+  EXPECT_EQ(c.LblText(2).BackColor(), RGB(20, 78, 170));  // the active button in caption-only mode
+  EXPECT_EQ(c.LblText(0).BackColor(), RGB(96, 138, 204));
+  for (int i = 0; i < c.ItemCount(); ++i) EXPECT_FALSE(c.LblText(i).Caption().endsWith("...")) << i;
+}
