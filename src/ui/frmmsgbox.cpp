@@ -144,7 +144,14 @@ void FrmMsgBox::Form_Load() {
 }
 
 void FrmMsgBox::Form_Activate() {
-  if (Espera <= 0 || espera_) return;
+  if (espera_ || centrado_) return;
+  centrado_ = true;
+  try {
+    // Once shown the window's real frame is known: centre it again with its final size.
+    Move((Screen().Width() - Width()) / 2, (Screen().Height() - Height()) / 2);
+  } catch (...) {
+  }
+  if (Espera <= 0) return;
   espera_ = new QTimer(this);
   espera_->setSingleShot(true);
   // Seconds to milliseconds in 32 bits: every positive 16-bit wait is waited in full.
@@ -155,6 +162,7 @@ void FrmMsgBox::Form_Activate() {
 
 void FrmMsgBox::Form_Unload(int& Cancel) {
   (void)Cancel;
+  centrado_ = false;
   if (espera_) {
     espera_->stop();
     espera_->deleteLater();

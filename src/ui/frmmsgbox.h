@@ -32,6 +32,7 @@ protected:
 private:
   void CmdAceptar_Click();
   class QTimer* espera_ = nullptr;
+  bool centrado_ = false;
 };
 
 // Index of the picture for a message-box style: 16->0, 64->1, 32->2, 48->3, any other->4.
