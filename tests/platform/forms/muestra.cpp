@@ -71,9 +71,7 @@ void FrmMuestra::EnlazaEventos() {
     traza << QStringLiteral("txtfields(%1).KeyPress %2").arg(Index).arg(KeyAscii);
     if (cambiaAscii && KeyAscii == cambiaAscii) KeyAscii = porAscii;
   });
-  txtfields.Al(&TextBox::KeyUp, [this](int Index, int& KeyCode, int Shift) {
-    traza << QStringLiteral("txtfields(%1).KeyUp %2 %3").arg(Index).arg(KeyCode).arg(Shift);
-  });
+  txtfields.Al(&TextBox::KeyUp, this, &FrmMuestra::txtfields_KeyUp);
   MSFlexGrid1->EnterCell = [this] { traza << QStringLiteral("MSFlexGrid1.EnterCell %1,%2").arg(MSFlexGrid1->Row()).arg(MSFlexGrid1->Col()); };
   MSFlexGrid1->LeaveCell = [this] { traza << QStringLiteral("MSFlexGrid1.LeaveCell %1,%2").arg(MSFlexGrid1->Row()).arg(MSFlexGrid1->Col()); };
   MSFlexGrid1->RowColChange = [this] { traza << QStringLiteral("MSFlexGrid1.RowColChange"); };

@@ -56,6 +56,9 @@ protected:
   void Form_Unload(int&) override { traza << QStringLiteral("Form.Unload"); }
   void Form_KeyDown(int& KeyCode, int Shift) override;
   void Form_KeyPress(int& KeyAscii) override;
+  void txtfields_KeyUp(int Index, int& KeyCode, int Shift) {
+    traza << QStringLiteral("txtfields(%1).KeyUp %2 %3").arg(Index).arg(KeyCode).arg(Shift);
+  }
   void Form_KeyUp(int& KeyCode, int Shift) override {
     traza << QStringLiteral("Form.KeyUp %1 %2").arg(KeyCode).arg(Shift);
   }

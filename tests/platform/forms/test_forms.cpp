@@ -451,7 +451,7 @@ public:
   std::function<void()> alActivar;
 protected:
   void EnlazaEventos() override {
-    CmdAceptar->Click = [this] { Resultado = TxtValor->Text(); Hide(); };
+    CmdAceptar->Click.Conecta(this, &FrmHijo::CmdAceptar_Click);
     TxtValor->GotFocus = [this] { traza << "TxtValor.GotFocus"; };
     CmdNieto->Click = [this] {
       FrmHijo nieto;
@@ -461,6 +461,7 @@ protected:
       nieto.Destruye();
     };
   }
+  void CmdAceptar_Click() { Resultado = TxtValor->Text(); Hide(); }
   void Form_Load() override { traza << "Load"; }
   void Form_Resize() override { traza << "Resize"; }
   void Form_Activate() override { traza << "Activate"; if (alActivar) alActivar(); }
