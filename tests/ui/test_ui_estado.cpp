@@ -144,6 +144,14 @@ TEST_F(Estado, IdaYVueltaDeCadaTipoDeControl) {
   EXPECT_EQ(g.Top(), 600);
   EXPECT_EQ(g.Width(), 7000);
   EXPECT_EQ(g.Height(), 5000);
+  // A list view with check boxes keeps its own columns.
+  FrmEstado h;
+  h.Load();
+  h.C<ListView>("LvwDocs").SetCheckboxes(true);
+  RecuperaUltimosValoresDB(h);
+  EXPECT_EQ(h.C<ListView>("LvwDocs").ColumnHeaders(1).Width, 1500);
+  EXPECT_EQ(h.txtfields(1).Text(), QStringLiteral("O'Higgins 'sur'"));
+  h.Destruye();
 
   // Lists are kept only when asked.
   EXPECT_EQ(Filas(QStringLiteral("TIPOOBJETO = 'ListBox'")), 0);

@@ -368,6 +368,21 @@ TEST_F(Tema, IconoYBarrasPlanas) {
   EXPECT_FALSE(IconoPrograma().isNull());
 }
 
+TEST_F(Tema, VentanasDelModuloDeSesion) {
+  Ini("Styles", "2");
+  Ini("FontSize", "11");
+  InstalaTemaSesion();
+  ASSERT_TRUE(bool(Enganches().TemaVentana));
+  QWidget w;
+  Enganches().TemaVentana(&w);
+  EXPECT_EQ(ColorDesdeQt(w.palette().color(QPalette::Window)), PaletaDeEstilo(2, false).FondoFormulario);
+  EXPECT_EQ(ColorDesdeQt(w.palette().color(QPalette::Base)), PaletaDeEstilo(2, false).FondoEntrada);
+  EXPECT_EQ(w.font().family(), QStringLiteral("Segoe UI"));
+  EXPECT_EQ(w.font().pointSizeF(), 11.0);
+  EXPECT_EQ(EstiloFormularios(), 2);
+  Enganches().TemaVentana = nullptr;
+}
+
 TEST_F(Tema, CapturaPorEstilo) {
   for (int estilo : {0, 1, 2, 3, 4, 5}) {
     FrmMuestraTema f;
