@@ -187,6 +187,13 @@ void DllTexto::ClsKeyDown(int KeyCode) {
   }
 }
 
+void DllTexto::ClsKeyDown(const Variant& KeyCode) {
+  try {
+    ClsKeyDown(int(KeyCode.ToLong()));
+  } catch (...) {
+  }
+}
+
 QString DllTexto::SimboloDec() const { return QString(SeparadoresRegionales().Decimal); }
 
 void DllTexto::ClsDatosOk(TextBox& Textos, int& KeyAscii) {

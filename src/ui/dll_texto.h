@@ -5,6 +5,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/forms/forms.h"
+#include "platform/variant/variant.h"
 
 #include <QString>
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
   bool ClsValidar(int KeyCode) const;
   // Enter and Down move the focus to the next control, Up to the previous one; other keys nothing.
   void ClsKeyDown(int KeyCode);
+  // The same for a key code held in a value of any type (a text or a number); anything else does nothing.
+  void ClsKeyDown(const Variant& KeyCode);
   // The key-press filter of a text box by its format (Tag FECHA, FMTHORA, FMTPATENTE; MaxLength 0 = amount).
   // On return KeyAscii is the character the box inserts itself (0 = none).
   void ClsDatosOk(TextBox& Textos, int& KeyAscii);

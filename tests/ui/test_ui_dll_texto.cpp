@@ -155,6 +155,14 @@ TEST_F(Entrada, EnterYFlechasMuevenElFoco) {
                                     std::to_string(f.ActiveControl()->Index()) + ")"
                               : std::string("nada"));
   }
+  // A key code held in a text moves the focus as the number does; a text that is no key code does nothing.
+  f.txtfields(3).SetFocus();
+  DoEvents();
+  Dll_Texto().ClsKeyDown(Variant(QStringLiteral("40")));
+  EXPECT_TRUE(EsperaHasta([&] { return f.ActiveControl() == &f.txtfields(4); }, 1000));
+  Dll_Texto().ClsKeyDown(Variant(QStringLiteral("abajo")));
+  DoEvents();
+  EXPECT_EQ(f.ActiveControl(), &f.txtfields(4));
   for (int k : {int(vbKeyReturn), int(vbKeyUp), int(vbKeyDown)}) EXPECT_TRUE(Dll_Texto().ClsValidar(k));
   for (int k : {int(vbKeyEscape), int(vbKeyTab), int(vbKeyLeft), int(vbKeyA), 0}) EXPECT_FALSE(Dll_Texto().ClsValidar(k));
 }
