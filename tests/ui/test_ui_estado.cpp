@@ -305,6 +305,34 @@ TEST_F(Estado, GeometriaSobreLaPantalla) {
   g.Destruye();
 }
 
+TEST_F(Estado, ValoresQueNoSePuedenAplicar) {
+  FrmEstado f;
+  f.Load();
+  f.txtfields(1).SetText(QStringLiteral("nombre"));
+  f.C<ComboBox>("CboCaja").SetListIndex(1);
+  f.Move(900, 600, 7000, 5000);
+  ASSERT_TRUE(GrabaUltimosValoresDB(f));
+  // A list index beyond the items and a position that is not a number, as an older program version or a
+  // hand edit could leave them.
+  ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(
+      QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = '9' WHERE NOMBRE = 'CboCaja'")));
+  ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(
+      QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = 'arriba' WHERE PROPIEDAD = 'Top' AND NOMBRE = 'FrmEstado'")));
+  FrmEstado g;
+  g.Load();
+  g.C<ComboBox>("CboCaja").SetListIndex(3);
+  g.Move(-700, 300, 8000, 6000);
+  RecuperaUltimosValoresDB(g);
+  EXPECT_EQ(g.C<ComboBox>("CboCaja").ListIndex(), 3);  // the control keeps its value...
+  EXPECT_EQ(g.txtfields(1).Text(), QStringLiteral("nombre"));  // ...and the walk goes on
+  EXPECT_EQ(g.Top(), 300);  // the form steps end at the bad value
+  EXPECT_EQ(g.Width(), 8000);
+  EXPECT_EQ(g.Left(), 0);  // but the form is still kept on the screen
+  EXPECT_EQ(UltimaRecuperacion().Errores, 2);
+  f.Destruye();
+  g.Destruye();
+}
+
 TEST_F(Estado, ClaveLargaYMuchasFilas) {
   FrmEstado f;
   f.Load();
