@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -1217,7 +1218,8 @@ QString Dialecto::FechaISO(const QString& texto, bool* conHora) {
 }
 
 struct Dialecto::TokensSentencia {
-    std::vector<Tok> toks;
+    mutable std::vector<Tok> toks;
+    mutable bool tomados = false;   // handed to the translator (moved out): read the text again if asked twice
 };
 
 namespace {
@@ -1266,7 +1268,8 @@ QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std
             continue;
         }
         if (prof == 0 && t.t == Tok::Ident) {
-            const QString m = t.s.toUpper();
+            // Only short words can be the keywords looked for here; names are not upper-cased.
+            const QString m = t.s.size() <= 8 ? t.s.toUpper() : QString();
             const bool esTran = i + 1 < toks.size() &&
                                 (EsPalabra(toks[i + 1], "TRAN") || EsPalabra(toks[i + 1], "TRANSACTION") ||
                                  EsPalabra(toks[i + 1], "DISTRIBUTED"));
@@ -1346,7 +1349,7 @@ QList<Dialecto::SentenciaLote> Dialecto::PreparaLote(const QString& lote) {
         if (size_t(textos.size()) == rangos.size()) {
             auto t = std::make_shared<TokensSentencia>();
             const auto [a, b] = rangos[size_t(i)];
-            t->toks.assign(toks.begin() + long(a), toks.begin() + long(b));
+            t->toks.assign(std::make_move_iterator(toks.begin() + long(a)), std::make_move_iterator(toks.begin() + long(b)));
             const int base = t->toks.empty() ? 0 : t->toks.front().pos;
             int literales = 0, parametros = 0;
             for (Tok& k : t->toks) {
@@ -1363,11 +1366,24 @@ QList<Dialecto::SentenciaLote> Dialecto::PreparaLote(const QString& lote) {
 }
 
 namespace {
-thread_local const std::vector<Tok>* tokensDados = nullptr;
+thread_local std::vector<Tok>* tokensDados = nullptr;
+
+// A number literal's value, read without Qt's locale machinery (the literal is digits, a point and
+// an exponent, as the tokenizer took it).
+double Real(const QString& s) {
+    char buf[64];
+    if (s.size() >= qsizetype(sizeof buf)) return s.toDouble();
+    for (qsizetype k = 0; k < s.size(); ++k) buf[k] = char(s[k].unicode());
+    double d = 0;
+    const auto r = std::from_chars(buf, buf + s.size(), d);
+    return r.ec == std::errc() && r.ptr == buf + s.size() ? d : s.toDouble();
+}
 }
 
 SentenciaTraducida Dialecto::Traduce(const SentenciaLote& s, int nivelTransaccion) const {
     if (!s.tokens) return Traduce(s.texto, nivelTransaccion);
+    if (s.tokens->tomados) return Traduce(s.texto, nivelTransaccion);
+    s.tokens->tomados = true;
     tokensDados = &s.tokens->toks;
     return Traduce(s.texto, nivelTransaccion);
 }
@@ -1391,7 +1407,7 @@ SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std
                 v.tipo = SentenciaTraducida::Literal::Entero;
             }
             if (!ok) {
-                v.real = t.s.toDouble();
+                v.real = Real(t.s);
                 v.tipo = SentenciaTraducida::Literal::Real;
             }
         } else {
@@ -1422,12 +1438,95 @@ SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std
 }
 }  // namespace
 
+namespace {
+bool MismoToken(const Tok& a, const Tok& b) {
+    if (a.t != b.t) return false;
+    if (a.t == Tok::Ident || a.t == Tok::Cita)
+        return a.s.compare(b.s, Qt::CaseInsensitive) == 0 ||
+               Dialecto::SinAcentos(a.s).compare(Dialecto::SinAcentos(b.s), Qt::CaseInsensitive) == 0;
+    return a.s == b.s;
+}
+
+// Index of the first token at depth 0 in [a, b) that is the word p, or b.
+size_t PalabraEnNivel(const std::vector<Tok>& toks, size_t a, size_t b, const char* p) {
+    int prof = 0;
+    for (size_t i = a; i < b; ++i) {
+        if (toks[i].t == Tok::PA) ++prof;
+        else if (toks[i].t == Tok::PC) --prof;
+        else if (prof == 0 && EsPalabra(toks[i], p)) return i;
+    }
+    return b;
+}
+
+// The table a FROM or UPDATE names: the last name of "[db.][dbo.]name", hints after it allowed
+// ("with(nolock)", "(nolock)"), nothing else (no alias, no join). Empty when it is not that simple.
+QString TablaSimple(const std::vector<Tok>& toks, size_t a, size_t b) {
+    QString nombre;
+    size_t i = a;
+    while (i < b && (toks[i].t == Tok::Ident || toks[i].t == Tok::Cita)) {
+        if (toks[i].t == Tok::Ident && Reservadas().contains(toks[i].s.toUpper())) break;
+        nombre = toks[i].s;
+        ++i;
+        if (i < b && toks[i].t == Tok::Punto) ++i;
+        else break;
+    }
+    if (nombre.isEmpty()) return QString();
+    if (i < b && EsPalabra(toks[i], "WITH")) ++i;
+    if (i < b && toks[i].t == Tok::PA) {
+        int prof = 0;
+        for (; i < b; ++i) {
+            if (toks[i].t == Tok::PA) ++prof;
+            else if (toks[i].t == Tok::PC && --prof == 0) break;
+            else if (toks[i].t != Tok::Ident && toks[i].t != Tok::Coma) return QString();
+        }
+        ++i;
+    }
+    return i == b ? Dialecto::SinAcentos(nombre).toUpper() : QString();
+}
+
+// The upsert form of an IF (see SentenciaTraducida::actualizaPrimero): [c0, c1) the condition's
+// tokens, [u0, u1) the branch that must be "UPDATE t SET ... WHERE w" with the condition's table and
+// WHERE.
+bool EsActualizacionDeCondicion(const std::vector<Tok>& toks, size_t c0, size_t c1, size_t u0, size_t u1) {
+    // EXISTS ( SELECT ... FROM t WHERE w )
+    if (c1 - c0 < 6 || !EsPalabra(toks[c0], "EXISTS") || toks[c0 + 1].t != Tok::PA || toks[c1 - 1].t != Tok::PC)
+        return false;
+    int prof = 0;
+    for (size_t i = c0 + 1; i < c1; ++i) {
+        if (toks[i].t == Tok::PA) ++prof;
+        if (toks[i].t == Tok::PC && --prof == 0 && i != c1 - 1) return false;   // EXISTS (...) AND ...
+    }
+    const size_t s0 = c0 + 2, s1 = c1 - 1;
+    if (!EsPalabra(toks[s0], "SELECT")) return false;
+    const size_t from = PalabraEnNivel(toks, s0, s1, "FROM");
+    const size_t where = PalabraEnNivel(toks, from, s1, "WHERE");
+    if (from == s1 || where == s1 || where + 1 == s1) return false;
+    for (const char* p : {"GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "JOIN"})
+        if (PalabraEnNivel(toks, from, s1, p) != s1) return false;
+    const QString tabla = TablaSimple(toks, from + 1, where);
+    if (tabla.isEmpty()) return false;
+    // UPDATE t SET ... WHERE w
+    if (u1 - u0 < 4 || !EsPalabra(toks[u0], "UPDATE")) return false;
+    const size_t set = PalabraEnNivel(toks, u0, u1, "SET");
+    if (set == u1 || TablaSimple(toks, u0 + 1, set) != tabla) return false;
+    for (const char* p : {"FROM", "ORDER", "UNION", "OUTPUT"})
+        if (PalabraEnNivel(toks, set, u1, p) != u1) return false;
+    const size_t uw = PalabraEnNivel(toks, set, u1, "WHERE");
+    if (uw == u1 || u1 - uw != s1 - where) return false;
+    for (size_t k = 1; k < s1 - where; ++k)
+        if (!MismoToken(toks[where + k], toks[uw + k])) return false;
+    for (size_t k = where + 1; k < s1; ++k)
+        if (toks[k].t == Tok::Param || toks[k].t == Tok::Var || toks[k].t == Tok::Global) return false;
+    return true;
+}
+}  // namespace
+
 SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransaccion) const {
     SentenciaTraducida r;
     try {
         std::vector<Tok> toks;
         if (tokensDados) {
-            toks = *tokensDados;   // already read by the batch splitter
+            toks = std::move(*tokensDados);   // already read by the batch splitter
             tokensDados = nullptr;
         } else {
             toks = Tokeniza(sentencia);
@@ -1538,9 +1637,24 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
                 return s;
             };
             const QString condicion = sentencia.mid(toks[1].pos, toks[cuerpo - 1].fin - toks[1].pos);
-            SentenciaTraducida c = Traduce(QStringLiteral("SELECT CASE WHEN ") + condicion +
-                                               QStringLiteral(" THEN 1 ELSE 0 END"),
-                                           nivelTransaccion);
+            const QString consulta = QStringLiteral("SELECT CASE WHEN ") + condicion + QStringLiteral(" THEN 1 ELSE 0 END");
+            // The upsert form: the UPDATE runs first and the other branch only when it touched no row.
+            const size_t fin = toks.size();
+            const bool no = EsPalabra(toks[1], "NOT");
+            const size_t c0 = no ? 2 : 1;
+            if (esquema_ && !(sino && sino + 1 >= fin) && c0 < cuerpo) {
+                const size_t u0 = no ? (sino ? sino + 1 : fin) : cuerpo;
+                const size_t u1 = no ? fin : (sino ? sino : fin);
+                if (u0 < u1 && EsActualizacionDeCondicion(toks, c0, cuerpo, u0, u1)) {
+                    r.clase = ClaseSentencia::Si;
+                    r.actualizaPrimero = true;
+                    r.condicion = consulta;
+                    r.cuerpo = texto(u0, u1);
+                    r.cuerpoSino = no ? texto(cuerpo, sino) : (sino ? texto(sino + 1, fin) : QString());
+                    return r;
+                }
+            }
+            SentenciaTraducida c = Traduce(consulta, nivelTransaccion);
             if (c.errorNativo) return c;
             r.clase = ClaseSentencia::Si;
             r.sql = c.sql;

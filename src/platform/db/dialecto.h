@@ -42,6 +42,13 @@ struct SentenciaTraducida {
     QString sql;               // translated text (Comun), or the condition query (Si: returns one row 0/1)
     QString cuerpo;            // Si: the original text of the statement to run when the condition holds
     QString cuerpoSino;        // Si: the ELSE statement, when given
+    // Si of the upsert form "IF [NOT] EXISTS (SELECT ... FROM t WHERE w) UPDATE t SET ... WHERE w [ELSE ...]"
+    // (the UPDATE in either branch, its WHERE the condition's own): cuerpo is the UPDATE, cuerpoSino the
+    // other branch, to run when the UPDATE touched no row. The same rows decide both, so the outcome is
+    // the one the condition would give, with one search instead of two. condicion is the condition query
+    // untranslated (SELECT CASE WHEN ... THEN 1 ELSE 0 END), for when the UPDATE cannot run as it is.
+    bool actualizaPrimero = false;
+    QString condicion;
     bool devuelveFilas = false;
     // Refusal or statement error detected before running (8152, 241, 50001...).
     long errorNativo = 0;

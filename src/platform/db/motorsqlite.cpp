@@ -236,11 +236,52 @@ public:
             case ClaseSentencia::Commit: partes << QStringLiteral("COMMIT"); break;
             case ClaseSentencia::Rollback: partes << QStringLiteral("ROLLBACK"); break;
             case ClaseSentencia::NadaQueHacer: break;
-            case ClaseSentencia::Si: partes << QStringLiteral("IF ") + t.sql + QStringLiteral(" THEN ") + t.cuerpo; break;
-            case ClaseSentencia::Comun: partes << t.sql; break;
+            case ClaseSentencia::Si:
+                if (t.actualizaPrimero) {
+                    partes << QStringLiteral("IF ") + dialecto_.Traduce(t.condicion, nivel_).sql + QStringLiteral(" THEN ") + t.cuerpo;
+                    break;
+                }
+                partes << QStringLiteral("IF ") + t.sql + QStringLiteral(" THEN ") + t.cuerpo;
+                break;
+            case ClaseSentencia::Comun: partes << ConLiterales(t); break;
             }
         }
         return partes.join(QStringLiteral(";\n"));
+    }
+
+    // The text a marked statement runs as, its literals written in (for Traduce, which shows it).
+    static QString ConLiterales(const SentenciaTraducida& t) {
+        if (t.sqlConMarcas.isEmpty()) return t.sql;
+        QString r;
+        const QString& m = t.sqlConMarcas;
+        QChar cita;
+        for (qsizetype i = 0; i < m.size(); ++i) {
+            const QChar c = m[i];
+            if (!cita.isNull()) {
+                if (c == cita) cita = QChar();
+                r += c;
+                continue;
+            }
+            if (c == u'\'' || c == u'"') cita = c;
+            if (c == u'?' && i + 1 < m.size() && m[i + 1].isDigit()) {
+                qsizetype j = i + 1;
+                while (j < m.size() && m[j].isDigit()) ++j;
+                const int k = m.mid(i + 1, j - i - 1).toInt() - 1;
+                if (k >= 0 && k < t.literales.size()) {
+                    const auto& v = t.literales[k];
+                    switch (v.tipo) {
+                    case SentenciaTraducida::Literal::Texto: r += u'\'' + QString(v.texto).replace(u'\'', QStringLiteral("''")) + u'\''; break;
+                    case SentenciaTraducida::Literal::Entero: r += QString::number(v.entero); break;
+                    case SentenciaTraducida::Literal::Real: r += QString::number(v.real, 'g', 17); break;
+                    case SentenciaTraducida::Literal::Nulo: r += QStringLiteral("NULL"); break;
+                    }
+                    i = j - 1;
+                    continue;
+                }
+            }
+            r += c;
+        }
+        return r;
     }
 
     // ---- execution ----------------------------------------------------------------------------
@@ -354,6 +395,39 @@ private:
                 nivel_ = 0;
                 break;
             case ClaseSentencia::Si: {
+                if (t.actualizaPrimero && profundidad < 8) {
+                    const QList<Dialecto::SentenciaLote> cuerpo = Dialecto::PreparaLote(t.cuerpo);
+                    const SentenciaTraducida u = cuerpo.size() == 1 ? dialecto_.Traduce(cuerpo[0], nivel_) : SentenciaTraducida{};
+                    if (cuerpo.size() == 1 && !u.errorNativo && u.clase == ClaseSentencia::Comun) {
+                        long tocadas = 0;
+                        const int antes = int(errores.size());
+                        if (!Comun(cuerpo[0].texto, u, nullptr, &tocadas, resultado, lleno, errores)) return false;
+                        if (afectados) *afectados += tocadas;
+                        if (int(errores.size()) == antes && tocadas == 0 && !t.cuerpoSino.isEmpty() &&
+                            !Lote(Dialecto::PreparaLote(t.cuerpoSino), nullptr, afectados, resultado, lleno, errores,
+                                  profundidad + 1))
+                            return false;
+                        break;
+                    }
+                    // The UPDATE alone would not run as written (a refused value...): the condition decides.
+                    SentenciaTraducida c = dialecto_.Traduce(t.condicion, nivel_);
+                    if (c.errorNativo) {
+                        errores.append(ErrorDeTraduccion(c));
+                        return false;
+                    }
+                    Recordset cond;
+                    bool condLleno = false;
+                    const bool leida = c.sqlConMarcas.isEmpty()
+                                           ? Corrida(c.sql, nullptr, {}, nullptr, &cond, &condLleno, errores)
+                                           : CorridaPreparada(c, nullptr, &cond, &condLleno, errores);
+                    if (!leida) return false;
+                    const bool si = cond.RecordCount() > 0 && cond.Fields(0).Value().ToLong() == 1;
+                    const QString rama = si ? t.cuerpo : t.cuerpoSino;
+                    if (!rama.isEmpty() &&
+                        !Lote(Dialecto::PreparaLote(rama), nullptr, afectados, resultado, lleno, errores, profundidad + 1))
+                        return false;
+                    break;
+                }
                 Recordset cond;
                 bool condLleno = false;
                 const bool leida = t.sqlConMarcas.isEmpty()
@@ -367,30 +441,39 @@ private:
                     return false;
                 break;
             }
-            case ClaseSentencia::Comun: {
-                const int antes = int(errores.size());
-                const bool ddl = s.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
-                                 s.trimmed().startsWith(QLatin1String("DROP"), Qt::CaseInsensitive) ||
-                                 s.trimmed().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
-                const bool ok = !parametros && !t.sqlConMarcas.isEmpty()
-                                    ? CorridaPreparada(t, afectados, resultado, lleno, errores)
-                                    : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
-                if (ddl) {
-                    tablas_.clear();
-                    dialecto_.OlvidaPlantillas();
-                }
-                if (!ok) {
-                    const long n = errores.size() > antes ? errores[antes].NativeError : 0;
-                    const bool perdida = nivel_ > 0 && sqlite3_get_autocommit(db_);
-                    SincronizaNivel();
-                    if (perdida || n == ErrorNativo::Sintaxis || n == ErrorNativo::ObjetoInexistente ||
-                        n == ErrorNativo::ColumnaInexistente || n == ErrorNativo::Bloqueo ||
-                        n == ErrorNativo::ConexionPerdida || n == 195)
-                        return false;
-                }
+            case ClaseSentencia::Comun:
+                if (!Comun(s, t, parametros, afectados, resultado, lleno, errores)) return false;
                 break;
             }
-            }
+        }
+        return true;
+    }
+
+    // Runs a translated ordinary statement; returns False when the batch must stop.
+    bool Comun(const QString& s, const SentenciaTraducida& t, const QList<Variant>* parametros, long* afectados,
+               Recordset* resultado, bool* lleno, QList<ErrorDB>& errores) {
+        const int antes = int(errores.size());
+        const QStringView sv = QStringView(s).trimmed();
+        const bool ddl = sv.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
+                         sv.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive) ||
+                         sv.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
+        // A marked statement has no "?" of the caller's (those are never marked): its own literals are
+        // its values, whatever list the caller passed.
+        const bool ok = !t.sqlConMarcas.isEmpty()
+                            ? CorridaPreparada(t, afectados, resultado, lleno, errores)
+                            : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
+        if (ddl) {
+            tablas_.clear();
+            dialecto_.OlvidaPlantillas();
+        }
+        if (!ok) {
+            const long n = errores.size() > antes ? errores[antes].NativeError : 0;
+            const bool perdida = nivel_ > 0 && sqlite3_get_autocommit(db_);
+            SincronizaNivel();
+            if (perdida || n == ErrorNativo::Sintaxis || n == ErrorNativo::ObjetoInexistente ||
+                n == ErrorNativo::ColumnaInexistente || n == ErrorNativo::Bloqueo ||
+                n == ErrorNativo::ConexionPerdida || n == 195)
+                return false;
         }
         return true;
     }

@@ -183,6 +183,20 @@ const Construccion kConstrucciones[] = {
      "CLAVE = 'A'\r\nINSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('B', '3') END ELSE INSERT INTO TA_CONFIGURACION "
      "(CLAVE, VALOR) VALUES ('C', '9')",
      "SELECT CLAVE, VALOR FROM TA_CONFIGURACION ORDER BY CLAVE", "A|2;B|3"},
+    {"upsert_con_if_not_exists_insert_else_update",
+     "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('A', '1')",
+     "IF NOT EXISTS (SELECT 1 FROM TA_CONFIGURACION with(nolock) WHERE CLAVE = 'a ') INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
+     "VALUES ('a', 'nuevo') ELSE UPDATE TA_CONFIGURACION SET VALOR = 'cambiado' WHERE CLAVE = 'a '\r\n"
+     "IF NOT EXISTS (SELECT 1 FROM dbo.TA_CONFIGURACION WHERE CLAVE = 'B') INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
+     "VALUES ('B', 'nuevo') ELSE UPDATE dbo.TA_CONFIGURACION SET VALOR = 'cambiado' WHERE CLAVE = 'B'",
+     "SELECT CLAVE, VALOR FROM TA_CONFIGURACION ORDER BY CLAVE", "A|cambiado;B|nuevo"},
+    {"if_exists_cuyo_update_busca_otra_fila_no_corre_el_else",
+     "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('A', '1')",
+     "IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'A') UPDATE TA_CONFIGURACION SET VALOR = 'u' WHERE CLAVE = 'NADA' "
+     "ELSE INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('E', 'else')\r\n"
+     "IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'A' AND VALOR = '1') UPDATE TA_CONFIGURACION SET VALOR = 'u' WHERE CLAVE = 'A' "
+     "ELSE INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('F', 'else')",
+     "SELECT CLAVE, VALOR FROM TA_CONFIGURACION ORDER BY CLAVE", "A|u"},
 };
 
 class Construcciones : public ::testing::TestWithParam<Construccion> {};
@@ -487,3 +501,26 @@ TEST_F(SQLite, LaHerramientaSqlite3LeeLasTablas) {
 }
 
 }  // namespace
+
+// The upsert runs its UPDATE first; where that UPDATE would be refused as written (a text too long for
+// its column) the condition decides, as on the server: absent row -> the ELSE runs and nothing fails;
+// present row -> 8152 and the row keeps its value.
+TEST_F(SQLite, UpsertConUnUpdateRechazadoLoDecideLaCondicion) {
+    const QString largo(300, u'x');
+    const QString upsert = QStringLiteral(
+        "IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'Z') UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'Z' "
+        "ELSE INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Z', 'ok')").arg(largo);
+    long n = 0;
+    ASSERT_TRUE(cn.Execute(upsert, &n)) << Errores(cn);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(Filas(cn, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'Z'"), QStringLiteral("ok"));
+    EXPECT_FALSE(cn.Execute(upsert));
+    EXPECT_EQ(cn.PrimerErrorNativo(), 8152);
+    EXPECT_EQ(Filas(cn, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'Z'"), QStringLiteral("ok"));
+    // Rows affected by the UPDATE branch.
+    ASSERT_TRUE(cn.Execute(QStringLiteral("IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'z') UPDATE TA_CONFIGURACION "
+                                          "SET VALOR = 'dos' WHERE CLAVE = 'z' ELSE INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('z', 'no')"),
+                           &n)) << Errores(cn);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(Filas(cn, "SELECT CLAVE, VALOR FROM TA_CONFIGURACION ORDER BY CLAVE"), QStringLiteral("Z|dos"));
+}
