@@ -46,22 +46,22 @@ const DisenoFormulario& Diseno() {
     {"PictureBox", "BusquedaCodigo1", -1, "", 11040, 1680, 1095, 1095, "", {{"Visible", "False"}}},
     {"PictureBox", "BusquedaCodigo2", -1, "", 11400, 3360, 1095, 1695, "", {{"Visible", "False"}}},
 
-    // Receipt header.
+    // Receipt header. A label reaches up to the box beside it, so the theme's face never cuts its text.
     {"Frame", "FrmEnc", 0, "", 120, 1440, 9735, 1455, ""},
-    {"Label", "lblTitulo", 1, "FrmEnc(0)", 120, 240, 735, 255, "Cliente"},
+    {"Label", "lblTitulo", 1, "FrmEnc(0)", 120, 240, 595, 255, "Cliente"},
     {"TextBox", "txtfields", 0, "FrmEnc(0)", 720, 240, 1095, 285, "", {{"DataField", "CABCUENTA"}, {"MaxLength", "15"}, {"Tag", "VT_CLIENTES"}}},
     {"TextBox", "txtfields", 1, "FrmEnc(0)", 1800, 240, 4935, 285, "", {{"DataField", "CABNOMBRE"}, {"MaxLength", "8"}}},
-    {"Label", "lblTitulo", 4, "FrmEnc(0)", 7080, 195, 855, 255, "Recibo N°:"},
+    {"Label", "lblTitulo", 4, "FrmEnc(0)", 7080, 195, 950, 255, "Recibo N°:"},
     {"TextBox", "txtfields", 2, "FrmEnc(0)", 8040, 165, 495, 285, "", {{"DataField", "SUCURSAL"}, {"MaxLength", "4"}}},
     {"TextBox", "txtfields", 3, "FrmEnc(0)", 8550, 165, 855, 285, "", {{"DataField", "NUMERO"}, {"MaxLength", "8"}}},
     {"TextBox", "txtfields", 4, "FrmEnc(0)", 9405, 165, 255, 285, "", {{"DataField", "LETRA"}, {"MaxLength", "1"}}},
-    {"Label", "lblTitulo", 0, "FrmEnc(0)", 7065, 450, 1395, 255, "Fecha contable"},
+    {"Label", "lblTitulo", 0, "FrmEnc(0)", 7065, 450, 1305, 255, "Fecha contable"},
     {"TextBox", "txtfields", 5, "FrmEnc(0)", 8370, 450, 1245, 285, "", {{"DataField", "Fecha"}, {"MaxLength", "10"}, {"Tag", "fecha"}}},
-    {"Label", "lblTitulo", 12, "FrmEnc(0)", 7080, 720, 945, 255, "Fecha recibo"},
+    {"Label", "lblTitulo", 12, "FrmEnc(0)", 7080, 750, 1280, 255, "Fecha recibo"},
     {"TextBox", "txtfields", 7, "FrmEnc(0)", 8370, 750, 1245, 285, "", {{"DataField", "FechaSubdiario"}, {"MaxLength", "10"}, {"Tag", "fecha"}}},
     {"Label", "LblDatos1", -1, "FrmEnc(0)", 120, 520, 6495, 255, "..."},
     {"Label", "LblDatos2", -1, "FrmEnc(0)", 120, 720, 6495, 255, "..."},
-    {"Label", "lblTitulo", 11, "FrmEnc(0)", 120, 1080, 735, 255, "Concepto:"},
+    {"Label", "lblTitulo", 11, "FrmEnc(0)", 120, 1080, 950, 255, "Concepto:"},
     {"TextBox", "txtfields", 6, "FrmEnc(0)", 1080, 1080, 5055, 285, "", {{"DataField", "Concepto"}, {"MaxLength", "100"}}},
 
     // Order note.
@@ -81,7 +81,7 @@ const DisenoFormulario& Diseno() {
 
     // Tab area.
     {"SSTab", "SSTab1", -1, "", 120, 2880, 9735, 4455, "",
-     {{"Captions", "Detalle de &Comprobantes|&Medios de Pago"}, {"Font", "Times New Roman,9"}}},
+     {{"Captions", "Detalle de &Comprobantes|&Medios de Pago"}, {"TabHeight", "240"}, {"Font", "Times New Roman,9"}}},
     {"Label", "Label4", -1, "SSTab1:0", 360, 240, 5055, 255, "&Comprobantes Pendientes (seleccione los cobrados)",
      {{"Alignment", "2"}, {"BackColor", "&H00FFC0C0&"}, {"Font", "Times New Roman,9,italic"}}},
     {"CheckBox", "ChkMarcar", -1, "SSTab1:0", 0, 240, 855, 255, "Marcar", {{"BackColor", "&H00FFC0C0&"}}},

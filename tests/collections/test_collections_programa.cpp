@@ -1,0 +1,83 @@
+// The program itself, as scripts/demo starts it: a fresh demo database, the demo cashier named by the
+// start-parameter text and the password in the environment; the program must open its screen and stay up.
+#include "esquema/esquema.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Access rows of the database file, read with SQLite itself (no program layer in between).
+int Accesos(const QString& archivo, const QString& usuario) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
+  // The rows are compared here: the file's text columns use the program's own collation, which the
+  // plain SQLite library does not know.
+  sqlite3_stmt* st = nullptr;
+  int n = -1;
+  if (sqlite3_prepare_v2(db, "SELECT USUARIO, ACCION FROM CONTROL_ACCESO", -1, &st, nullptr) == SQLITE_OK) {
+    n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QString u = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      const QString a = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      if (u == usuario && a == QLatin1String("INGRESO")) ++n;
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+TEST(Programa, ArrancaComoElCajeroDeDemostracionYSigueEnPie) {
+  const QString exe = QStringLiteral(PERCIBOS_BINARY_DIR "/src/app/Percibos");
+  ASSERT_TRUE(QFileInfo(exe).isExecutable()) << "falta el programa " << exe.toStdString();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+
+  // The demo script's first step: the database made by the program itself.
+  QProcess crea;
+  crea.setWorkingDirectory(dir.path());
+  crea.start(exe, {QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.db"), QStringLiteral("--demo")});
+  ASSERT_TRUE(crea.waitForFinished(60000));
+  ASSERT_EQ(crea.exitCode(), 0) << crea.readAllStandardError().toStdString();
+
+  QProcess p;
+  p.setWorkingDirectory(dir.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("PERCIBOS_CONFIG_DIR"), dir.path());
+  env.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QStringLiteral("caja2026"));
+  p.setProcessEnvironment(env);
+  p.start(exe, {QStringLiteral("@server=;@dbname=EMPRESA.db;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  // Up and logged in: the access row is written once the session is open, before the screen shows.
+  bool entro = false;
+  for (int i = 0; i < 100 && !entro && p.state() == QProcess::Running; ++i) {
+    p.waitForFinished(100);
+    entro = Accesos(dir.filePath(QStringLiteral("EMPRESA.db")), QStringLiteral("CAJERO")) == 1;
+  }
+  EXPECT_TRUE(entro);
+  p.waitForFinished(2000);
+  EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+  p.kill();
+  p.waitForFinished(5000);
+
+  // A wrong inherited password never opens the session: the program waits for the operator's login instead.
+  QProcess mal;
+  mal.setWorkingDirectory(dir.path());
+  env.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QStringLiteral("otra"));
+  mal.setProcessEnvironment(env);
+  mal.start(exe, {QStringLiteral("@server=;@dbname=EMPRESA.db;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")});
+  ASSERT_TRUE(mal.waitForStarted(10000));
+  mal.waitForFinished(4000);
+  mal.kill();
+  mal.waitForFinished(5000);
+  EXPECT_EQ(Accesos(dir.filePath(QStringLiteral("EMPRESA.db")), QStringLiteral("CAJERO")), 1);
+}
+
+}  // namespace
