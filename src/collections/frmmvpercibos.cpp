@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QStringList>
 #include <cmath>
 
@@ -33,7 +34,7 @@ const QString kArchivoIni = QStringLiteral("HD627MW.INI");
 const DisenoFormulario& Diseno() {
   static const DisenoFormulario d = {
     {"Form", "FrmMvPercibos", -1, "", 60, 345, 13935, 7995, "Percibos", {{"KeyPreview", "True"}}},
-    {"BarraIconos", "UtilVek1", -1, "", -120, 0, 14415, 975, ""},
+    {"UtilVek", "UtilVek1", -1, "", -120, 0, 14415, 975, "", {{"ItemHeight", "600"}, {"IconSize", "630"}, {"IconPx", "42"}}},
     {"CheckBox", "chkProforma", -1, "", 120, 1140, 2220, 345, "Percibos &Proformas"},
     {"CheckBox", "chkFijarFecha", -1, "", 6240, 1020, 1620, 345, "Fijar Fecha"},
     {"CommandButton", "CmdReimprimir", -1, "", 4080, 1080, 615, 255, "Ver  Comprobante", {{"Enabled", "False"}, {"Visible", "False"}}},
@@ -140,7 +141,7 @@ const DisenoFormulario& Diseno() {
 }
 
 bool RegistraTipos() {
-  RegistraTipoControl(QStringLiteral("BarraIconos"), [] { return std::make_unique<BarraIconos>(); });
+  RegistraUtilVek();
   return true;
 }
 
@@ -177,7 +178,7 @@ ServiciosPercibos& ServiciosPantallaPercibos() {
 FrmMvPercibos::FrmMvPercibos() : Form(QStringLiteral("FrmMvPercibos"), (RegistraTipos(), Diseno())) {}
 
 void FrmMvPercibos::EnlazaEventos() {
-  UtilVek1->ClickItem = [this](const QString& t) { UtilVek1_click(t); };
+  UtilVek1->click = [this](QString& t) { UtilVek1_click(t); };
   UtilVek1->GotFocus.Conecta(this, &FrmMvPercibos::UtilVek1_GotFocus);
   chkProforma->Click.Conecta(this, &FrmMvPercibos::chkProforma_Click);
   cmdChange->Click.Conecta(this, &FrmMvPercibos::cmdChange_Click);
@@ -301,7 +302,7 @@ void FrmMvPercibos::Form_Load() {
          Estado.DescuentoConIVA = Si(QStringLiteral("CBDtoLIVA"));
        }
     << [&] { DatosUsuario(); }
-    << [&] { UtilVek1->TopOffset = 70; };
+    << [&] { UtilVek1->SetTopOffset(70); };
   p.Run();
   (void)sesionAbierta;
 }
@@ -473,23 +474,24 @@ QString FrmMvPercibos::SeccionImpresion() const { return ClaveEstacion() + QStri
 void FrmMvPercibos::DetalleOn(bool Off) {
   for (Frame* f : FrmEnc.Miembros()) f->SetEnabled(Off);
   for (TextBox* t : txtfields.Miembros()) t->SetEnabled(Off);
-  BarraIconos& b = *UtilVek1;
+  UtilVek& b = *UtilVek1;
+  const Variant si(true), no(false);
   if (Off) {
-    b.SetNuevoEnabled(false);
-    b.SetCancelarEnabled(true);
-    b.SetBorrarEnabled(false);
-    b.SetGrabarEnabled(true);
-    b.SetCerrarEnabled(false);
-    b.SetReporteEnabled(true);
+    b.SetNuevoEnabled(no);
+    b.SetCancelarEnabled(si);
+    b.SetBorrarEnabled(no);
+    b.SetGrabarEnabled(si);
+    b.SetCerrarEnabled(no);
+    b.SetReporteEnabled(si);
   } else {
     FrmEnc(0).SetEnabled(true);
     txtfields(0).SetEnabled(true);
-    b.SetNuevoEnabled(true);
-    b.SetBorrarEnabled(false);
-    b.SetGrabarEnabled(false);
-    b.SetCancelarEnabled(false);
-    b.SetCerrarEnabled(true);
-    b.SetReporteEnabled(true);
+    b.SetNuevoEnabled(si);
+    b.SetBorrarEnabled(no);
+    b.SetGrabarEnabled(no);
+    b.SetCancelarEnabled(no);
+    b.SetCerrarEnabled(si);
+    b.SetReporteEnabled(si);
   }
 }
 
@@ -791,10 +793,12 @@ void FrmMvPercibos::Form_Resize() {
 // Toolbar and commands
 
 void FrmMvPercibos::cargarbotones() {
-  BarraIconos& b = *UtilVek1;
-  b.LoadIconsFromFolder(CarpetaPrograma() + QStringLiteral("img_menu"));
+  UtilVek& b = *UtilVek1;
+  // The workstation's icon folder next to the program, else the set shipped inside the program.
+  const QString carpeta = CarpetaPrograma() + QStringLiteral("img_menu");
+  b.LoadIconsFromFolder(QDir(carpeta).exists() ? carpeta : UtilVek::CarpetaIconosIncluidos());
   b.ClearItems();
-  b.ConTitulo = true;
+  b.SetConTitulo(Variant(true));
   b.AddItem(QStringLiteral("NUEVO"), QStringLiteral("Nuevo"), QStringLiteral("Crear nuevo"));
   b.AddItem(QStringLiteral("CONSULTAR"), QStringLiteral("Consultar"), QStringLiteral("Consultar"));
   b.AddItem(QStringLiteral("Planilla"), QStringLiteral("Planilla"), QStringLiteral("Planilla"));
@@ -806,8 +810,8 @@ void FrmMvPercibos::cargarbotones() {
   b.AddItem(QStringLiteral("CANCELAR"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar edicion en curso"));
   b.AddItem(QStringLiteral("GRABAR"), QStringLiteral("Grabar"), QStringLiteral("Grabar cambios"));
   b.AddItem(QStringLiteral("CERRAR"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar formulario"));
-  b.GroupBreakAfterTag = QStringLiteral("CERRAR");
-  b.GroupGap = 300;
+  b.SetGroupBreakAfterTag(QStringLiteral("CERRAR"));
+  b.SetGroupGap(300);
   b.AddItem(QStringLiteral("IMPRESORA"), QStringLiteral("Imprimir"));
   b.SetImpresoraCheckable(true);
   b.SetImpresoraChecked(false);
@@ -922,7 +926,7 @@ void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
       return;
     }
     if (!BusquedaCodigo1->Visible() && !BusquedaCodigo2->Visible()) {
-      if (UtilVek1->KeyAnalisis(KeyCode)) KeyCode = 0;
+      UtilVek1->KeyAnalisis(KeyCode);
       return;
     }
     if (KeyCode == vbKeyF5) UtilVek1->KeyAnalisis(KeyCode);

@@ -4,7 +4,7 @@
 // carry tell the operator so.
 #pragma once
 
-#include "collections/barraiconos.h"
+#include "controls/toolbar/utilvek.h"
 #include "collections/estadorecibo.h"
 #include "platform/forms/forms.h"
 
@@ -35,7 +35,7 @@ public:
   EstadoRecibo Estado;
 
   // ---- controls
-  Ctl<BarraIconos> UtilVek1{this, "UtilVek1"};
+  Ctl<UtilVek> UtilVek1{this, "UtilVek1"};
   Ctl<CheckBox> chkProforma{this, "chkProforma"};
   Ctl<CheckBox> chkFijarFecha{this, "chkFijarFecha"};
   Ctl<CommandButton> CmdReimprimir{this, "CmdReimprimir"};

@@ -167,18 +167,29 @@ TEST_F(Pantalla, ArrancaEnLaEmpresaDeDemostracion) {
   EXPECT_EQ(p.StatB->PanelsCount(), 1);
 
   // Toolbar: items, order, captions, tooltips, marks.
-  BarraIconos& b = *p.UtilVek1;
-  EXPECT_EQ(b.Tags(), (QStringList{"NUEVO", "CONSULTAR", "Planilla", "Comprobante", "CuentaCorriente", "Conteo",
-                                   "UNIDADNEGOCIO", "CANCELAR", "GRABAR", "CERRAR", "IMPRESORA", "COMPARTIR"}));
-  EXPECT_EQ(b.ItemCaption(QStringLiteral("CuentaCorriente")), QStringLiteral("Cta.Cte"));
-  EXPECT_EQ(b.ItemToolTip(QStringLiteral("CANCELAR")), QStringLiteral("Cancelar edicion en curso"));
-  EXPECT_EQ(b.ItemToolTip(QStringLiteral("IMPRESORA")), QStringLiteral("Imprimir"));
+  UtilVek& b = *p.UtilVek1;
+  const QStringList esperados{"NUEVO", "CONSULTAR", "Planilla", "Comprobante", "CuentaCorriente", "Conteo",
+                              "UNIDADNEGOCIO", "CANCELAR", "GRABAR", "CERRAR", "IMPRESORA", "COMPARTIR"};
+  ASSERT_EQ(b.ItemCount(), esperados.size());
+  for (int i = 0; i < b.ItemCount(); ++i) {
+    EXPECT_EQ(b.Item(i).Tag, esperados[i]);
+    EXPECT_TRUE(b.Item(i).IsVisible) << i;
+    EXPECT_TRUE(b.Item(i).UsesPng) << b.Item(i).Tag.toStdString() << ": sin icono";
+  }
+  const BarItem& cc = b.Item(b.FindItem(QStringLiteral("CuentaCorriente")));
+  EXPECT_EQ(cc.Caption, QStringLiteral("Cta.Cte"));
+  EXPECT_EQ(cc.ToolTip, QStringLiteral("Ver Cta.Cte"));
+  EXPECT_EQ(b.Item(b.FindItem(QStringLiteral("CANCELAR"))).ToolTip, QStringLiteral("Cancelar edicion en curso"));
+  EXPECT_EQ(b.Item(b.FindItem(QStringLiteral("IMPRESORA"))).ToolTip, QStringLiteral("Imprimir"));
   EXPECT_TRUE(b.ItemAttention(QStringLiteral("PLANILLA")));
   EXPECT_TRUE(b.ItemCheckable(QStringLiteral("IMPRESORA")));
   EXPECT_TRUE(b.ItemCheckable(QStringLiteral("COMPARTIR")));
   EXPECT_FALSE(b.ItemCheckable(QStringLiteral("GRABAR")));
-  EXPECT_EQ(b.GroupBreakAfterTag, QStringLiteral("CERRAR"));
-  EXPECT_EQ(b.TopOffset, 70);
+  EXPECT_EQ(b.GroupBreakAfterTag(), QStringLiteral("CERRAR"));
+  EXPECT_EQ(b.GroupGap(), 300);
+  EXPECT_EQ(b.TopOffset(), 70);
+  EXPECT_EQ(b.ItemHeight(), 600);
+  EXPECT_EQ(b.IconPx(), 42);
 
   // The closed receipt: only the customer field open; new and close usable, save and cancel not.
   EXPECT_TRUE(p.txtfields(0).Enabled());
@@ -562,11 +573,12 @@ TEST_F(Pantalla, ComandosDeLaBarra) {
   EXPECT_EQ(finPrograma, 0);
 
   // The print and share toggles: a click flips the mark and writes the workstation file.
-  EXPECT_TRUE(p.UtilVek1->PulsaItem(QStringLiteral("IMPRESORA")));
+  const auto pulsa = [&](const char* tag) { p.UtilVek1->ItemClick(p.UtilVek1->FindItem(QString::fromUtf8(tag))); };
+  pulsa("IMPRESORA");
   EXPECT_EQ(LeeIni(QStringLiteral("Impresión")), QStringLiteral("1"));
   EXPECT_EQ(LeeIni(QStringLiteral("Mensaje")), QStringLiteral("0"));
-  p.UtilVek1->PulsaItem(QStringLiteral("COMPARTIR"));
-  p.UtilVek1->PulsaItem(QStringLiteral("IMPRESORA"));
+  pulsa("COMPARTIR");
+  pulsa("IMPRESORA");
   EXPECT_EQ(LeeIni(QStringLiteral("Impresión")), QStringLiteral("0"));
   EXPECT_EQ(LeeIni(QStringLiteral("Mensaje")), QStringLiteral("1"));
   p.Inicializa();
