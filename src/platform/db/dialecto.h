@@ -6,6 +6,7 @@
 // faithfully it refuses (native 50001 with the reason and the statement), never runs differently.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,7 @@ struct TipoColumnaDialecto {
     enum Clase { Desconocida, Texto, Fecha, FechaHora, Numero, Otro };
     Clase clase = Desconocida;
     long largo = 0;        // declared n of VARCHAR(n), 0 = unlimited
+    bool importe = false;  // Numero: MONEY or DECIMAL(p,s) with s > 0 (read back as Currency)
 };
 
 class EsquemaDialecto {
@@ -64,6 +66,9 @@ struct SentenciaTraducida {
         qint64 entero = 0;
         double real = 0;
     };
+    // Result columns (0-based) that are amounts computed by the statement (an exact SUM or AVG over
+    // amount columns, MIN/MAX of one, arithmetic of amounts): the recordset types them Currency.
+    QList<int> columnasImporte;
     QString sqlConMarcas;
     QList<Literal> literales;
 };

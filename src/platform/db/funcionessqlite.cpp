@@ -379,6 +379,80 @@ void Suma(sqlite3_context* c, int, sqlite3_value** v) {
     sqlite3_result_double(c, da + db);
 }
 
+// SUM and AVG over amounts, exact: every value is taken at a fixed number of decimals (4 for amount
+// columns, 8 when the values are products or quotients of amounts) as a whole number of those units
+// and added as such, so 0.1 + 0.2 over any number of rows is 0.3 and not the drifting double sum.
+// The result is the double nearest the exact total (a whole number when it has no decimals), which
+// the recordset reads back as Currency.
+struct SumaExacta {
+    __int128 total = 0;
+    long long filas = 0;
+    bool error = false;
+};
+
+template <int Decimales>
+constexpr double Unidad() {
+    double u = 1;
+    for (int k = 0; k < Decimales; ++k) u *= 10;
+    return u;
+}
+
+template <int Decimales>
+void PasoSumaExacta(sqlite3_context* c, int, sqlite3_value** v) {
+    if (EsNulo(v[0])) return;
+    auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, sizeof(SumaExacta)));
+    if (!a || a->error) return;
+    constexpr double u = Unidad<Decimales>();
+    __int128 n;
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) {
+        n = __int128(sqlite3_value_int64(v[0])) * __int128(static_cast<long long>(u));
+    } else {
+        bool entero;
+        long long i;
+        double d;
+        if (!Numero(v[0], &entero, &i, &d)) {
+            a->error = true;
+            return Error(c, 8114, QStringLiteral("Error converting data type varchar to numeric ('%1').").arg(Texto(v[0])));
+        }
+        const double x = std::round(d * u);
+        if (!std::isfinite(x) || std::fabs(x) >= 1.7e38) {
+            a->error = true;
+            return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type money."));
+        }
+        n = __int128(x);
+    }
+    a->total += n;
+    ++a->filas;
+}
+
+template <int Decimales>
+void ResultadoExacto(sqlite3_context* c, __int128 n) {
+    constexpr long long u = static_cast<long long>(Unidad<Decimales>());
+    if (n % u == 0 && n / u <= __int128(INT64_MAX) && n / u >= __int128(INT64_MIN))
+        return sqlite3_result_int64(c, static_cast<long long>(n / u));
+    sqlite3_result_double(c, double(n) / double(u));
+}
+
+template <int Decimales>
+void FinSumaExacta(sqlite3_context* c) {
+    auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, 0));
+    if (!a || a->error || a->filas == 0) return sqlite3_result_null(c);
+    ResultadoExacto<Decimales>(c, a->total);
+}
+
+// AVG of the server over amounts: the exact total over the rows, rounded half away from zero to the
+// units the values were taken at.
+template <int Decimales>
+void FinPromedioExacto(sqlite3_context* c) {
+    auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, 0));
+    if (!a || a->error || a->filas == 0) return sqlite3_result_null(c);
+    const __int128 d = a->filas;
+    __int128 q = a->total / d;
+    const __int128 r = a->total % d;
+    if (2 * (r < 0 ? -r : r) >= d) q += a->total < 0 ? -1 : 1;
+    ResultadoExacto<Decimales>(c, q);
+}
+
 }  // namespace
 
 void RegistraFuncionesSQLite(sqlite3* db) {
@@ -409,4 +483,8 @@ void RegistraFuncionesSQLite(sqlite3* db) {
     };
     for (const F& f : funciones)
         sqlite3_create_function(db, f.nombre, f.args, f.determinista ? det : SQLITE_UTF8, nullptr, f.f, nullptr, nullptr);
+    sqlite3_create_function(db, "pc_suma_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>);
+    sqlite3_create_function(db, "pc_suma_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>);
+    sqlite3_create_function(db, "pc_promedio_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>);
+    sqlite3_create_function(db, "pc_promedio_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinPromedioExacto<8>);
 }

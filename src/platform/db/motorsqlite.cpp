@@ -35,6 +35,8 @@ TipoColumnaDialecto ClaseDe(const QString& declarado) {
     case adDBDate: t.clase = TipoColumnaDialecto::Fecha; break;
     case adDBTimeStamp: t.clase = TipoColumnaDialecto::FechaHora; break;
     case adVariant: t.clase = TipoColumnaDialecto::Otro; break;
+    case adCurrency: t.clase = TipoColumnaDialecto::Numero; t.importe = true; break;
+    case adNumeric: t.clase = TipoColumnaDialecto::Numero; t.importe = escala > 0; break;
     default: t.clase = TipoColumnaDialecto::Numero; break;
     }
     return t;
@@ -459,9 +461,11 @@ private:
                          sv.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
         // A marked statement has no "?" of the caller's (those are never marked): its own literals are
         // its values, whatever list the caller passed.
+        importes_ = &t.columnasImporte;
         const bool ok = !t.sqlConMarcas.isEmpty()
                             ? CorridaPreparada(t, afectados, resultado, lleno, errores)
                             : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
+        importes_ = nullptr;
         if (ddl) {
             tablas_.clear();
             dialecto_.OlvidaPlantillas();
@@ -654,8 +658,18 @@ private:
                     col.Nombre = QString::fromUtf8(sqlite3_column_name(st, c));
                     const char* decl = sqlite3_column_decltype(st, c);
                     declarada[size_t(c)] = decl != nullptr;
-                    if (decl) TiposDB::DesdeDeclarado(QString::fromUtf8(decl), &col.Tipo, &col.Tamanio, &col.Precision, &col.Escala);
-                    else col.Tipo = TipoCampo::adVariant;
+                    if (decl) {
+                        TiposDB::DesdeDeclarado(QString::fromUtf8(decl), &col.Tipo, &col.Tamanio, &col.Precision, &col.Escala);
+                    } else if (importes_ && importes_->contains(c)) {
+                        // An amount the statement computed (SUM of an amount column...): Currency.
+                        col.Tipo = TipoCampo::adCurrency;
+                        col.Tamanio = 8;
+                        col.Precision = 19;
+                        col.Escala = 4;
+                        declarada[size_t(c)] = true;
+                    } else {
+                        col.Tipo = TipoCampo::adVariant;
+                    }
                     if (const char* t = sqlite3_column_table_name(st, c)) col.TablaBase = QString::fromUtf8(t);
                     if (const char* o = sqlite3_column_origin_name(st, c)) col.ColumnaBase = QString::fromUtf8(o);
                 }
@@ -876,6 +890,7 @@ private:
     Dialecto dialecto_;
     mutable QHash<QString, InfoTabla> tablas_;
     QHash<QString, sqlite3_stmt*> preparadas_;
+    const QList<int>* importes_ = nullptr;   // amount result columns of the statement being run
 };
 
 }  // namespace

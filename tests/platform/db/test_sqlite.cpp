@@ -524,3 +524,71 @@ TEST_F(SQLite, UpsertConUnUpdateRechazadoLoDecideLaCondicion) {
     EXPECT_EQ(n, 1);
     EXPECT_EQ(Filas(cn, "SELECT CLAVE, VALOR FROM TA_CONFIGURACION ORDER BY CLAVE"), QStringLiteral("Z|dos"));
 }
+
+// Sums and averages over amount columns come back exact, as the server's MONEY / DECIMAL arithmetic
+// gives them: 1,000 rows of 0.1 and 1,000 of 0.2 add up to 300 (a double sum gives 299.99999999999...),
+// in the recordset (typed Currency) and in the statement itself (HAVING ... = 300 finds the group).
+TEST_F(SQLite, SumasDeImportesSobreMuchasFilasSonExactas) {
+    Ejecuta("BEGIN TRANSACTION");
+    for (int i = 0; i < 2000; ++i)
+        Ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TC_APLICADO, ID_APLICADO, NUMERO_ORIGEN, IMPORTE) "
+                               "VALUES ('%1', '%2', 'FC', '1', 1, %3)")
+                    .arg(i % 2 ? "CB" : "RC").arg(i).arg(i < 1000 ? "0.1" : "0.2"));
+    Ejecuta("COMMIT TRANSACTION");
+    // Plain SQLite drifts: this is what the layer must not give.
+    const QString ruta = CarpetaDePrueba() + QStringLiteral("/sqlite_SumasDeImportesSobreMuchasFilasSonExactas.db");
+    ASSERT_EQ(Crudo(ruta, "SELECT SUM(IMPORTE) = 300, COUNT(*) FROM MV_APLICACION"), QStringLiteral("0|2000"));
+
+    struct Caso {
+        const char* sql;
+        int columna;
+        long long diezMilesimos;
+    } casos[] = {
+        {"SELECT SUM(IMPORTE) FROM MV_APLICACION", 0, 3000000},
+        {"SELECT COUNT(*) AS N, SUM(a.IMPORTE) AS TOTAL FROM MV_APLICACION a with(nolock) WHERE a.TC_APLICADO = 'fc'", 1, 3000000},
+        {"SELECT TC, SUM(IMPORTE) TOTAL FROM MV_APLICACION GROUP BY TC ORDER BY TC", 1, 1500000},
+        {"SELECT ISNULL(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE TC = 'CB'", 0, 1500000},
+        {"SELECT SUM(CASE WHEN TC = 'CB' THEN IMPORTE ELSE -IMPORTE END) AS NETO FROM MV_APLICACION", 0, 0},
+        {"SELECT SUM(IMPORTE) - SUM(IMPORTE * 0.5) FROM MV_APLICACION", 0, 1500000},
+        {"SELECT AVG(IMPORTE) FROM MV_APLICACION", 0, 1500},
+        {"SELECT SUM(DISTINCT IMPORTE) FROM MV_APLICACION", 0, 3000},
+        {"SELECT MAX(IMPORTE) + 0.1 FROM MV_APLICACION", 0, 3000},
+        {"SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'nada'", 0, -1},   // no rows: Null
+    };
+    for (const Caso& c : casos) {
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(QString::fromUtf8(c.sql), cn)) << c.sql << "\n" << Errores(cn);
+        ASSERT_FALSE(rs.EOF_()) << c.sql;
+        const Variant v = rs.Fields(c.columna).Value();
+        EXPECT_EQ(rs.Fields(c.columna).Type(), TipoCampo::adCurrency) << c.sql;
+        if (c.diezMilesimos < 0) {
+            EXPECT_TRUE(v.IsNull()) << c.sql;
+            continue;
+        }
+        EXPECT_EQ(v.VarType(), vbCurrency) << c.sql;
+        EXPECT_EQ(v.ToCurrency().Crudo(), c.diezMilesimos) << c.sql;
+    }
+    EXPECT_EQ(Filas(cn, "SELECT TC FROM MV_APLICACION GROUP BY TC HAVING SUM(IMPORTE) = 150 ORDER BY TC"), QStringLiteral("CB;RC"));
+    EXPECT_EQ(Filas(cn, "SELECT COUNT(*) FROM MV_APLICACION WHERE 300 = (SELECT SUM(IMPORTE) FROM MV_APLICACION)"), QStringLiteral("2000"));
+    // What is no amount keeps its own type.
+    Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT COUNT(*), SUM(NUMERO_ORIGEN), MAX(TC), SUM(IMPORTE) FROM MV_APLICACION", cn)) << Errores(cn);
+    EXPECT_EQ(rs.Fields(0).Type(), TipoCampo::adInteger);
+    EXPECT_EQ(rs.Fields(1).Type(), TipoCampo::adInteger);
+    EXPECT_EQ(rs.Fields(1).Value().ToLong(), 2000);
+    EXPECT_EQ(rs.Fields(2).Type(), TipoCampo::adVarChar);
+    EXPECT_EQ(rs.Fields(3).Value().ToCurrency().Crudo(), 3000000);
+}
+
+// Amounts of the ten-thousandth the server keeps: each value counts at its four decimals, a product
+// at its own finer ones; a value that is no number is refused with the server's conversion error.
+TEST_F(SQLite, SumaDeImportesConDecimalesYTextoNoNumerico) {
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IMPORTE, SALDO) VALUES ('FC', '1', 0.0001, 1.2345), "
+            "('FC', '2', 0.0002, 2.0001), ('FC', '3', 123456789.1234, -3.2346)");
+    EXPECT_EQ(Filas(cn, "SELECT SUM(IMPORTE), SUM(SALDO), SUM(IMPORTE * 3) FROM V_MV_CPTE"),
+              QStringLiteral("123456789.1237|0|370370367.3711"));
+    ASSERT_TRUE(cn.EjecutaScriptNativo("UPDATE V_MV_CPTE SET SALDO = 'abc' WHERE IDCOMPROBANTE = '2'"));
+    Recordset rs;
+    EXPECT_FALSE(rs.Open("SELECT SUM(SALDO) FROM V_MV_CPTE", cn));
+    EXPECT_EQ(cn.PrimerErrorNativo(), 8114) << Errores(cn);
+}
