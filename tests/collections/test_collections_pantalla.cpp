@@ -10,6 +10,7 @@
 #include "session/cfg.h"
 #include "session/dll_display.h"
 #include "session/formato.h"
+#include "session/menuexes.h"
 #include "session/servicios.h"
 #include "session/sesion.h"
 #include "support/operador_test.h"
@@ -214,6 +215,7 @@ TEST_F(Pantalla, ArrancaEnLaEmpresaDeDemostracion) {
   EXPECT_EQ(p.Estado.UnidadNegocio, QStringLiteral("   1"));
   EXPECT_EQ(p.Estado.VendedorUsuario, QStringLiteral("   1"));
   EXPECT_TRUE(p.Estado.RecordsetPrincipal->State());
+  EXPECT_TRUE(p.Estado.ListaMediosDePago.contains(QStringLiteral(" , EF"))) << p.Estado.ListaMediosDePago.toStdString();
   EXPECT_EQ(p.LBLUNEG->Caption(), QStringLiteral("   1"));
 
   // The chooser at start-up: the user's own unit only, no cash box, nothing shown; no button for a cashier.
@@ -672,6 +674,21 @@ TEST_F(Pantalla, CerrarGuardaLosValoresDelUsuario) {
   EXPECT_EQ(finPrograma, 1);
   EXPECT_NE(Valor(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO LIKE 'FrmMvPercibos%'")),
             QStringLiteral("0"));
+  // The next start restores the user's tick.
+  f->Destruye();
+  f.reset();
+  DBPrincipal().Cierra();
+  FrmMvPercibos& otra = Arranca();
+  EXPECT_EQ(otra.chkFijarFecha->Value(), vbChecked);
+}
+
+TEST_F(Pantalla, CuentaCorrienteSinElProgramaDeLaEstacion) {
+  // The account statement is a sibling program; with none configured the operator is told so.
+  FrmMvPercibos& p = Arranca();
+  op->Responde(vbOK);
+  p.UtilVek1_click(QStringLiteral("CuentaCorriente"));
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, TextoOpcionNoImplementada);
 }
 
 }  // namespace
