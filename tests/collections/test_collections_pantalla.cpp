@@ -692,3 +692,24 @@ TEST_F(Pantalla, CuentaCorrienteSinElProgramaDeLaEstacion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pantalla, UsuarioSinUnidadPropia) {
+  // The administrator's unit has no row among the units: at start-up nothing is listed and the unit stays as
+  // it was; the chooser then lists every unit.
+  usuario = QStringLiteral("ADMIN");
+  clave = QStringLiteral("admin2026");
+  Sql(QStringLiteral("UPDATE TA_USUARIOS SET UNEGOCIO = '   9' WHERE NOMBRE = 'ADMIN'"));
+  FrmMvPercibos& p = Arranca();
+  EXPECT_EQ(p.cboUnegocio->ListCount(), 0);
+  EXPECT_EQ(p.Estado.UnidadNegocio, QString());
+  p.Estado.UnidadNegocio = QStringLiteral("   7");
+  op->Responde(vbYes);
+  p.cmdChange_Click();
+  ASSERT_EQ(p.cboUnegocio->ListCount(), 2);
+  EXPECT_EQ(p.cboUnegocio->List(0), QStringLiteral("   1 Casa Central"));
+  EXPECT_EQ(p.Estado.UnidadNegocio, QStringLiteral("   7"));
+}
+
+}  // namespace
