@@ -1038,10 +1038,27 @@ void Escrituras(std::vector<Nodo>& seq, const Contexto& cx, QSet<long>& asignaci
             while (fin < seq.size() && !(seq[fin].tok.t == Tok::Coma && !seq[fin].grupo) &&
                    !EsPalabra(seq[fin].tok, "WHERE") && !EsPalabra(seq[fin].tok, "FROM"))
                 ++fin;
+            const TipoColumnaDialecto tc = cx.esquema->TipoColumna(tabla, NombreDe(seq[col]));
             if (fin == v + 1) {
                 std::vector<Nodo> valor{seq[v]};
-                ValorEscrito(valor, cx.esquema->TipoColumna(tabla, NombreDe(seq[col])));
+                ValorEscrito(valor, tc);
                 seq[v] = valor[0];
+            } else if (tc.importe && fin > v) {
+                // An amount computed by the statement (SALDO = SALDO + 0.1) is stored at the column's
+                // decimals, as the server stores it: no binary remainder accumulates row after row.
+                std::vector<Nodo> dentro(seq.begin() + long(v), seq.begin() + long(fin));
+                Comparaciones(dentro, cx, 0, QSet<long>());   // the top level's pass does not look inside
+                Nodo coma;
+                coma.tok = Tok{Tok::Coma, QStringLiteral(","), false};
+                dentro.push_back(coma);
+                dentro.push_back(Crudo(QString::number(tc.escala > 0 ? tc.escala : 4)));
+                Nodo g = Grupo(std::move(dentro));
+                g.tok.esp = false;
+                Nodo f = Crudo(QStringLiteral("ROUND"));
+                f.tok.esp = seq[v].tok.esp;
+                seq.erase(seq.begin() + long(v), seq.begin() + long(fin));
+                seq.insert(seq.begin() + long(v), {f, g});
+                fin = v + 2;
             }
             (void)ini;
             if (fin < seq.size() && seq[fin].tok.t == Tok::Coma && !seq[fin].grupo) {
@@ -1365,7 +1382,7 @@ QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std
         toks.clear();
         return r;
     }
-    int prof = 0, bloque = 0;
+    int prof = 0, bloque = 0, casos = 0;
     int ini = -1;
     size_t iniTok = 0, actual = 0;
     QString cab, cuerpoCab;
@@ -1381,6 +1398,7 @@ QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std
             }
         }
         ini = -1;
+        casos = 0;
         cab.clear();
         cuerpoCab.clear();
         siCondicion = false;
@@ -1402,6 +1420,17 @@ QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std
             const bool esTran = i + 1 < toks.size() &&
                                 (EsPalabra(toks[i + 1], "TRAN") || EsPalabra(toks[i + 1], "TRANSACTION") ||
                                  EsPalabra(toks[i + 1], "DISTRIBUTED"));
+            // CASE ... ELSE ... END of an expression: its ELSE and END start nothing.
+            if (ini >= 0 && m == QLatin1String("CASE")) {
+                ++casos;
+                previo = &t;
+                continue;
+            }
+            if (casos > 0 && (m == QLatin1String("ELSE") || m == QLatin1String("END"))) {
+                if (m == QLatin1String("END")) --casos;
+                previo = &t;
+                continue;
+            }
             if (m == QLatin1String("BEGIN") && !esTran && ini >= 0) {
                 ++bloque;   // BEGIN ... END block of an IF: the IF's statement
                 if (siCondicion) {
@@ -1726,12 +1755,14 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
         }
         if (cab == QLatin1String("IF")) {
             // IF <condition> <statement> [ELSE <statement>]
-            int prof = 0;
+            int prof = 0, casos = 0;
             size_t cuerpo = 0;
             for (size_t i = 1; i < toks.size(); ++i) {
                 if (toks[i].t == Tok::PA) ++prof;
                 if (toks[i].t == Tok::PC) --prof;
-                if (prof == 0 && toks[i].t == Tok::Ident && EsInicioSentencia(toks[i].s.toUpper()) &&
+                if (prof == 0 && EsPalabra(toks[i], "CASE")) ++casos;
+                else if (prof == 0 && casos > 0 && EsPalabra(toks[i], "END")) --casos;
+                else if (prof == 0 && casos == 0 && toks[i].t == Tok::Ident && EsInicioSentencia(toks[i].s.toUpper()) &&
                     !EsPalabra(toks[i], "END")) {
                     cuerpo = i;
                     break;
@@ -1741,12 +1772,19 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
             // The ELSE at depth 0 and outside BEGIN/END.
             size_t sino = 0;
             prof = 0;
+            casos = 0;
             int bloque = 0;
             for (size_t i = cuerpo; i < toks.size(); ++i) {
                 if (toks[i].t == Tok::PA) ++prof;
                 if (toks[i].t == Tok::PC) --prof;
                 if (prof) continue;
-                if (EsPalabra(toks[i], "BEGIN") && !(i + 1 < toks.size() && (EsPalabra(toks[i + 1], "TRAN") ||
+                if (EsPalabra(toks[i], "CASE"))
+                    ++casos;
+                else if (casos > 0 && EsPalabra(toks[i], "END"))
+                    --casos;
+                else if (casos > 0)
+                    continue;
+                else if (EsPalabra(toks[i], "BEGIN") && !(i + 1 < toks.size() && (EsPalabra(toks[i + 1], "TRAN") ||
                                                                              EsPalabra(toks[i + 1], "TRANSACTION"))))
                     ++bloque;
                 else if (EsPalabra(toks[i], "END") && bloque > 0)

@@ -18,6 +18,7 @@ struct TipoColumnaDialecto {
     Clase clase = Desconocida;
     long largo = 0;        // declared n of VARCHAR(n), 0 = unlimited
     bool importe = false;  // Numero: MONEY or DECIMAL(p,s) with s > 0 (read back as Currency)
+    int escala = 0;        // importe: its decimals (4 for MONEY)
 };
 
 class EsquemaDialecto {

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -35,8 +36,8 @@ TipoColumnaDialecto ClaseDe(const QString& declarado) {
     case adDBDate: t.clase = TipoColumnaDialecto::Fecha; break;
     case adDBTimeStamp: t.clase = TipoColumnaDialecto::FechaHora; break;
     case adVariant: t.clase = TipoColumnaDialecto::Otro; break;
-    case adCurrency: t.clase = TipoColumnaDialecto::Numero; t.importe = true; break;
-    case adNumeric: t.clase = TipoColumnaDialecto::Numero; t.importe = escala > 0; break;
+    case adCurrency: t.clase = TipoColumnaDialecto::Numero; t.importe = true; t.escala = 4; break;
+    case adNumeric: t.clase = TipoColumnaDialecto::Numero; t.importe = escala > 0; t.escala = escala; break;
     default: t.clase = TipoColumnaDialecto::Numero; break;
     }
     return t;
@@ -274,7 +275,7 @@ public:
                     switch (v.tipo) {
                     case SentenciaTraducida::Literal::Texto: r += u'\'' + QString(v.texto).replace(u'\'', QStringLiteral("''")) + u'\''; break;
                     case SentenciaTraducida::Literal::Entero: r += QString::number(v.entero); break;
-                    case SentenciaTraducida::Literal::Real: r += QString::number(v.real, 'g', 17); break;
+                    case SentenciaTraducida::Literal::Real: r += QString::number(v.real, 'g', QLocale::FloatingPointShortest); break;
                     case SentenciaTraducida::Literal::Nulo: r += QStringLiteral("NULL"); break;
                     }
                     i = j - 1;

@@ -190,6 +190,12 @@ const Construccion kConstrucciones[] = {
      "IF NOT EXISTS (SELECT 1 FROM dbo.TA_CONFIGURACION WHERE CLAVE = 'B') INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
      "VALUES ('B', 'nuevo') ELSE UPDATE dbo.TA_CONFIGURACION SET VALOR = 'cambiado' WHERE CLAVE = 'B'",
      "SELECT CLAVE, VALOR FROM TA_CONFIGURACION ORDER BY CLAVE", "A|cambiado;B|nuevo"},
+    {"case_con_else_en_un_update_y_en_un_upsert",
+     "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('A', '1'), ('B', '2')",
+     "UPDATE TA_CONFIGURACION SET VALOR = CASE WHEN CLAVE = 'a' THEN 'uno' ELSE 'otro' END WHERE CLAVE IN ('A', 'B')\r\n"
+     "IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'C') UPDATE TA_CONFIGURACION SET VALOR = CASE WHEN VALOR = 'x' "
+     "THEN 'y' ELSE 'z' END WHERE CLAVE = 'C' ELSE INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('C', CASE WHEN 1 = 1 THEN 'nuevo' ELSE 'no' END)",
+     "SELECT CLAVE, VALOR FROM TA_CONFIGURACION ORDER BY CLAVE", "A|uno;B|otro;C|nuevo"},
     {"if_exists_cuyo_update_busca_otra_fila_no_corre_el_else",
      "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('A', '1')",
      "IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'A') UPDATE TA_CONFIGURACION SET VALOR = 'u' WHERE CLAVE = 'NADA' "
@@ -335,6 +341,12 @@ TEST_F(SQLite, ImportesSeLeenComoCurrencyExacto) {
     for (int i = 0; i < 10; ++i) Ejecuta("UPDATE MA_CUENTAS_SALDOS SET SALDO = SALDO + 0.1 WHERE CUENTA = 'X'");
     ASSERT_TRUE(rs.Open("SELECT SALDO FROM MA_CUENTAS_SALDOS", cn));
     EXPECT_EQ(rs.Fields(0).Value().ToCurrency().Crudo(), 10000);   // 1.0000, not 0.9999999
+    // Stored at four decimals too: the statements themselves compare it exactly.
+    EXPECT_EQ(Crudo(CarpetaDePrueba() + QStringLiteral("/sqlite_ImportesSeLeenComoCurrencyExacto.db"),
+                    "SELECT SALDO = 1 FROM MA_CUENTAS_SALDOS"),
+              QStringLiteral("1"));
+    Ejecuta("UPDATE MA_CUENTAS_SALDOS SET SALDO = CASE WHEN CUENTA = 'x  ' THEN SALDO - 0.3 ELSE 0 END, IDVENDEDOR = '2' WHERE CUENTA = 'X'");
+    EXPECT_EQ(Filas(cn, "SELECT IDVENDEDOR FROM MA_CUENTAS_SALDOS WHERE SALDO = 0.7"), QStringLiteral("2"));
 }
 
 // ---- errors -----------------------------------------------------------------------------------------
