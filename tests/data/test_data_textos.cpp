@@ -3,6 +3,7 @@
 #include "data/textosql.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,7 +147,9 @@ TEST(Utilidades, FormatoYArchivos) {
     EXPECT_EQ(FormatoFechaHora(), QStringLiteral("dd/mm/yy hh:mm"));
     EXPECT_EQ(Format(Variant(QDateTime(QDate(2026, 12, 26), QTime(9, 7))), FormatoFechaHora()),
               QStringLiteral("26/12/26 09:07"));
-    const QString dir = qEnvironmentVariable("PERCIBOS_TEST_WORK", QStringLiteral("."));
+    QTemporaryDir temporal;
+    ASSERT_TRUE(temporal.isValid());
+    const QString dir = temporal.path();
     const QString archivo = dir + QStringLiteral("/existe.txt");
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
