@@ -45,15 +45,14 @@ std::vector<Tok> Tokeniza(const QString& q) {
     int i = 0;
     bool esp = false, linea = false;
     int parametros = 0, literales = 0;
-    auto push = [&](Tok::T t, const QString& s, int ini) {
-        Tok k;
+    auto push = [&](Tok::T t, QString s, int ini) {
+        Tok& k = v.emplace_back();
         k.t = t;
-        k.s = s;
+        k.s = std::move(s);
         k.esp = esp;
         k.linea = linea;
         k.pos = ini;
         k.fin = i;
-        v.push_back(k);
         esp = false;
         linea = false;
     };
@@ -116,6 +115,14 @@ std::vector<Tok> Tokeniza(const QString& q) {
         if (c == u'[' || c == u'"' || c == u'`') {
             const QChar cierre = c == u'[' ? u']' : c;
             ++i;
+            // Fast path: no doubled closing mark inside.
+            const int fin = int(q.indexOf(cierre, i));
+            if (fin >= 0 && (fin + 1 >= n || q[fin + 1] != cierre)) {
+                const int desde = i;
+                i = fin + 1;
+                push(Tok::Cita, q.mid(desde, fin - desde), ini);
+                continue;
+            }
             QString s;
             bool cerrada = false;
             while (i < n) {
@@ -1253,12 +1260,17 @@ void Dialecto::OlvidaPlantillas() const { plantillas_->porForma.clear(); }
 
 namespace {
 QString Forma(const std::vector<Tok>& toks) {
-    QString k;
-    k.reserve(int(toks.size()) * 8);
+    qsizetype n = 0;
+    for (const Tok& t : toks) n += 2 + (t.lit < 0 ? t.s.size() : 0);
+    QString k(n, Qt::Uninitialized);
+    QChar* p = k.data();
     for (const Tok& t : toks) {
-        k += QChar(char16_t(u'A' + int(t.t)));
-        if (t.lit < 0) k += t.s;
-        k += QChar(u'\x1f');
+        *p++ = QChar(char16_t(u'A' + int(t.t)));
+        if (t.lit < 0) {
+            std::copy(t.s.constBegin(), t.s.constEnd(), p);
+            p += t.s.size();
+        }
+        *p++ = QChar(u'\x1f');
     }
     return k;
 }
@@ -1298,30 +1310,59 @@ QString Dialecto::SinAcentos(const QString& s) {
 namespace {
 // dd/mm/yyyy, optionally " hh:mm" or " hh:mm:ss", without a regular expression (the common form).
 bool FechaRapida(const QString& t, QString* iso, bool* conHora) {
+    // dd/mm/yyyy or dd/mm/yy, then optionally " hh:mm" or " hh:mm:ss": the forms the statements write.
     const int n = int(t.size());
-    if (n != 10 && n != 16 && n != 19) return false;
-    auto d = [&](int i) { return t[i].isDigit() && t[i].unicode() < 128; };
+    int digitosAnio;
+    if (n == 10 || n == 16 || n == 19) digitosAnio = 4;
+    else if (n == 8 || n == 14 || n == 17) digitosAnio = 2;
+    else return false;
+    auto d = [&](int i) { return t[i].unicode() >= '0' && t[i].unicode() <= '9'; };
     auto v = [&](int i, int k) {
         int r = 0;
         for (int j = 0; j < k; ++j) r = r * 10 + (t[i + j].unicode() - '0');
         return r;
     };
-    if (!(d(0) && d(1) && t[2] == u'/' && d(3) && d(4) && t[5] == u'/' && d(6) && d(7) && d(8) && d(9))) return false;
+    if (!(d(0) && d(1) && t[2] == u'/' && d(3) && d(4) && t[5] == u'/')) return false;
+    for (int k = 6; k < 6 + digitosAnio; ++k)
+        if (!d(k)) return false;
+    const int h = 6 + digitosAnio;   // where the time starts
     int hh = 0, mi = 0, ss = 0;
-    if (n >= 16) {
-        if (!(t[10] == u' ' && d(11) && d(12) && t[13] == u':' && d(14) && d(15))) return false;
-        hh = v(11, 2);
-        mi = v(14, 2);
-        if (n == 19) {
-            if (!(t[16] == u':' && d(17) && d(18))) return false;
-            ss = v(17, 2);
+    if (n > h) {
+        if (!(t[h] == u' ' && d(h + 1) && d(h + 2) && t[h + 3] == u':' && d(h + 4) && d(h + 5))) return false;
+        hh = v(h + 1, 2);
+        mi = v(h + 4, 2);
+        if (n == h + 9) {
+            if (!(t[h + 6] == u':' && d(h + 7) && d(h + 8))) return false;
+            ss = v(h + 7, 2);
         }
     }
-    const QDate f(v(6, 4), v(3, 2), v(0, 2));
-    if (!f.isValid() || hh > 23 || mi > 59 || ss > 59) return false;
-    *iso = f.toString(QStringLiteral("yyyy-MM-dd"));
-    if (conHora) *conHora = n >= 16;
-    if (n >= 16) *iso += QStringLiteral(" %1:%2:%3").arg(hh, 2, 10, QChar(u'0')).arg(mi, 2, 10, QChar(u'0')).arg(ss, 2, 10, QChar(u'0'));
+    int anio = v(6, digitosAnio);
+    if (digitosAnio == 2) anio += anio < 50 ? 2000 : 1900;
+    const int mes = v(3, 2), dia = v(0, 2);
+    if (!QDate(anio, mes, dia).isValid() || hh > 23 || mi > 59 || ss > 59) return false;
+    char16_t b[19];
+    auto dos = [&](int at, int x) {
+        b[at] = char16_t(u'0' + x / 10);
+        b[at + 1] = char16_t(u'0' + x % 10);
+    };
+    dos(0, anio / 100);
+    dos(2, anio % 100);
+    b[4] = u'-';
+    dos(5, mes);
+    b[7] = u'-';
+    dos(8, dia);
+    int largo = 10;
+    if (n > h) {
+        b[10] = u' ';
+        dos(11, hh);
+        b[13] = u':';
+        dos(14, mi);
+        b[16] = u':';
+        dos(17, ss);
+        largo = 19;
+    }
+    *iso = QString(reinterpret_cast<const QChar*>(b), largo);
+    if (conHora) *conHora = n > h;
     return true;
 }
 }  // namespace
@@ -1417,7 +1458,7 @@ QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std
         if (prof == 0 && t.t == Tok::Ident) {
             // Only short words can be the keywords looked for here; names are not upper-cased.
             const QString m = t.s.size() <= 8 ? t.s.toUpper() : QString();
-            const bool esTran = i + 1 < toks.size() &&
+            const bool esTran = m == QLatin1String("BEGIN") && i + 1 < toks.size() &&
                                 (EsPalabra(toks[i + 1], "TRAN") || EsPalabra(toks[i + 1], "TRANSACTION") ||
                                  EsPalabra(toks[i + 1], "DISTRIBUTED"));
             // CASE ... ELSE ... END of an expression: its ELSE and END start nothing.
