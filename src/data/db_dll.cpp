@@ -1,4 +1,5 @@
 #include "data/db_dll.h"
+#include "esquema/esquema.h"
 
 #include "data/textosql.h"
 
@@ -180,6 +181,18 @@ bool DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             gCnn.SetConnectionTimeout(ConfiguracionDatosSesion().SegundosConexion);
             ok = gCnn.Open(texto, false);
             if (!ok && gCnn.ErrorCount() > 0) motivo = gCnn.Errors().first().Description;
+        }
+        if (ok && gCnn.EsSQLite()) {
+            // An embedded database made by an older version of the program is brought up to date before
+            // anything reads it; one made by a newer version is left untouched and refused.
+            // A file without the version table is not one of ours (or is being built) and is left as it is.
+            QString mensaje;
+            const int version = VersionEsquemaBase(gCnn);
+            if (version > 0 && version != VersionEsquemaPrograma() && !ActualizaEsquema(gCnn, &mensaje)) {
+                gCnn.Close();
+                ok = false;
+                motivo = mensaje;
+            }
         }
         if (ok) {
             gConnString = texto;

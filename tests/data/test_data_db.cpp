@@ -1,5 +1,6 @@
 // DB_Dll and the batch runner on a real embedded database file.
 #include "base_prueba.h"
+#include "esquema/esquema.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -321,3 +322,49 @@ TEST_F(PorODBC, TextoArmadoAbreYFalloPreguntaReintento) {
 }
 
 }  // namespace
+
+// An embedded company database is brought up to the program's schema when it is opened; one written by a newer
+// program is refused and left exactly as it was.
+TEST(BaseEmbebida, SeActualizaAlAbrirYUnaMasNuevaSeRechaza) {
+    const QString carpeta = qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::tempPath()) + QStringLiteral("/versiones");
+    QDir(carpeta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const auto archivos = ArchivosEsquema();
+    ASSERT_GE(archivos.size(), 2);
+    struct Caso { const char* nombre; int version; bool abre; int versionFinal; };
+    const int intermedia = archivos.at(archivos.size() / 2).Version;
+    const int programa = VersionEsquemaPrograma();
+    const Caso casos[] = {
+        {"ANTIGUA", intermedia, true, programa},
+        {"ACTUAL", programa, true, programa},
+        {"NUEVA", programa + 1, false, programa + 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = carpeta + u'/' + QString::fromLatin1(c.nombre) + QStringLiteral(".db");
+        {
+            Conexion cn;
+            ASSERT_TRUE(cn.Open(ruta, true));
+            ASSERT_TRUE(cn.EjecutaScriptNativo(QStringLiteral(
+                "CREATE TABLE ESQUEMA_VERSION (VERSION INTEGER PRIMARY KEY, ARCHIVO VARCHAR(100), FECHAHORA DATETIME);")));
+            for (const ArchivoEsquema& a : archivos) {
+                if (a.Version > c.version) break;
+                ASSERT_TRUE(cn.EjecutaScriptNativo(QString::fromUtf8(a.Texto))) << a.Nombre.toStdString();
+                ASSERT_TRUE(cn.EjecutaScriptNativo(
+                    QStringLiteral("INSERT INTO ESQUEMA_VERSION VALUES (%1, '%2', NULL);").arg(a.Version).arg(a.Nombre)));
+            }
+            if (c.version > programa)
+                ASSERT_TRUE(cn.EjecutaScriptNativo(
+                    QStringLiteral("INSERT INTO ESQUEMA_VERSION VALUES (%1, 'futura', NULL);").arg(c.version)));
+        }
+        DB_Dll db;
+        db.gServidor = QStringLiteral("sqlite:") + carpeta;
+        db.gDBName = QString::fromLatin1(c.nombre);
+        EXPECT_EQ(db.OpenServerADODB(false, 3, QString(), false, false), c.abre);
+        EXPECT_EQ(db.gOpenFlag, c.abre);
+        db.Cierra();
+        Conexion cn;
+        ASSERT_TRUE(cn.Open(ruta, false));
+        EXPECT_EQ(VersionEsquemaBase(cn), c.versionFinal);
+    }
+}
