@@ -120,7 +120,7 @@ std::vector<Tok> Tokeniza(const QString& q) {
             if (fin >= 0 && (fin + 1 >= n || q[fin + 1] != cierre)) {
                 const int desde = i;
                 i = fin + 1;
-                push(Tok::Cita, q.mid(desde, fin - desde), ini);
+                push(Tok::Cita, QString::fromRawData(q.constData() + desde, fin - desde), ini);
                 continue;
             }
             QString s;
@@ -172,7 +172,9 @@ std::vector<Tok> Tokeniza(const QString& q) {
         }
         if (c.isLetter() || c == u'_' || c == u'#') {
             while (i < n && (q[i].isLetterOrNumber() || q[i] == u'_' || q[i] == u'#' || q[i] == u'$')) ++i;
-            push(Tok::Ident, q.mid(ini, i - ini), ini);   // names are kept (schema caches): owned
+            // Names point into the statement text too; whatever keeps one beyond the statement (the
+            // schema cache) makes its own copy.
+            push(Tok::Ident, QString::fromRawData(q.constData() + ini, i - ini), ini);
             continue;
         }
         ++i;

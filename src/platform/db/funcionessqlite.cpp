@@ -384,8 +384,10 @@ void Suma(sqlite3_context* c, int, sqlite3_value** v) {
 // and added as such, so 0.1 + 0.2 over any number of rows is 0.3 and not the drifting double sum.
 // The result is the double nearest the exact total (a whole number when it has no decimals), which
 // the recordset reads back as Currency.
+// SQLite hands aggregate state aligned to 8 bytes only.
+typedef __int128 Entero128 __attribute__((aligned(8)));
 struct SumaExacta {
-    __int128 total = 0;
+    Entero128 total = 0;
     long long filas = 0;
     bool error = false;
 };

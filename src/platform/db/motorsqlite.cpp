@@ -123,7 +123,7 @@ public:
 
     // ---- schema knowledge ---------------------------------------------------------------------
     const InfoTabla& Tabla(const QString& nombre) const {
-        const QString k = Clave(nombre);
+        QString k = Clave(nombre);
         auto it = tablas_.find(k);
         if (it != tablas_.end()) return *it;
         InfoTabla t;
@@ -152,6 +152,7 @@ public:
         }
         sqlite3_finalize(st);
         if (t.existe && t.clave.isEmpty()) t.clave = ClaveUnica(nombre);
+        k.detach();   // the name may point into a statement's text: the cache keeps a copy of its own
         return *tablas_.insert(k, t);
     }
 
