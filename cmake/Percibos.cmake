@@ -4,7 +4,8 @@
 #     a static library; its folder and src/ are on the include path of whoever links it.
 #   percibos_test(NAME SOURCES t.cpp DEPS lib ...)
 #     a GoogleTest program registered with CTest; runs with the offscreen Qt platform,
-#     in its own scratch folder, with PERCIBOS_SOURCE_DIR pointing at the checkout.
+#     each test case in a scratch folder of its own (also in PERCIBOS_TEST_WORK), with
+#     PERCIBOS_SOURCE_DIR pointing at the checkout.
 
 function(percibos_library name)
   cmake_parse_arguments(P "" "" "SOURCES;DEPS" ${ARGN})
@@ -28,13 +29,35 @@ function(percibos_test name)
   endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${work})
+  set(env "QT_QPA_PLATFORM=offscreen;PERCIBOS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(PERCIBOS_SANITIZE)
+    # The third-party leak suppressions apply however ctest is started, with or without the preset.
+    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS
     PROPERTIES
       TIMEOUT ${P_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PERCIBOS_SOURCE_DIR=${PROJECT_SOURCE_DIR};PERCIBOS_TEST_WORK=${work}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # CTest runs every test case as a process of its own, many at once: each case gets a scratch folder of
+  # its own (working directory and PERCIBOS_TEST_WORK), so fixed file names cannot collide between cases.
+  # The environment is set here too because gtest_discover_tests writes a list-valued property as
+  # separate arguments, and only the first variable of ENVIRONMENT would reach the tests.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_entorno.cmake)
+  file(CONFIGURE OUTPUT ${script} CONTENT [==[
+foreach(caso IN LISTS @name@_TESTS)
+  string(REGEX REPLACE "  # GetParam\\(\\).*$" "" carpeta "${caso}")
+  string(MAKE_C_IDENTIFIER "${carpeta}" carpeta)
+  set(carpeta "@work@/${carpeta}")
+  file(MAKE_DIRECTORY "${carpeta}")
+  set_tests_properties("${caso}" PROPERTIES WORKING_DIRECTORY "${carpeta}"
+    ENVIRONMENT "@env@;PERCIBOS_TEST_WORK=${carpeta}")
+endforeach()
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # Adds every direct sub-folder of the current folder that has a CMakeLists.txt, in name order.
