@@ -207,7 +207,20 @@ std::vector<Tok> Tokeniza(const QString& q) {
 }
 
 bool EsPalabra(const Tok& t, const char* p) {
-    return t.t == Tok::Ident && t.s.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
+    // The words looked for are ASCII: compared letter by letter, ignoring case, without Qt's general
+    // case folding (this runs for most tokens of every statement).
+    if (t.t != Tok::Ident) return false;
+    const qsizetype n = t.s.size();
+    const QChar* c = t.s.constData();
+    for (qsizetype k = 0; k < n; ++k) {
+        const char a = p[k];
+        if (!a) return false;
+        char16_t x = c[k].unicode();
+        if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
+        const char16_t y = char16_t(a >= 'a' && a <= 'z' ? a - 32 : a);
+        if (x != y) return false;
+    }
+    return p[n] == 0;
 }
 
 QString Mayus(const Tok& t) { return t.t == Tok::Ident ? t.s.toUpper() : QString(); }
