@@ -55,6 +55,9 @@ TEST_P(AstNumeroDeAsiento, SiguienteNumeroLibre)
 
 const QString kRS255 = QString(QChar(0xFF)) + QStringLiteral("RS");
 
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoAsiento& c, std::ostream* os) { *os << c.nombre; }
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, AstNumeroDeAsiento,
     ::testing::Values(
@@ -139,6 +142,9 @@ TEST_P(AstImpresionDeAsiento, UnTrabajoConSusFormulas)
 
 const QString kCpte = QStringLiteral("{MV_ASIENTOS.TC} = 'CB' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND "
                                      "{MV_ASIENTOS.NUMERO} = '00000042' AND {MV_ASIENTOS.LETRA} = 'X'");
+
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoImpresion& c, std::ostream* os) { *os << c.nombre; }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AstImpresionDeAsiento,

@@ -80,6 +80,9 @@ void GeneralSinRI(AstCuentas& t)
     t.Cfg("CuentaDesCuentosOtorgados", " 4102 ");
 }
 
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoImpuestos& c, std::ostream* os) { *os << c.nombre; }
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, AstCuentasDeImpuestos,
     ::testing::Values(
@@ -213,6 +216,9 @@ TEST_P(AstMediosDePago, Clasifica)
         EXPECT_EQ(codigo, c.codigoSale);
     }
 }
+
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoMedio& c, std::ostream* os) { *os << c.nombre; }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AstMediosDePago,

@@ -47,6 +47,9 @@ TEST_P(AstSiguienteNumero, ProponeYMueveMasAllaDeLoArchivado)
     EXPECT_EQ(p.letra, c.sale.letra);
 }
 
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoSiguiente& c, std::ostream* os) { *os << c.nombre; }
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, AstSiguienteNumero,
     ::testing::Values(
@@ -225,6 +228,9 @@ TEST_P(AstEleccionDeLibro, EligeElTalonario)
     EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" | ").toStdString();
 }
 
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoLibro& c, std::ostream* os) { *os << c.nombre; }
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, AstEleccionDeLibro,
     ::testing::Values(
@@ -370,6 +376,9 @@ TEST_P(AstPuntoDeVenta, AceptaORechaza)
     EXPECT_EQ(numero, c.numeroSale);
 }
 
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoPunto& c, std::ostream* os) { *os << c.nombre; }
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, AstPuntoDeVenta,
     ::testing::Values(
@@ -470,6 +479,9 @@ void DosLibrosFC(AstNumeracion& t)
     t.LibroLetra("FC", 3, "A", 2, 1, 5000, 10);
 }
 
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoValida& c, std::ostream* os) { *os << c.nombre; }
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, AstValidacionDeLibro,
     ::testing::Values(
@@ -563,6 +575,9 @@ TEST_P(AstContadorDelLibro, SoloAvanza)
     EXPECT_EQ(Valor("SELECT FECHAHORA_MODIFICACION FROM V_TA_CPTE WHERE CODIGO = 'CB'").ToString() != "01/01/26 00:00",
               c.sella);
 }
+
+// The case prints as its name: its raw bytes hold addresses, so the test names would change with every build.
+static void PrintTo(const CasoContador& c, std::ostream* os) { *os << c.nombre; }
 
 INSTANTIATE_TEST_SUITE_P(Casos, AstContadorDelLibro,
                          ::testing::Values(CasoContador{"Atras", 120, "118", 120, false},
