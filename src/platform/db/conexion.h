@@ -46,6 +46,13 @@
 // Amount columns: MONEY or DECIMAL(p,s) / NUMERIC(p,s) (DECIMAL(19,4) for amounts). Stored with numeric
 //   affinity; read back as Currency rounded to s decimals (4 for MONEY / DECIMAL(19,4)), never a drifting
 //   double. DECIMAL with s = 0 reads as a Long/Double whole number.
+//   SUM(x) / AVG(x) in a statement, where x reads an amount column, run as exact aggregates
+//   (pc_suma_importe / pc_promedio_importe: each value taken as whole ten-thousandths; the _decimal
+//   forms at 8 decimals where x multiplies, divides or mixes in other numbers), so HAVING SUM(IMPORTE) = 300 holds after
+//   3,000 rows of 0.1; their result columns, and result expressions of amount columns only (MAX(IMPORTE),
+//   SALDO + 1.5), read as Currency. UPDATE t SET amount = <expression> stores ROUND(<expression>, s).
+//   Views are native SQLite: a view that adds amounts should call pc_suma_importe(x) itself (SUM there
+//   adds doubles); its computed columns carry no declared type and read as Double.
 // Integers:       SMALLINT (Integer), INTEGER / INT (Long), BIT (Boolean, stored 0/1).
 // Identity:       ID INTEGER PRIMARY KEY AUTOINCREMENT. @@IDENTITY and SCOPE_IDENTITY() give the
 //   connection's last inserted rowid ("SELECT @@IDENTITY AS ID FROM t" gives one row).
