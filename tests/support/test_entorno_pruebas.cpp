@@ -1,0 +1,36 @@
+// The environment CTest gives every test case: the offscreen platform, the checkout, and a scratch folder of
+// the case's own, also as its working directory. Cases run as separate processes many at once, so files with
+// fixed names in a shared folder would collide; this program only means something when run through ctest.
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Variable(const char* nombre) { return qEnvironmentVariable(nombre); }
+
+TEST(EntornoDePruebas, VariablesQueLleganAlCaso) {
+  EXPECT_EQ(Variable("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  EXPECT_EQ(QDir(Variable("PERCIBOS_SOURCE_DIR")).canonicalPath(), QDir(QStringLiteral(PERCIBOS_SOURCE_DIR)).canonicalPath())
+      << "PERCIBOS_SOURCE_DIR does not reach the test; run it through ctest";
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_TRUE(Variable("LSAN_OPTIONS").contains(QStringLiteral("tests/support/lsan.supp")))
+      << "the leak suppressions do not reach the test: " << Variable("LSAN_OPTIONS").toStdString();
+#endif
+}
+
+TEST(EntornoDePruebas, CadaCasoTrabajaEnSuPropiaCarpeta) {
+  const QString trabajo = Variable("PERCIBOS_TEST_WORK");
+  ASSERT_FALSE(trabajo.isEmpty()) << "PERCIBOS_TEST_WORK does not reach the test; run it through ctest";
+  const QFileInfo carpeta(trabajo);
+  ASSERT_TRUE(carpeta.isDir()) << trabajo.toStdString();
+  EXPECT_EQ(carpeta.canonicalFilePath(), QDir::current().canonicalPath());
+  EXPECT_TRUE(carpeta.canonicalFilePath().startsWith(QDir(QStringLiteral(PERCIBOS_BINARY_DIR)).canonicalPath() + u'/'))
+      << trabajo.toStdString();
+  // The folder is named after the case, so no two cases share it.
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  EXPECT_EQ(carpeta.fileName(), QStringLiteral("%1_%2").arg(info->test_suite_name(), info->name()));
+}
+
+}  // namespace
