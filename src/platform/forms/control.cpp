@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStringList>
 #include <QToolTip>
 
 void ErrorFormularios(int numero, const QString& descripcion, const QString& origen) {
@@ -72,7 +73,30 @@ int ColorDesdeQt(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 // ---------------------------------------------------------------------------------------------
 // Fonts
 
+namespace {
+// The designed faces are Windows faces. Where they are missing, the stand-ins are the free faces drawn to
+// the same widths (Helvetica and Times metrics), so text designed to fit its box still fits; the generic
+// fallback (a wide sans) would cut or wrap it.
+void SustitutosDeFuentes() {
+  static const bool hecho = [] {
+    const QStringList sans = {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                              QStringLiteral("DejaVu Sans")};
+    const QStringList serif = {QStringLiteral("Nimbus Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
+                               QStringLiteral("DejaVu Serif")};
+    const QStringList mono = {QStringLiteral("Nimbus Mono PS"), QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                              QStringLiteral("DejaVu Sans Mono")};
+    for (const char* n : {"MS Sans Serif", "Microsoft Sans Serif", "Segoe UI", "Arial", "Tahoma", "Verdana", "Helvetica"})
+      QFont::insertSubstitutions(QString::fromLatin1(n), sans);
+    for (const char* n : {"Times New Roman", "Times", "MS Serif"}) QFont::insertSubstitutions(QString::fromLatin1(n), serif);
+    for (const char* n : {"Courier New", "Courier"}) QFont::insertSubstitutions(QString::fromLatin1(n), mono);
+    return true;
+  }();
+  (void)hecho;
+}
+}  // namespace
+
 QFont Fuente::Qt() const {
+  SustitutosDeFuentes();
   QFont f(Name);
   if (Size > 0) f.setPointSizeF(Size);
   f.setBold(Bold);

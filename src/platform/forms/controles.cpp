@@ -1348,6 +1348,25 @@ protected:
   }
   SSTab* t_;
 };
+
+// The tabs take the strip's designed height: the style's own tab is taller than a designed strip, and
+// drawn into the shorter strip it would lose the lower half of its caption.
+class BarraFichas : public QTabBar {
+public:
+  using QTabBar::QTabBar;
+  int alto = 0;
+protected:
+  QSize tabSizeHint(int i) const override {
+    QSize s = QTabBar::tabSizeHint(i);
+    if (alto > 0) s.setHeight(alto);
+    return s;
+  }
+  QSize minimumTabSizeHint(int i) const override {
+    QSize s = QTabBar::minimumTabSizeHint(i);
+    if (alto > 0) s.setHeight(alto);
+    return s;
+  }
+};
 }  // namespace
 
 SSTab::SSTab() { SetTabs(3); }
@@ -1355,7 +1374,7 @@ SSTab::SSTab() { SetTabs(3); }
 void SSTab::CreaWidget(QWidget* padre) {
   auto* w = new TabWidget(this, padre);
   w->setAutoFillBackground(true);
-  barra_ = new QTabBar(w);
+  barra_ = new BarraFichas(w);
   barra_->setDrawBase(false);
   barra_->setExpanding(false);
   barra_->setFocusPolicy(Qt::NoFocus);
@@ -1405,6 +1424,11 @@ void SSTab::AplicaGeometria() {
   if (!widget_) return;
   const int alto = std::max(1, TwipsAPixeles(tabHeight_));
   static_cast<TabWidget*>(widget_.data())->altoBarra = alto;
+  if (barra_ && static_cast<BarraFichas*>(barra_)->alto != alto) {
+    static_cast<BarraFichas*>(barra_)->alto = alto;
+    // Changing a tab's text makes the bar lay its tabs out again with the new height.
+    for (int i = 0; i < barra_->count(); ++i) barra_->setTabText(i, barra_->tabText(i));
+  }
   if (barra_) barra_->setGeometry(2, 0, widget_->width() - 4, alto);
   for (auto& p : paginas_)
     if (p) p->setGeometry(0, 0, widget_->width(), widget_->height());

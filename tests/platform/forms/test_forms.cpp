@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -146,6 +147,24 @@ TEST_F(Muestra, Contenedores) {
   f.SSTab1->SetTab(1);
   EXPECT_TRUE(f.TxtEnFicha->EstaVisibleEnPantalla());
   EXPECT_FALSE(f.MSFlexGrid1->EstaVisibleEnPantalla());
+}
+
+// A designed tab strip is shorter than the style's own tabs: each tab must stay within the strip, tall enough
+// for its caption's line, whatever height the form gives the strip.
+TEST_F(Muestra, LasFichasCabenEnElAltoDeLaTira) {
+  auto* barra = f.SSTab1->Widget()->findChild<QTabBar*>();
+  ASSERT_NE(barra, nullptr);
+  for (double alto : {300.0, 240.0}) {
+    f.SSTab1->SetTabHeight(alto);
+    DoEvents();
+    const int px = barra->height();
+    for (int i = 0; i < barra->count(); ++i) {
+      const QRect r = barra->tabRect(i);
+      SCOPED_TRACE(barra->tabText(i).toStdString() + " / " + std::to_string(alto));
+      EXPECT_LE(r.bottom(), px - 1);
+      EXPECT_GE(r.height(), QFontMetrics(barra->font()).height());
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
