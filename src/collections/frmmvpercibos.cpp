@@ -241,7 +241,10 @@ void FrmMvPercibos::Form_Load() {
          FrmPedido->SetEnabled(pedido);
          FrmPedido->SetVisible(pedido);
        }
-    << [&] { CargaBarraEstado(*sbStatusBar, QString()); }
+    << [&] {
+         CargaBarraEstado(*sbStatusBar, QString());
+         MuestraServidorEnBarra();
+       }
     << [&] { ModoTPV() = HayServidorTPV(); }
     << [&] {
          if (!ModoTPV()) {
@@ -305,6 +308,19 @@ void FrmMvPercibos::Form_Load() {
     << [&] { UtilVek1->SetTopOffset(70); };
   p.Run();
   (void)sesionAbierta;
+}
+
+void FrmMvPercibos::MuestraServidorEnBarra() {
+  // A database kept in a file on this computer has no server: the panel says so, instead of showing the
+  // folder the file lies in, which means nothing to the cashier.
+  const QString servidor = DBPrincipal().gServidor.trimmed();
+  if (!servidor.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) return;
+  try {
+    Panel& p = sbStatusBar->Panels(QStringLiteral("SERVER"));
+    p.Text = QStringLiteral("Local");
+    sbStatusBar->Refresca();
+  } catch (const std::exception&) {
+  }
 }
 
 void FrmMvPercibos::ConectaServidorCentral() {
@@ -559,6 +575,11 @@ void FrmMvPercibos::UtilVek1_GotFocus() { txtfields(0).SetCausesValidation(false
 
 void FrmMvPercibos::InicializaGrids() {
   const auto ancho = [this](int x) { return x == 0 ? 0.0 : std::round(TextWidth(QString(x, QLatin1Char('X')))); };
+  // A shown column is never narrower than its heading, with the cell's margins on both sides.
+  const auto anchoConTitulo = [&](int x, const QString& titulo) {
+    const double a = ancho(x);
+    return a == 0.0 ? a : std::max(a, std::round(TextWidth(titulo)) + 150.0);
+  };
   LblPendientes->SetCaption(QStringLiteral("Débitos Pendientes : 0.00"));
   lblCreditosPendientes->SetCaption(QStringLiteral("Creditos Pendientes : 0.00"));
   LblSaldo->SetCaption(QStringLiteral("Saldo : 0.00"));
@@ -576,7 +597,7 @@ void FrmMvPercibos::InicializaGrids() {
   static const std::pair<const char*, int> kCols1[] = {{"Cpte", 5}, {"Suc.", 5}, {"Numero", 8}, {"Let", 2},
                                                         {"Saldo", 10}, {"a Cobrar", 10}, {"Vendedor", 7}};
   for (int c = 0; c < 7; ++c) {
-    g1.SetColWidth(c, ancho(kCols1[c].second));
+    g1.SetColWidth(c, anchoConTitulo(kCols1[c].second, QString::fromUtf8(kCols1[c].first)));
     g1.SetTextMatrix(0, c, QString::fromUtf8(kCols1[c].first));
   }
   TxtEdit->SetVisible(false);
@@ -598,7 +619,7 @@ void FrmMvPercibos::InicializaGrids() {
                              {14, "AuxCuentaOrigen", 0}, {15, "AuxMedioDePago", 0}, {16, "Moneda", 0},
                              {17, "Cotizacion", 0}};
   for (const C& c : kCols2) {
-    g2.SetColWidth(c.col, ancho(c.x));
+    g2.SetColWidth(c.col, anchoConTitulo(c.x, QString::fromUtf8(c.titulo)));
     g2.SetTextMatrix(0, c.col, QString::fromUtf8(c.titulo));
   }
   txtEdit2->SetVisible(false);

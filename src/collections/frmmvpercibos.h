@@ -122,6 +122,7 @@ protected:
 
 private:
   void ConectaServidorCentral();
+  void MuestraServidorEnBarra();
   void MuestraCambioUnidadNegocio(bool AlIniciar);
   void CargarUnidadesNegocio(bool Todas);
   void CargarCajas(bool Todas);
