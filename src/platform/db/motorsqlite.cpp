@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace {
@@ -598,12 +599,16 @@ private:
             }
             preparadas_.insert(t.sqlConMarcas, st);
         }
+        // The texts stay here until the statement is reset and its bindings cleared: SQLite reads
+        // them in place instead of copying each one.
+        QVarLengthArray<QByteArray, 16> textos;
         for (int i = 0; i < t.literales.size(); ++i) {
             const auto& v = t.literales[i];
             switch (v.tipo) {
             case SentenciaTraducida::Literal::Texto: {
-                const QByteArray b = v.texto.toUtf8();
-                sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                textos.append(v.texto.toUtf8());
+                const QByteArray& b = textos.back();
+                sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
                 break;
             }
             case SentenciaTraducida::Literal::Entero: sqlite3_bind_int64(st, i + 1, v.entero); break;
