@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -243,6 +245,54 @@ TEST_F(Pantalla, ArrancaEnLaEmpresaDeDemostracion) {
   ASSERT_FALSE(img.isNull()) << png.toStdString();
   EXPECT_GT(img.width(), 600);
   EXPECT_GT(ProporcionNoUniforme(img), 0.2);
+}
+
+// What the cashier reads must be whole: every caption of a label, check box and tab fits the place the
+// screen gives it, every grid heading fits its column, and the status bar names no folder.
+TEST_F(Pantalla, LosTextosSeLeenEnteros) {
+  FrmMvPercibos& p = Arranca();
+  const auto sinAcelerador = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("&(?!&)"))).trimmed(); };
+  int revisados = 0;
+  for (Control* c : p.Controls()) {
+    QWidget* w = c->Widget();
+    if (!w) continue;
+    QString texto;
+    int sobra = 0;
+    if (auto* l = dynamic_cast<Label*>(c)) texto = l->Caption();
+    else if (auto* k = dynamic_cast<CheckBox*>(c)) {
+      texto = k->Caption();
+      sobra = 20;  // the box and its gap
+    } else continue;
+    texto = sinAcelerador(texto);
+    if (texto.isEmpty()) continue;
+    SCOPED_TRACE(c->Name().toStdString() + ": " + texto.toStdString());
+    EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(texto) + sobra, w->width());
+    ++revisados;
+  }
+  EXPECT_GT(revisados, 15);
+
+  auto* barra = p.SSTab1->Widget()->findChild<QTabBar*>();
+  ASSERT_NE(barra, nullptr);
+  for (int i = 0; i < barra->count(); ++i) {
+    SCOPED_TRACE(barra->tabText(i).toStdString());
+    EXPECT_LE(barra->tabRect(i).bottom(), barra->height() - 1);
+    EXPECT_GE(barra->tabRect(i).height(), QFontMetrics(barra->font()).height());
+  }
+
+  for (MSFlexGrid* g : {p.MSFlexGrid1.get(), p.MSFlexGrid2.get()})
+    for (int c = 0; c < g->Cols(); ++c) {
+      const QString titulo = g->TextMatrix(0, c);
+      if (titulo.isEmpty() || g->ColWidth(c) == 0) continue;
+      SCOPED_TRACE(titulo.toStdString());
+      EXPECT_GT(g->ColWidth(c), p.TextWidth(titulo));
+    }
+
+  const QString servidor = p.sbStatusBar->Panels(QStringLiteral("SERVER")).Text;
+  EXPECT_EQ(servidor, QStringLiteral("Local"));
+
+  // The payment-means side, pictured for a look as the operator sees it.
+  p.SSTab1->SetTab(1);
+  EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("frmmvpercibos_medios"))).isNull());
 }
 
 struct CasoLinea {
