@@ -1,6 +1,7 @@
 // The data-entry object driven through real key events on a shown form: the key filters of date, time,
 // plate and amount boxes (texts and caret positions), Enter and arrow navigation, and the set-up calls on
 // a real database table.
+#include <ostream>
 #include "ui/dll_texto.h"
 
 #include "data/db_dll.h"
@@ -86,6 +87,13 @@ struct CasoTecla {
   const char* Final;
   int CaretFinal;
 };
+// Test names carry the case's own text, not its bytes (which hold addresses and change every build).
+void PrintTo(const CasoTecla& c, std::ostream* os) {
+    std::string t(c.Nombre);
+    for (char& ch : t) if (ch == '\r' || ch == '\n') ch = ' ';
+    *os << (t.size() > 40 ? t.substr(0, 40) + "..." : t);
+}
+
 
 const CasoTecla kCasos[] = {
     // Date mask: digits land in place, the slashes are skipped, the box never inserts the key itself.

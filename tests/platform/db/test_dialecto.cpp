@@ -1,5 +1,6 @@
 // The dialect layer's text work: how a batch splits into statements, which date texts are dates,
 // and statement forms whose translation is checked on a real file.
+#include <ostream>
 #include "esquema_prueba.h"
 #include "platform/db/dialecto.h"
 #include "platform/db/recordset.h"
@@ -12,6 +13,13 @@ struct Division {
     const char* lote;
     int sentencias;
 };
+// Test names carry the case's own text, not its bytes (which hold addresses and change every build).
+void PrintTo(const Division& c, std::ostream* os) {
+    std::string t(c.lote);
+    for (char& ch : t) if (ch == '\r' || ch == '\n') ch = ' ';
+    *os << (t.size() > 40 ? t.substr(0, 40) + "..." : t);
+}
+
 
 const Division kDivisiones[] = {
     {"\rINSERT INTO MV_APLICACION (TC) VALUES ('CB')\rINSERT INTO MV_APLICACION (TC) VALUES ('CB')", 2},
@@ -45,6 +53,13 @@ struct Fecha {
     const char* texto;
     const char* iso;   // empty: not a date
 };
+// Test names carry the case's own text, not its bytes (which hold addresses and change every build).
+void PrintTo(const Fecha& c, std::ostream* os) {
+    std::string t(c.texto);
+    for (char& ch : t) if (ch == '\r' || ch == '\n') ch = ' ';
+    *os << (t.size() > 40 ? t.substr(0, 40) + "..." : t);
+}
+
 const Fecha kFechas[] = {
     {"05/03/2026", "2026-03-05"},          {"5/3/2026", "2026-03-05"},
     {"05/03/26", "2026-03-05"},            {"31/12/49", "2049-12-31"},

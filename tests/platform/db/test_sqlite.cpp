@@ -1,5 +1,6 @@
 // The embedded back end on real SQLite files: the program's statements as the callers write them,
 // with the results the server gives.
+#include <ostream>
 #include "esquema_prueba.h"
 #include "platform/db/conexion.h"
 #include "platform/db/recordset.h"
@@ -65,6 +66,13 @@ struct Construccion {
     const char* consulta;      // read back (empty: the statement's own result)
     const char* esperado;
 };
+// Test names carry the case's own text, not its bytes (which hold addresses and change every build).
+void PrintTo(const Construccion& c, std::ostream* os) {
+    std::string t(c.nombre);
+    for (char& ch : t) if (ch == '\r' || ch == '\n') ch = ' ';
+    *os << (t.size() > 40 ? t.substr(0, 40) + "..." : t);
+}
+
 
 const Construccion kConstrucciones[] = {
     {"hint_nolock_y_codigo_ajustado",
