@@ -908,7 +908,11 @@ void Frame::AplicaEstilo() {
   Control::AplicaEstilo();
   auto* g = qobject_cast<QGroupBox*>(widget_.data());
   if (!g) return;
-  g->setStyleSheet(borderStyle_ == 0 ? QStringLiteral("QGroupBox{border:none;margin-top:0px;}") : QString());
+  // A frame hides what lies behind it, as its face colour says; the borderless frame's style sheet would
+  // otherwise leave it see-through (a tab strip's edge showed across the captions inside it).
+  g->setStyleSheet(borderStyle_ == 0 ? QStringLiteral("QGroupBox{border:none;margin-top:0px;background-color:%1;}")
+                                           .arg(ColorQt(backColor_).name())
+                                     : QString());
 }
 
 void Frame::AsignaPropiedad(const QString& n, const QString& v) {

@@ -167,6 +167,22 @@ TEST_F(Muestra, LasFichasCabenEnElAltoDeLaTira) {
   }
 }
 
+// A frame without border still hides what lies behind it with its face colour, as a frame with border does.
+TEST_F(Muestra, MarcoSinBordeTapaLoQueTieneDetras) {
+  for (int borde : {1, 0}) {
+    SCOPED_TRACE(borde);
+    f.Frame1->SetBorderStyle(borde);
+    f.Frame1->SetBackColor(RGB(255, 0, 0));
+    DoEvents();
+    const QImage img = f.Ventana()->grab().toImage();
+    QWidget* w = f.Frame1->Widget();
+    // Lower right inside the frame: no child control there.
+    const QPoint punto = w->mapTo(f.Ventana(), QPoint(w->width() - 12, w->height() - 12));
+    const QColor c = img.pixelColor(punto * img.devicePixelRatio());
+    EXPECT_TRUE(c.red() > 230 && c.green() < 30 && c.blue() < 30) << c.name().toStdString();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Event orders through real keys and clicks
 
