@@ -235,7 +235,12 @@ void FrmMvPercibos::Form_Load() {
          else AplicarEstiloFormulario(*this, true, -1);
        }
     << [&] { cargarbotones(); }
-    << [&] { MuestraCambioUnidadNegocio(true); }
+    << [&] {
+         MuestraCambioUnidadNegocio(true);
+         // The unit's box starts a little inside the change button: a label lies under the button, so the
+         // button's edge stays whole.
+         LBLUNEG->ZOrder(1);
+       }
     << [&] {
          const bool pedido = Si(QStringLiteral("RelacionaCBaNP"));
          FrmPedido->SetEnabled(pedido);
