@@ -563,6 +563,7 @@ TEST_F(Pantalla, CambioDeUnidadDeNegocioYCaja) {
   p.UtilVek1_click(QStringLiteral("UNIDADNEGOCIO"));
   EXPECT_TRUE(p.FrmChange->Visible());
   EXPECT_FALSE(p.FrmEnc(0).Visible());
+  EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("frmmvpercibos_unidad"))).isNull());
   ASSERT_EQ(p.cboUnegocio->ListCount(), 2);
   EXPECT_EQ(p.cboUnegocio->List(0), QStringLiteral("   1 Casa Central"));
   EXPECT_EQ(p.cboUnegocio->List(1), QStringLiteral("   2 Sucursal Rosario"));
