@@ -5,6 +5,7 @@
 #include "collections/frmmvpercibos.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
+#include "platform/forms/operadorqt.h"
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "session/sesion.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Percibos"));
     QApplication::setApplicationDisplayName(QStringLiteral("Carga de Percibos"));
+    // Every notice and question of the program is shown to the operator in a real dialog.
+    InstalaOperadorQt();
 
     // Reports read their rows through the session's open main connection: no second login is ever made.
     KolmVek2::Reporte::Instancia().InstalaFabricaFuentes([](const QString&) {
