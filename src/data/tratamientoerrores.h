@@ -11,11 +11,6 @@
 inline const QString SufijoAvisoModulos = QStringLiteral(" Aviso al operador!!! - 2 ");
 inline const QString SufijoAvisoDatos = QStringLiteral(" Aviso al operador!!! - 5 ");
 
-// "Ha ocurrido el Siguiente Error (" + number + ") " + description.
-QString TextoDeError(const Err& e);
-// source + " - " + routine + suffix.
-QString TituloDeError(const Err& e, const QString& rutina, const QString& sufijo);
-
 // The handler of modules and forms. Error number 0: nothing shown or logged, answer 0.
 // Botones 18 (default): critical icon with Abort, Retry, Ignore; 5: Retry, Cancel.
 int TratamientoErrores2(const Err& ErrObj, int Botones = vbCritical | vbAbortRetryIgnore,

@@ -203,12 +203,17 @@ QString Utilidades::PideFecha(const QString& texto, const QString& titulo, const
 }
 
 int Utilidades::DialogoError(const Err& e, int botones, const QString& rutina) {
+  return CajaDeError(e, botones, rutina, SufijoDialogoError, EstiloRespuesta::SinAcento);
+}
+
+int Utilidades::CajaDeError(const Err& e, int botones, const QString& rutina, const QString& sufijo,
+                            EstiloRespuesta estilo) {
   if (e.Number == 0) return 0;
   const QString texto = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(e.Number) +
                         QStringLiteral(") ") + e.Description;
-  const QString titulo = e.Source + QStringLiteral(" - ") + rutina + SufijoDialogoError;
+  const QString titulo = e.Source + QStringLiteral(" - ") + rutina + sufijo;
   const int r = operador().MsgBox(texto, botones, titulo);
-  AnotaQzErr(rutina, texto, r, EstiloRespuesta::SinAcento);
+  AnotaQzErr(rutina, texto, r, estilo);
   return r;
 }
 

@@ -127,6 +127,10 @@ public:
   // routine + " Aviso al operador!!! - 2 ", with the buttons given; one QZERR.LOG line; returns the answer
   // (3 Abort, 4 Retry, 5 Ignore). Error number 0: nothing shown or logged, answer 0.
   static int DialogoError(const Err& e, int botones = BotonesErrorPorDefecto, const QString& rutina = QString());
+  // The box itself, shared with the data layer's handlers: their titles end in their own suffix and their log
+  // lines spell the answer their own way.
+  static int CajaDeError(const Err& e, int botones, const QString& rutina, const QString& sufijo,
+                         EstiloRespuesta estilo);
   static int DialogoError(const std::exception& e, int botones = BotonesErrorPorDefecto, const QString& rutina = QString()) {
     return DialogoError(Err::Desde(e), botones, rutina);
   }
