@@ -36,18 +36,30 @@ void CreaBase(const QString& archivo, int filasRecibo, int filasListado) {
     }
     Ejecuta(db, f.readAll().constData());
   }
-  Ejecuta(db, "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE) "
-              "VALUES ('CB', '000100000045X', 0, '2026-12-26', 2300, '1.1.3.001', 'Ferreteria El Tornillo S.A.')");
+  Ejecuta(db,
+          "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE) "
+          "VALUES ('CB', '000100000045X', 0, '2026-12-26', 2300, '1.1.3.001', 'Ferreteria El Tornillo S.A.')");
   Ejecuta(db, "BEGIN");
   for (int i = 0; i < filasRecibo; ++i)
-    Ejecuta(db, QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, COLUMNA2, COLUMNA3, "
-                               "COLUMNA4, COLUMNA8, COLUMNA9, COLUMNA11) VALUES ('CB', 'PUESTO1|USUARIO', '1', '000100000045X', 0, "
-                               "'05/12/2026', 'FC A 0001-%1', '1500.00', 'Efectivo', '1000.00', '2000.00', '500.00')")
-                    .arg(i, 8, 10, QLatin1Char('0')).toUtf8().constData());
+    Ejecuta(
+        db,
+        QStringLiteral(
+            "INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, COLUMNA2, COLUMNA3, "
+            "COLUMNA4, COLUMNA8, COLUMNA9, COLUMNA11) VALUES ('CB', 'PUESTO1|USUARIO', '1', '000100000045X', 0, "
+            "'05/12/2026', 'FC A 0001-%1', '1500.00', 'Efectivo', '1000.00', '2000.00', '500.00')")
+            .arg(i, 8, 10, QLatin1Char('0'))
+            .toUtf8()
+            .constData());
   for (int i = 0; i < filasListado; ++i)
-    Ejecuta(db, QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, COLUMNA2, COLUMNA3) "
-                               "VALUES ('LIS', 'PUESTO1|USUARIO', '1', '000100000001X', 0, '%1', 'Renglón %1 del listado', '%2.50')")
-                    .arg(i).arg(i * 3).toUtf8().constData());
+    Ejecuta(
+        db,
+        QStringLiteral(
+            "INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, COLUMNA2, COLUMNA3) "
+            "VALUES ('LIS', 'PUESTO1|USUARIO', '1', '000100000001X', 0, '%1', 'Renglón %1 del listado', '%2.50')")
+            .arg(i)
+            .arg(i * 3)
+            .toUtf8()
+            .constData());
   Ejecuta(db, "COMMIT");
   sqlite3_close(db);
 }
@@ -57,12 +69,15 @@ const char* Listado =
     "<reporte formato=\"percibos-reporte\" version=\"1\" titulo=\"Listado\">\n"
     "  <pagina tamano=\"A4\" margenes=\"10 10 10 10\"/>\n"
     "  <datos tabla=\"AUX_MV_CPTE\"><orden campo=\"ID\"/></datos>\n"
-    "  <encabezadoPagina alto=\"12\"><texto x=\"0\" y=\"0\" ancho=\"190\" alto=\"8\" tam=\"14\" negrita=\"si\">Listado de prueba</texto>"
+    "  <encabezadoPagina alto=\"12\"><texto x=\"0\" y=\"0\" ancho=\"190\" alto=\"8\" tam=\"14\" negrita=\"si\">Listado "
+    "de prueba</texto>"
     "<linea x1=\"0\" y1=\"10\" x2=\"190\" y2=\"10\"/></encabezadoPagina>\n"
     "  <detalle alto=\"5\"><texto x=\"0\" y=\"0\" ancho=\"20\" alto=\"5\">{COLUMNA1}</texto>"
     "<texto x=\"20\" y=\"0\" ancho=\"120\" alto=\"5\">{COLUMNA2}</texto>"
-    "<texto x=\"150\" y=\"0\" ancho=\"40\" alto=\"5\" alinea=\"der\" formato=\"numero:2\">{COLUMNA3}</texto></detalle>\n"
-    "  <piePagina alto=\"6\"><texto x=\"0\" y=\"1\" ancho=\"190\" alto=\"5\" alinea=\"der\">Página {#pagina} de {#paginas}</texto></piePagina>\n"
+    "<texto x=\"150\" y=\"0\" ancho=\"40\" alto=\"5\" alinea=\"der\" "
+    "formato=\"numero:2\">{COLUMNA3}</texto></detalle>\n"
+    "  <piePagina alto=\"6\"><texto x=\"0\" y=\"1\" ancho=\"190\" alto=\"5\" alinea=\"der\">Página {#pagina} de "
+    "{#paginas}</texto></piePagina>\n"
     "</reporte>\n";
 
 }  // namespace
@@ -95,7 +110,8 @@ int Mide(int argc, char** argv) {
   r.Destino(r.DestinoArchivo());
   r.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
   const QString conexion = QStringLiteral("Data Source=") + base;
-  const QStringList formulas = {QStringLiteral("NombreEmpresa = 'Distribuidora SRL'"), QStringLiteral("Prm_ImporteCpte = '2300.00'"), QString()};
+  const QStringList formulas = {QStringLiteral("NombreEmpresa = 'Distribuidora SRL'"),
+                                QStringLiteral("Prm_ImporteCpte = '2300.00'"), QString()};
 
   std::vector<double> tiempos;
   int paginasRecibo = 0;

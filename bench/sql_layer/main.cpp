@@ -50,179 +50,216 @@ QString Numero(long n) { return QStringLiteral("0001%1A").arg(n, 8, 10, QChar(u'
 
 // The receipt as the posting sends it: one text, statements separated by line breaks.
 QString LoteRecibo(long n) {
-    const QString id = Numero(n);
-    QStringList s;
-    s << QStringLiteral("BEGIN TRANSACTION");
-    s << QStringLiteral("INSERT INTO V_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,FECHA,IMPORTE,USUARIO) VALUES ('RC','%1','C%2','26/12/2026',1005.5,'ana')")
-             .arg(id).arg(n % 500);
-    for (int i = 0; i < 10; ++i)
-        s << QStringLiteral("INSERT INTO MV_APLICACION (TC,IDCOMPROBANTE,TC_APLICADO,ID_APLICADO,número_Origen,IMPORTE) VALUES ('RC','%1','FC','%2',%3,100.55)")
-                 .arg(id, Numero((n * 10 + i) % 100000000)).arg(i);
-    for (int i = 0; i < 20; ++i)
-        s << QStringLiteral("INSERT INTO MV_ASIENTOS ([número asiento],[DEBE-HABER],CUENTA,IMPORTE,FECHA,TC,SUCURSAL,NUMERO,LETRA) VALUES (%1,'%2','1.1.%3',50.275,'26/12/2026','RC','0001','%4','A')")
-                 .arg(n).arg(i % 2 ? "H" : "D").arg(i).arg(n, 8, 10, QChar(u'0'));
-    for (int i = 0; i < 8; ++i)
-        s << QStringLiteral("IF EXISTS (SELECT * FROM MA_CUENTAS_SALDOS WHERE CUENTA = 'C%1' AND IDVENDEDOR = '   1') UPDATE MA_CUENTAS_SALDOS SET SALDO = SALDO + 12.5 WHERE CUENTA = 'C%1' AND IDVENDEDOR = '   1' ELSE INSERT INTO MA_CUENTAS_SALDOS (CUENTA,IDVENDEDOR,SALDO) VALUES ('C%1','   1',12.5)")
-                 .arg((n + i) % 500);
-    s << QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC,IDCOMPROBANTE,ACCION,FECHAHORA,USUARIO) VALUES ('RC','%1','ALTA','26/12/26 10:15','ana')").arg(id);
-    return s.join(QStringLiteral("\r\n"));
+  const QString id = Numero(n);
+  QStringList s;
+  s << QStringLiteral("BEGIN TRANSACTION");
+  s << QStringLiteral(
+           "INSERT INTO V_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,FECHA,IMPORTE,USUARIO) VALUES "
+           "('RC','%1','C%2','26/12/2026',1005.5,'ana')")
+           .arg(id)
+           .arg(n % 500);
+  for (int i = 0; i < 10; ++i)
+    s << QStringLiteral(
+             "INSERT INTO MV_APLICACION (TC,IDCOMPROBANTE,TC_APLICADO,ID_APLICADO,número_Origen,IMPORTE) VALUES "
+             "('RC','%1','FC','%2',%3,100.55)")
+             .arg(id, Numero((n * 10 + i) % 100000000))
+             .arg(i);
+  for (int i = 0; i < 20; ++i)
+    s << QStringLiteral(
+             "INSERT INTO MV_ASIENTOS ([número asiento],[DEBE-HABER],CUENTA,IMPORTE,FECHA,TC,SUCURSAL,NUMERO,LETRA) "
+             "VALUES (%1,'%2','1.1.%3',50.275,'26/12/2026','RC','0001','%4','A')")
+             .arg(n)
+             .arg(i % 2 ? "H" : "D")
+             .arg(i)
+             .arg(n, 8, 10, QChar(u'0'));
+  for (int i = 0; i < 8; ++i)
+    s << QStringLiteral(
+             "IF EXISTS (SELECT * FROM MA_CUENTAS_SALDOS WHERE CUENTA = 'C%1' AND IDVENDEDOR = '   1') UPDATE "
+             "MA_CUENTAS_SALDOS SET SALDO = SALDO + 12.5 WHERE CUENTA = 'C%1' AND IDVENDEDOR = '   1' ELSE INSERT INTO "
+             "MA_CUENTAS_SALDOS (CUENTA,IDVENDEDOR,SALDO) VALUES ('C%1','   1',12.5)")
+             .arg((n + i) % 500);
+  s << QStringLiteral(
+           "INSERT INTO V_MV_CPTEACCIONES (TC,IDCOMPROBANTE,ACCION,FECHAHORA,USUARIO) VALUES "
+           "('RC','%1','ALTA','26/12/26 10:15','ana')")
+           .arg(id);
+  return s.join(QStringLiteral("\r\n"));
 }
 
 struct Preparadas {
-    sqlite3* db = nullptr;
-    sqlite3_stmt *cab = nullptr, *apl = nullptr, *asi = nullptr, *upd = nullptr, *ins = nullptr, *acc = nullptr;
-    void Abre(const QString& ruta) {
-        sqlite3_open(ruta.toUtf8().constData(), &db);
-        RegistraFuncionesSQLite(db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA automatic_index=OFF;", nullptr, nullptr, nullptr);
-        sqlite3_busy_timeout(db, 30000);
-        sqlite3_prepare_v2(db, "INSERT INTO V_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,FECHA,IMPORTE,USUARIO) VALUES ('RC',?1,?2,'2026-12-26',1005.5,'ana')", -1, &cab, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO MV_APLICACION (TC,IDCOMPROBANTE,TC_APLICADO,ID_APLICADO,NUMERO_ORIGEN,IMPORTE) VALUES ('RC',?1,'FC',?2,?3,100.55)", -1, &apl, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO MV_ASIENTOS (\"NUMERO ASIENTO\",\"DEBE-HABER\",CUENTA,IMPORTE,FECHA,TC,SUCURSAL,NUMERO,LETRA) VALUES (?1,?2,?3,50.275,'2026-12-26','RC','0001',?4,'A')", -1, &asi, nullptr);
-        sqlite3_prepare_v2(db, "UPDATE MA_CUENTAS_SALDOS SET SALDO = SALDO + 12.5 WHERE CUENTA = ?1 AND IDVENDEDOR = '   1'", -1, &upd, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO MA_CUENTAS_SALDOS (CUENTA,IDVENDEDOR,SALDO) VALUES (?1,'   1',12.5)", -1, &ins, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO V_MV_CPTEACCIONES (TC,IDCOMPROBANTE,ACCION,FECHAHORA,USUARIO) VALUES ('RC',?1,'ALTA','2026-12-26 10:15:00','ana')", -1, &acc, nullptr);
+  sqlite3* db = nullptr;
+  sqlite3_stmt *cab = nullptr, *apl = nullptr, *asi = nullptr, *upd = nullptr, *ins = nullptr, *acc = nullptr;
+  void Abre(const QString& ruta) {
+    sqlite3_open(ruta.toUtf8().constData(), &db);
+    RegistraFuncionesSQLite(db);
+    sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA automatic_index=OFF;",
+        nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO V_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,FECHA,IMPORTE,USUARIO) VALUES "
+                       "('RC',?1,?2,'2026-12-26',1005.5,'ana')",
+                       -1, &cab, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO MV_APLICACION (TC,IDCOMPROBANTE,TC_APLICADO,ID_APLICADO,NUMERO_ORIGEN,IMPORTE) "
+                       "VALUES ('RC',?1,'FC',?2,?3,100.55)",
+                       -1, &apl, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO MV_ASIENTOS (\"NUMERO ASIENTO\",\"DEBE-HABER\",CUENTA,IMPORTE,FECHA,TC,SUCURSAL,NUMERO,LETRA) "
+        "VALUES (?1,?2,?3,50.275,'2026-12-26','RC','0001',?4,'A')",
+        -1, &asi, nullptr);
+    sqlite3_prepare_v2(db,
+                       "UPDATE MA_CUENTAS_SALDOS SET SALDO = SALDO + 12.5 WHERE CUENTA = ?1 AND IDVENDEDOR = '   1'",
+                       -1, &upd, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO MA_CUENTAS_SALDOS (CUENTA,IDVENDEDOR,SALDO) VALUES (?1,'   1',12.5)", -1, &ins,
+                       nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO V_MV_CPTEACCIONES (TC,IDCOMPROBANTE,ACCION,FECHAHORA,USUARIO) VALUES "
+                       "('RC',?1,'ALTA','2026-12-26 10:15:00','ana')",
+                       -1, &acc, nullptr);
+  }
+  static void Texto(sqlite3_stmt* st, int i, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+  }
+  static void Corre(sqlite3_stmt* st) {
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  // A full receipt (detalle = true) or a history one (2 applications, 4 lines, no balances).
+  void Recibo(long n, bool completo) {
+    const QString id = Numero(n);
+    Texto(cab, 1, id);
+    Texto(cab, 2, QStringLiteral("C%1").arg(n % 500));
+    Corre(cab);
+    for (int i = 0; i < (completo ? 10 : 2); ++i) {
+      Texto(apl, 1, id);
+      Texto(apl, 2, Numero((n * 10 + i) % 100000000));
+      sqlite3_bind_int(apl, 3, i);
+      Corre(apl);
     }
-    static void Texto(sqlite3_stmt* st, int i, const QString& s) {
-        const QByteArray b = s.toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    for (int i = 0; i < (completo ? 20 : 4); ++i) {
+      sqlite3_bind_int64(asi, 1, n);
+      Texto(asi, 2, i % 2 ? QStringLiteral("H") : QStringLiteral("D"));
+      Texto(asi, 3, QStringLiteral("1.1.%1").arg(i));
+      Texto(asi, 4, QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')));
+      Corre(asi);
     }
-    static void Corre(sqlite3_stmt* st) {
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    // A full receipt (detalle = true) or a history one (2 applications, 4 lines, no balances).
-    void Recibo(long n, bool completo) {
-        const QString id = Numero(n);
-        Texto(cab, 1, id);
-        Texto(cab, 2, QStringLiteral("C%1").arg(n % 500));
-        Corre(cab);
-        for (int i = 0; i < (completo ? 10 : 2); ++i) {
-            Texto(apl, 1, id);
-            Texto(apl, 2, Numero((n * 10 + i) % 100000000));
-            sqlite3_bind_int(apl, 3, i);
-            Corre(apl);
+    if (completo) {
+      for (int i = 0; i < 8; ++i) {
+        const QString c = QStringLiteral("C%1").arg((n + i) % 500);
+        Texto(upd, 1, c);
+        Corre(upd);
+        if (sqlite3_changes(db) == 0) {
+          Texto(ins, 1, c);
+          Corre(ins);
         }
-        for (int i = 0; i < (completo ? 20 : 4); ++i) {
-            sqlite3_bind_int64(asi, 1, n);
-            Texto(asi, 2, i % 2 ? QStringLiteral("H") : QStringLiteral("D"));
-            Texto(asi, 3, QStringLiteral("1.1.%1").arg(i));
-            Texto(asi, 4, QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')));
-            Corre(asi);
-        }
-        if (completo) {
-            for (int i = 0; i < 8; ++i) {
-                const QString c = QStringLiteral("C%1").arg((n + i) % 500);
-                Texto(upd, 1, c);
-                Corre(upd);
-                if (sqlite3_changes(db) == 0) {
-                    Texto(ins, 1, c);
-                    Corre(ins);
-                }
-            }
-            Texto(acc, 1, id);
-            Corre(acc);
-        }
+      }
+      Texto(acc, 1, id);
+      Corre(acc);
     }
-    void Cierra() {
-        for (sqlite3_stmt* s : {cab, apl, asi, upd, ins, acc}) sqlite3_finalize(s);
-        sqlite3_close(db);
-    }
+  }
+  void Cierra() {
+    for (sqlite3_stmt* s : {cab, apl, asi, upd, ins, acc}) sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
 };
 
 void Figura(const char* nombre, double valor, const char* unidad) {
-    printf("%s: %.3f %s\n", nombre, valor, unidad);
-    fflush(stdout);
+  printf("%s: %.3f %s\n", nombre, valor, unidad);
+  fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const bool historiaCompleta = app.arguments().contains(QStringLiteral("--historia-completa"));
-    // --solo-1k: the first level only (for profiling the layer).
-    const bool solo1k = app.arguments().contains(QStringLiteral("--solo-1k"));
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_sql_layer_XXXXXX"));
-    const QString ruta = dir.path() + QStringLiteral("/bench.db");
-    {
-        Conexion cn;
-        if (!cn.Open(ruta, true) || !cn.EjecutaScriptNativo(QString::fromUtf8(kEsquema))) {
-            fprintf(stderr, "no se pudo crear la base de prueba: %s\n",
-                    cn.ErrorCount() ? qPrintable(cn.Errors().first().Description) : "");
-            return 1;
-        }
-    }
-    printf("history_rows_per_receipt: %d rows\n", historiaCompleta ? 40 : 7);
-    Preparadas p;
-    p.Abre(ruta);
+  QCoreApplication app(argc, argv);
+  const bool historiaCompleta = app.arguments().contains(QStringLiteral("--historia-completa"));
+  // --solo-1k: the first level only (for profiling the layer).
+  const bool solo1k = app.arguments().contains(QStringLiteral("--solo-1k"));
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_sql_layer_XXXXXX"));
+  const QString ruta = dir.path() + QStringLiteral("/bench.db");
+  {
     Conexion cn;
-    cn.Open(ruta);
-    long historia = 0;
-    long siguiente = 90000000;   // measured receipts get numbers of their own
-    const int kMedidos = 200;
-    struct Nivel {
-        long recibos;
-        const char* nombre;
-    } niveles[] = {{1000, "1k"}, {100000, "100k"}, {1000000, "1m"}};
-    for (const Nivel& nv : niveles) {
-        if (solo1k && nv.recibos > 1000) break;
-        // Grow the history in large transactions.
-        QElapsedTimer llenado;
-        llenado.start();
-        while (historia < nv.recibos) {
-            sqlite3_exec(p.db, "BEGIN", nullptr, nullptr, nullptr);
-            const long hasta = std::min(nv.recibos, historia + 20000);
-            for (; historia < hasta; ++historia) p.Recibo(historia, historiaCompleta);
-            sqlite3_exec(p.db, "COMMIT", nullptr, nullptr, nullptr);
-        }
-        sqlite3_exec(p.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        printf("history_fill_%s: %.1f s\n", nv.nombre, llenado.elapsed() / 1000.0);
+    if (!cn.Open(ruta, true) || !cn.EjecutaScriptNativo(QString::fromUtf8(kEsquema))) {
+      fprintf(stderr, "no se pudo crear la base de prueba: %s\n",
+              cn.ErrorCount() ? qPrintable(cn.Errors().first().Description) : "");
+      return 1;
+    }
+  }
+  printf("history_rows_per_receipt: %d rows\n", historiaCompleta ? 40 : 7);
+  Preparadas p;
+  p.Abre(ruta);
+  Conexion cn;
+  cn.Open(ruta);
+  long historia = 0;
+  long siguiente = 90000000;  // measured receipts get numbers of their own
+  const int kMedidos = 200;
+  struct Nivel {
+    long recibos;
+    const char* nombre;
+  } niveles[] = {{1000, "1k"}, {100000, "100k"}, {1000000, "1m"}};
+  for (const Nivel& nv : niveles) {
+    if (solo1k && nv.recibos > 1000) break;
+    // Grow the history in large transactions.
+    QElapsedTimer llenado;
+    llenado.start();
+    while (historia < nv.recibos) {
+      sqlite3_exec(p.db, "BEGIN", nullptr, nullptr, nullptr);
+      const long hasta = std::min(nv.recibos, historia + 20000);
+      for (; historia < hasta; ++historia) p.Recibo(historia, historiaCompleta);
+      sqlite3_exec(p.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(p.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    printf("history_fill_%s: %.1f s\n", nv.nombre, llenado.elapsed() / 1000.0);
 
-        // Layer: the batch as text, then the commit, as the posting does.
-        double capa = 0, preparada = 0;
-        for (int ronda = 0; ronda < 2; ++ronda) {   // interleaved rounds even out cache effects
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < kMedidos / 2; ++i) {
-                const QString lote = LoteRecibo(siguiente++);
-                if (!cn.Execute(lote) || !cn.Execute(QStringLiteral("COMMIT TRANSACTION"))) {
-                    fprintf(stderr, "el lote falló: %s\n", qPrintable(cn.Errors().first().Description));
-                    return 1;
-                }
-            }
-            capa += double(t.nsecsElapsed());
-            t.restart();
-            for (int i = 0; i < kMedidos / 2; ++i) {
-                sqlite3_exec(p.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-                p.Recibo(siguiente++, true);
-                sqlite3_exec(p.db, "COMMIT", nullptr, nullptr, nullptr);
-            }
-            preparada += double(t.nsecsElapsed());
+    // Layer: the batch as text, then the commit, as the posting does.
+    double capa = 0, preparada = 0;
+    for (int ronda = 0; ronda < 2; ++ronda) {  // interleaved rounds even out cache effects
+      QElapsedTimer t;
+      t.start();
+      for (int i = 0; i < kMedidos / 2; ++i) {
+        const QString lote = LoteRecibo(siguiente++);
+        if (!cn.Execute(lote) || !cn.Execute(QStringLiteral("COMMIT TRANSACTION"))) {
+          fprintf(stderr, "el lote falló: %s\n", qPrintable(cn.Errors().first().Description));
+          return 1;
         }
-        const double msCapa = capa / kMedidos / 1e6, msPrep = preparada / kMedidos / 1e6;
-        char nombre[64];
-        snprintf(nombre, sizeof nombre, "batch_layer_ms_%s", nv.nombre);
-        Figura(nombre, msCapa, "ms");
-        snprintf(nombre, sizeof nombre, "batch_prepared_ms_%s", nv.nombre);
-        Figura(nombre, msPrep, "ms");
-        snprintf(nombre, sizeof nombre, "batch_vs_prepared_ratio_%s", nv.nombre);
-        Figura(nombre, msCapa / msPrep, "x");
+      }
+      capa += double(t.nsecsElapsed());
+      t.restart();
+      for (int i = 0; i < kMedidos / 2; ++i) {
+        sqlite3_exec(p.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        p.Recibo(siguiente++, true);
+        sqlite3_exec(p.db, "COMMIT", nullptr, nullptr, nullptr);
+      }
+      preparada += double(t.nsecsElapsed());
     }
-    // A 5,000-row recordset: open (all rows read into memory, values converted).
-    if (solo1k) return 0;
-    QElapsedTimer t;
-    t.start();
-    const int kVeces = 10;
-    for (int i = 0; i < kVeces; ++i) {
-        Recordset rs;
-        if (!rs.Open(QStringLiteral("SELECT TOP 5000 * FROM V_MV_CPTE with(nolock) WHERE TC = 'RC' ORDER BY TC, IDCOMPROBANTE"), cn) ||
-            rs.RecordCount() != 5000) {
-            fprintf(stderr, "el recordset falló\n");
-            return 1;
-        }
+    const double msCapa = capa / kMedidos / 1e6, msPrep = preparada / kMedidos / 1e6;
+    char nombre[64];
+    snprintf(nombre, sizeof nombre, "batch_layer_ms_%s", nv.nombre);
+    Figura(nombre, msCapa, "ms");
+    snprintf(nombre, sizeof nombre, "batch_prepared_ms_%s", nv.nombre);
+    Figura(nombre, msPrep, "ms");
+    snprintf(nombre, sizeof nombre, "batch_vs_prepared_ratio_%s", nv.nombre);
+    Figura(nombre, msCapa / msPrep, "x");
+  }
+  // A 5,000-row recordset: open (all rows read into memory, values converted).
+  if (solo1k) return 0;
+  QElapsedTimer t;
+  t.start();
+  const int kVeces = 10;
+  for (int i = 0; i < kVeces; ++i) {
+    Recordset rs;
+    if (!rs.Open(
+            QStringLiteral("SELECT TOP 5000 * FROM V_MV_CPTE with(nolock) WHERE TC = 'RC' ORDER BY TC, IDCOMPROBANTE"),
+            cn) ||
+        rs.RecordCount() != 5000) {
+      fprintf(stderr, "el recordset falló\n");
+      return 1;
     }
-    Figura("recordset_open_5000_rows_ms", t.nsecsElapsed() / 1e6 / kVeces, "ms");
-    cn.Close();
-    p.Cierra();
-    return 0;
+  }
+  Figura("recordset_open_5000_rows_ms", t.nsecsElapsed() / 1e6 / kVeces, "ms");
+  cn.Close();
+  p.Cierra();
+  return 0;
 }

@@ -58,9 +58,8 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                                       const QString& UNegocio);
 // The posting's longer form: Flag and Texto are not read; NumeroHasta receives the chosen book's last
 // number of its range for the letter (8 digits), unchanged when no book was taken.
-bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
-                                      bool Flag, const QString& Texto, const QString& UNegocio,
-                                      QString& NumeroHasta);
+bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra, bool Flag,
+                                      const QString& Texto, const QString& UNegocio, QString& NumeroHasta);
 
 // True when the point of sale may be used for TC; when a book of TC serves it and Letra is not empty,
 // Numero receives that book's next number for the letter (moved past the journal's highest when that
@@ -113,9 +112,8 @@ void ImprimeAsiento(const QString& TC, const QString& Sucursal, const QString& N
                     bool ConCentroCosto, bool PorPantalla, bool Es80mm);
 
 // The selection formula ImprimeAsiento hands to the report (texts quoted with their apostrophes doubled).
-QString FormulaSeleccionAsiento(const QString& TC, const QString& Sucursal, const QString& Numero,
-                                const QString& Letra, const QString& MesOperativo, const QString& NumeroAsiento,
-                                const Variant& Periodo);
+QString FormulaSeleccionAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                                const QString& MesOperativo, const QString& NumeroAsiento, const Variant& Periodo);
 
 // ---------------------------------------------------------------------------------------------------
 // Accounts
@@ -130,9 +128,9 @@ using CuentasFaltantes = QStringList;
 // Every output is trimmed; an account that no source gives stays empty (never one blank) and its name is
 // in the result.
 CuentasFaltantes ObtieneCuentasImpuestosVentas(short CondicionIVA, QString& CuentaIVA, QString& CuentaIVARec,
-                                               QString& CuentaPercIVA, QString& CuentaPercIB,
-                                               QString& CuentaImpInt, QString& CuentaDescuento,
-                                               const QString& MotivoVenta, QString& CuentaITC);
+                                               QString& CuentaPercIVA, QString& CuentaPercIB, QString& CuentaImpInt,
+                                               QString& CuentaDescuento, const QString& MotivoVenta,
+                                               QString& CuentaITC);
 
 // The withholding and discount accounts of a receipt (EsRecibo) or a payment order; the result names the
 // empty ones.
@@ -144,12 +142,9 @@ QString CuentasFaltantesMensaje(const CuentasFaltantes& faltantes);
 
 // Payment-means classifiers (kind read from MA_CUENTAS.MedioDePago, trimmed, any case).
 bool EsMedioDePagoEfectivoRetencion(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo);
-bool EsMedioDePagoBanco(const QString& CodigoOpcional, QString& Codigo, const QString& Ignorado,
-                        QString& Descripcion);
-bool EsMedioDePagoDC(const QString& CodigoOpcional, QString& Codigo, const QString& Ignorado,
-                     QString& Descripcion);
-bool EsMedioDePagoDB(const QString& CodigoOpcional, QString& Codigo, const QString& Ignorado,
-                     QString& Descripcion);
+bool EsMedioDePagoBanco(const QString& CodigoOpcional, QString& Codigo, const QString& Ignorado, QString& Descripcion);
+bool EsMedioDePagoDC(const QString& CodigoOpcional, QString& Codigo, const QString& Ignorado, QString& Descripcion);
+bool EsMedioDePagoDB(const QString& CodigoOpcional, QString& Codigo, const QString& Ignorado, QString& Descripcion);
 bool EsMedioDePagoCheque(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo);
 bool EsMedioDePagoTarjeta(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo);
 

@@ -14,12 +14,12 @@
 
 // The services of the form foundation the screen calls, replaceable by the program and by tests.
 struct ServiciosPercibos {
-  std::function<void(Form&)> RecuperaUltimosValores;          // the user's saved control values
-  std::function<void(Form&)> GrabaUltimosValores;             // saves them at unload
-  std::function<void(Form&, bool, int16_t)> AplicarEstilo;    // the configured theme
-  std::function<void(Form&)> AsignarIcono;                    // the window icon
-  std::function<QString()> LineaDeComandos;                   // the command line (default: the session's)
-  std::function<void()> TerminaPrograma;                      // program end (default: End())
+  std::function<void(Form&)> RecuperaUltimosValores;        // the user's saved control values
+  std::function<void(Form&)> GrabaUltimosValores;           // saves them at unload
+  std::function<void(Form&, bool, int16_t)> AplicarEstilo;  // the configured theme
+  std::function<void(Form&)> AsignarIcono;                  // the window icon
+  std::function<QString()> LineaDeComandos;                 // the command line (default: the session's)
+  std::function<void()> TerminaPrograma;                    // program end (default: End())
 };
 ServiciosPercibos& ServiciosPantallaPercibos();
 

@@ -8,11 +8,11 @@
 #include <QString>
 
 struct ConexionRegistrada {
-    QString Nombre;
-    QString Servidor;
-    QString Base;
-    QString Usuario;
-    QString Clave;   // in clear, in memory only
+  QString Nombre;
+  QString Servidor;
+  QString Base;
+  QString Usuario;
+  QString Clave;  // in clear, in memory only
 };
 
 // The file that is read: the user's data folder when it holds one, else the program folder.

@@ -33,129 +33,130 @@ frmAcceso::frmAcceso(DB_Dll& db, bool verificaUsuario)
     : Form(QStringLiteral("frmAcceso"), kDiseno), db_(db), verificaUsuario_(verificaUsuario) {}
 
 void frmAcceso::EnlazaEventos() {
-    LstConexiones->Click.Conecta(this, &frmAcceso::LstConexiones_Click);
-    CmdAceptar->Click.Conecta(this, &frmAcceso::CmdAceptar_Click);
-    CmdCancelar->Click.Conecta(this, &frmAcceso::CmdCancelar_Click);
-    CmdRegistrar->Click.Conecta(this, &frmAcceso::CmdRegistrar_Click);
-    CmdODBC->Click.Conecta(this, &frmAcceso::CmdODBC_Click);
+  LstConexiones->Click.Conecta(this, &frmAcceso::LstConexiones_Click);
+  CmdAceptar->Click.Conecta(this, &frmAcceso::CmdAceptar_Click);
+  CmdCancelar->Click.Conecta(this, &frmAcceso::CmdCancelar_Click);
+  CmdRegistrar->Click.Conecta(this, &frmAcceso::CmdRegistrar_Click);
+  CmdODBC->Click.Conecta(this, &frmAcceso::CmdODBC_Click);
 }
 
 std::function<void(Form&)>& TemaFrmAcceso() {
-    static std::function<void(Form&)> tema;
-    return tema;
+  static std::function<void(Form&)> tema;
+  return tema;
 }
 
 void frmAcceso::Form_Load() {
-    if (TemaFrmAcceso()) TemaFrmAcceso()(*this);
-    TxtServidor->SetText(db_.gServidor);
-    TxtBase->SetText(db_.gDBName);
-    TxtUsuario->SetText(db_.gUsuario.isEmpty() ? ConfiguracionDatosSesion().Usuario : db_.gUsuario);
-    TxtClave->SetText(QString());
-    CargaLista();
+  if (TemaFrmAcceso()) TemaFrmAcceso()(*this);
+  TxtServidor->SetText(db_.gServidor);
+  TxtBase->SetText(db_.gDBName);
+  TxtUsuario->SetText(db_.gUsuario.isEmpty() ? ConfiguracionDatosSesion().Usuario : db_.gUsuario);
+  TxtClave->SetText(QString());
+  CargaLista();
 }
 
 void frmAcceso::CargaLista() {
-    conexiones_ = LeeBasesTxt();
-    LstConexiones->Clear();
-    // Only the display names: the stored passwords are never shown.
-    for (const auto& c : conexiones_) LstConexiones->AddItem(c.Nombre);
+  conexiones_ = LeeBasesTxt();
+  LstConexiones->Clear();
+  // Only the display names: the stored passwords are never shown.
+  for (const auto& c : conexiones_) LstConexiones->AddItem(c.Nombre);
 }
 
 void frmAcceso::LstConexiones_Click() {
-    const int i = LstConexiones->ListIndex();
-    if (i < 0 || i >= conexiones_.size()) return;
-    const ConexionRegistrada& c = conexiones_[i];
-    TxtServidor->SetText(c.Servidor);
-    TxtBase->SetText(c.Base);
-    TxtUsuario->SetText(c.Usuario);
-    TxtClave->SetText(c.Clave);
+  const int i = LstConexiones->ListIndex();
+  if (i < 0 || i >= conexiones_.size()) return;
+  const ConexionRegistrada& c = conexiones_[i];
+  TxtServidor->SetText(c.Servidor);
+  TxtBase->SetText(c.Base);
+  TxtUsuario->SetText(c.Usuario);
+  TxtClave->SetText(c.Clave);
 }
 
 void frmAcceso::CmdAceptar_Click() {
-    const QString servidor = TxtServidor->Text().trimmed();
-    const QString base = TxtBase->Text().trimmed();
-    const QString usuario = TxtUsuario->Text().trimmed();
-    const QString clave = TxtClave->Text();
-    if (base.isEmpty()) {
-        MsgBox(QStringLiteral("Debe indicar la base de datos."), vbExclamation, TituloAviso);
-        return;
-    }
-    db_.gServidor = servidor;
-    db_.gDBName = base;
-    db_.gUsuario = usuario;
-    db_.gUserPassWord = clave;
-    if (!db_.OpenServerADODB(false, 3, QString(), true, false)) {
-        const QString motivo = db_.gCnn.ErrorCount() ? OcultaClaves(db_.gCnn.Errors().first().Description) : QString();
-        MsgBox(QStringLiteral("No se pudo conectar con el servidor ") + servidor + QStringLiteral(", base de datos ") +
-                   base + QStringLiteral(".") + (motivo.isEmpty() ? QString() : vbCrLf + motivo),
-               vbCritical, TituloAviso);
-        return;
-    }
-    // The embedded database has no login of its own: the program's user is checked here.
-    if (verificaUsuario_ && db_.EsEmbebida() && !VerificaUsuarioEmbebido(db_, usuario, clave)) {
-        db_.Cierra();
-        db_.gUserPassWord.clear();
-        TxtClave->SetText(QString());
-        MsgBox(QStringLiteral("Usuario o contraseña incorrectos."), vbExclamation, TituloAviso);
-        return;
-    }
-    if (db_.EsEmbebida()) db_.gUserPassWord.clear();   // not needed to reopen the file; kept nowhere
-    aceptado_ = true;
-    Hide();
+  const QString servidor = TxtServidor->Text().trimmed();
+  const QString base = TxtBase->Text().trimmed();
+  const QString usuario = TxtUsuario->Text().trimmed();
+  const QString clave = TxtClave->Text();
+  if (base.isEmpty()) {
+    MsgBox(QStringLiteral("Debe indicar la base de datos."), vbExclamation, TituloAviso);
+    return;
+  }
+  db_.gServidor = servidor;
+  db_.gDBName = base;
+  db_.gUsuario = usuario;
+  db_.gUserPassWord = clave;
+  if (!db_.OpenServerADODB(false, 3, QString(), true, false)) {
+    const QString motivo = db_.gCnn.ErrorCount() ? OcultaClaves(db_.gCnn.Errors().first().Description) : QString();
+    MsgBox(QStringLiteral("No se pudo conectar con el servidor ") + servidor + QStringLiteral(", base de datos ") +
+               base + QStringLiteral(".") + (motivo.isEmpty() ? QString() : vbCrLf + motivo),
+           vbCritical, TituloAviso);
+    return;
+  }
+  // The embedded database has no login of its own: the program's user is checked here.
+  if (verificaUsuario_ && db_.EsEmbebida() && !VerificaUsuarioEmbebido(db_, usuario, clave)) {
+    db_.Cierra();
+    db_.gUserPassWord.clear();
+    TxtClave->SetText(QString());
+    MsgBox(QStringLiteral("Usuario o contraseña incorrectos."), vbExclamation, TituloAviso);
+    return;
+  }
+  if (db_.EsEmbebida()) db_.gUserPassWord.clear();  // not needed to reopen the file; kept nowhere
+  aceptado_ = true;
+  Hide();
 }
 
 void frmAcceso::CmdCancelar_Click() {
-    aceptado_ = false;
-    Hide();
+  aceptado_ = false;
+  Hide();
 }
 
 void frmAcceso::CmdRegistrar_Click() {
-    ConexionRegistrada c;
-    c.Servidor = TxtServidor->Text().trimmed();
-    c.Base = TxtBase->Text().trimmed();
-    c.Usuario = TxtUsuario->Text().trimmed();
-    c.Clave = TxtClave->Text();
-    const auto nombre = operador().InputBox(QStringLiteral("Nombre de la conexión:"), QStringLiteral("Registrar conexión"),
-                                            c.Base);
-    if (!nombre || nombre->trimmed().isEmpty()) return;
-    c.Nombre = nombre->trimmed();
-    QString motivo;
-    if (!RegistraConexion(c, &motivo)) {
-        MsgBox(QStringLiteral("No se pudo registrar la conexión.") + vbCrLf + motivo, vbExclamation, TituloAviso);
-        return;
-    }
-    CargaLista();
+  ConexionRegistrada c;
+  c.Servidor = TxtServidor->Text().trimmed();
+  c.Base = TxtBase->Text().trimmed();
+  c.Usuario = TxtUsuario->Text().trimmed();
+  c.Clave = TxtClave->Text();
+  const auto nombre =
+      operador().InputBox(QStringLiteral("Nombre de la conexión:"), QStringLiteral("Registrar conexión"), c.Base);
+  if (!nombre || nombre->trimmed().isEmpty()) return;
+  c.Nombre = nombre->trimmed();
+  QString motivo;
+  if (!RegistraConexion(c, &motivo)) {
+    MsgBox(QStringLiteral("No se pudo registrar la conexión.") + vbCrLf + motivo, vbExclamation, TituloAviso);
+    return;
+  }
+  CargaLista();
 }
 
 void frmAcceso::CmdODBC_Click() {
-    const QString comando = ConfiguracionDatosSesion().ProgramaRegistroODBC.trimmed();
-    if (comando.isEmpty()) {
-        MsgBox(QStringLiteral("No hay un programa de registro de conexiones ODBC configurado."), vbExclamation, TituloAviso);
-        return;
-    }
-    // Started without a shell: the configured text names the program and its arguments, nothing else runs.
-    QStringList partes = QProcess::splitCommand(comando);
-    const QString programa = partes.isEmpty() ? QString() : partes.takeFirst();
-    if (programa.isEmpty() || !QProcess::startDetached(programa, partes))
-        MsgBox(QStringLiteral("No se pudo iniciar el programa de registro de conexiones ODBC: ") + comando, vbExclamation,
-               TituloAviso);
+  const QString comando = ConfiguracionDatosSesion().ProgramaRegistroODBC.trimmed();
+  if (comando.isEmpty()) {
+    MsgBox(QStringLiteral("No hay un programa de registro de conexiones ODBC configurado."), vbExclamation,
+           TituloAviso);
+    return;
+  }
+  // Started without a shell: the configured text names the program and its arguments, nothing else runs.
+  QStringList partes = QProcess::splitCommand(comando);
+  const QString programa = partes.isEmpty() ? QString() : partes.takeFirst();
+  if (programa.isEmpty() || !QProcess::startDetached(programa, partes))
+    MsgBox(QStringLiteral("No se pudo iniciar el programa de registro de conexiones ODBC: ") + comando, vbExclamation,
+           TituloAviso);
 }
 
 bool VerificaUsuarioEmbebido(DB_Dll& db, const QString& usuario, const QString& clave) {
-    if (usuario.trimmed().isEmpty() || !db.gCnn.IsOpen()) return false;
-    Recordset rs;
-    const QString sql = QStringLiteral("SELECT CLAVE FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") +
-                        DB_Dll::SQLValue(Variant(usuario.trimmed()));
-    if (!rs.Open(sql, db.gCnn) || rs.EOF_()) return false;
-    return VerificaClaveUsuario(rs.Fields(0).Value().ToString(), clave);
+  if (usuario.trimmed().isEmpty() || !db.gCnn.IsOpen()) return false;
+  Recordset rs;
+  const QString sql = QStringLiteral("SELECT CLAVE FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") +
+                      DB_Dll::SQLValue(Variant(usuario.trimmed()));
+  if (!rs.Open(sql, db.gCnn) || rs.EOF_()) return false;
+  return VerificaClaveUsuario(rs.Fields(0).Value().ToString(), clave);
 }
 
 bool PideParametrosConexion(DB_Dll& db) { return PideParametrosConexion(db, true); }
 
 bool PideParametrosConexion(DB_Dll& db, bool verificaUsuario) {
-    frmAcceso f(db, verificaUsuario);
-    f.Show(vbModal);
-    const bool ok = f.Aceptado();
-    f.Unload();
-    return ok;
+  frmAcceso f(db, verificaUsuario);
+  f.Show(vbModal);
+  const bool ok = f.Aceptado();
+  f.Unload();
+  return ok;
 }

@@ -11,39 +11,39 @@
 
 class frmAcceso : public Form {
 public:
-    // verificaUsuario False: only the connection is checked (for callers that check the user themselves).
-    explicit frmAcceso(DB_Dll& db, bool verificaUsuario = true);
+  // verificaUsuario False: only the connection is checked (for callers that check the user themselves).
+  explicit frmAcceso(DB_Dll& db, bool verificaUsuario = true);
 
-    Ctl<ListBox> LstConexiones{this, "LstConexiones"};
-    Ctl<TextBox> TxtServidor{this, "TxtServidor"};
-    Ctl<TextBox> TxtBase{this, "TxtBase"};
-    Ctl<TextBox> TxtUsuario{this, "TxtUsuario"};
-    Ctl<TextBox> TxtClave{this, "TxtClave"};
-    Ctl<CommandButton> CmdAceptar{this, "CmdAceptar"};
-    Ctl<CommandButton> CmdCancelar{this, "CmdCancelar"};
-    Ctl<CommandButton> CmdRegistrar{this, "CmdRegistrar"};
-    Ctl<CommandButton> CmdODBC{this, "CmdODBC"};
+  Ctl<ListBox> LstConexiones{this, "LstConexiones"};
+  Ctl<TextBox> TxtServidor{this, "TxtServidor"};
+  Ctl<TextBox> TxtBase{this, "TxtBase"};
+  Ctl<TextBox> TxtUsuario{this, "TxtUsuario"};
+  Ctl<TextBox> TxtClave{this, "TxtClave"};
+  Ctl<CommandButton> CmdAceptar{this, "CmdAceptar"};
+  Ctl<CommandButton> CmdCancelar{this, "CmdCancelar"};
+  Ctl<CommandButton> CmdRegistrar{this, "CmdRegistrar"};
+  Ctl<CommandButton> CmdODBC{this, "CmdODBC"};
 
-    // True when the operator accepted and the connection opened.
-    bool Aceptado() const { return aceptado_; }
-    const QList<ConexionRegistrada>& Conexiones() const { return conexiones_; }
+  // True when the operator accepted and the connection opened.
+  bool Aceptado() const { return aceptado_; }
+  const QList<ConexionRegistrada>& Conexiones() const { return conexiones_; }
 
 protected:
-    void EnlazaEventos() override;
-    void Form_Load() override;
+  void EnlazaEventos() override;
+  void Form_Load() override;
 
 private:
-    void LstConexiones_Click();
-    void CmdAceptar_Click();
-    void CmdCancelar_Click();
-    void CmdRegistrar_Click();
-    void CmdODBC_Click();
-    void CargaLista();
+  void LstConexiones_Click();
+  void CmdAceptar_Click();
+  void CmdCancelar_Click();
+  void CmdRegistrar_Click();
+  void CmdODBC_Click();
+  void CargaLista();
 
-    DB_Dll& db_;
-    bool verificaUsuario_ = true;
-    bool aceptado_ = false;
-    QList<ConexionRegistrada> conexiones_;
+  DB_Dll& db_;
+  bool verificaUsuario_ = true;
+  bool aceptado_ = false;
+  QList<ConexionRegistrada> conexiones_;
 };
 
 // True when the stored value of TA_USUARIOS.CLAVE for usuario matches clave (a salted digest; a missing user,

@@ -12,17 +12,20 @@
 // last (empty) element and adds a new empty one; blank elements are skipped when the list is sent.
 class ListaDeSentencias : public QStringList {
 public:
-    ListaDeSentencias() : QStringList{QString()} {}
-    void Reinicia() { clear(); append(QString()); }
-    // True when every element is blank.
-    bool EstaVacia() const;
+  ListaDeSentencias() : QStringList{QString()} {}
+  void Reinicia() {
+    clear();
+    append(QString());
+  }
+  // True when every element is blank.
+  bool EstaVacia() const;
 };
 // The list shared by the modules that build one transaction across several routines.
 ListaDeSentencias& ListaDeSentenciasComun();
 
 struct ParCampoValor {
-    QString Campo;
-    QString Valor;   // already an SQL literal
+  QString Campo;
+  QString Valor;  // already an SQL literal
 };
 using ListaParesCampoValor = QList<ParCampoValor>;
 // The module-level pair list the builders fill and consume.
@@ -64,9 +67,8 @@ void GActualizarDatoScript(const ListaDeSentencias& Lista, bool& Fallo, long& Er
                            bool IgnoraDuplicados = false, bool IgnoraFK = false, QString* SentenciaSQL = nullptr,
                            QString* DescError = nullptr, bool MostrarMensaje = true);
 void GActualizarDatoScriptEn(DB_Dll& db, const ListaDeSentencias& Lista, bool& Fallo, long& ErrorNativo,
-                             bool IgnoraDuplicados = false, bool IgnoraFK = false,
-                             QString* SentenciaSQL = nullptr, QString* DescError = nullptr,
-                             bool MostrarMensaje = true);
+                             bool IgnoraDuplicados = false, bool IgnoraFK = false, QString* SentenciaSQL = nullptr,
+                             QString* DescError = nullptr, bool MostrarMensaje = true);
 
 // One row into AUX_ERR on DBPrincipal (after the rollback, outside the failed transaction). An empty
 // Proceso becomes the executable name (and the caller's variable holds it). Texts cut to the column sizes;

@@ -8,8 +8,8 @@
 #include <optional>
 
 struct TrozoSQL {
-    enum Clase { Codigo, Literal, Nombre } clase = Codigo;   // Literal: '...'; Nombre: [..] or ".."
-    QString texto;
+  enum Clase { Codigo, Literal, Nombre } clase = Codigo;  // Literal: '...'; Nombre: [..] or ".."
+  QString texto;
 };
 
 // Splits a statement; an unterminated literal or name runs to the end of the text.
@@ -20,7 +20,6 @@ QString ReescribeCodigo(const QString& sql, const std::function<QString(const QS
 // True when the code (outside literals) holds the word, any case.
 bool CodigoContienePalabra(const QString& sql, const QString& palabra);
 // Replaces every whole identifier of the code pieces for which f gives a value.
-QString ReemplazaIdentificadores(const QString& sql,
-                                 const std::function<std::optional<QString>(const QString&)>& f);
+QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(const QString&)>& f);
 // Blanks the values of password keys ("PWD=", "Password=") of a connection text.
 QString OcultaClaves(const QString& texto);

@@ -19,5 +19,4 @@ int TratamientoErrores2(const std::exception& ErrObj, int Botones = vbCritical |
                         const QString& Rutina = QString());
 
 // The handler shared by both: shows the box, writes the log line with the given answer style.
-int MuestraErrorYAnota(const Err& e, int botones, const QString& rutina, const QString& sufijo,
-                       EstiloRespuesta estilo);
+int MuestraErrorYAnota(const Err& e, int botones, const QString& rutina, const QString& sufijo, EstiloRespuesta estilo);

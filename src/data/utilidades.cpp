@@ -9,62 +9,62 @@
 
 bool BuscaRegistro(const QString& Tabla, const Variant& Valor, const QString& Campo, Recordset& rs, int TipoDato,
                    const QString& Condicion, bool SoloLectura) {
-    return DBPrincipal().ExisteEnTabla(Tabla, Valor, Campo, &rs, TipoDato, Condicion, SoloLectura);
+  return DBPrincipal().ExisteEnTabla(Tabla, Valor, Campo, &rs, TipoDato, Condicion, SoloLectura);
 }
 
 bool ValorBooleano(QString& Texto, bool PorDefecto) {
-    if (Texto.isEmpty()) Texto = QStringLiteral("0");
-    const QString t = Texto.trimmed().toUpper();
-    static const QStringList falsos{QStringLiteral("FALSE"), QStringLiteral("FALSO"), QStringLiteral("0"),
-                                    QStringLiteral("NO"), QStringLiteral("N")};
-    static const QStringList verdaderos{QStringLiteral("TRUE"), QStringLiteral("VERDADERO"), QStringLiteral("-1"),
-                                        QStringLiteral("1"), QStringLiteral("SI"), QStringLiteral("S")};
-    if (falsos.contains(t)) return false;
-    if (verdaderos.contains(t)) return true;
-    return PorDefecto;
+  if (Texto.isEmpty()) Texto = QStringLiteral("0");
+  const QString t = Texto.trimmed().toUpper();
+  static const QStringList falsos{QStringLiteral("FALSE"), QStringLiteral("FALSO"), QStringLiteral("0"),
+                                  QStringLiteral("NO"), QStringLiteral("N")};
+  static const QStringList verdaderos{QStringLiteral("TRUE"), QStringLiteral("VERDADERO"), QStringLiteral("-1"),
+                                      QStringLiteral("1"),    QStringLiteral("SI"),        QStringLiteral("S")};
+  if (falsos.contains(t)) return false;
+  if (verdaderos.contains(t)) return true;
+  return PorDefecto;
 }
 
 bool ValorBooleano(const QString& Texto, bool PorDefecto) {
-    QString copia = Texto;
-    return ValorBooleano(copia, PorDefecto);
+  QString copia = Texto;
+  return ValorBooleano(copia, PorDefecto);
 }
 
 QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
 
 bool ExisteArchivoSinComillas(const QString& Ruta) {
-    QString ruta = Ruta;
-    ruta.remove(u'"');
-    if (ruta.trimmed().isEmpty()) return false;
-    QFileInfo fi(ruta);
-    if (fi.isDir()) return false;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    f.close();
-    return true;
+  QString ruta = Ruta;
+  ruta.remove(u'"');
+  if (ruta.trimmed().isEmpty()) return false;
+  QFileInfo fi(ruta);
+  if (fi.isDir()) return false;
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  f.close();
+  return true;
 }
 
 QString CarpetaPrograma() {
-    QString c = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    if (!c.endsWith(u'/')) c += u'/';
-    return c;
+  QString c = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+  if (!c.endsWith(u'/')) c += u'/';
+  return c;
 }
 
 QString NombreEjecutable() {
-    const QString n = ConfiguracionDatosSesion().NombreEjecutable;
-    if (!n.isEmpty()) return n;
-    if (QCoreApplication::instance()) return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return QStringLiteral("Percibos");
+  const QString n = ConfiguracionDatosSesion().NombreEjecutable;
+  if (!n.isEmpty()) return n;
+  if (QCoreApplication::instance()) return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  return QStringLiteral("Percibos");
 }
 
 QString VersionPrograma() {
-    const QString v = QCoreApplication::applicationVersion();
-    return v.isEmpty() ? QStringLiteral("1.0.0") : v;
+  const QString v = QCoreApplication::applicationVersion();
+  return v.isEmpty() ? QStringLiteral("1.0.0") : v;
 }
 
 bool EsPrograma(const QString& nombre) {
-    return NombreEjecutable().compare(QFileInfo(nombre.trimmed()).completeBaseName(), Qt::CaseInsensitive) == 0;
+  return NombreEjecutable().compare(QFileInfo(nombre.trimmed()).completeBaseName(), Qt::CaseInsensitive) == 0;
 }
 
 void CedeEventos() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }

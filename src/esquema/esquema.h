@@ -15,9 +15,9 @@
 class Conexion;
 
 struct ArchivoEsquema {
-    int Version = 0;      // the number at the start of the file name (0 for demo files)
-    QString Nombre;       // file name, e.g. "003_comprobantes.sql"
-    QByteArray Texto;     // SQL text (UTF-8)
+  int Version = 0;   // the number at the start of the file name (0 for demo files)
+  QString Nombre;    // file name, e.g. "003_comprobantes.sql"
+  QByteArray Texto;  // SQL text (UTF-8)
 };
 
 // The numbered schema files, ascending.

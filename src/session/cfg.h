@@ -44,5 +44,5 @@ void RefrescaCfg();
 
 // The reader on any connection (used by the two above and by tests).
 QString CfgEn(DB_Dll& db, const QString& Clave, QString& ValorAux, const QString& Grupo, bool porClaveSola);
-bool GrabaCfgEn(DB_Dll& db, const QString& Clave, const QString& Valor, const QString& ValorAux,
-                bool PoliticaNegocio, const QString& Grupo, bool Recortar, bool Borrar, bool porClaveSola);
+bool GrabaCfgEn(DB_Dll& db, const QString& Clave, const QString& Valor, const QString& ValorAux, bool PoliticaNegocio,
+                const QString& Grupo, bool Recortar, bool Borrar, bool porClaveSola);

@@ -16,115 +16,115 @@ const QString kMarcas[] = {QStringLiteral("|"), QStringLiteral("/"), QStringLite
 }  // namespace
 
 struct ClsDisplay::Impl {
-    QWidget* ventana = nullptr;
-    QLabel* animacion = nullptr;
-    QLabel* lineas[3] = {nullptr, nullptr, nullptr};
-    QPushButton* cancelar = nullptr;
-    QTimer* timer = nullptr;
-    int paso = 0;
-    QString titulo;
-    QString textos[3];
+  QWidget* ventana = nullptr;
+  QLabel* animacion = nullptr;
+  QLabel* lineas[3] = {nullptr, nullptr, nullptr};
+  QPushButton* cancelar = nullptr;
+  QTimer* timer = nullptr;
+  int paso = 0;
+  QString titulo;
+  QString textos[3];
 
-    void Crea() {
-        if (ventana) return;
-        ventana = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-        ventana->setAttribute(Qt::WA_ShowWithoutActivating, false);
-        ventana->setWindowModality(Qt::NonModal);
-        auto* lay = new QVBoxLayout(ventana);
-        animacion = new QLabel(ventana);
-        animacion->setAlignment(Qt::AlignCenter);
-        lay->addWidget(animacion);
-        for (auto*& l : lineas) {
-            l = new QLabel(ventana);
-            l->setMinimumWidth(320);
-            lay->addWidget(l);
-        }
-        cancelar = new QPushButton(kCancelar, ventana);
-        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [this] { cancelar->setText(kAbortado); });
-        lay->addWidget(cancelar);
-        if (Enganches().TemaVentana) Enganches().TemaVentana(ventana);
-        timer = new QTimer(ventana);
-        timer->setInterval(100);
-        QObject::connect(timer, &QTimer::timeout, ventana, [this] {
-            ++paso;
-            animacion->setText(kMarcas[paso % 4]);
-        });
+  void Crea() {
+    if (ventana) return;
+    ventana = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    ventana->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    ventana->setWindowModality(Qt::NonModal);
+    auto* lay = new QVBoxLayout(ventana);
+    animacion = new QLabel(ventana);
+    animacion->setAlignment(Qt::AlignCenter);
+    lay->addWidget(animacion);
+    for (auto*& l : lineas) {
+      l = new QLabel(ventana);
+      l->setMinimumWidth(320);
+      lay->addWidget(l);
     }
-    void Destruye() {
-        if (!ventana) return;
-        timer->stop();
-        ventana->hide();
-        delete ventana;  // children go with it
-        ventana = nullptr;
-        animacion = nullptr;
-        cancelar = nullptr;
-        timer = nullptr;
-        for (auto*& l : lineas) l = nullptr;
-    }
+    cancelar = new QPushButton(kCancelar, ventana);
+    QObject::connect(cancelar, &QPushButton::clicked, cancelar, [this] { cancelar->setText(kAbortado); });
+    lay->addWidget(cancelar);
+    if (Enganches().TemaVentana) Enganches().TemaVentana(ventana);
+    timer = new QTimer(ventana);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, ventana, [this] {
+      ++paso;
+      animacion->setText(kMarcas[paso % 4]);
+    });
+  }
+  void Destruye() {
+    if (!ventana) return;
+    timer->stop();
+    ventana->hide();
+    delete ventana;  // children go with it
+    ventana = nullptr;
+    animacion = nullptr;
+    cancelar = nullptr;
+    timer = nullptr;
+    for (auto*& l : lineas) l = nullptr;
+  }
 };
 
 ClsDisplay::ClsDisplay() : d_(std::make_unique<Impl>()) {}
 ClsDisplay::~ClsDisplay() {
-    // The application may be gone already at exit; a widget must not outlive it.
-    if (QApplication::instance()) d_->Destruye();
+  // The application may be gone already at exit; a widget must not outlive it.
+  if (QApplication::instance()) d_->Destruye();
 }
 
 void ClsDisplay::CartelInicio(const QString& Titulo, bool PermiteCancelar) {
-    try {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-        d_->Crea();
-        d_->titulo = Titulo;
-        d_->ventana->setWindowTitle(Titulo);
-        for (int i = 0; i < 3; ++i) {
-            d_->textos[i].clear();
-            d_->lineas[i]->clear();
-        }
-        d_->cancelar->setText(kCancelar);
-        d_->cancelar->setVisible(PermiteCancelar);
-        d_->paso = 0;
-        d_->timer->start();
-        d_->ventana->show();
-        d_->ventana->raise();
-        QCoreApplication::processEvents();
-    } catch (...) {
+  try {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    d_->Crea();
+    d_->titulo = Titulo;
+    d_->ventana->setWindowTitle(Titulo);
+    for (int i = 0; i < 3; ++i) {
+      d_->textos[i].clear();
+      d_->lineas[i]->clear();
     }
+    d_->cancelar->setText(kCancelar);
+    d_->cancelar->setVisible(PermiteCancelar);
+    d_->paso = 0;
+    d_->timer->start();
+    d_->ventana->show();
+    d_->ventana->raise();
+    QCoreApplication::processEvents();
+  } catch (...) {
+  }
 }
 
 void ClsDisplay::CartelMostrar(bool& Cancelado, const Variant& l1, const Variant& l2, const Variant& l3) {
-    if (!d_->ventana) return;
-    const Variant* ls[3] = {&l1, &l2, &l3};
-    for (int i = 0; i < 3; ++i) {
-        if (ls[i]->IsEmpty()) continue;  // omitted: keeps its text
-        d_->textos[i] = ls[i]->IsNull() ? QString() : ls[i]->ToString();
-        d_->lineas[i]->setText(d_->textos[i]);
-    }
-    d_->ventana->repaint();
-    QCoreApplication::processEvents();
-    if (d_->cancelar && d_->cancelar->text() == kAbortado) Cancelado = true;
+  if (!d_->ventana) return;
+  const Variant* ls[3] = {&l1, &l2, &l3};
+  for (int i = 0; i < 3; ++i) {
+    if (ls[i]->IsEmpty()) continue;  // omitted: keeps its text
+    d_->textos[i] = ls[i]->IsNull() ? QString() : ls[i]->ToString();
+    d_->lineas[i]->setText(d_->textos[i]);
+  }
+  d_->ventana->repaint();
+  QCoreApplication::processEvents();
+  if (d_->cancelar && d_->cancelar->text() == kAbortado) Cancelado = true;
 }
 
 void ClsDisplay::CartelCerrar() {
-    try {
-        d_->Destruye();
-    } catch (...) {
-    }
+  try {
+    d_->Destruye();
+  } catch (...) {
+  }
 }
 
 bool ClsDisplay::Visible() const { return d_->ventana && d_->ventana->isVisible(); }
 QString ClsDisplay::Titulo() const { return d_->ventana ? d_->ventana->windowTitle() : QString(); }
 QString ClsDisplay::Linea(int n) const {
-    return d_->ventana && n >= 1 && n <= 3 ? d_->lineas[n - 1]->text() : QString();
+  return d_->ventana && n >= 1 && n <= 3 ? d_->lineas[n - 1]->text() : QString();
 }
 bool ClsDisplay::CancelarVisible() const { return d_->cancelar && d_->cancelar->isVisible(); }
 QString ClsDisplay::TextoCancelar() const { return d_->cancelar ? d_->cancelar->text() : QString(); }
 void ClsDisplay::PulsaCancelar() {
-    if (d_->cancelar && d_->cancelar->isVisible()) d_->cancelar->click();
+  if (d_->cancelar && d_->cancelar->isVisible()) d_->cancelar->click();
 }
 bool ClsDisplay::AnimacionActiva() const { return d_->timer && d_->timer->isActive(); }
 int ClsDisplay::Paso() const { return d_->paso; }
 QWidget* ClsDisplay::Ventana() const { return d_->ventana; }
 
 ClsDisplay& Dll_Display() {
-    static ClsDisplay d;
-    return d;
+  static ClsDisplay d;
+  return d;
 }

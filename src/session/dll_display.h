@@ -14,32 +14,32 @@ class QTimer;
 
 class ClsDisplay {
 public:
-    ClsDisplay();
-    ~ClsDisplay();
-    // Shows the banner with Titulo as caption, the animation running, the cancel button only when
-    // PermiteCancelar. Errors are ignored.
-    void CartelInicio(const QString& Titulo, bool PermiteCancelar = false);
-    // Writes the given lines (Null as empty; omitted lines keep their text), repaints, yields to the
-    // event loop once and sets Cancelado True when the cancel button reads "Abortado".
-    void CartelMostrar(bool& Cancelado, const Variant& l1 = Variant(), const Variant& l2 = Variant(),
-                       const Variant& l3 = Variant());
-    // Stops the animation, hides and unloads the banner; harmless when none is shown.
-    void CartelCerrar();
+  ClsDisplay();
+  ~ClsDisplay();
+  // Shows the banner with Titulo as caption, the animation running, the cancel button only when
+  // PermiteCancelar. Errors are ignored.
+  void CartelInicio(const QString& Titulo, bool PermiteCancelar = false);
+  // Writes the given lines (Null as empty; omitted lines keep their text), repaints, yields to the
+  // event loop once and sets Cancelado True when the cancel button reads "Abortado".
+  void CartelMostrar(bool& Cancelado, const Variant& l1 = Variant(), const Variant& l2 = Variant(),
+                     const Variant& l3 = Variant());
+  // Stops the animation, hides and unloads the banner; harmless when none is shown.
+  void CartelCerrar();
 
-    // For tests and for the program's own checks.
-    bool Visible() const;
-    QString Titulo() const;
-    QString Linea(int n) const;            // 1..3
-    bool CancelarVisible() const;
-    QString TextoCancelar() const;
-    void PulsaCancelar();                  // as if the operator pressed the button
-    bool AnimacionActiva() const;
-    int Paso() const;                      // animation steps so far
-    QWidget* Ventana() const;
+  // For tests and for the program's own checks.
+  bool Visible() const;
+  QString Titulo() const;
+  QString Linea(int n) const;  // 1..3
+  bool CancelarVisible() const;
+  QString TextoCancelar() const;
+  void PulsaCancelar();  // as if the operator pressed the button
+  bool AnimacionActiva() const;
+  int Paso() const;  // animation steps so far
+  QWidget* Ventana() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d_;
+  struct Impl;
+  std::unique_ptr<Impl> d_;
 };
 
 // The session's banner, created on first use.

@@ -8,13 +8,13 @@
 namespace {
 
 QString Agrupa(const QString& digitos, const QString& sep) {
-    QString r;
-    const int n = digitos.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) r += sep;
-        r += digitos[i];
-    }
-    return r;
+  QString r;
+  const int n = digitos.size();
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) r += sep;
+    r += digitos[i];
+  }
+  return r;
 }
 
 }  // namespace
@@ -24,245 +24,257 @@ QString SeparadorDecimal() { return QString(SeparadoresRegionales().Decimal); }
 QString SeparadorMiles() { return QString(SeparadoresRegionales().Miles); }
 
 void FijaSeparadorDecimal(const QString& separador) {
-    QString s = separador.trimmed();
-    if (s != QLatin1String(",") && s != QLatin1String(".")) {
-        s = LeeIniEstacion(QStringLiteral("SeparadorDecimal")).trimmed();
-        if (s != QLatin1String(",") && s != QLatin1String("."))
-            s = QLocale::system().decimalPoint() == QLatin1String(",") ? QStringLiteral(",") : QStringLiteral(".");
-    }
-    // The grouping separator is always the other one, so that every amount written can be read back.
-    if (s == QLatin1String(",")) FijaSeparadoresRegionales(QLatin1Char(','), QLatin1Char('.'));
-    else FijaSeparadoresRegionales(QLatin1Char('.'), QLatin1Char(','));
+  QString s = separador.trimmed();
+  if (s != QLatin1String(",") && s != QLatin1String(".")) {
+    s = LeeIniEstacion(QStringLiteral("SeparadorDecimal")).trimmed();
+    if (s != QLatin1String(",") && s != QLatin1String("."))
+      s = QLocale::system().decimalPoint() == QLatin1String(",") ? QStringLiteral(",") : QStringLiteral(".");
+  }
+  // The grouping separator is always the other one, so that every amount written can be read back.
+  if (s == QLatin1String(","))
+    FijaSeparadoresRegionales(QLatin1Char(','), QLatin1Char('.'));
+  else
+    FijaSeparadoresRegionales(QLatin1Char('.'), QLatin1Char(','));
 }
 
 int DigitosMoneda() { return 2; }
 
 Currency TextoAMonedaEstacion(const QString& texto) {
-    QString t;
-    for (QChar c : texto)
-        if (!c.isSpace()) t += c;
-    if (t.isEmpty()) return Currency();
-    const QString dec = SeparadorDecimal();
-    const int puntos = t.count(QLatin1Char('.'));
-    const int comas = t.count(QLatin1Char(','));
-    QChar decimal;  // null: no decimal part
-    if (puntos && comas) {
-        decimal = t.lastIndexOf(QLatin1Char('.')) > t.lastIndexOf(QLatin1Char(',')) ? QLatin1Char('.') : QLatin1Char(',');
-    } else if (puntos + comas == 1) {
-        const QChar c = puntos ? QLatin1Char('.') : QLatin1Char(',');
-        const int tras = t.size() - 1 - t.indexOf(c);
-        // A lone separator is the decimal one when it is the workstation's, or when what follows cannot be a
-        // group of thousands (texts written by the database layer always use a point).
-        if (c == dec[0] || tras != 3) decimal = c;
+  QString t;
+  for (QChar c : texto)
+    if (!c.isSpace()) t += c;
+  if (t.isEmpty()) return Currency();
+  const QString dec = SeparadorDecimal();
+  const int puntos = t.count(QLatin1Char('.'));
+  const int comas = t.count(QLatin1Char(','));
+  QChar decimal;  // null: no decimal part
+  if (puntos && comas) {
+    decimal = t.lastIndexOf(QLatin1Char('.')) > t.lastIndexOf(QLatin1Char(',')) ? QLatin1Char('.') : QLatin1Char(',');
+  } else if (puntos + comas == 1) {
+    const QChar c = puntos ? QLatin1Char('.') : QLatin1Char(',');
+    const int tras = t.size() - 1 - t.indexOf(c);
+    // A lone separator is the decimal one when it is the workstation's, or when what follows cannot be a
+    // group of thousands (texts written by the database layer always use a point).
+    if (c == dec[0] || tras != 3) decimal = c;
+  }
+  QString limpio;
+  for (QChar c : t) {
+    if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+      // The platform's reader takes the regional decimal mark.
+      if (!decimal.isNull() && c == decimal) limpio += SeparadoresRegionales().Decimal;
+    } else {
+      limpio += c;
     }
-    QString limpio;
-    for (QChar c : t) {
-        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            // The platform's reader takes the regional decimal mark.
-            if (!decimal.isNull() && c == decimal) limpio += SeparadoresRegionales().Decimal;
-        } else {
-            limpio += c;
-        }
-    }
-    return Currency::DesdeTexto(limpio).value_or(Currency());
+  }
+  return Currency::DesdeTexto(limpio).value_or(Currency());
 }
 
 QString FmtMonedaCur(Currency valor, int Decimales, bool Miles, int Ancho) {
-    int d;
-    if (Decimales > 0) {
-        d = Decimales;
-    } else if (Decimales == -2) {
-        d = 0;
-    } else if (Decimales == -1) {
-        const int cfg = Sesion().CantidadDecimalesSesion;
-        d = cfg > 0 ? cfg : (cfg == -2 ? 0 : DigitosMoneda());
-    } else {
-        d = DigitosMoneda();
-    }
-    const Currency r = valor.Redondea(qMin(d, 4));
-    const int64_t crudo = r.Crudo();
-    const bool negativo = crudo < 0;
-    const uint64_t abs = negativo ? uint64_t(-(crudo + 1)) + 1 : uint64_t(crudo);
-    const QString entero = QString::number(abs / Currency::Escala);
-    QString frac = QString::number(abs % Currency::Escala).rightJustified(4, QLatin1Char('0'));
-    frac = d <= 4 ? frac.left(d) : frac + QString(d - 4, QLatin1Char('0'));
-    QString texto = Miles ? Agrupa(entero, SeparadorMiles()) : entero;
-    if (d > 0) texto += SeparadorDecimal() + frac;
-    if (negativo) texto.prepend(QLatin1Char('-'));
-    if (Ancho > 0) texto = texto.rightJustified(qMin(Ancho, 25), QLatin1Char(' '));
-    return texto;
+  int d;
+  if (Decimales > 0) {
+    d = Decimales;
+  } else if (Decimales == -2) {
+    d = 0;
+  } else if (Decimales == -1) {
+    const int cfg = Sesion().CantidadDecimalesSesion;
+    d = cfg > 0 ? cfg : (cfg == -2 ? 0 : DigitosMoneda());
+  } else {
+    d = DigitosMoneda();
+  }
+  const Currency r = valor.Redondea(qMin(d, 4));
+  const int64_t crudo = r.Crudo();
+  const bool negativo = crudo < 0;
+  const uint64_t abs = negativo ? uint64_t(-(crudo + 1)) + 1 : uint64_t(crudo);
+  const QString entero = QString::number(abs / Currency::Escala);
+  QString frac = QString::number(abs % Currency::Escala).rightJustified(4, QLatin1Char('0'));
+  frac = d <= 4 ? frac.left(d) : frac + QString(d - 4, QLatin1Char('0'));
+  QString texto = Miles ? Agrupa(entero, SeparadorMiles()) : entero;
+  if (d > 0) texto += SeparadorDecimal() + frac;
+  if (negativo) texto.prepend(QLatin1Char('-'));
+  if (Ancho > 0) texto = texto.rightJustified(qMin(Ancho, 25), QLatin1Char(' '));
+  return texto;
 }
 
 QString FmtMoneda(const QString& Valor, int Decimales, bool Miles, int Ancho) {
-    if (Decimales == -3) return Valor;
-    return FmtMonedaCur(TextoAMonedaEstacion(Valor), Decimales, Miles, Ancho);
+  if (Decimales == -3) return Valor;
+  return FmtMonedaCur(TextoAMonedaEstacion(Valor), Decimales, Miles, Ancho);
 }
 
 QString FmtMoneda(const Variant& Valor, int Decimales, bool Miles, int Ancho) {
-    if (Decimales == -3) return Valor.ToString();
-    if (Valor.IsNull() || Valor.IsEmpty()) return FmtMonedaCur(Currency(), Decimales, Miles, Ancho);
-    if (Valor.IsNumber()) return FmtMonedaCur(Valor.ToCurrency(), Decimales, Miles, Ancho);
-    return FmtMoneda(Valor.ToString(), Decimales, Miles, Ancho);
+  if (Decimales == -3) return Valor.ToString();
+  if (Valor.IsNull() || Valor.IsEmpty()) return FmtMonedaCur(Currency(), Decimales, Miles, Ancho);
+  if (Valor.IsNumber()) return FmtMonedaCur(Valor.ToCurrency(), Decimales, Miles, Ancho);
+  return FmtMoneda(Valor.ToString(), Decimales, Miles, Ancho);
 }
 
 // ---- amounts in words ------------------------------------------------------------------------------------
 namespace {
 
-const char* const kUnidades[] = {"cero", "uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve",
-                                 "diez", "once", "doce", "trece", "catorce", "quince", "dieciséis", "diecisiete",
-                                 "dieciocho", "diecinueve", "veinte", "veintiuno", "veintidós", "veintitrés",
-                                 "veinticuatro", "veinticinco", "veintiséis", "veintisiete", "veintiocho",
-                                 "veintinueve"};
-const char* const kDecenas[] = {"", "", "", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta",
-                                "noventa"};
-const char* const kCentenas[] = {"", "ciento", "doscientos", "trescientos", "cuatrocientos", "quinientos",
-                                 "seiscientos", "setecientos", "ochocientos", "novecientos"};
+const char* const kUnidades[] = {
+    "cero",         "uno",         "dos",        "tres",        "cuatro",     "cinco",      "seis",      "siete",
+    "ocho",         "nueve",       "diez",       "once",        "doce",       "trece",      "catorce",   "quince",
+    "dieciséis",    "diecisiete",  "dieciocho",  "diecinueve",  "veinte",     "veintiuno",  "veintidós", "veintitrés",
+    "veinticuatro", "veinticinco", "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
+const char* const kDecenas[] = {"",          "",        "",        "treinta", "cuarenta",
+                                "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
+const char* const kCentenas[] = {"",           "ciento",      "doscientos",  "trescientos", "cuatrocientos",
+                                 "quinientos", "seiscientos", "setecientos", "ochocientos", "novecientos"};
 
 // 1..999; apocope: "un"/"veintiún" before a noun.
 QString Centenar(int n, bool apocope) {
-    QString r;
-    if (n == 100) return QStringLiteral("cien");
-    if (n >= 100) {
-        r = QString::fromUtf8(kCentenas[n / 100]);
-        n %= 100;
-        if (n == 0) return r;
-        r += QLatin1Char(' ');
-    }
-    if (n < 30) {
-        if (apocope && n == 1) return r + QStringLiteral("un");
-        if (apocope && n == 21) return r + QStringLiteral("veintiún");
-        return r + QString::fromUtf8(kUnidades[n]);
-    }
-    r += QString::fromUtf8(kDecenas[n / 10]);
-    if (n % 10) {
-        r += QStringLiteral(" y ");
-        r += (apocope && n % 10 == 1) ? QStringLiteral("un") : QString::fromUtf8(kUnidades[n % 10]);
-    }
-    return r;
+  QString r;
+  if (n == 100) return QStringLiteral("cien");
+  if (n >= 100) {
+    r = QString::fromUtf8(kCentenas[n / 100]);
+    n %= 100;
+    if (n == 0) return r;
+    r += QLatin1Char(' ');
+  }
+  if (n < 30) {
+    if (apocope && n == 1) return r + QStringLiteral("un");
+    if (apocope && n == 21) return r + QStringLiteral("veintiún");
+    return r + QString::fromUtf8(kUnidades[n]);
+  }
+  r += QString::fromUtf8(kDecenas[n / 10]);
+  if (n % 10) {
+    r += QStringLiteral(" y ");
+    r += (apocope && n % 10 == 1) ? QStringLiteral("un") : QString::fromUtf8(kUnidades[n % 10]);
+  }
+  return r;
 }
 
 // 0..999999 (0 gives "").
 QString Miles(int n, bool apocope) {
-    const int m = n / 1000, c = n % 1000;
-    QString r;
-    if (m == 1) r = QStringLiteral("mil");
-    else if (m > 1) r = Centenar(m, true) + QStringLiteral(" mil");
-    if (c) {
-        if (!r.isEmpty()) r += QLatin1Char(' ');
-        r += Centenar(c, apocope);
-    }
-    return r;
+  const int m = n / 1000, c = n % 1000;
+  QString r;
+  if (m == 1)
+    r = QStringLiteral("mil");
+  else if (m > 1)
+    r = Centenar(m, true) + QStringLiteral(" mil");
+  if (c) {
+    if (!r.isEmpty()) r += QLatin1Char(' ');
+    r += Centenar(c, apocope);
+  }
+  return r;
 }
 
 QString Palabras(unsigned long long n, bool apocope) {
-    if (n == 0) return QStringLiteral("cero");
-    struct Escala { unsigned long long valor; const char* uno; const char* varios; };
-    static const Escala escalas[] = {{1000000000000000000ULL, "trillón", "trillones"},
-                                     {1000000000000ULL, "billón", "billones"},
-                                     {1000000ULL, "millón", "millones"}};
-    QString r;
-    for (const Escala& e : escalas) {
-        const unsigned long long q = n / e.valor;
-        if (q == 0) continue;
-        n %= e.valor;
-        if (!r.isEmpty()) r += QLatin1Char(' ');
-        r += q == 1 ? QStringLiteral("un ") + QString::fromUtf8(e.uno)
-                    : Palabras(q, true) + QLatin1Char(' ') + QString::fromUtf8(e.varios);
-    }
-    if (n) {
-        if (!r.isEmpty()) r += QLatin1Char(' ');
-        r += Miles(int(n), apocope);
-    }
-    return r;
+  if (n == 0) return QStringLiteral("cero");
+  struct Escala {
+    unsigned long long valor;
+    const char* uno;
+    const char* varios;
+  };
+  static const Escala escalas[] = {{1000000000000000000ULL, "trillón", "trillones"},
+                                   {1000000000000ULL, "billón", "billones"},
+                                   {1000000ULL, "millón", "millones"}};
+  QString r;
+  for (const Escala& e : escalas) {
+    const unsigned long long q = n / e.valor;
+    if (q == 0) continue;
+    n %= e.valor;
+    if (!r.isEmpty()) r += QLatin1Char(' ');
+    r += q == 1 ? QStringLiteral("un ") + QString::fromUtf8(e.uno)
+                : Palabras(q, true) + QLatin1Char(' ') + QString::fromUtf8(e.varios);
+  }
+  if (n) {
+    if (!r.isEmpty()) r += QLatin1Char(' ');
+    r += Miles(int(n), apocope);
+  }
+  return r;
 }
 
 }  // namespace
 
 QString NumeroEnLetras(long long n) {
-    if (n < 0) return QStringLiteral("menos ") + Palabras(0ULL - (unsigned long long)n, false);
-    return Palabras((unsigned long long)n, false);
+  if (n < 0) return QStringLiteral("menos ") + Palabras(0ULL - (unsigned long long)n, false);
+  return Palabras((unsigned long long)n, false);
 }
 
 QString ImporteEnLetras(const QString& Importe, int Ancho, const QString& Moneda, const QString& /*Centavos*/) {
-    QString t;
-    for (QChar c : Importe)
-        if (!c.isSpace()) t += c;
-    const QString sep = SeparadorDecimal();
-    const int pos = t.indexOf(sep);
-    const QString parteEntera = pos < 0 ? t : t.left(pos);
-    bool negativo = false;
-    QString digitos;
-    for (QChar c : parteEntera) {
-        if (c.isDigit()) digitos += c;
-        else if (c == QLatin1Char('-') && digitos.isEmpty()) negativo = true;
-    }
-    // More digits than the largest amount can hold are not a number this program writes.
-    digitos = digitos.right(19);
-    const unsigned long long entero = digitos.isEmpty() ? 0ULL : digitos.toULongLong();
-    QString r = (negativo && entero ? QStringLiteral("menos ") : QString()) + Palabras(entero, true);
-    const QString moneda = Moneda.trimmed();
-    r += moneda.isEmpty() ? QStringLiteral(" ") : QLatin1Char(' ') + moneda + QLatin1Char(' ');
-    if (pos >= 0) {
-        QString dec;
-        for (QChar c : t.mid(pos + sep.size()))
-            if (c.isDigit()) dec += c;
-        dec = dec.left(2).leftJustified(2, QLatin1Char('0'));
-        if (dec.toInt() >= 1) r += QStringLiteral("con ") + dec + QStringLiteral("/100");
-    } else {
-        r += QStringLiteral(" con 00/100");
-    }
-    while (r.endsWith(QLatin1Char(' '))) r.chop(1);
-    if (Ancho > 0) r = r.leftJustified(Ancho, QLatin1Char(' '));
-    return r;
+  QString t;
+  for (QChar c : Importe)
+    if (!c.isSpace()) t += c;
+  const QString sep = SeparadorDecimal();
+  const int pos = t.indexOf(sep);
+  const QString parteEntera = pos < 0 ? t : t.left(pos);
+  bool negativo = false;
+  QString digitos;
+  for (QChar c : parteEntera) {
+    if (c.isDigit())
+      digitos += c;
+    else if (c == QLatin1Char('-') && digitos.isEmpty())
+      negativo = true;
+  }
+  // More digits than the largest amount can hold are not a number this program writes.
+  digitos = digitos.right(19);
+  const unsigned long long entero = digitos.isEmpty() ? 0ULL : digitos.toULongLong();
+  QString r = (negativo && entero ? QStringLiteral("menos ") : QString()) + Palabras(entero, true);
+  const QString moneda = Moneda.trimmed();
+  r += moneda.isEmpty() ? QStringLiteral(" ") : QLatin1Char(' ') + moneda + QLatin1Char(' ');
+  if (pos >= 0) {
+    QString dec;
+    for (QChar c : t.mid(pos + sep.size()))
+      if (c.isDigit()) dec += c;
+    dec = dec.left(2).leftJustified(2, QLatin1Char('0'));
+    if (dec.toInt() >= 1) r += QStringLiteral("con ") + dec + QStringLiteral("/100");
+  } else {
+    r += QStringLiteral(" con 00/100");
+  }
+  while (r.endsWith(QLatin1Char(' '))) r.chop(1);
+  if (Ancho > 0) r = r.leftJustified(Ancho, QLatin1Char(' '));
+  return r;
 }
 
 QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
 
 QString FormatoHoras(long Minutos, long& Horas, long& MinutosResto, bool ForzarDosPuntos) {
-    QString sep = Cfg(QStringLiteral("SeparadorHora")).trimmed();
-    if (ForzarDosPuntos || sep.isEmpty()) sep = QStringLiteral(":");
-    if (sep == QLatin1String(".")) {
-        // Hours as a decimal number, always with a point.
-        // The "#####.00" pattern writes no digit before the point below one hour (".50").
-        const Currency h = Currency(int(Minutos)) / 60;
-        QString t = FmtMonedaCur(h, 2, false, 0).replace(QLatin1Char(','), QLatin1Char('.'));
-        if (t.startsWith(QLatin1String("0."))) t.remove(0, 1);
-        else if (t.startsWith(QLatin1String("-0."))) t.remove(1, 1);
-        return t;
-    }
-    Horas = Minutos / 60;
-    MinutosResto = Minutos % 60;
-    auto dos = [](long v) {
-        const QString s = QString::number(qAbs(v)).rightJustified(2, QLatin1Char('0'));
-        return v < 0 ? QStringLiteral("-") + s : s;
-    };
-    return dos(Horas) + sep + dos(MinutosResto);
+  QString sep = Cfg(QStringLiteral("SeparadorHora")).trimmed();
+  if (ForzarDosPuntos || sep.isEmpty()) sep = QStringLiteral(":");
+  if (sep == QLatin1String(".")) {
+    // Hours as a decimal number, always with a point.
+    // The "#####.00" pattern writes no digit before the point below one hour (".50").
+    const Currency h = Currency(int(Minutos)) / 60;
+    QString t = FmtMonedaCur(h, 2, false, 0).replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.startsWith(QLatin1String("0.")))
+      t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+      t.remove(1, 1);
+    return t;
+  }
+  Horas = Minutos / 60;
+  MinutosResto = Minutos % 60;
+  auto dos = [](long v) {
+    const QString s = QString::number(qAbs(v)).rightJustified(2, QLatin1Char('0'));
+    return v < 0 ? QStringLiteral("-") + s : s;
+  };
+  return dos(Horas) + sep + dos(MinutosResto);
 }
 
 QString ObtieneToken(const QString& Texto, int N, const QString& Separador) {
-    const QString t = Texto.trimmed();
-    if (N < 1) return QString();
-    if (Separador.isEmpty()) return N == 1 ? t : QString();
-    int inicio = 0, n = 0;
-    while (inicio <= t.size()) {
-        const int p = t.indexOf(Separador, inicio, Qt::CaseInsensitive);
-        const QString pieza = p < 0 ? t.mid(inicio) : t.mid(inicio, p - inicio);
-        if (++n == N) return pieza.trimmed();
-        if (p < 0) break;
-        inicio = p + Separador.size();
-    }
-    return QString();
+  const QString t = Texto.trimmed();
+  if (N < 1) return QString();
+  if (Separador.isEmpty()) return N == 1 ? t : QString();
+  int inicio = 0, n = 0;
+  while (inicio <= t.size()) {
+    const int p = t.indexOf(Separador, inicio, Qt::CaseInsensitive);
+    const QString pieza = p < 0 ? t.mid(inicio) : t.mid(inicio, p - inicio);
+    if (++n == N) return pieza.trimmed();
+    if (p < 0) break;
+    inicio = p + Separador.size();
+  }
+  return QString();
 }
 
 bool EsTipoRecibo(const QString& TC) {
-    const QString u = TC.toUpper();
-    return u == QLatin1String("CB") || u == QLatin1String("CBCT") || u == QLatin1String("CBFP");
+  const QString u = TC.toUpper();
+  return u == QLatin1String("CB") || u == QLatin1String("CBCT") || u == QLatin1String("CBFP");
 }
 
 QString ObtieneIP(const QString& Servidor) {
-    const int barra = Servidor.indexOf(QLatin1Char('/'));
-    QString r = barra < 0 ? Servidor : Servidor.mid(barra + 1);
-    const int dp = r.indexOf(QLatin1Char(':'));
-    if (dp >= 0) r = r.left(dp);
-    return r;
+  const int barra = Servidor.indexOf(QLatin1Char('/'));
+  QString r = barra < 0 ? Servidor : Servidor.mid(barra + 1);
+  const int dp = r.indexOf(QLatin1Char(':'));
+  if (dp >= 0) r = r.left(dp);
+  return r;
 }

@@ -26,7 +26,7 @@ int DigitosMoneda();
 QString FmtMoneda(const QString& Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
 QString FmtMoneda(const Variant& Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
 inline QString FmtMoneda(const char* Valor, int Decimales = -1, bool Miles = false, int Ancho = 0) {
-    return FmtMoneda(QString::fromUtf8(Valor), Decimales, Miles, Ancho);
+  return FmtMoneda(QString::fromUtf8(Valor), Decimales, Miles, Ancho);
 }
 // The same for an amount already held as Currency.
 QString FmtMonedaCur(Currency Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);

@@ -24,10 +24,10 @@ bool MenuExes(const QString& Opcion, const QString& ParametroAdicional = QString
 
 // What MenuExes would run (for the program and for tests): program, arguments and environment.
 struct LanzamientoPrograma {
-    QString Programa;
-    QStringList Argumentos;
-    QProcessEnvironment Entorno;
-    bool Valido = false;
+  QString Programa;
+  QStringList Argumentos;
+  QProcessEnvironment Entorno;
+  bool Valido = false;
 };
 LanzamientoPrograma PreparaLanzamiento(const QString& Opcion, const QString& ParametroAdicional);
 

@@ -53,8 +53,7 @@ QString ObtieneVendedorCuenta(const QString& Cuenta);
 
 // The identity of a business unit (empty: the company).
 void ObtieneDatosEmpresa(const QString& UNegocio, QString& RazonSocial, QString& Cuit, QString& InicioActividades,
-                         QString& IngresosBrutos, QString& CondicionIVA, QString& PuntoDeVenta,
-                         QString& Domicilio);
+                         QString& IngresosBrutos, QString& CondicionIVA, QString& PuntoDeVenta, QString& Domicilio);
 
 // The rate equals one of the VAT settings PIVA, PIVAREC, PIVADIF, PIVADIF1, PIVADIF2 (blank ones skipped).
 bool EsAlicuotaIVA(const Variant& Tasa);
@@ -90,4 +89,5 @@ void DibujaProgreso(PictureBox& Picture, double Porcentaje, int Color, const QSt
 
 // Start-up timing log (switched off) and the colour routine: both do nothing.
 inline void RegistraTiempoInicio(const QString&, float, const QString& = QString()) {}
-template <class F> inline void RecuperaColorDB(F&, const QString& = QString()) {}
+template <class F>
+inline void RecuperaColorDB(F&, const QString& = QString()) {}

@@ -19,23 +19,23 @@ class QWidget;
 // ---- the start-parameter text ------------------------------------------------------------------------------
 // "@server=...;@dbname=...;@usuario=...;@Password=...;@ParametroAdicional=...;kolm@;@UsuarioLogeado =...;@Caja=..."
 struct ParametrosInicio {
-    QString Servidor;             // @server=
-    QString BaseDeDatos;          // @dbname=
-    QString Usuario;              // @usuario= (the database login)
-    QString Clave;                // @Password= (never logged, never written by this program)
-    QString ParametroAdicional;   // @ParametroAdicional=
-    QString UsuarioLogeado;       // @UsuarioLogeado = (the user already logged in by the calling program)
-    QString Caja;                 // @Caja=
-    bool MarcaSuite = false;      // "kolm@": the text was written by a program of the suite
+  QString Servidor;            // @server=
+  QString BaseDeDatos;         // @dbname=
+  QString Usuario;             // @usuario= (the database login)
+  QString Clave;               // @Password= (never logged, never written by this program)
+  QString ParametroAdicional;  // @ParametroAdicional=
+  QString UsuarioLogeado;      // @UsuarioLogeado = (the user already logged in by the calling program)
+  QString Caja;                // @Caja=
+  bool MarcaSuite = false;     // "kolm@": the text was written by a program of the suite
 
-    // Reads the keys of a text: a key is found without regard to case, blanks around "=" are optional, its
-    // value runs to the next ";" and is trimmed; an absent key gives "".
-    static ParametrosInicio Lee(const QString& texto);
-    // The value of one key ("@Caja", "@UsuarioLogeado", ...) of a text as Lee reads it.
-    static QString Valor(const QString& texto, const QString& clave);
-    // The text for a sibling program, without the password (that one travels in the environment):
-    // "@server=S;@dbname=D;@usuario=U;@UsuarioLogeado =N;@Caja=C; @ParametroAdicional=P;kolm@".
-    QString TextoSinClave() const;
+  // Reads the keys of a text: a key is found without regard to case, blanks around "=" are optional, its
+  // value runs to the next ";" and is trimmed; an absent key gives "".
+  static ParametrosInicio Lee(const QString& texto);
+  // The value of one key ("@Caja", "@UsuarioLogeado", ...) of a text as Lee reads it.
+  static QString Valor(const QString& texto, const QString& clave);
+  // The text for a sibling program, without the password (that one travels in the environment):
+  // "@server=S;@dbname=D;@usuario=U;@UsuarioLogeado =N;@Caja=C; @ParametroAdicional=P;kolm@".
+  QString TextoSinClave() const;
 };
 
 // The name of the environment variable through which a sibling program receives the password
@@ -44,35 +44,35 @@ QString VariableClaveEntorno();
 
 // ---- session values -----------------------------------------------------------------------------------------
 struct ValoresSesion {
-    QString UsuarioSesion;                 // TA_USUARIOS.NOMBRE of the logged-in user
-    QString ClaveEstacion;                 // IDENTIDAD1|IDENTIDAD2, upper case, at most 50 characters
-    QString CajaSesion = QStringLiteral("1");
-    QString UnidadNegocioSesion = QStringLiteral("   1");   // four characters
-    QString ConexionDSN;                   // the report engine's connection text (never logged or shown)
-    int16_t PeriodoSesion = 1;
-    bool VerProformaSesion = false;
-    int32_t ColorFondoFoco = 0xE5FCFF;     // RGB(255, 252, 229) as 0x00BBGGRR
-    int32_t ColorLetraFoco = 0;
-    int BarrasPlanasSesion = 1;
-    int TimeOutSesion = 45;
-    QString ParametroAdicionalSesion;
-    QString ParametrosInicioSesion;        // the start-parameter text as received (may hold the password)
-    // CfgMasUsadas
-    int CantidadDecimalesSesion = 0;       // the setting CantidadDecimales as read (0: currency digits)
-    bool MadereraSesion = false;
-    bool MostrarStockSesion = false;
-    QString TituloClientesSesion;
-    QString TituloProveedoresSesion;
-    bool ExigeClaveConsultaLikeSesion = false;
-    // Values owned by other parts of the program; kept here so they live for the whole session.
-    bool ModoTPV = false;
-    int16_t EstiloFormularios = 0;
-    int16_t EnvioAutomaticoSesion = 0;
-    QStringList DestinatariosElegidos;
-    // The workstation identities the key was built from.
-    QString Identidad1;
-    QString Identidad2;
-    bool Abierta = false;                  // VerificaConexion finished with a logged-in user
+  QString UsuarioSesion;  // TA_USUARIOS.NOMBRE of the logged-in user
+  QString ClaveEstacion;  // IDENTIDAD1|IDENTIDAD2, upper case, at most 50 characters
+  QString CajaSesion = QStringLiteral("1");
+  QString UnidadNegocioSesion = QStringLiteral("   1");  // four characters
+  QString ConexionDSN;                                   // the report engine's connection text (never logged or shown)
+  int16_t PeriodoSesion = 1;
+  bool VerProformaSesion = false;
+  int32_t ColorFondoFoco = 0xE5FCFF;  // RGB(255, 252, 229) as 0x00BBGGRR
+  int32_t ColorLetraFoco = 0;
+  int BarrasPlanasSesion = 1;
+  int TimeOutSesion = 45;
+  QString ParametroAdicionalSesion;
+  QString ParametrosInicioSesion;  // the start-parameter text as received (may hold the password)
+  // CfgMasUsadas
+  int CantidadDecimalesSesion = 0;  // the setting CantidadDecimales as read (0: currency digits)
+  bool MadereraSesion = false;
+  bool MostrarStockSesion = false;
+  QString TituloClientesSesion;
+  QString TituloProveedoresSesion;
+  bool ExigeClaveConsultaLikeSesion = false;
+  // Values owned by other parts of the program; kept here so they live for the whole session.
+  bool ModoTPV = false;
+  int16_t EstiloFormularios = 0;
+  int16_t EnvioAutomaticoSesion = 0;
+  QStringList DestinatariosElegidos;
+  // The workstation identities the key was built from.
+  QString Identidad1;
+  QString Identidad2;
+  bool Abierta = false;  // VerificaConexion finished with a logged-in user
 };
 ValoresSesion& Sesion();
 
@@ -107,32 +107,32 @@ QString LeeIniEstacion(const QString& clave, const QString& porDefecto = QString
 // ---- session start -------------------------------------------------------------------------------------
 // What the login dialog hands back.
 struct DatosAcceso {
-    QString Servidor, BaseDeDatos, Usuario, Clave, Proveedor;
-    QString UsuarioSistema;       // the program user (TA_USUARIOS.NOMBRE)
-    QString ClaveSistema;         // that user's password
+  QString Servidor, BaseDeDatos, Usuario, Clave, Proveedor;
+  QString UsuarioSistema;  // the program user (TA_USUARIOS.NOMBRE)
+  QString ClaveSistema;    // that user's password
 };
 
 // How the session start talks to the outside; tests and the program replace the pieces.
 struct EnganchesSesion {
-    // Asks connection data (server or database missing) and/or the program user and password.
-    // pideConexion: the connection fields are needed. intento: 1..3. Returns false when the operator cancels.
-    // The default: the login and connection dialog for the connection; for the user, the user window
-    // (password masked), or the operator's input boxes when no window can be shown or a scripted operator
-    // answers (tests).
-    std::function<bool(DatosAcceso& datos, bool pideConexion, int intento)> PideAcceso;
-    // Called right after the main connection is open (lookup set-up, default consult definitions, ...).
-    QList<std::function<void()>> AlAbrirConexion;
-    // Ends the program (default: quits the application and exits with code 1).
-    std::function<void()> TerminaPrograma;
-    // The program's command line without the program name (default: the application's arguments).
-    std::function<QStringList()> LineaDeComandos;
-    // The workstation identities (default: host name and operating-system login).
-    std::function<QString()> Identidad1;
-    std::function<QString()> Identidad2;
-    // The environment (default: the process environment).
-    std::function<QString(const QString& nombre)> Entorno;
-    // Applies the configured theme to a window of this module (the progress banner, the user window).
-    std::function<void(QWidget*)> TemaVentana;
+  // Asks connection data (server or database missing) and/or the program user and password.
+  // pideConexion: the connection fields are needed. intento: 1..3. Returns false when the operator cancels.
+  // The default: the login and connection dialog for the connection; for the user, the user window
+  // (password masked), or the operator's input boxes when no window can be shown or a scripted operator
+  // answers (tests).
+  std::function<bool(DatosAcceso& datos, bool pideConexion, int intento)> PideAcceso;
+  // Called right after the main connection is open (lookup set-up, default consult definitions, ...).
+  QList<std::function<void()>> AlAbrirConexion;
+  // Ends the program (default: quits the application and exits with code 1).
+  std::function<void()> TerminaPrograma;
+  // The program's command line without the program name (default: the application's arguments).
+  std::function<QStringList()> LineaDeComandos;
+  // The workstation identities (default: host name and operating-system login).
+  std::function<QString()> Identidad1;
+  std::function<QString()> Identidad2;
+  // The environment (default: the process environment).
+  std::function<QString(const QString& nombre)> Entorno;
+  // Applies the configured theme to a window of this module (the progress banner, the user window).
+  std::function<void(QWidget*)> TemaVentana;
 };
 EnganchesSesion& Enganches();
 

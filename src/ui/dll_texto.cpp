@@ -112,11 +112,18 @@ void DllTexto::ClsLimitaTextos(const Arr<TextBox>& Texto, const QString& NombreT
         TextBox& t = Texto(indice_);
         if (t.DataField().trimmed().compare(columna_, Qt::CaseInsensitive) != 0) continue;
         switch (col.Tipo) {
-          case 7: case 133: case 134: case 135:
+          case 7:
+          case 133:
+          case 134:
+          case 135:
             t.SetMaxLength(10);
             t.SetTag(QStringLiteral("FECHA"));
             break;
-          case 129: case 130: case 200: case 201: case 202:
+          case 129:
+          case 130:
+          case 200:
+          case 201:
+          case 202:
             t.SetMaxLength(col.Tamanio > 50000 ? 50000 : int(col.Tamanio));
             break;
           case 203:

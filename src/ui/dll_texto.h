@@ -45,8 +45,8 @@ public:
   void ClsEnfoque(TextBox& Textos, std::optional<bool> Sel = {});
 
 private:
-  int16_t indice_ = 0;   // element being walked
-  QString columna_;      // column being handled
+  int16_t indice_ = 0;  // element being walked
+  QString columna_;     // column being handled
 };
 
 DllTexto& Dll_Texto();

@@ -70,7 +70,8 @@ void FilasDeControl(Control& c, bool guardarListas, std::vector<Fila>& filas) {
   } else if (Es(tipo, "CHECKBOX")) {
     agrega(DataFieldDe(c), "Value", QString::number(dynamic_cast<CheckBox&>(c).Value()));
   } else if (Es(tipo, "OPTIONBUTTON")) {
-    agrega(DataFieldDe(c), "Value", dynamic_cast<OptionButton&>(c).Value() ? QStringLiteral("True") : QStringLiteral("False"));
+    agrega(DataFieldDe(c), "Value",
+           dynamic_cast<OptionButton&>(c).Value() ? QStringLiteral("True") : QStringLiteral("False"));
   } else if (Es(tipo, "COMBOBOX")) {
     agrega(c.DataField(), "ListIndex", QString::number(dynamic_cast<ComboBox&>(c).ListIndex()));
   } else if (Es(tipo, "LISTBOX")) {
@@ -84,7 +85,8 @@ void FilasDeControl(Control& c, bool guardarListas, std::vector<Fila>& filas) {
     auto& lv = dynamic_cast<ListView&>(c);
     const int n = lv.ColumnHeadersCount();
     for (int i = 1; i <= n; ++i) agrega(lv.ColumnHeaders(i).Text, "ColWidth", TextoNumero(lv.ColumnHeaders(i).Width));
-    for (int i = 1; i <= n; ++i) agrega(lv.ColumnHeaders(i).Text, "ColPosition", QString::number(lv.ColumnHeaders(i).Position));
+    for (int i = 1; i <= n; ++i)
+      agrega(lv.ColumnHeaders(i).Text, "ColPosition", QString::number(lv.ColumnHeaders(i).Position));
   }
 }
 
@@ -139,8 +141,8 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
   if (!OnlyObjectName.isEmpty()) {
     // Rows kept by type name as well as by control name, so a second save replaces them all.
     const QString o = ClaveNormalizada(OnlyObjectName, 50);
-    borrar += QStringLiteral(" AND (NOMBRE = ") + Lit(o) + QStringLiteral(" OR TIPOOBJETO = ") + Lit(o) +
-              QStringLiteral(")");
+    borrar +=
+        QStringLiteral(" AND (NOMBRE = ") + Lit(o) + QStringLiteral(" OR TIPOOBJETO = ") + Lit(o) + QStringLiteral(")");
   }
 
   // The old rows go only when the new ones are in: one transaction for the delete and every insert.
@@ -213,8 +215,7 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, 
     }
   }
 
-  auto busca = [&](const QString& tipo, const QString& nombre, const QString& df, const QString& prop,
-                   QString& valor) {
+  auto busca = [&](const QString& tipo, const QString& nombre, const QString& df, const QString& prop, QString& valor) {
     ++r.Consultas;
     auto it = valores.constFind(Llave(tipo, nombre, df, prop));
     if (it == valores.constEnd() || it->isEmpty()) return false;
@@ -323,8 +324,9 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, 
     }
   }
   RegistraTiempoInicio(QStringLiteral("RecuperaUltimosValoresDB fin"), inicio,
-                       QStringLiteral("Form=") + nombreForm + QStringLiteral(" Controles=") + QString::number(r.Controles) +
-                           QStringLiteral(" Consultas=") + QString::number(r.Consultas) + QStringLiteral(" Valores=") +
-                           QString::number(r.Valores) + QStringLiteral(" Errores=") + QString::number(r.Errores) +
-                           QStringLiteral(" FilasPrecargadas=") + QString::number(r.FilasPrecargadas));
+                       QStringLiteral("Form=") + nombreForm + QStringLiteral(" Controles=") +
+                           QString::number(r.Controles) + QStringLiteral(" Consultas=") + QString::number(r.Consultas) +
+                           QStringLiteral(" Valores=") + QString::number(r.Valores) + QStringLiteral(" Errores=") +
+                           QString::number(r.Errores) + QStringLiteral(" FilasPrecargadas=") +
+                           QString::number(r.FilasPrecargadas));
 }

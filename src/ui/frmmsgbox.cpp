@@ -10,7 +10,15 @@ namespace {
 
 const DisenoFormulario& Diseno() {
   static const DisenoFormulario d = {
-      {"Form", "FrmMsgBox", -1, "", 0, 0, 6720, 2010, "Aviso al operador",
+      {"Form",
+       "FrmMsgBox",
+       -1,
+       "",
+       0,
+       0,
+       6720,
+       2010,
+       "Aviso al operador",
        {{"BorderStyle", "3"}, {"MinButton", "False"}, {"MaxButton", "False"}, {"ShowInTaskbar", "False"}}},
       {"Image", "Image1", 0, "", 120, 240, 1020, 900, "", {{"Stretch", "True"}, {"Visible", "False"}}},
       {"Image", "Image1", 1, "", 120, 240, 1020, 900, "", {{"Stretch", "True"}, {"Visible", "False"}}},
@@ -59,9 +67,11 @@ QImage ImagenAviso(int indice) {
         p.drawLine(QPointF(62, 34), QPointF(34, 62));
       });
     case 1:
-      return Disco(QColor(84, 152, 226), QColor(36, 96, 180), [](QPainter& p) { Texto(p, QStringLiteral("i"), 56, QRectF(8, 6, 80, 80)); });
+      return Disco(QColor(84, 152, 226), QColor(36, 96, 180),
+                   [](QPainter& p) { Texto(p, QStringLiteral("i"), 56, QRectF(8, 6, 80, 80)); });
     case 2:
-      return Disco(QColor(96, 170, 214), QColor(44, 110, 168), [](QPainter& p) { Texto(p, QStringLiteral("?"), 54, QRectF(8, 6, 80, 80)); });
+      return Disco(QColor(96, 170, 214), QColor(44, 110, 168),
+                   [](QPainter& p) { Texto(p, QStringLiteral("?"), 54, QRectF(8, 6, 80, 80)); });
     case 3: {
       QImage img(96, 96, QImage::Format_ARGB32_Premultiplied);
       img.fill(Qt::transparent);
@@ -110,11 +120,16 @@ QImage ImagenAviso(int indice) {
 
 int ImagenDeEstilo(int Estilo) {
   switch (Estilo) {
-    case 16: return 0;
-    case 64: return 1;
-    case 32: return 2;
-    case 48: return 3;
-    default: return 4;
+    case 16:
+      return 0;
+    case 64:
+      return 1;
+    case 32:
+      return 2;
+    case 48:
+      return 3;
+    default:
+      return 4;
   }
 }
 

@@ -47,20 +47,20 @@ PaletaFormulario PaletaDeEstilo(int estilo, bool esVentanaPrincipal) {
   };
   switch (estilo) {
     case 0:
-      return p(239, 245, 250, 214, 228, 240, 255, 255, 255, 34, 48, 62, 78, 94, 110, 216, 229, 242, 28, 44, 60, 210, 222,
-               234, 184, 202, 218);
+      return p(239, 245, 250, 214, 228, 240, 255, 255, 255, 34, 48, 62, 78, 94, 110, 216, 229, 242, 28, 44, 60, 210,
+               222, 234, 184, 202, 218);
     case 1:
       if (esVentanaPrincipal)
-        return p(38, 40, 42, 52, 54, 58, 47, 50, 54, 238, 238, 238, 190, 194, 198, 64, 67, 72, 245, 245, 245, 70, 74, 80,
-                 88, 92, 98);
+        return p(38, 40, 42, 52, 54, 58, 47, 50, 54, 238, 238, 238, 190, 194, 198, 64, 67, 72, 245, 245, 245, 70, 74,
+                 80, 88, 92, 98);
       return p(205, 208, 211, 184, 188, 192, 242, 243, 244, 0, 0, 0, 20, 20, 20, 218, 220, 222, 0, 0, 0, 198, 202, 206,
                170, 176, 182);
     case 2:
       return p(242, 241, 225, 220, 218, 200, 255, 255, 244, 58, 56, 46, 95, 92, 76, 224, 221, 205, 54, 52, 42, 212, 208,
                188, 188, 184, 164);
     case 3:
-      return p(238, 238, 244, 222, 222, 232, 255, 255, 255, 48, 48, 62, 86, 86, 104, 220, 220, 232, 42, 42, 56, 210, 210,
-               222, 188, 188, 206);
+      return p(238, 238, 244, 222, 222, 232, 255, 255, 255, 48, 48, 62, 86, 86, 104, 220, 220, 232, 42, 42, 56, 210,
+               210, 222, 188, 188, 206);
     case 4:
       return p(235, 236, 238, 218, 220, 222, 255, 255, 255, 42, 44, 46, 88, 90, 92, 218, 221, 224, 36, 38, 40, 210, 212,
                214, 188, 192, 196);
@@ -72,12 +72,18 @@ PaletaFormulario PaletaDeEstilo(int estilo, bool esVentanaPrincipal) {
 
 int16_t IndiceEstilo(int Estilo) {
   switch (Estilo) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    default: return 2;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 3;
+    case 3:
+      return 4;
+    case 4:
+      return 5;
+    default:
+      return 2;
   }
 }
 
@@ -134,9 +140,13 @@ ConfiguracionTema LeeConfiguracionTema() {
     prefijo = KolmVek2::Sesion::Instancia().Identidad2().toUpper() + QLatin1Char('_') + DBPrincipal().gDBName.toUpper();
   });
   auto& ini = KolmVek2::ArchivoIni::Instancia();
-  Intenta([&] { t.Fuente = ini.Leer(kIni, prefijo + QStringLiteral("Font"), QStringLiteral("Font"), QStringLiteral("Segoe UI")).trimmed(); });
   Intenta([&] {
-    t.TamanoTexto = ini.Leer(kIni, prefijo + QStringLiteral("FontSize"), QStringLiteral("FontSize"), QStringLiteral("9")).trimmed();
+    t.Fuente =
+        ini.Leer(kIni, prefijo + QStringLiteral("Font"), QStringLiteral("Font"), QStringLiteral("Segoe UI")).trimmed();
+  });
+  Intenta([&] {
+    t.TamanoTexto =
+        ini.Leer(kIni, prefijo + QStringLiteral("FontSize"), QStringLiteral("FontSize"), QStringLiteral("9")).trimmed();
   });
   Intenta([&] {
     const QString s = ini.Leer(kIni, prefijo + QStringLiteral("Styles"), QStringLiteral("Styles"), QStringLiteral("4"));
@@ -153,8 +163,8 @@ ConfiguracionTema LeeConfiguracionTema() {
 namespace {
 
 void AplicaFuente(Control& c, const ConfiguracionTema& t) {
-  static const char* tipos[] = {"CommandButton", "Label", "TextBox", "CheckBox", "OptionButton", "ComboBox",
-                                "ListBox", "SSTab", "ListView", "MSFlexGrid", "Frame"};
+  static const char* tipos[] = {"CommandButton", "Label", "TextBox",  "CheckBox",   "OptionButton", "ComboBox",
+                                "ListBox",       "SSTab", "ListView", "MSFlexGrid", "Frame"};
   bool aplica = false;
   for (const char* tipo : tipos) aplica = aplica || Es(c.TypeName(), tipo);
   if (!aplica) return;

@@ -112,7 +112,8 @@ protected:
   void Ajuste(const QString& clave, const QString& valor) {
     Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
     Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, POLITICANEGOCIO) "
-                       "VALUES ('%1', 'DATOS', '%2', '', 0)").arg(clave, valor));
+                       "VALUES ('%1', 'DATOS', '%2', '', 0)")
+            .arg(clave, valor));
   }
   void PermiteProformas() {
     Ajuste(QStringLiteral("UsaFacturaProforma"), QStringLiteral("SI"));
@@ -129,7 +130,8 @@ protected:
     ASSERT_TRUE(Ini::Escribe(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave, valor));
   }
   QString LeeIni(const QString& clave) {
-    return Ini::Lee(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave, QStringLiteral("<nada>"));
+    return Ini::Lee(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave,
+                    QStringLiteral("<nada>"));
   }
 
   // Starts the screen as the program does: load (the session opens inside), then show.
@@ -171,8 +173,8 @@ TEST_F(Pantalla, ArrancaEnLaEmpresaDeDemostracion) {
 
   // Toolbar: items, order, captions, tooltips, marks.
   UtilVek& b = *p.UtilVek1;
-  const QStringList esperados{"NUEVO", "CONSULTAR", "Planilla", "Comprobante", "CuentaCorriente", "Conteo",
-                              "UNIDADNEGOCIO", "CANCELAR", "GRABAR", "CERRAR", "IMPRESORA", "COMPARTIR"};
+  const QStringList esperados{"NUEVO",         "CONSULTAR", "Planilla", "Comprobante", "CuentaCorriente", "Conteo",
+                              "UNIDADNEGOCIO", "CANCELAR",  "GRABAR",   "CERRAR",      "IMPRESORA",       "COMPARTIR"};
   ASSERT_EQ(b.ItemCount(), esperados.size());
   for (int i = 0; i < b.ItemCount(); ++i) {
     EXPECT_EQ(b.Item(i).Tag, esperados[i]);
@@ -226,7 +228,7 @@ TEST_F(Pantalla, ArrancaEnLaEmpresaDeDemostracion) {
   EXPECT_EQ(p.cboCaja->ListCount(), 0);
   EXPECT_FALSE(p.FrmChange->Visible());
   EXPECT_FALSE(p.cmdChange->Visible());
-  EXPECT_FALSE(p.chkProforma->Visible());   // the demo allows no proformas
+  EXPECT_FALSE(p.chkProforma->Visible());  // the demo allows no proformas
   EXPECT_FALSE(p.FrmPedido->Visible());
 
   // The grids empty and ready, with their captions.
@@ -258,11 +260,13 @@ TEST_F(Pantalla, LosTextosSeLeenEnteros) {
     if (!w) continue;
     QString texto;
     int sobra = 0;
-    if (auto* l = dynamic_cast<Label*>(c)) texto = l->Caption();
+    if (auto* l = dynamic_cast<Label*>(c))
+      texto = l->Caption();
     else if (auto* k = dynamic_cast<CheckBox*>(c)) {
       texto = k->Caption();
       sobra = 20;  // the box and its gap
-    } else continue;
+    } else
+      continue;
     texto = sinAcelerador(texto);
     if (texto.isEmpty()) continue;
     SCOPED_TRACE(c->Name().toStdString() + ": " + texto.toStdString());
@@ -300,21 +304,21 @@ struct CasoLinea {
   QStringList tags;
   bool proforma;
   QString viaje;
-  QString fecha;          // empty: the server date
+  QString fecha;  // empty: the server date
   bool errorViaje = false;
 };
 
 TEST_F(Pantalla, EtiquetasDeLaLineaDeComandos) {
   const CasoLinea casos[] = {
-    {"sin etiquetas", {}, false, "", ""},
-    {"proforma", {"@CBFP"}, true, "", ""},
-    {"fecha operativa", {"@FHOPERATIVA=05/03/2024"}, false, "", "05/03/2024"},
-    {"fecha que no es fecha", {"@FHOPERATIVA=xx/yy/zzzz"}, false, "", ""},
-    {"viaje", {"@VIAJE=000100001234A|"}, false, "000100001234A", ""},
-    {"viaje sin cierre", {"@VIAJE=000100001234A"}, false, "", "", true},
-    {"proforma fuera del parametro adicional", {"@ParametroAdicional=a/b|", "@CBFP"}, false, "", ""},
-    {"proforma dentro del parametro adicional", {"@ParametroAdicional=x/@CBFP|"}, true, "", ""},
-    {"etiquetas en minusculas", {"@cbfp", "@fhoperativa=31/12/2025"}, true, "", "31/12/2025"},
+      {"sin etiquetas", {}, false, "", ""},
+      {"proforma", {"@CBFP"}, true, "", ""},
+      {"fecha operativa", {"@FHOPERATIVA=05/03/2024"}, false, "", "05/03/2024"},
+      {"fecha que no es fecha", {"@FHOPERATIVA=xx/yy/zzzz"}, false, "", ""},
+      {"viaje", {"@VIAJE=000100001234A|"}, false, "000100001234A", ""},
+      {"viaje sin cierre", {"@VIAJE=000100001234A"}, false, "", "", true},
+      {"proforma fuera del parametro adicional", {"@ParametroAdicional=a/b|", "@CBFP"}, false, "", ""},
+      {"proforma dentro del parametro adicional", {"@ParametroAdicional=x/@CBFP|"}, true, "", ""},
+      {"etiquetas en minusculas", {"@cbfp", "@fhoperativa=31/12/2025"}, true, "", "31/12/2025"},
   };
   PermiteProformas();
   for (const CasoLinea& c : casos) {
@@ -378,9 +382,12 @@ TEST_F(Pantalla, ServidorCentralPresente) {
     c.gServidor = servidor;
     c.gDBName = QStringLiteral("central");
     ASSERT_TRUE(c.OpenServerADODB(false, 3, QString(), false, false));
-    ASSERT_TRUE(c.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, CONECTADO) VALUES "
-                                                    "('0001', 'Local', '") + servidor + QStringLiteral("', 0), "
-                                                    "('0002', 'Otro', 'otro', 0)")));
+    ASSERT_TRUE(
+        c.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, CONECTADO) VALUES "
+                                            "('0001', 'Local', '") +
+                             servidor +
+                             QStringLiteral("', 0), "
+                                            "('0002', 'Otro', 'otro', 0)")));
     c.Cierra();
   }
   Ajuste(QStringLiteral("TPV_SERVER"), servidor);
@@ -391,8 +398,10 @@ TEST_F(Pantalla, ServidorCentralPresente) {
   EXPECT_TRUE(ModoTPV());
   ASSERT_TRUE(DBCentralTPV().gOpenFlag);
   EXPECT_EQ(p.LblMsj->Caption(), QStringLiteral("Servidor: ") + servidor + QStringLiteral(" Db: central"));
-  EXPECT_EQ(Valor(QStringLiteral("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '0001'"), DBCentralTPV()), QStringLiteral("Verdadero"));
-  EXPECT_EQ(Valor(QStringLiteral("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '0002'"), DBCentralTPV()), QStringLiteral("Falso"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '0001'"), DBCentralTPV()),
+            QStringLiteral("Verdadero"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '0002'"), DBCentralTPV()),
+            QStringLiteral("Falso"));
   // The main database is not the central one.
   EXPECT_NE(DBCentralTPV().ArchivoEmbebido(), DBPrincipal().ArchivoEmbebido());
 }
@@ -405,7 +414,8 @@ TEST_F(Pantalla, ServidorCentralInalcanzable) {
   op->Responde(vbOK);
   FrmMvPercibos& p = Arranca();
   ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("No se pudo conectar al servidor central, se encuentra trabajando en modo local."));
+  EXPECT_EQ(op->Cajas()[0].texto,
+            QStringLiteral("No se pudo conectar al servidor central, se encuentra trabajando en modo local."));
   EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Aviso al operador!"));
   EXPECT_TRUE(ModoTPV());
   EXPECT_FALSE(DBCentralTPV().gOpenFlag);
@@ -420,8 +430,10 @@ TEST_F(Pantalla, ServidorCentralPorInternetNoSeConectaAlArrancar) {
     SCOPED_TRACE(porInternet.toStdString());
     Ajuste(QStringLiteral("TPV_SERVER"), QStringLiteral("centralsrv"));
     Ajuste(QStringLiteral("TPV_DBNAME"), QStringLiteral("casa"));
-    if (porInternet.isEmpty()) Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_PORINTERNET'"));
-    else Ajuste(QStringLiteral("TPV_PORINTERNET"), porInternet);
+    if (porInternet.isEmpty())
+      Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_PORINTERNET'"));
+    else
+      Ajuste(QStringLiteral("TPV_PORINTERNET"), porInternet);
     FrmMvPercibos& p = Arranca();
     EXPECT_TRUE(op->Cajas().empty());
     EXPECT_FALSE(DBCentralTPV().gOpenFlag);
@@ -441,7 +453,8 @@ TEST_F(Pantalla, PuntoDeVentaPreguntadoUnaVez) {
   ASSERT_EQ(op->Cajas().size(), 1u);
   EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Ingrese el Punto de Venta: "));
   EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Configuración de Punto de Venta"));
-  EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL'")), QStringLiteral("0007"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL'")),
+            QStringLiteral("0007"));
   f->Destruye();
   f.reset();
   DBPrincipal().Cierra();
@@ -475,8 +488,8 @@ TEST_F(Pantalla, ReinicioDelRecibo) {
   EXPECT_FALSE(p.TxtTot_Descuentos->Visible());
   EXPECT_FALSE(p.lblTitulo(5).Visible());
   EXPECT_TRUE(p.UtilVek1->ImpresoraChecked());
-  EXPECT_FALSE(p.UtilVek1->CompartirChecked());   // no key: off
-  EXPECT_EQ(p.Estado.TopeRG1547, Currency());     // setting missing
+  EXPECT_FALSE(p.UtilVek1->CompartirChecked());  // no key: off
+  EXPECT_EQ(p.Estado.TopeRG1547, Currency());    // setting missing
 
   // "Marcar" keeps what it had when the setting is not "SI".
   p.ChkMarcar->SetValue(vbUnchecked);
@@ -585,8 +598,9 @@ TEST_F(Pantalla, CambioDeUnidadDeNegocioYCaja) {
 TEST_F(Pantalla, CajasSinUnidadSeOfrecenEnTodas) {
   usuario = QStringLiteral("ADMIN");
   clave = QStringLiteral("admin2026");
-  Sql(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   9', 'Caja volante', NULL), "
-                     "('   8', 'Caja comun', '')"));
+  Sql(QStringLiteral(
+      "INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   9', 'Caja volante', NULL), "
+      "('   8', 'Caja comun', '')"));
   FrmMvPercibos& p = Arranca();
   op->Responde(vbYes);
   p.cmdChange_Click();

@@ -10,189 +10,191 @@ namespace {
 
 class Acceso : public BasePrueba {
 protected:
-    void SetUp() override {
-        BasePrueba::SetUp();
-        if (HasFatalFailure()) return;
-        ConfiguracionDatosSesion().ArchivoClaveLocal = carpeta + QStringLiteral("/clave_local.key");
-        ConfiguracionDatosSesion().ArchivoBases = carpeta + QStringLiteral("/BASES.TXT");
-        ConfiguracionDatosSesion().ProgramaRegistroODBC.clear();
-    }
-    void TearDown() override {
-        ConfiguracionDatosSesion().ArchivoClaveLocal.clear();
-        ConfiguracionDatosSesion().ArchivoBases.clear();
-        BasePrueba::TearDown();
-    }
-    QString TextoArchivo(const QString& ruta) {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+  void SetUp() override {
+    BasePrueba::SetUp();
+    if (HasFatalFailure()) return;
+    ConfiguracionDatosSesion().ArchivoClaveLocal = carpeta + QStringLiteral("/clave_local.key");
+    ConfiguracionDatosSesion().ArchivoBases = carpeta + QStringLiteral("/BASES.TXT");
+    ConfiguracionDatosSesion().ProgramaRegistroODBC.clear();
+  }
+  void TearDown() override {
+    ConfiguracionDatosSesion().ArchivoClaveLocal.clear();
+    ConfiguracionDatosSesion().ArchivoBases.clear();
+    BasePrueba::TearDown();
+  }
+  QString TextoArchivo(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
 };
 
 TEST_F(Acceso, BasesTxtIdaYVueltaSinClaveEnClaro) {
-    const QList<ConexionRegistrada> l{
-        {QStringLiteral("Casa central"), QStringLiteral("srv01\\SQL,1433"), QStringLiteral("EMPRESA"), QStringLiteral("sa"),
-         QStringLiteral("Cl;ave=ñ}1")},
-        {QStringLiteral("Demo"), QStringLiteral("sqlite:/tmp"), QStringLiteral("DEMO"), QStringLiteral("PEPE"), QString()},
-    };
-    const QString ruta = RutaBasesTxtEscritura();
-    QString motivo;
-    ASSERT_TRUE(GrabaBasesTxt(l, &motivo)) << motivo.toStdString();
-    const QString texto = TextoArchivo(ruta);
-    EXPECT_FALSE(texto.contains(QStringLiteral("Cl;ave")));
-    for (const QString& linea : texto.split(u'\n', Qt::SkipEmptyParts))
-        if (!linea.startsWith(u'#')) EXPECT_EQ(linea.count(u';'), 4) << linea.toStdString();
-    const auto leidas = LeeBasesTxt();
-    ASSERT_EQ(leidas.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(leidas[i].Nombre, l[i].Nombre);
-        EXPECT_EQ(leidas[i].Servidor, l[i].Servidor);
-        EXPECT_EQ(leidas[i].Base, l[i].Base);
-        EXPECT_EQ(leidas[i].Usuario, l[i].Usuario);
-        EXPECT_EQ(leidas[i].Clave, l[i].Clave);
-    }
-    // The key is the owner's only.
-    EXPECT_EQ(QFile(RutaClaveLocal()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+  const QList<ConexionRegistrada> l{
+      {QStringLiteral("Casa central"), QStringLiteral("srv01\\SQL,1433"), QStringLiteral("EMPRESA"),
+       QStringLiteral("sa"), QStringLiteral("Cl;ave=ñ}1")},
+      {QStringLiteral("Demo"), QStringLiteral("sqlite:/tmp"), QStringLiteral("DEMO"), QStringLiteral("PEPE"),
+       QString()},
+  };
+  const QString ruta = RutaBasesTxtEscritura();
+  QString motivo;
+  ASSERT_TRUE(GrabaBasesTxt(l, &motivo)) << motivo.toStdString();
+  const QString texto = TextoArchivo(ruta);
+  EXPECT_FALSE(texto.contains(QStringLiteral("Cl;ave")));
+  for (const QString& linea : texto.split(u'\n', Qt::SkipEmptyParts))
+    if (!linea.startsWith(u'#')) EXPECT_EQ(linea.count(u';'), 4) << linea.toStdString();
+  const auto leidas = LeeBasesTxt();
+  ASSERT_EQ(leidas.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(leidas[i].Nombre, l[i].Nombre);
+    EXPECT_EQ(leidas[i].Servidor, l[i].Servidor);
+    EXPECT_EQ(leidas[i].Base, l[i].Base);
+    EXPECT_EQ(leidas[i].Usuario, l[i].Usuario);
+    EXPECT_EQ(leidas[i].Clave, l[i].Clave);
+  }
+  // The key is the owner's only.
+  EXPECT_EQ(QFile(RutaClaveLocal()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+            QFileDevice::Permissions());
 
-    // A field that would break the line format is refused and the file stays as it was.
-    QList<ConexionRegistrada> mala = l;
-    mala[1].Base = QStringLiteral("A;B");
-    EXPECT_FALSE(GrabaBasesTxt(mala, &motivo));
-    EXPECT_EQ(TextoArchivo(ruta), texto);
+  // A field that would break the line format is refused and the file stays as it was.
+  QList<ConexionRegistrada> mala = l;
+  mala[1].Base = QStringLiteral("A;B");
+  EXPECT_FALSE(GrabaBasesTxt(mala, &motivo));
+  EXPECT_EQ(TextoArchivo(ruta), texto);
 
-    // An altered or foreign encoded password reads as empty; the rest of the line is kept.
-    QString alterado = texto;
-    const int k = int(alterado.indexOf(QStringLiteral("K2:"))) + 5;
-    alterado[k] = alterado[k] == u'A' ? u'B' : u'A';
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(alterado.toUtf8());
-    f.close();
-    const auto otra = LeeBasesTxt();
-    ASSERT_EQ(otra.size(), 2);
-    EXPECT_EQ(otra[0].Clave, QString());
-    EXPECT_EQ(otra[0].Usuario, QStringLiteral("sa"));
-    EXPECT_FALSE(DecodificaClaveGuardada(QStringLiteral("texto en claro")).has_value());
+  // An altered or foreign encoded password reads as empty; the rest of the line is kept.
+  QString alterado = texto;
+  const int k = int(alterado.indexOf(QStringLiteral("K2:"))) + 5;
+  alterado[k] = alterado[k] == u'A' ? u'B' : u'A';
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(alterado.toUtf8());
+  f.close();
+  const auto otra = LeeBasesTxt();
+  ASSERT_EQ(otra.size(), 2);
+  EXPECT_EQ(otra[0].Clave, QString());
+  EXPECT_EQ(otra[0].Usuario, QStringLiteral("sa"));
+  EXPECT_FALSE(DecodificaClaveGuardada(QStringLiteral("texto en claro")).has_value());
 }
 
 TEST_F(Acceso, DialogoAbreDesdeBasesTxtYRechazaClaveMala) {
-    ASSERT_TRUE(db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, CLAVE) VALUES ('PEPE', ") +
-                                       DB_Dll::SQLValue(Variant(CifraClaveUsuario(QStringLiteral("buena")))) +
-                                       QStringLiteral(")")));
-    db->Cierra();
-    ASSERT_TRUE(RegistraConexion({QStringLiteral("Empresa de prueba"), QStringLiteral("sqlite:") + carpeta,
-                                  QStringLiteral("EMPRESA"), QStringLiteral("PEPE"), QStringLiteral("mala")}));
+  ASSERT_TRUE(db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, CLAVE) VALUES ('PEPE', ") +
+                                     DB_Dll::SQLValue(Variant(CifraClaveUsuario(QStringLiteral("buena")))) +
+                                     QStringLiteral(")")));
+  db->Cierra();
+  ASSERT_TRUE(RegistraConexion({QStringLiteral("Empresa de prueba"), QStringLiteral("sqlite:") + carpeta,
+                                QStringLiteral("EMPRESA"), QStringLiteral("PEPE"), QStringLiteral("mala")}));
 
-    DB_Dll destino;
-    frmAcceso f(destino);
-    f.Load();
-    ASSERT_EQ(f.LstConexiones->ListCount(), 1);
-    EXPECT_EQ(f.LstConexiones->List(0), QStringLiteral("Empresa de prueba"));
-    f.LstConexiones->SetListIndex(0);
-    EXPECT_EQ(f.TxtBase->Text(), QStringLiteral("EMPRESA"));
-    EXPECT_EQ(f.TxtClave->PasswordChar(), QStringLiteral("*"));
+  DB_Dll destino;
+  frmAcceso f(destino);
+  f.Load();
+  ASSERT_EQ(f.LstConexiones->ListCount(), 1);
+  EXPECT_EQ(f.LstConexiones->List(0), QStringLiteral("Empresa de prueba"));
+  f.LstConexiones->SetListIndex(0);
+  EXPECT_EQ(f.TxtBase->Text(), QStringLiteral("EMPRESA"));
+  EXPECT_EQ(f.TxtClave->PasswordChar(), QStringLiteral("*"));
 
-    // The stored password is wrong for this user: refused, nothing left open.
-    op->Responde(vbOK);
-    f.CmdAceptar->SetValue(true);
-    EXPECT_FALSE(f.Aceptado());
-    EXPECT_FALSE(destino.gOpenFlag);
-    ASSERT_EQ(op->Cajas().size(), 1u);
-    EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Usuario o contraseña incorrectos."));
-    EXPECT_EQ(f.TxtClave->Text(), QString());
+  // The stored password is wrong for this user: refused, nothing left open.
+  op->Responde(vbOK);
+  f.CmdAceptar->SetValue(true);
+  EXPECT_FALSE(f.Aceptado());
+  EXPECT_FALSE(destino.gOpenFlag);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Usuario o contraseña incorrectos."));
+  EXPECT_EQ(f.TxtClave->Text(), QString());
 
-    // A database that is not there.
-    op->Limpia();
-    op->Responde(vbOK);
-    f.TxtBase->SetText(QStringLiteral("NOEXISTE"));
-    f.TxtClave->SetText(QStringLiteral("buena"));
-    f.CmdAceptar->SetValue(true);
-    EXPECT_FALSE(f.Aceptado());
-    ASSERT_EQ(op->Cajas().size(), 1u);
-    EXPECT_TRUE(op->Cajas()[0].texto.startsWith(QStringLiteral("No se pudo conectar con el servidor sqlite:") + carpeta +
-                                                 QStringLiteral(", base de datos NOEXISTE.")));
-    EXPECT_FALSE(QFile::exists(carpeta + QStringLiteral("/NOEXISTE.db")));
+  // A database that is not there.
+  op->Limpia();
+  op->Responde(vbOK);
+  f.TxtBase->SetText(QStringLiteral("NOEXISTE"));
+  f.TxtClave->SetText(QStringLiteral("buena"));
+  f.CmdAceptar->SetValue(true);
+  EXPECT_FALSE(f.Aceptado());
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_TRUE(op->Cajas()[0].texto.startsWith(QStringLiteral("No se pudo conectar con el servidor sqlite:") + carpeta +
+                                              QStringLiteral(", base de datos NOEXISTE.")));
+  EXPECT_FALSE(QFile::exists(carpeta + QStringLiteral("/NOEXISTE.db")));
 
-    // The right password opens the connection of the instance it serves.
-    op->Limpia();
-    f.TxtBase->SetText(QStringLiteral("EMPRESA"));
-    f.TxtClave->SetText(QStringLiteral("buena"));
-    f.CmdAceptar->SetValue(true);
-    EXPECT_TRUE(f.Aceptado());
-    EXPECT_TRUE(op->Cajas().empty());
-    EXPECT_TRUE(destino.gOpenFlag);
-    EXPECT_EQ(destino.gDBName, QStringLiteral("EMPRESA"));
-    EXPECT_TRUE(destino.ExisteEnTabla(QStringLiteral("TA_USUARIOS"), Variant("PEPE"), QStringLiteral("NOMBRE")));
-    f.Unload();
+  // The right password opens the connection of the instance it serves.
+  op->Limpia();
+  f.TxtBase->SetText(QStringLiteral("EMPRESA"));
+  f.TxtClave->SetText(QStringLiteral("buena"));
+  f.CmdAceptar->SetValue(true);
+  EXPECT_TRUE(f.Aceptado());
+  EXPECT_TRUE(op->Cajas().empty());
+  EXPECT_TRUE(destino.gOpenFlag);
+  EXPECT_EQ(destino.gDBName, QStringLiteral("EMPRESA"));
+  EXPECT_TRUE(destino.ExisteEnTabla(QStringLiteral("TA_USUARIOS"), Variant("PEPE"), QStringLiteral("NOMBRE")));
+  f.Unload();
 
-    // A caller that checks the user itself asks the dialog for the connection only.
-    DB_Dll solo;
-    frmAcceso g(solo, false);
-    g.Load();
-    g.LstConexiones->SetListIndex(0);
-    g.CmdAceptar->SetValue(true);
-    EXPECT_TRUE(g.Aceptado());
-    EXPECT_TRUE(solo.gOpenFlag);
-    g.Unload();
+  // A caller that checks the user itself asks the dialog for the connection only.
+  DB_Dll solo;
+  frmAcceso g(solo, false);
+  g.Load();
+  g.LstConexiones->SetListIndex(0);
+  g.CmdAceptar->SetValue(true);
+  EXPECT_TRUE(g.Aceptado());
+  EXPECT_TRUE(solo.gOpenFlag);
+  g.Unload();
 }
 
 // OpenServerADODB asking the parameters: the dialog is shown modal and the operator picks the registered
 // connection; a cancelled dialog leaves the instance closed.
 TEST_F(Acceso, AbrirPidiendoParametros) {
-    ASSERT_TRUE(db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, CLAVE) VALUES ('PEPE', ") +
-                                       DB_Dll::SQLValue(Variant(CifraClaveUsuario(QStringLiteral("buena")))) +
-                                       QStringLiteral(")")));
-    ASSERT_TRUE(RegistraConexion({QStringLiteral("Empresa"), QStringLiteral("sqlite:") + carpeta,
-                                  QStringLiteral("EMPRESA"), QStringLiteral("PEPE"), QStringLiteral("buena")}));
-    int mostrado = 0;
-    bool tema = false;
-    TemaFrmAcceso() = [&](Form&) { tema = true; };
-    auto previo = InstalaGanchoModal([&](Form& f) {
-        auto* a = dynamic_cast<frmAcceso*>(&f);
-        if (!a) return;
-        ++mostrado;
-        if (mostrado == 1) {
-            a->LstConexiones->SetListIndex(0);
-            a->CmdAceptar->SetValue(true);
-        } else {
-            a->CmdCancelar->SetValue(true);
-        }
-    });
-    DB_Dll otra;
-    EXPECT_TRUE(otra.OpenServerADODB(true, 3, QString(), true, false));
-    EXPECT_TRUE(otra.gOpenFlag);
-    EXPECT_EQ(otra.gServidor, QStringLiteral("sqlite:") + carpeta);
-    EXPECT_TRUE(otra.gUserPassWord.isEmpty());   // not kept for the embedded file
-    EXPECT_TRUE(tema);
-    DB_Dll tercera;
-    EXPECT_FALSE(tercera.OpenServerADODB(true, 3, QString(), true, false));
-    EXPECT_FALSE(tercera.gOpenFlag);
-    EXPECT_EQ(mostrado, 2);
-    InstalaGanchoModal(previo);
-    TemaFrmAcceso() = nullptr;
-    EXPECT_TRUE(op->Cajas().empty());
+  ASSERT_TRUE(db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, CLAVE) VALUES ('PEPE', ") +
+                                     DB_Dll::SQLValue(Variant(CifraClaveUsuario(QStringLiteral("buena")))) +
+                                     QStringLiteral(")")));
+  ASSERT_TRUE(RegistraConexion({QStringLiteral("Empresa"), QStringLiteral("sqlite:") + carpeta,
+                                QStringLiteral("EMPRESA"), QStringLiteral("PEPE"), QStringLiteral("buena")}));
+  int mostrado = 0;
+  bool tema = false;
+  TemaFrmAcceso() = [&](Form&) { tema = true; };
+  auto previo = InstalaGanchoModal([&](Form& f) {
+    auto* a = dynamic_cast<frmAcceso*>(&f);
+    if (!a) return;
+    ++mostrado;
+    if (mostrado == 1) {
+      a->LstConexiones->SetListIndex(0);
+      a->CmdAceptar->SetValue(true);
+    } else {
+      a->CmdCancelar->SetValue(true);
+    }
+  });
+  DB_Dll otra;
+  EXPECT_TRUE(otra.OpenServerADODB(true, 3, QString(), true, false));
+  EXPECT_TRUE(otra.gOpenFlag);
+  EXPECT_EQ(otra.gServidor, QStringLiteral("sqlite:") + carpeta);
+  EXPECT_TRUE(otra.gUserPassWord.isEmpty());  // not kept for the embedded file
+  EXPECT_TRUE(tema);
+  DB_Dll tercera;
+  EXPECT_FALSE(tercera.OpenServerADODB(true, 3, QString(), true, false));
+  EXPECT_FALSE(tercera.gOpenFlag);
+  EXPECT_EQ(mostrado, 2);
+  InstalaGanchoModal(previo);
+  TemaFrmAcceso() = nullptr;
+  EXPECT_TRUE(op->Cajas().empty());
 }
 
 TEST_F(Acceso, RegistrarYProgramaODBC) {
-    frmAcceso f(*db);
-    f.Load();
-    EXPECT_EQ(f.LstConexiones->ListCount(), 0);
-    f.TxtServidor->SetText(QStringLiteral("srv02"));
-    f.TxtBase->SetText(QStringLiteral("SUCURSAL"));
-    f.TxtUsuario->SetText(QStringLiteral("ana"));
-    f.TxtClave->SetText(QStringLiteral("x1"));
-    op->Escribe(QStringLiteral("Sucursal norte"));
-    f.CmdRegistrar->SetValue(true);
-    ASSERT_EQ(f.LstConexiones->ListCount(), 1);
-    EXPECT_EQ(f.LstConexiones->List(0), QStringLiteral("Sucursal norte"));
-    EXPECT_FALSE(TextoArchivo(RutaBasesTxtEscritura()).contains(QStringLiteral(";x1")));
-    EXPECT_EQ(LeeBasesTxt().value(0).Clave, QStringLiteral("x1"));
+  frmAcceso f(*db);
+  f.Load();
+  EXPECT_EQ(f.LstConexiones->ListCount(), 0);
+  f.TxtServidor->SetText(QStringLiteral("srv02"));
+  f.TxtBase->SetText(QStringLiteral("SUCURSAL"));
+  f.TxtUsuario->SetText(QStringLiteral("ana"));
+  f.TxtClave->SetText(QStringLiteral("x1"));
+  op->Escribe(QStringLiteral("Sucursal norte"));
+  f.CmdRegistrar->SetValue(true);
+  ASSERT_EQ(f.LstConexiones->ListCount(), 1);
+  EXPECT_EQ(f.LstConexiones->List(0), QStringLiteral("Sucursal norte"));
+  EXPECT_FALSE(TextoArchivo(RutaBasesTxtEscritura()).contains(QStringLiteral(";x1")));
+  EXPECT_EQ(LeeBasesTxt().value(0).Clave, QStringLiteral("x1"));
 
-    op->Limpia();
-    op->Responde(vbOK);
-    f.CmdODBC->SetValue(true);
-    ASSERT_EQ(op->Cajas().size(), 1u);
-    EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("No hay un programa de registro de conexiones ODBC configurado."));
-    f.Unload();
+  op->Limpia();
+  op->Responde(vbOK);
+  f.CmdODBC->SetValue(true);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("No hay un programa de registro de conexiones ODBC configurado."));
+  f.Unload();
 }
 
 }  // namespace

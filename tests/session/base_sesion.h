@@ -13,23 +13,23 @@
 
 class BaseSesion : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+  void SetUp() override;
+  void TearDown() override;
 
-    // "@server=sqlite:<folder>;@dbname=prueba" plus extra.
-    QString TextoConexion(const QString& extra = QString()) const;
-    // Opens DBPrincipal (and the statistics connection on the same file) without a login.
-    void AbreBase();
-    // Writes a key of the workstation section of HD627MW.INI.
-    void EscribeIni(const QString& clave, const QString& valor);
-    // One value of a query on the test database ("" when no row).
-    QString Valor(const QString& sql);
-    int Cuenta(const QString& sql);
+  // "@server=sqlite:<folder>;@dbname=prueba" plus extra.
+  QString TextoConexion(const QString& extra = QString()) const;
+  // Opens DBPrincipal (and the statistics connection on the same file) without a login.
+  void AbreBase();
+  // Writes a key of the workstation section of HD627MW.INI.
+  void EscribeIni(const QString& clave, const QString& valor);
+  // One value of a query on the test database ("" when no row).
+  QString Valor(const QString& sql);
+  int Cuenta(const QString& sql);
 
-    QTemporaryDir dir;
-    QString carpeta;
-    OperadorDePrueba op;
-    bool terminado = false;
-    QStringList lineaComandos;
-    QHash<QString, QString> entorno;
+  QTemporaryDir dir;
+  QString carpeta;
+  OperadorDePrueba op;
+  bool terminado = false;
+  QStringList lineaComandos;
+  QHash<QString, QString> entorno;
 };

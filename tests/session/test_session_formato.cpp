@@ -8,33 +8,33 @@
 namespace {
 
 struct CasoFmt {
-    const char* sep;
-    const char* valor;
-    int decimales;
-    bool miles;
-    int ancho;
-    int cantidadDecimales;  // the session's CantidadDecimales
-    const char* esperado;
+  const char* sep;
+  const char* valor;
+  int decimales;
+  bool miles;
+  int ancho;
+  int cantidadDecimales;  // the session's CantidadDecimales
+  const char* esperado;
 };
 
 void PrintTo(const CasoFmt& c, std::ostream* os) {
-    *os << "'" << c.valor << "' " << c.decimales << (c.miles ? " miles" : "") << " ancho " << c.ancho << " sep " << c.sep;
+  *os << "'" << c.valor << "' " << c.decimales << (c.miles ? " miles" : "") << " ancho " << c.ancho << " sep " << c.sep;
 }
 
 class SesFmtMonedaTabla : public ::testing::TestWithParam<CasoFmt> {
 protected:
-    void TearDown() override {
-        ReiniciaSesion();
-        FijaSeparadorDecimal(QStringLiteral("."));
-    }
+  void TearDown() override {
+    ReiniciaSesion();
+    FijaSeparadorDecimal(QStringLiteral("."));
+  }
 };
 
 TEST_P(SesFmtMonedaTabla, Formatea) {
-    const CasoFmt& c = GetParam();
-    FijaSeparadorDecimal(QString::fromLatin1(c.sep));
-    Sesion().CantidadDecimalesSesion = c.cantidadDecimales;
-    EXPECT_EQ(FmtMoneda(QString::fromUtf8(c.valor), c.decimales, c.miles, c.ancho), QString::fromUtf8(c.esperado))
-        << "valor '" << c.valor << "' dec " << c.decimales << " miles " << c.miles << " ancho " << c.ancho;
+  const CasoFmt& c = GetParam();
+  FijaSeparadorDecimal(QString::fromLatin1(c.sep));
+  Sesion().CantidadDecimalesSesion = c.cantidadDecimales;
+  EXPECT_EQ(FmtMoneda(QString::fromUtf8(c.valor), c.decimales, c.miles, c.ancho), QString::fromUtf8(c.esperado))
+      << "valor '" << c.valor << "' dec " << c.decimales << " miles " << c.miles << " ancho " << c.ancho;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFmt{".", "1234.5", 2, false, 0, 0, "1234.50"}, CasoFmt{".", "1234.5", 2, true, 0, 0, "1,234.50"},
         CasoFmt{",", "1234,5", 2, false, 0, 0, "1234,50"}, CasoFmt{",", "1234,5", 2, true, 0, 0, "1.234,50"},
         CasoFmt{".", "1234567.891", 2, true, 0, 0, "1,234,567.89"},
-        CasoFmt{",", "1234567,891", 2, true, 0, 0, "1.234.567,89"},
-        CasoFmt{".", "999", 2, true, 0, 0, "999.00"}, CasoFmt{".", "1000", 0, true, 0, 0, "1,000.00"},
+        CasoFmt{",", "1234567,891", 2, true, 0, 0, "1.234.567,89"}, CasoFmt{".", "999", 2, true, 0, 0, "999.00"},
+        CasoFmt{".", "1000", 0, true, 0, 0, "1,000.00"},
         // Negative amounts keep their sign before the grouped digits.
         CasoFmt{".", "-1234.5", 2, true, 0, 0, "-1,234.50"}, CasoFmt{",", "-0,5", 2, false, 0, 0, "-0,50"},
         CasoFmt{".", "-0.001", 2, false, 0, 0, "0.00"},
@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFmt{".", "1234.5", -1, false, 0, 0, "1234.50"}, CasoFmt{".", "1234.5", -1, false, 0, -2, "1234"},
         CasoFmt{".", "1234,5 x", -3, true, 10, 0, "1234,5 x"}, CasoFmt{".", "1.5", 6, false, 0, 0, "1.500000"},
         // Width: right-aligned, at most 25, a longer text left whole.
-        CasoFmt{".", "1234.5", 2, false, 10, 0, "   1234.50"}, CasoFmt{".", "1", 2, false, 30, 0, "                     1.00"},
+        CasoFmt{".", "1234.5", 2, false, 10, 0, "   1234.50"},
+        CasoFmt{".", "1", 2, false, 30, 0, "                     1.00"},
         CasoFmt{".", "123456", 2, true, 3, 0, "123,456.00"},
         // Amounts written by this program and by the database layer read back.
         CasoFmt{",", "1.234,50", 2, true, 0, 0, "1.234,50"}, CasoFmt{".", "1,234.50", 2, false, 0, 0, "1234.50"},
@@ -69,38 +70,38 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFmt{".", "1,5", 2, false, 0, 0, "1.50"}));
 
 TEST(SesFmtMonedaValores, NullYNumerosSinPasarPorTexto) {
-    FijaSeparadorDecimal(QStringLiteral(","));
-    EXPECT_EQ(FmtMoneda(Variant::Null(), 2, false, 0), QStringLiteral("0,00"));
-    EXPECT_EQ(FmtMoneda(Variant(), 2, true, 6), QStringLiteral("  0,00"));
-    EXPECT_EQ(FmtMoneda(Variant(Currency::DesdeCrudo(-123455)), 3, false, 0), QStringLiteral("-12,346"));
-    EXPECT_EQ(FmtMoneda(Variant(Currency::DesdeCrudo(-123450)), 2, false, 0), QStringLiteral("-12,34"));
-    EXPECT_EQ(FmtMoneda(Variant(1234567.5), 2, true, 0), QStringLiteral("1.234.567,50"));
-    // The largest amounts keep every digit.
-    EXPECT_EQ(FmtMonedaCur(Currency::DesdeCrudo(INT64_MAX), 4, true, 0), QStringLiteral("922.337.203.685.477,5807"));
-    FijaSeparadorDecimal(QStringLiteral("."));
+  FijaSeparadorDecimal(QStringLiteral(","));
+  EXPECT_EQ(FmtMoneda(Variant::Null(), 2, false, 0), QStringLiteral("0,00"));
+  EXPECT_EQ(FmtMoneda(Variant(), 2, true, 6), QStringLiteral("  0,00"));
+  EXPECT_EQ(FmtMoneda(Variant(Currency::DesdeCrudo(-123455)), 3, false, 0), QStringLiteral("-12,346"));
+  EXPECT_EQ(FmtMoneda(Variant(Currency::DesdeCrudo(-123450)), 2, false, 0), QStringLiteral("-12,34"));
+  EXPECT_EQ(FmtMoneda(Variant(1234567.5), 2, true, 0), QStringLiteral("1.234.567,50"));
+  // The largest amounts keep every digit.
+  EXPECT_EQ(FmtMonedaCur(Currency::DesdeCrudo(INT64_MAX), 4, true, 0), QStringLiteral("922.337.203.685.477,5807"));
+  FijaSeparadorDecimal(QStringLiteral("."));
 }
 
 struct CasoLetras {
-    const char* sep;
-    const char* importe;
-    int ancho;
-    const char* moneda;
-    const char* esperado;
+  const char* sep;
+  const char* importe;
+  int ancho;
+  const char* moneda;
+  const char* esperado;
 };
 
 void PrintTo(const CasoLetras& c, std::ostream* os) { *os << "'" << c.importe << "' sep " << c.sep; }
 
 class SesImporteEnLetrasTabla : public ::testing::TestWithParam<CasoLetras> {
 protected:
-    void TearDown() override { FijaSeparadorDecimal(QStringLiteral(".")); }
+  void TearDown() override { FijaSeparadorDecimal(QStringLiteral(".")); }
 };
 
 TEST_P(SesImporteEnLetrasTabla, Escribe) {
-    const CasoLetras& c = GetParam();
-    FijaSeparadorDecimal(QString::fromLatin1(c.sep));
-    EXPECT_EQ(ImporteEnLetras(QString::fromUtf8(c.importe), c.ancho, QString::fromUtf8(c.moneda)),
-              QString::fromUtf8(c.esperado))
-        << c.importe;
+  const CasoLetras& c = GetParam();
+  FijaSeparadorDecimal(QString::fromLatin1(c.sep));
+  EXPECT_EQ(ImporteEnLetras(QString::fromUtf8(c.importe), c.ancho, QString::fromUtf8(c.moneda)),
+            QString::fromUtf8(c.esperado))
+      << c.importe;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Without separator two blanks come before "con 00/100"; cents 00 add nothing.
         CasoLetras{",", "100", 0, " Pesos ", "cien Pesos  con 00/100"},
-        CasoLetras{",", "100,00", 0, " Pesos ", "cien Pesos"},
-        CasoLetras{".", "100.00", 0, "Pesos", "cien Pesos"},
+        CasoLetras{",", "100,00", 0, " Pesos ", "cien Pesos"}, CasoLetras{".", "100.00", 0, "Pesos", "cien Pesos"},
         CasoLetras{",", "123,45", 0, " Pesos ", "ciento veintitrés Pesos con 45/100"},
         CasoLetras{".", "123.45", 0, " Pesos ", "ciento veintitrés Pesos con 45/100"},
         CasoLetras{",", "0,99", 0, "Pesos", "cero Pesos con 99/100"},
@@ -125,102 +125,125 @@ INSTANTIATE_TEST_SUITE_P(
                    "novecientos noventa y nueve millones novecientos noventa y nueve mil novecientos noventa y "
                    "nueve Pesos con 90/100"},
         // Without currency word one blank stands alone and is trimmed at the end.
-        CasoLetras{",", "15,00", 0, "", "quince"},
-        CasoLetras{",", "15", 0, "", "quince  con 00/100"},
+        CasoLetras{",", "15,00", 0, "", "quince"}, CasoLetras{",", "15", 0, "", "quince  con 00/100"},
         // Width: left-aligned in the field.
         CasoLetras{",", "15,00", 10, "", "quince    "},
         CasoLetras{",", "-5,25", 0, "Pesos", "menos cinco Pesos con 25/100"}));
 
 TEST(SesNumeroEnLetras, PalabrasDeLosNumeros) {
-    const std::pair<long long, const char*> casos[] = {
-        {0, "cero"}, {1, "uno"}, {15, "quince"}, {16, "dieciséis"}, {21, "veintiuno"}, {22, "veintidós"},
-        {30, "treinta"}, {31, "treinta y uno"}, {99, "noventa y nueve"}, {100, "cien"}, {101, "ciento uno"},
-        {115, "ciento quince"}, {500, "quinientos"}, {999, "novecientos noventa y nueve"}, {1000, "mil"},
-        {1001, "mil uno"}, {2001, "dos mil uno"}, {21000, "veintiún mil"}, {100000, "cien mil"},
-        {1000000, "un millón"}, {1000001, "un millón uno"}, {21000000, "veintiún millones"},
-        {2500000, "dos millones quinientos mil"}, {1000000000000LL, "un billón"}, {-5, "menos cinco"}};
-    for (const auto& [n, texto] : casos) EXPECT_EQ(NumeroEnLetras(n), QString::fromUtf8(texto)) << n;
+  const std::pair<long long, const char*> casos[] = {{0, "cero"},
+                                                     {1, "uno"},
+                                                     {15, "quince"},
+                                                     {16, "dieciséis"},
+                                                     {21, "veintiuno"},
+                                                     {22, "veintidós"},
+                                                     {30, "treinta"},
+                                                     {31, "treinta y uno"},
+                                                     {99, "noventa y nueve"},
+                                                     {100, "cien"},
+                                                     {101, "ciento uno"},
+                                                     {115, "ciento quince"},
+                                                     {500, "quinientos"},
+                                                     {999, "novecientos noventa y nueve"},
+                                                     {1000, "mil"},
+                                                     {1001, "mil uno"},
+                                                     {2001, "dos mil uno"},
+                                                     {21000, "veintiún mil"},
+                                                     {100000, "cien mil"},
+                                                     {1000000, "un millón"},
+                                                     {1000001, "un millón uno"},
+                                                     {21000000, "veintiún millones"},
+                                                     {2500000, "dos millones quinientos mil"},
+                                                     {1000000000000LL, "un billón"},
+                                                     {-5, "menos cinco"}};
+  for (const auto& [n, texto] : casos) EXPECT_EQ(NumeroEnLetras(n), QString::fromUtf8(texto)) << n;
 }
 
 TEST(SesTextos, ObtieneToken) {
-    struct {
-        const char* texto;
-        int n;
-        const char* sep;
-        const char* esperado;
-    } casos[] = {
-        {"'a', 12 ,  'c'", 1, ",", "'a'"}, {"'a', 12 ,  'c'", 2, ",", "12"}, {"'a', 12 ,  'c'", 3, ",", "'c'"},
-        {"'a', 12 ,  'c'", 4, ",", ""},    {"  solo  ", 1, ",", "solo"},     {"a,,b", 2, ",", ""},
-        {"a,,b", 3, ",", "b"},             {"uno Y dos y tres", 3, "y", "tres"}, {"", 1, ",", ""},
-        {"a,b,", 3, ",", ""},              {"a,b", 0, ",", ""}};
-    for (const auto& c : casos)
-        EXPECT_EQ(ObtieneToken(QString::fromUtf8(c.texto), c.n, QString::fromUtf8(c.sep)), QString::fromUtf8(c.esperado))
-            << c.texto << " #" << c.n;
+  struct {
+    const char* texto;
+    int n;
+    const char* sep;
+    const char* esperado;
+  } casos[] = {{"'a', 12 ,  'c'", 1, ",", "'a'"},
+               {"'a', 12 ,  'c'", 2, ",", "12"},
+               {"'a', 12 ,  'c'", 3, ",", "'c'"},
+               {"'a', 12 ,  'c'", 4, ",", ""},
+               {"  solo  ", 1, ",", "solo"},
+               {"a,,b", 2, ",", ""},
+               {"a,,b", 3, ",", "b"},
+               {"uno Y dos y tres", 3, "y", "tres"},
+               {"", 1, ",", ""},
+               {"a,b,", 3, ",", ""},
+               {"a,b", 0, ",", ""}};
+  for (const auto& c : casos)
+    EXPECT_EQ(ObtieneToken(QString::fromUtf8(c.texto), c.n, QString::fromUtf8(c.sep)), QString::fromUtf8(c.esperado))
+        << c.texto << " #" << c.n;
 }
 
 TEST(SesTextos, EsTipoReciboEIP) {
-    EXPECT_TRUE(EsTipoRecibo(QStringLiteral("cb")));
-    EXPECT_TRUE(EsTipoRecibo(QStringLiteral("CBFP")));
-    EXPECT_TRUE(EsTipoRecibo(QStringLiteral("CbCt")));
-    // Not trimmed: the fitted form "CB  " is no receipt type.
-    EXPECT_FALSE(EsTipoRecibo(QStringLiteral("CB  ")));
-    EXPECT_FALSE(EsTipoRecibo(QStringLiteral("FC")));
-    EXPECT_EQ(ObtieneIP(QStringLiteral("tcp/10.0.0.5:1433")), QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(ObtieneIP(QStringLiteral("servidor:1433")), QStringLiteral("servidor"));
-    EXPECT_EQ(ObtieneIP(QStringLiteral("servidor")), QStringLiteral("servidor"));
-    EXPECT_EQ(FormatoFecha(), QStringLiteral("dd/mm/yy"));
+  EXPECT_TRUE(EsTipoRecibo(QStringLiteral("cb")));
+  EXPECT_TRUE(EsTipoRecibo(QStringLiteral("CBFP")));
+  EXPECT_TRUE(EsTipoRecibo(QStringLiteral("CbCt")));
+  // Not trimmed: the fitted form "CB  " is no receipt type.
+  EXPECT_FALSE(EsTipoRecibo(QStringLiteral("CB  ")));
+  EXPECT_FALSE(EsTipoRecibo(QStringLiteral("FC")));
+  EXPECT_EQ(ObtieneIP(QStringLiteral("tcp/10.0.0.5:1433")), QStringLiteral("10.0.0.5"));
+  EXPECT_EQ(ObtieneIP(QStringLiteral("servidor:1433")), QStringLiteral("servidor"));
+  EXPECT_EQ(ObtieneIP(QStringLiteral("servidor")), QStringLiteral("servidor"));
+  EXPECT_EQ(FormatoFecha(), QStringLiteral("dd/mm/yy"));
 }
 
 TEST(SesTextos, FormatoHorasConDosPuntos) {
-    // No open database: the separator setting reads empty, so ":" is used.
-    long h = -1, m = -1;
-    EXPECT_EQ(FormatoHoras(125, h, m), QStringLiteral("02:05"));
-    EXPECT_EQ(h, 2);
-    EXPECT_EQ(m, 5);
-    EXPECT_EQ(FormatoHoras(6001, h, m, true), QStringLiteral("100:01"));
-    EXPECT_EQ(FormatoHoras(0, h, m), QStringLiteral("00:00"));
+  // No open database: the separator setting reads empty, so ":" is used.
+  long h = -1, m = -1;
+  EXPECT_EQ(FormatoHoras(125, h, m), QStringLiteral("02:05"));
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(m, 5);
+  EXPECT_EQ(FormatoHoras(6001, h, m, true), QStringLiteral("100:01"));
+  EXPECT_EQ(FormatoHoras(0, h, m), QStringLiteral("00:00"));
 }
 
 TEST(SesClaveEstacion, MayusculasYCorteA50) {
-    EXPECT_EQ(ArmaClaveEstacion(QStringLiteral("pc-caja1"), QStringLiteral("juan")), QStringLiteral("PC-CAJA1|JUAN"));
-    const QString largo = ArmaClaveEstacion(QString(30, QLatin1Char('a')), QString(30, QLatin1Char('b')));
-    EXPECT_EQ(largo.size(), 50);
-    EXPECT_EQ(largo, QString(30, QLatin1Char('A')) + QLatin1Char('|') + QString(19, QLatin1Char('B')));
+  EXPECT_EQ(ArmaClaveEstacion(QStringLiteral("pc-caja1"), QStringLiteral("juan")), QStringLiteral("PC-CAJA1|JUAN"));
+  const QString largo = ArmaClaveEstacion(QString(30, QLatin1Char('a')), QString(30, QLatin1Char('b')));
+  EXPECT_EQ(largo.size(), 50);
+  EXPECT_EQ(largo, QString(30, QLatin1Char('A')) + QLatin1Char('|') + QString(19, QLatin1Char('B')));
 }
 
 TEST(SesParametrosInicio, LeeLasClaves) {
-    const ParametrosInicio p = ParametrosInicio::Lee(
-        QStringLiteral("@SERVER= srv01 ;@dbname=EMPRESA;@Usuario=sa;@password=x=y;@ParametroAdicional=Email_Prueba;"
-                       "kolm@;@UsuarioLogeado = CAJERO ;@caja=2"));
-    EXPECT_EQ(p.Servidor, QStringLiteral("srv01"));
-    EXPECT_EQ(p.BaseDeDatos, QStringLiteral("EMPRESA"));
-    EXPECT_EQ(p.Usuario, QStringLiteral("sa"));
-    EXPECT_EQ(p.Clave, QStringLiteral("x=y"));
-    EXPECT_EQ(p.ParametroAdicional, QStringLiteral("Email_Prueba"));
-    EXPECT_EQ(p.UsuarioLogeado, QStringLiteral("CAJERO"));
-    EXPECT_EQ(p.Caja, QStringLiteral("2"));
-    EXPECT_TRUE(p.MarcaSuite);
+  const ParametrosInicio p = ParametrosInicio::Lee(
+      QStringLiteral("@SERVER= srv01 ;@dbname=EMPRESA;@Usuario=sa;@password=x=y;@ParametroAdicional=Email_Prueba;"
+                     "kolm@;@UsuarioLogeado = CAJERO ;@caja=2"));
+  EXPECT_EQ(p.Servidor, QStringLiteral("srv01"));
+  EXPECT_EQ(p.BaseDeDatos, QStringLiteral("EMPRESA"));
+  EXPECT_EQ(p.Usuario, QStringLiteral("sa"));
+  EXPECT_EQ(p.Clave, QStringLiteral("x=y"));
+  EXPECT_EQ(p.ParametroAdicional, QStringLiteral("Email_Prueba"));
+  EXPECT_EQ(p.UsuarioLogeado, QStringLiteral("CAJERO"));
+  EXPECT_EQ(p.Caja, QStringLiteral("2"));
+  EXPECT_TRUE(p.MarcaSuite);
 
-    const ParametrosInicio v = ParametrosInicio::Lee(QStringLiteral("@dbname=B"));
-    EXPECT_EQ(v.Servidor, QString());
-    EXPECT_EQ(v.ParametroAdicional, QString());
-    EXPECT_FALSE(v.MarcaSuite);
-    // "@UsuarioLogeado" with or without blanks before "=".
-    EXPECT_EQ(ParametrosInicio::Valor(QStringLiteral("@UsuarioLogeado=ANA;"), QStringLiteral("@UsuarioLogeado")),
-              QStringLiteral("ANA"));
-    // A key that is only the start of another is not taken for it.
-    EXPECT_EQ(ParametrosInicio::Valor(QStringLiteral("@usuarioLogeado =ANA"), QStringLiteral("@usuario")), QString());
+  const ParametrosInicio v = ParametrosInicio::Lee(QStringLiteral("@dbname=B"));
+  EXPECT_EQ(v.Servidor, QString());
+  EXPECT_EQ(v.ParametroAdicional, QString());
+  EXPECT_FALSE(v.MarcaSuite);
+  // "@UsuarioLogeado" with or without blanks before "=".
+  EXPECT_EQ(ParametrosInicio::Valor(QStringLiteral("@UsuarioLogeado=ANA;"), QStringLiteral("@UsuarioLogeado")),
+            QStringLiteral("ANA"));
+  // A key that is only the start of another is not taken for it.
+  EXPECT_EQ(ParametrosInicio::Valor(QStringLiteral("@usuarioLogeado =ANA"), QStringLiteral("@usuario")), QString());
 
-    ParametrosInicio w = p;
-    const QString texto = w.TextoSinClave();
-    EXPECT_FALSE(texto.contains(QLatin1String("x=y")));
-    EXPECT_FALSE(texto.contains(QLatin1String("@Password"), Qt::CaseInsensitive));
-    const ParametrosInicio r = ParametrosInicio::Lee(texto);
-    EXPECT_EQ(r.Servidor, p.Servidor);
-    EXPECT_EQ(r.UsuarioLogeado, p.UsuarioLogeado);
-    EXPECT_EQ(r.Caja, p.Caja);
-    EXPECT_EQ(r.ParametroAdicional, p.ParametroAdicional);
-    EXPECT_TRUE(r.MarcaSuite);
+  ParametrosInicio w = p;
+  const QString texto = w.TextoSinClave();
+  EXPECT_FALSE(texto.contains(QLatin1String("x=y")));
+  EXPECT_FALSE(texto.contains(QLatin1String("@Password"), Qt::CaseInsensitive));
+  const ParametrosInicio r = ParametrosInicio::Lee(texto);
+  EXPECT_EQ(r.Servidor, p.Servidor);
+  EXPECT_EQ(r.UsuarioLogeado, p.UsuarioLogeado);
+  EXPECT_EQ(r.Caja, p.Caja);
+  EXPECT_EQ(r.ParametroAdicional, p.ParametroAdicional);
+  EXPECT_TRUE(r.MarcaSuite);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ QString Variable(const char* nombre) { return qEnvironmentVariable(nombre); }
 
 TEST(EntornoDePruebas, VariablesQueLleganAlCaso) {
   EXPECT_EQ(Variable("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  EXPECT_EQ(QDir(Variable("PERCIBOS_SOURCE_DIR")).canonicalPath(), QDir(QStringLiteral(PERCIBOS_SOURCE_DIR)).canonicalPath())
+  EXPECT_EQ(QDir(Variable("PERCIBOS_SOURCE_DIR")).canonicalPath(),
+            QDir(QStringLiteral(PERCIBOS_SOURCE_DIR)).canonicalPath())
       << "PERCIBOS_SOURCE_DIR does not reach the test; run it through ctest";
 #if defined(__SANITIZE_ADDRESS__)
   EXPECT_TRUE(Variable("LSAN_OPTIONS").contains(QStringLiteral("tests/support/lsan.supp")))

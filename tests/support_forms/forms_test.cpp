@@ -44,19 +44,32 @@ QString TextoDe(int code, int shift) {
   if (code >= vbKey0 && code <= vbKey9 && !may) return QString(QChar(code));
   if (code >= vbKeyNumpad0 && code <= vbKeyNumpad9) return QString(QChar('0' + code - vbKeyNumpad0));
   switch (code) {
-    case vbKeySpace: return QStringLiteral(" ");
-    case vbKeyReturn: return QStringLiteral("\r");
-    case vbKeyEscape: return QString(QChar(27));
-    case vbKeyBack: return QString(QChar(8));
-    case vbKeyMultiply: return QStringLiteral("*");
-    case vbKeyAdd: return QStringLiteral("+");
-    case vbKeySubtract: return QStringLiteral("-");
-    case vbKeyDecimal: return QStringLiteral(".");
-    case vbKeyDivide: return QStringLiteral("/");
-    case 188: return may ? QStringLiteral("<") : QStringLiteral(",");
-    case 190: return may ? QStringLiteral(">") : QStringLiteral(".");
-    case 189: return may ? QStringLiteral("_") : QStringLiteral("-");
-    default: return {};
+    case vbKeySpace:
+      return QStringLiteral(" ");
+    case vbKeyReturn:
+      return QStringLiteral("\r");
+    case vbKeyEscape:
+      return QString(QChar(27));
+    case vbKeyBack:
+      return QString(QChar(8));
+    case vbKeyMultiply:
+      return QStringLiteral("*");
+    case vbKeyAdd:
+      return QStringLiteral("+");
+    case vbKeySubtract:
+      return QStringLiteral("-");
+    case vbKeyDecimal:
+      return QStringLiteral(".");
+    case vbKeyDivide:
+      return QStringLiteral("/");
+    case 188:
+      return may ? QStringLiteral("<") : QStringLiteral(",");
+    case 190:
+      return may ? QStringLiteral(">") : QStringLiteral(".");
+    case 189:
+      return may ? QStringLiteral("_") : QStringLiteral("-");
+    default:
+      return {};
   }
 }
 
@@ -71,7 +84,10 @@ Qt::KeyboardModifiers Modificadores(int shift, bool teclado) {
 
 void Presiona(Form& f, int key, Qt::KeyboardModifiers mods, const QString& texto) {
   QWidget* w = DestinoTeclas(f);
-  if (!w) { ADD_FAILURE() << "the form has no window to send keys to"; return; }
+  if (!w) {
+    ADD_FAILURE() << "the form has no window to send keys to";
+    return;
+  }
   QPointer<QWidget> pw(w);
   Envia(w, QEvent::KeyPress, key, mods, texto);
   // The key's own events have run; queued focus moves run before the key comes up, as on a real keyboard.
@@ -86,7 +102,10 @@ void Pulsa(Form& f, int code, int shift) {
   const bool teclado = code >= vbKeyNumpad0 && code <= vbKeyDivide;
   int key = TeclaQt(code);
   if (code == vbKeyTab && (shift & vbShiftMask)) key = Qt::Key_Backtab;
-  if (!key) { ADD_FAILURE() << "no Qt key for key code " << code; return; }
+  if (!key) {
+    ADD_FAILURE() << "no Qt key for key code " << code;
+    return;
+  }
   Presiona(f, key, Modificadores(shift, teclado), TextoDe(code, shift));
 }
 
@@ -117,7 +136,10 @@ void Tabula(Form& f, bool adelante) {
 
 void ClickEn(Control& c, QPoint p, Qt::MouseButton boton) {
   QWidget* w = c.Widget();
-  if (!w) { ADD_FAILURE() << c.Name().toStdString() << " has no widget to click"; return; }
+  if (!w) {
+    ADD_FAILURE() << c.Name().toStdString() << " has no widget to click";
+    return;
+  }
   // Press and release at the point, through the application as a real click arrives.
   QWidget* hijo = w->childAt(p);
   QWidget* destino = hijo ? hijo : w;
@@ -130,7 +152,10 @@ void ClickEn(Control& c, QPoint p, Qt::MouseButton boton) {
 
 void Click(Control& c, Qt::MouseButton boton, Qt::KeyboardModifiers mods) {
   QWidget* w = c.Widget();
-  if (!w) { ADD_FAILURE() << c.Name().toStdString() << " has no widget to click"; return; }
+  if (!w) {
+    ADD_FAILURE() << c.Name().toStdString() << " has no widget to click";
+    return;
+  }
   if (!w->isVisible()) ADD_FAILURE() << c.Name().toStdString() << " is not on screen";
   const QPoint centro = w->rect().center();
   QWidget* hijo = w->childAt(centro);
@@ -145,21 +170,30 @@ void Click(Control& c, Qt::MouseButton boton, Qt::KeyboardModifiers mods) {
 
 void DobleClick(Control& c) {
   QWidget* w = c.Widget();
-  if (!w) { ADD_FAILURE() << c.Name().toStdString() << " has no widget to click"; return; }
+  if (!w) {
+    ADD_FAILURE() << c.Name().toStdString() << " has no widget to click";
+    return;
+  }
   QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
   QCoreApplication::processEvents();
 }
 
 void ClickCelda(MSFlexGrid& g, int fila, int col) {
   const QRect r = g.RectanguloCelda(fila, col);
-  if (r.isEmpty()) { ADD_FAILURE() << "cell " << fila << "," << col << " of " << g.Name().toStdString() << " is not on screen"; return; }
+  if (r.isEmpty()) {
+    ADD_FAILURE() << "cell " << fila << "," << col << " of " << g.Name().toStdString() << " is not on screen";
+    return;
+  }
   ClickEn(g, r.center());
 }
 
 void ClickItem(ListView& lv, int indice) {
   const QRect r = lv.RectanguloItem(indice);
   QTreeWidget* t = lv.Vista();
-  if (r.isEmpty() || !t) { ADD_FAILURE() << "item " << indice << " of " << lv.Name().toStdString() << " is not on screen"; return; }
+  if (r.isEmpty() || !t) {
+    ADD_FAILURE() << "item " << indice << " of " << lv.Name().toStdString() << " is not on screen";
+    return;
+  }
   QWidget* vp = t->viewport();
   QPoint p(r.left() + r.width() / 2, r.center().y());
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, p);
@@ -168,7 +202,10 @@ void ClickItem(ListView& lv, int indice) {
 }
 
 void CierraVentana(Form& f) {
-  if (!f.Ventana()) { ADD_FAILURE() << "the form has no window"; return; }
+  if (!f.Ventana()) {
+    ADD_FAILURE() << "the form has no window";
+    return;
+  }
   f.Ventana()->close();
   QCoreApplication::processEvents();
 }
@@ -195,7 +232,8 @@ long NumeroDeError(const std::function<void()>& llamada) {
 QString Captura(Form& f, const QString& nombre) {
   QString carpeta = qEnvironmentVariable("PERCIBOS_TEST_WORK");
   if (carpeta.isEmpty()) carpeta = QDir::currentPath();
-  const QString ruta = QDir(carpeta).filePath(nombre.endsWith(QLatin1String(".png")) ? nombre : nombre + QStringLiteral(".png"));
+  const QString ruta =
+      QDir(carpeta).filePath(nombre.endsWith(QLatin1String(".png")) ? nombre : nombre + QStringLiteral(".png"));
   if (!GuardaCaptura(f, ruta)) ADD_FAILURE() << "could not write " << ruta.toStdString();
   return ruta;
 }
@@ -206,9 +244,13 @@ GuionesModales::GuionesModales(int ms) : ms_(ms) {
   previo_ = InstalaGanchoModal([this](Form& f) {
     auto it = guiones_.end();
     for (auto i = guiones_.begin(); i != guiones_.end(); ++i)
-      if (MismoNombre(i->first, f.Name())) { it = i; break; }
+      if (MismoNombre(i->first, f.Name())) {
+        it = i;
+        break;
+      }
     if (it == guiones_.end()) {
-      ADD_FAILURE() << "unexpected modal form " << f.Name().toStdString() << " (\"" << f.Caption().toStdString() << "\")";
+      ADD_FAILURE() << "unexpected modal form " << f.Name().toStdString() << " (\"" << f.Caption().toStdString()
+                    << "\")";
       f.Hide();
       return;
     }
@@ -244,7 +286,8 @@ EleccionesMenu::EleccionesMenu() {
     for (Control* c : visibles) captions << static_cast<Menu*>(c)->Caption();
     mostrados_.push_back(captions);
     if (cola_.empty()) {
-      ADD_FAILURE() << "unexpected popup menu " << menu.Name().toStdString() << ": " << captions.join(QStringLiteral(", ")).toStdString();
+      ADD_FAILURE() << "unexpected popup menu " << menu.Name().toStdString() << ": "
+                    << captions.join(QStringLiteral(", ")).toStdString();
       return nullptr;
     }
     auto [nombre, indice] = cola_.front();

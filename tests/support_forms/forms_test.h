@@ -54,6 +54,7 @@ public:
   ~GuionesModales();
   GuionesModales& Al(const QString& formulario, std::function<void(Form&)> guion);
   int Ejecutados() const { return ejecutados_; }
+
 private:
   std::multimap<QString, std::function<void(Form&)>> guiones_;
   GanchoModal previo_;
@@ -69,6 +70,7 @@ public:
   EleccionesMenu& Elige(const QString& nombreEntrada, int indice = -1);
   // Captions of the visible entries of each popup shown, in order.
   const std::vector<QStringList>& Mostrados() const { return mostrados_; }
+
 private:
   std::vector<std::pair<QString, int>> cola_;
   std::vector<QStringList> mostrados_;

@@ -89,11 +89,11 @@ struct CasoTecla {
 };
 // Test names carry the case's own text, not its bytes (which hold addresses and change every build).
 void PrintTo(const CasoTecla& c, std::ostream* os) {
-    std::string t(c.Nombre);
-    for (char& ch : t) if (ch == '\r' || ch == '\n') ch = ' ';
-    *os << (t.size() > 40 ? t.substr(0, 40) + "..." : t);
+  std::string t(c.Nombre);
+  for (char& ch : t)
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  *os << (t.size() > 40 ? t.substr(0, 40) + "..." : t);
 }
-
 
 const CasoTecla kCasos[] = {
     // Date mask: digits land in place, the slashes are skipped, the box never inserts the key itself.
@@ -159,9 +159,9 @@ TEST_F(Entrada, EnterYFlechasMuevenElFoco) {
     Control* esperado = &f.txtfields(c.hasta);
     EXPECT_TRUE(EsperaHasta([&] { return f.ActiveControl() == esperado; }, 1000))
         << "tecla " << c.tecla << " desde " << c.desde << " quedó en "
-        << (f.ActiveControl() ? f.ActiveControl()->Name().toStdString() + "(" +
-                                    std::to_string(f.ActiveControl()->Index()) + ")"
-                              : std::string("nada"));
+        << (f.ActiveControl()
+                ? f.ActiveControl()->Name().toStdString() + "(" + std::to_string(f.ActiveControl()->Index()) + ")"
+                : std::string("nada"));
   }
   // A key code held in a text moves the focus as the number does; a text that is no key code does nothing.
   f.txtfields(3).SetFocus();
@@ -172,7 +172,8 @@ TEST_F(Entrada, EnterYFlechasMuevenElFoco) {
   DoEvents();
   EXPECT_EQ(f.ActiveControl(), &f.txtfields(4));
   for (int k : {int(vbKeyReturn), int(vbKeyUp), int(vbKeyDown)}) EXPECT_TRUE(Dll_Texto().ClsValidar(k));
-  for (int k : {int(vbKeyEscape), int(vbKeyTab), int(vbKeyLeft), int(vbKeyA), 0}) EXPECT_FALSE(Dll_Texto().ClsValidar(k));
+  for (int k : {int(vbKeyEscape), int(vbKeyTab), int(vbKeyLeft), int(vbKeyA), 0})
+    EXPECT_FALSE(Dll_Texto().ClsValidar(k));
 }
 
 TEST_F(Entrada, ClsIDBuscaPorCampoYAvisaCuandoFalta) {
@@ -255,9 +256,9 @@ protected:
     archivo = dir.path() + QStringLiteral("/tabla.db");
     Conexion cn;
     ASSERT_TRUE(cn.Open(archivo, true));
-    ASSERT_TRUE(cn.Execute(QStringLiteral(
-        "CREATE TABLE FICHA (Codigo VARCHAR(6), Alta DATETIME, Nota NVARCHAR, Largo VARCHAR(60000), "
-        "Importe1 MONEY, PeriodoDesde DATE, Cantidad INT, Texto TEXT)")))
+    ASSERT_TRUE(cn.Execute(
+        QStringLiteral("CREATE TABLE FICHA (Codigo VARCHAR(6), Alta DATETIME, Nota NVARCHAR, Largo VARCHAR(60000), "
+                       "Importe1 MONEY, PeriodoDesde DATE, Cantidad INT, Texto TEXT)")))
         << (cn.Errors().isEmpty() ? std::string() : cn.Errors().first().Description.toStdString());
     ASSERT_TRUE(cn.Execute(QStringLiteral(
         "INSERT INTO FICHA VALUES ('A1', '2024-03-15 10:20:00', 'n', 'l', 1234567.5, '2024-01-31', 3, ' hola ')")));
@@ -274,7 +275,7 @@ TEST_F(EntradaConTabla, ClsLimitaTextosSinHuecos) {
     int largo;
     const char* tag;
   } casos[] = {
-      {0, "codigo", 6, ""},   {1, " Alta ", 10, "FECHA"}, {2, "Nota", 50000, ""}, {3, "LARGO", 50000, ""},
+      {0, "codigo", 6, ""},   {1, " Alta ", 10, "FECHA"}, {2, "Nota", 50000, ""},  {3, "LARGO", 50000, ""},
       {4, "Importe1", 0, ""}, {5, "Texto", 50000, ""},    {6, "NoExiste", 77, ""},
   };
   for (const auto& c : casos) {

@@ -42,7 +42,10 @@ public:
   Arr<TextBox> txtfields{this, "txtfields"};
   Arr<CheckBox> ChkOpcion{this, "ChkOpcion"};
   template <class T>
-  T& C(const char* n) { return dynamic_cast<T&>(ControlPorNombre(QString::fromUtf8(n))); }
+  T& C(const char* n) {
+    return dynamic_cast<T&>(ControlPorNombre(QString::fromUtf8(n)));
+  }
+
 protected:
   void Form_Load() override {
     for (const char* n : {"CboCaja", "CboPlantilla"})
@@ -160,8 +163,8 @@ TEST_F(Estado, IdaYVueltaDeCadaTipoDeControl) {
 }
 
 TEST_F(Estado, ElElementoCeroDeTxtfieldsNoGuardaCodigosNiIds) {
-  const std::pair<const char*, bool> casos[] = {{"Codigo", false}, {"CUENTA", false}, {"IdVendedor", false},
-                                                {"id", false},     {"Domicilio", true},  {"Identidad", false},
+  const std::pair<const char*, bool> casos[] = {{"Codigo", false}, {"CUENTA", false},   {"IdVendedor", false},
+                                                {"id", false},     {"Domicilio", true}, {"Identidad", false},
                                                 {"Cod", true}};
   FrmEstado f;
   f.Load();
@@ -189,10 +192,12 @@ TEST_F(Estado, DosGrabacionesDejanUnJuegoDeFilasConLaGeometriaAlFinal) {
   ASSERT_TRUE(GrabaUltimosValoresDB(f));
   EXPECT_EQ(Filas(), n);
   EXPECT_EQ(Filas(QStringLiteral("NOMBRE = 'txtfields' AND DATAFIELD = 'Nombre'")), 1);
-  EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE DATAFIELD = 'Nombre'")), QStringLiteral("segundo"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE DATAFIELD = 'Nombre'")),
+            QStringLiteral("segundo"));
   QStringList ultimas;
   Recordset rs;
-  ASSERT_TRUE(DBPrincipal().AbrirRecordset(QStringLiteral("SELECT PROPIEDAD, TIPOOBJETO FROM TA_CONFIG_FORM ORDER BY ID DESC"), rs));
+  ASSERT_TRUE(DBPrincipal().AbrirRecordset(
+      QStringLiteral("SELECT PROPIEDAD, TIPOOBJETO FROM TA_CONFIG_FORM ORDER BY ID DESC"), rs));
   for (int i = 0; i < 4 && !rs.EOF_(); ++i, rs.MoveNext())
     ultimas.prepend(rs.Fields(0).Value().ToString() + QLatin1Char('/') + rs.Fields(1).Value().ToString());
   EXPECT_EQ(ultimas, (QStringList{"Top/FrmEstado", "Left/FrmEstado", "Width/FrmEstado", "Height/FrmEstado"}));
@@ -214,7 +219,8 @@ TEST_F(Estado, CadaUsuarioRecuperaLoSuyoYLasVariantesCompartidas) {
   // "@" in OtrosParametros: rows for every user, no geometry rows, geometry not applied.
   g.txtfields(1).SetText(QStringLiteral("compartido"));
   ASSERT_TRUE(GrabaUltimosValoresDB(g, QStringLiteral("@Caja2")));
-  EXPECT_EQ(Filas(QStringLiteral("FORMULARIO = 'FrmEstado@Caja2' AND USUARIO = ''")), Filas(QStringLiteral("FORMULARIO = 'FrmEstado@Caja2'")));
+  EXPECT_EQ(Filas(QStringLiteral("FORMULARIO = 'FrmEstado@Caja2' AND USUARIO = ''")),
+            Filas(QStringLiteral("FORMULARIO = 'FrmEstado@Caja2'")));
   EXPECT_EQ(Filas(QStringLiteral("FORMULARIO = 'FrmEstado@Caja2' AND PROPIEDAD = 'Top'")), 0);
   UsuarioSesion() = QStringLiteral("ana");
   f.txtfields(1).SetText(QString());
@@ -262,8 +268,8 @@ TEST_F(Estado, GeometriaSobreLaPantalla) {
   struct {
     const char* nombre;
     int borde;
-    double l, t, w, h;          // stored
-    double el, et, ew, eh;      // restored
+    double l, t, w, h;      // stored
+    double el, et, ew, eh;  // restored
   } casos[] = {
       {"dentro", 2, 900, 600, 7000, 5000, 900, 600, 7000, 5000},
       {"izquierda fuera", 2, ancho + 10, 600, 7000, 5000, 0, 600, 7000, 5000},
@@ -323,9 +329,9 @@ TEST_F(Estado, ValoresQueNoSePuedenAplicar) {
   g.C<ComboBox>("CboCaja").SetListIndex(3);
   g.Move(-700, 300, 8000, 6000);
   RecuperaUltimosValoresDB(g);
-  EXPECT_EQ(g.C<ComboBox>("CboCaja").ListIndex(), 3);  // the control keeps its value...
+  EXPECT_EQ(g.C<ComboBox>("CboCaja").ListIndex(), 3);          // the control keeps its value...
   EXPECT_EQ(g.txtfields(1).Text(), QStringLiteral("nombre"));  // ...and the walk goes on
-  EXPECT_EQ(g.Top(), 300);  // the form steps end at the bad value
+  EXPECT_EQ(g.Top(), 300);                                     // the form steps end at the bad value
   EXPECT_EQ(g.Width(), 8000);
   EXPECT_EQ(g.Left(), 0);  // but the form is still kept on the screen
   EXPECT_EQ(UltimaRecuperacion().Errores, 2);
@@ -363,9 +369,9 @@ TEST_F(Estado, UnaGrabacionFallidaConservaLasFilasAnteriores) {
   f.txtfields(1).SetText(QStringLiteral("bueno"));
   ASSERT_TRUE(GrabaUltimosValoresDB(f));
   const int n = Filas();
-  ASSERT_TRUE(DBPrincipal().gCnn.EjecutaScriptNativo(QStringLiteral(
-      "CREATE TRIGGER rechaza BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR = 'FALLA' "
-      "BEGIN SELECT RAISE(ABORT, 'rechazado'); END;")));
+  ASSERT_TRUE(DBPrincipal().gCnn.EjecutaScriptNativo(
+      QStringLiteral("CREATE TRIGGER rechaza BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR = 'FALLA' "
+                     "BEGIN SELECT RAISE(ABORT, 'rechazado'); END;")));
   f.txtfields(1).SetText(QStringLiteral("FALLA"));
   EXPECT_FALSE(GrabaUltimosValoresDB(f));
   EXPECT_EQ(Filas(), n);

@@ -205,11 +205,13 @@ TEST_F(Aviso, TextosCentradoYBotonAceptarConElColorDeAceptar) {
     EXPECT_NEAR(m.Left(), (Screen().Width() - m.Width()) / 2, 15);
     EXPECT_NEAR(m.Top(), (Screen().Height() - m.Height()) / 2, 15);
     EXPECT_NEAR(m.ScaleWidth(), 6720, 15);
-    EXPECT_EQ(m.CmdAceptar->BackColor(), MezclaColor(PaletaDeEstilo(4, false).FondoBoton, ColorAceptar, FactorRolBoton));
+    EXPECT_EQ(m.CmdAceptar->BackColor(),
+              MezclaColor(PaletaDeEstilo(4, false).FondoBoton, ColorAceptar, FactorRolBoton));
     EXPECT_FALSE(m.ShowInTaskbar());
     Pulsa(f, vbKeyReturn);  // Aceptar is the default button
   });
-  MostrarMensajeTemporal(QStringLiteral("Debe configurar la cuenta de correo"), 48, QStringLiteral("Envío de correo"), 0);
+  MostrarMensajeTemporal(QStringLiteral("Debe configurar la cuenta de correo"), 48, QStringLiteral("Envío de correo"),
+                         0);
   EXPECT_EQ(g.Ejecutados(), 1);
   // Released: the next reference is a fresh notice.
   EXPECT_EQ(Instancia<FrmMsgBox>().Espera, 0);
@@ -249,7 +251,8 @@ TEST_F(Aviso, AceptarDuranteLaEsperaDevuelveElControl) {
   g.Al(QStringLiteral("FrmMsgBox"), [&](Form& f) { Click(*static_cast<FrmMsgBox&>(f).CmdAceptar); });
   QElapsedTimer t;
   t.start();
-  MostrarMensajeTemporal(QStringLiteral("Para enviar correos debe configurar el servidor"), 64, QStringLiteral("Aviso"), 30);
+  MostrarMensajeTemporal(QStringLiteral("Para enviar correos debe configurar el servidor"), 64, QStringLiteral("Aviso"),
+                         30);
   EXPECT_LT(t.elapsed(), 10000);
   EXPECT_EQ(g.Ejecutados(), 1);
 }

@@ -45,19 +45,73 @@ DisenoFormulario Diseno(const char* nombre) {
       {"UtilVek", "UtilVek1", -1, "", 0, 0, 9600, 600, ""},
       {"Label", "Label1", -1, "", 240, 780, 1500, 285, "Cliente:", {{"Font", "MS Sans Serif,12"}}},
       {"TextBox", "txtfields", 0, "", 1800, 720, 2400, 315, "Comercial Norte S.A."},
-      {"TextBox", "TxtBlanco", -1, "", 4320, 720, 1800, 315, "12/03/2024", {{"BackColor", "&H00FFFFFF&"}, {"ForeColor", "&H000000FF&"}}},
+      {"TextBox",
+       "TxtBlanco",
+       -1,
+       "",
+       4320,
+       720,
+       1800,
+       315,
+       "12/03/2024",
+       {{"BackColor", "&H00FFFFFF&"}, {"ForeColor", "&H000000FF&"}}},
       {"Label", "LblGrande", -1, "", 6300, 720, 3000, 400, "Recibo 1234", {{"Font", "Arial,14,bold"}}},
-      {"Label", "LblTotal", -1, "", 6300, 1200, 3000, 400, "$ 12.500,00", {{"ForeColor", "&H0000C000&"}, {"BackColor", "&H00000000&"}}},
-      {"Label", "LblBlancoTransp", -1, "", 240, 1260, 2600, 315, "Saldo pendiente", {{"ForeColor", "&H00FFFFFF&"}, {"BackStyle", "0"}}},
-      {"Label", "LblBlancoOscuro", -1, "", 3000, 1260, 1500, 315, "Vencido", {{"ForeColor", "&H00FFFFFF&"}, {"BackColor", "&H00303090&"}}},
-      {"Label", "LblBlancoClaro", -1, "", 4600, 1260, 1500, 315, "Al día", {{"ForeColor", "&H00FFFFFF&"}, {"BackColor", "&H00E0F0F0&"}}},
+      {"Label",
+       "LblTotal",
+       -1,
+       "",
+       6300,
+       1200,
+       3000,
+       400,
+       "$ 12.500,00",
+       {{"ForeColor", "&H0000C000&"}, {"BackColor", "&H00000000&"}}},
+      {"Label",
+       "LblBlancoTransp",
+       -1,
+       "",
+       240,
+       1260,
+       2600,
+       315,
+       "Saldo pendiente",
+       {{"ForeColor", "&H00FFFFFF&"}, {"BackStyle", "0"}}},
+      {"Label",
+       "LblBlancoOscuro",
+       -1,
+       "",
+       3000,
+       1260,
+       1500,
+       315,
+       "Vencido",
+       {{"ForeColor", "&H00FFFFFF&"}, {"BackColor", "&H00303090&"}}},
+      {"Label",
+       "LblBlancoClaro",
+       -1,
+       "",
+       4600,
+       1260,
+       1500,
+       315,
+       "Al día",
+       {{"ForeColor", "&H00FFFFFF&"}, {"BackColor", "&H00E0F0F0&"}}},
       {"CheckBox", "ChkForm", -1, "", 240, 1740, 2400, 315, "Imprimir al grabar", {{"Value", "1"}}},
       {"OptionButton", "OptEfectivo", -1, "", 2800, 1740, 1600, 315, "Efectivo", {{"Value", "True"}}},
       {"ComboBox", "CboCaja", -1, "", 4600, 1740, 2000, 315, "", {{"Style", "2"}}},
       {"ListBox", "LstMedios", -1, "", 6800, 1740, 2500, 900, ""},
       {"Frame", "FraDatos", -1, "", 240, 2220, 4000, 1200, "Datos del recibo"},
       {"CheckBox", "ChkEnFrame", -1, "FraDatos", 120, 300, 3600, 315, "Enviar por correo"},
-      {"SSTab", "SSTab1", -1, "", 4400, 2760, 4900, 1800, "", {{"Tabs", "2"}, {"TabCaption(0)", "Documentos"}, {"TabCaption(1)", "Notas"}}},
+      {"SSTab",
+       "SSTab1",
+       -1,
+       "",
+       4400,
+       2760,
+       4900,
+       1800,
+       "",
+       {{"Tabs", "2"}, {"TabCaption(0)", "Documentos"}, {"TabCaption(1)", "Notas"}}},
       {"Frame", "FraEnTab", -1, "SSTab1:0", 120, 420, 4600, 1200, "Pendientes"},
       {"CheckBox", "ChkEnTab", -1, "FraEnTab", 120, 300, 3000, 315, "Solo vencidos"},
       {"ListView", "LvwDocs", -1, "", 240, 3540, 4000, 1000, ""},
@@ -74,7 +128,10 @@ class FrmMuestraTema : public Form {
 public:
   explicit FrmMuestraTema(const char* nombre = "FrmMuestraTema") : Form(QString::fromUtf8(nombre), Diseno(nombre)) {}
   template <class T>
-  T& C(const char* n, int i = -1) { return dynamic_cast<T&>(ControlPorNombre(QString::fromUtf8(n), i)); }
+  T& C(const char* n, int i = -1) {
+    return dynamic_cast<T&>(ControlPorNombre(QString::fromUtf8(n), i));
+  }
+
 protected:
   void Form_Load() override {
     auto& cbo = C<ComboBox>("CboCaja");
@@ -121,8 +178,8 @@ protected:
   }
   void Ini(const char* clave, const char* valor) {
     const QString ruta = KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini"));
-    ASSERT_TRUE(::Ini::Escribe(ruta, QStringLiteral("OPERADOR_EMPRESA") + QString::fromUtf8(clave), QString::fromUtf8(clave),
-                               QString::fromUtf8(valor)));
+    ASSERT_TRUE(::Ini::Escribe(ruta, QStringLiteral("OPERADOR_EMPRESA") + QString::fromUtf8(clave),
+                               QString::fromUtf8(clave), QString::fromUtf8(valor)));
   }
   QTemporaryDir dir;
 };
@@ -146,10 +203,14 @@ TEST(TemaFunciones, MezclaYLuma) {
   EXPECT_EQ(MezclaColor(Rgb(0, 0, 0), Rgb(255, 255, 255), 1.0f), Rgb(255, 255, 255));
   // Halves go to even: 0.5 * 5 = 2.5 -> 2, 0.5 * 7 = 3.5 -> 4.
   EXPECT_EQ(MezclaColor(Rgb(0, 0, 0), Rgb(5, 7, 0), 0.5f), Rgb(2, 4, 0));
-  const std::pair<int, bool> lumas[] = {{Rgb(123, 187, 138), false}, {Rgb(140, 140, 140), false},
-                                        {Rgb(139, 139, 139), true},  {Rgb(206, 131, 132), false},
-                                        {vbBlack, true},             {vbWhite, false},
-                                        {Rgb(38, 40, 42), true},     {Rgb(255, 0, 0), true}};
+  const std::pair<int, bool> lumas[] = {{Rgb(123, 187, 138), false},
+                                        {Rgb(140, 140, 140), false},
+                                        {Rgb(139, 139, 139), true},
+                                        {Rgb(206, 131, 132), false},
+                                        {vbBlack, true},
+                                        {vbWhite, false},
+                                        {Rgb(38, 40, 42), true},
+                                        {Rgb(255, 0, 0), true}};
   for (auto [color, oscuro] : lumas) EXPECT_EQ(EsColorOscuro(color), oscuro) << std::hex << color;
 }
 
@@ -158,11 +219,17 @@ TEST(TemaFunciones, RolDeBoton) {
     const char* caption;
     bool cancel, def;
     int rol;
-  } casos[] = {{"&Aceptar", true, false, 2}, {"Cerrar", false, true, 1}, {"Grabar datos", false, false, 1},
-               {"Buscar", false, false, 0},  {"&Salir", false, false, 2}, {"conectar", false, false, 1},
-               {"Eliminar", false, false, 2}, {"Guardar y cerrar", false, false, 1}, {"", false, false, 0}};
-  Form f(QStringLiteral("FrmRoles"), {{"Form", "FrmRoles", -1, "", 0, 0, 3000, 3000, ""},
-                                      {"CommandButton", "Cmd", -1, "", 0, 0, 1000, 400, ""}});
+  } casos[] = {{"&Aceptar", true, false, 2},
+               {"Cerrar", false, true, 1},
+               {"Grabar datos", false, false, 1},
+               {"Buscar", false, false, 0},
+               {"&Salir", false, false, 2},
+               {"conectar", false, false, 1},
+               {"Eliminar", false, false, 2},
+               {"Guardar y cerrar", false, false, 1},
+               {"", false, false, 0}};
+  Form f(QStringLiteral("FrmRoles"),
+         {{"Form", "FrmRoles", -1, "", 0, 0, 3000, 3000, ""}, {"CommandButton", "Cmd", -1, "", 0, 0, 1000, 400, ""}});
   auto& b = dynamic_cast<CommandButton&>(f.ControlPorNombre(QStringLiteral("Cmd")));
   for (const auto& c : casos) {
     b.SetCaption(QString::fromUtf8(c.caption));
@@ -326,8 +393,9 @@ TEST_F(Tema, SinForzarYEnElProgramaDePreferencias) {
 }
 
 TEST_F(Tema, MensajeDeInicioEnSplashYVentanaPrincipal) {
-  Form splash(QStringLiteral("frmSplash"), {{"Form", "frmSplash", -1, "", 0, 0, 5000, 3000, "Inicio"},
-                                            {"Label", "lblVersion", -1, "", 100, 100, 3000, 300, "", {{"Visible", "False"}}}});
+  Form splash(QStringLiteral("frmSplash"),
+              {{"Form", "frmSplash", -1, "", 0, 0, 5000, 3000, "Inicio"},
+               {"Label", "lblVersion", -1, "", 100, 100, 3000, 300, "", {{"Visible", "False"}}}});
   Form mdi(QStringLiteral("frmMDI"), {{"Form", "frmMDI", -1, "", 0, 0, 5000, 3000, "Principal"},
                                       {"Label", "LblDescBotonera", -1, "", 100, 100, 3000, 300, ""}});
   splash.Load();
@@ -396,7 +464,8 @@ TEST_F(Tema, CapturaPorEstilo) {
     const QImage img(ruta);
     EXPECT_GT(ProporcionNoUniforme(img), 0.05) << ruta.toStdString();
     // The form's own colour is what most of the picture shows.
-    EXPECT_EQ(ColorDesdeQt(img.pixelColor(img.width() - 8, img.height() / 2 - 40)), PaletaDeEstilo(estilo, false).FondoFormulario)
+    EXPECT_EQ(ColorDesdeQt(img.pixelColor(img.width() - 8, img.height() / 2 - 40)),
+              PaletaDeEstilo(estilo, false).FondoFormulario)
         << estilo;
     f.Destruye();
   }

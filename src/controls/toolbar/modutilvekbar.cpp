@@ -128,11 +128,16 @@ QString BuscaSeccionEstilo(const QString& archivo, const QString& usuario, const
 
 int MapeaEstiloIni(int numero) {
   switch (numero) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    default: return 2;
+    case 0:
+      return 1;
+    case 2:
+      return 3;
+    case 3:
+      return 4;
+    case 4:
+      return 5;
+    default:
+      return 2;
   }
 }
 
@@ -143,26 +148,34 @@ int LeeEstiloBarra(const QString& usuario, const QString& base) {
   try {
     u = usuario.trimmed().toUpper();
     if (u.isEmpty()) u = ObtieneUsuarioEstilo().toUpper();
-  } catch (...) {}
+  } catch (...) {
+  }
   try {
     d = base.trimmed().toUpper();
     if (d.isEmpty()) d = ObtieneBaseEstilo().toUpper();
-  } catch (...) {}
-  try { seccion = BuscaSeccionEstilo(archivo, u, d); } catch (...) {}
+  } catch (...) {
+  }
+  try {
+    seccion = BuscaSeccionEstilo(archivo, u, d);
+  } catch (...) {
+  }
   try {
     if (!seccion.isEmpty()) texto = LeeIni(archivo, seccion, QStringLiteral("Styles"), QString()).trimmed();
-  } catch (...) {}
+  } catch (...) {
+  }
   if (texto.isEmpty()) {
     try {
       const QString id = KolmVek2::Sesion::Instancia().Identidad2().toUpper();
       texto = KolmVek2::ArchivoIni::Instancia().Leer(archivo, id + QStringLiteral("Styles"), QStringLiteral("Styles"),
                                                      QStringLiteral("0"));
-    } catch (...) {}
+    } catch (...) {
+    }
   }
   if (texto.isEmpty()) {
     try {
       texto = LeeIni(archivo, QStringLiteral("UtilVekBar_") + d, QStringLiteral("Estilo"), QString()).trimmed();
-    } catch (...) {}
+    } catch (...) {
+    }
   }
   if (texto.isEmpty()) texto = QStringLiteral("4");
   int n = 0;

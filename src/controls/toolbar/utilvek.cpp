@@ -135,6 +135,7 @@ public:
     setMouseTracking(true);
     setAutoFillBackground(true);
   }
+
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -152,6 +153,7 @@ protected:
     b_->SetHoverItem(-1);
     QWidget::leaveEvent(e);
   }
+
 private:
   UtilVek* b_;
 };
@@ -178,10 +180,18 @@ int UtilVek::TwipsToPixels(double twips) {
   return int(std::lround(twips / r));
 }
 
-PictureBox& UtilVek::PicItem(int i) const { return static_cast<PictureBox&>(ConstituyentePorNombre(QStringLiteral("PicItem"), i)); }
-PictureBox& UtilVek::ImgIcon(int i) const { return static_cast<PictureBox&>(ConstituyentePorNombre(QStringLiteral("ImgIcon"), i)); }
-Label& UtilVek::LblText(int i) const { return static_cast<Label&>(ConstituyentePorNombre(QStringLiteral("LblText"), i)); }
-Label& UtilVek::LblBadge(int i) const { return static_cast<Label&>(ConstituyentePorNombre(QStringLiteral("LblBadge"), i)); }
+PictureBox& UtilVek::PicItem(int i) const {
+  return static_cast<PictureBox&>(ConstituyentePorNombre(QStringLiteral("PicItem"), i));
+}
+PictureBox& UtilVek::ImgIcon(int i) const {
+  return static_cast<PictureBox&>(ConstituyentePorNombre(QStringLiteral("ImgIcon"), i));
+}
+Label& UtilVek::LblText(int i) const {
+  return static_cast<Label&>(ConstituyentePorNombre(QStringLiteral("LblText"), i));
+}
+Label& UtilVek::LblBadge(int i) const {
+  return static_cast<Label&>(ConstituyentePorNombre(QStringLiteral("LblBadge"), i));
+}
 Label& UtilVek::LblBar(int i) const { return static_cast<Label&>(ConstituyentePorNombre(QStringLiteral("LblBar"), i)); }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,8 +255,7 @@ void UtilVek::EnsureItemParts(int n) {
   if (n < lastLoadedPart_) return;
   static const char* kPartes[] = {"PicItem", "LblBar", "LblText", "LblBadge", "ImgIcon"};
   for (int i = 1; i <= n; ++i)
-    for (const char* p : kPartes)
-      Intenta([&] { CargaConstituyente(QString::fromLatin1(p), i); });
+    for (const char* p : kPartes) Intenta([&] { CargaConstituyente(QString::fromLatin1(p), i); });
   for (int i = 0; i <= n; ++i) {
     Intenta([&] {
       PictureBox& f = PicItem(i);
@@ -255,7 +264,10 @@ void UtilVek::EnsureItemParts(int n) {
       f.SetBorderStyle(0);
       ConectaParte(f, i);
     });
-    Intenta([&] { LblBar(i).SetVisible(false); ConectaParte(LblBar(i), i); });
+    Intenta([&] {
+      LblBar(i).SetVisible(false);
+      ConectaParte(LblBar(i), i);
+    });
     Intenta([&] {
       Label& t = LblText(i);
       t.SetWordWrap(false);
@@ -318,7 +330,8 @@ void UtilVek::LoadCaptionFont() {
     const QString seccion = ModUtilVekBar::ObtieneUsuarioEstilo().toUpper() + QLatin1Char('_') +
                             ModUtilVekBar::ObtieneBaseEstilo().toUpper() + QStringLiteral("Font");
     QString nombre = ModUtilVekBar::LeeIni(QStringLiteral("hd627mw.ini"), seccion, QStringLiteral("Font"),
-                                           QStringLiteral("Segoe UI")).trimmed();
+                                           QStringLiteral("Segoe UI"))
+                         .trimmed();
     if (nombre.isEmpty()) nombre = QStringLiteral("Segoe UI");
     for (int i = 0; i <= lastLoadedPart_; ++i) Intenta([&] { LblText(i).SetFontName(nombre); });
   });
@@ -489,9 +502,12 @@ bool UtilVek::IsCheckedAt(int i) const {
 void UtilVek::SetCheckedAt(int i, bool v) {
   if (i < 0 || i >= itemCount_) return;
   const QString t = items_[size_t(i)].Tag.toUpper();
-  if (t == QLatin1String("IMPRESORA")) impresoraChecked_ = v;
-  else if (t == QLatin1String("COMPARTIR")) compartirChecked_ = v;
-  else items_[size_t(i)].IsChecked = v;
+  if (t == QLatin1String("IMPRESORA"))
+    impresoraChecked_ = v;
+  else if (t == QLatin1String("COMPARTIR"))
+    compartirChecked_ = v;
+  else
+    items_[size_t(i)].IsChecked = v;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -515,7 +531,8 @@ int UtilVek::EffectiveNormalBack() const {
 
 int UtilVek::EffectiveActiveBack() const {
   if (!soloTitulo_) return normalBackColor_;
-  if (IsLightColor(normalBackColor_) || IsLightColor(activeBackColor_)) return kPaletas[ClampStyle(currentStyle_) - 1].Activo;
+  if (IsLightColor(normalBackColor_) || IsLightColor(activeBackColor_))
+    return kPaletas[ClampStyle(currentStyle_) - 1].Activo;
   return activeBackColor_;
 }
 
@@ -531,8 +548,10 @@ int UtilVek::ItemBackColor(int i) const {
   const bool sobre = !checkable && i == hoverIndex_;
   int fondo = (activo || sobre) ? EffectiveActiveBack() : EffectiveNormalBack();
   if (currentStyle_ == 5) {
-    if (activo) fondo = ShadeColor(EffectiveNormalBack(), -20);
-    else if (sobre) fondo = EffectiveNormalBack();
+    if (activo)
+      fondo = ShadeColor(EffectiveNormalBack(), -20);
+    else if (sobre)
+      fondo = EffectiveNormalBack();
   }
   if (!Usable(i)) fondo = ShadeColor(EffectiveNormalBack(), -6);
   return fondo;
@@ -600,13 +619,21 @@ void UtilVek::LayoutItems() {
   }
   const double W = AnchoSuperficie(), H = AltoSuperficie();
   double w = 540, h = 480;
-  Intenta([&] { if (PicItem(0).Width() > 0) w = PicItem(0).Width(); });
-  if (itemHeight_ > 0) h = itemHeight_;
-  else Intenta([&] { if (PicItem(0).Height() > 0) h = PicItem(0).Height(); });
+  Intenta([&] {
+    if (PicItem(0).Width() > 0) w = PicItem(0).Width();
+  });
+  if (itemHeight_ > 0)
+    h = itemHeight_;
+  else
+    Intenta([&] {
+      if (PicItem(0).Height() > 0) h = PicItem(0).Height();
+    });
   const bool horiz = autoOrientacion_ ? W >= H : horizontal_;
   bandaColor_ = BandColor();
-  if (horiz && H > 975) banda_ = QRect(0, TwipsToPixels(975), TwipsToPixels(W), TwipsToPixels(H - 975));
-  else if (!horiz && W > 1020) banda_ = QRect(TwipsToPixels(1020), 0, TwipsToPixels(W - 1020), TwipsToPixels(H));
+  if (horiz && H > 975)
+    banda_ = QRect(0, TwipsToPixels(975), TwipsToPixels(W), TwipsToPixels(H - 975));
+  else if (!horiz && W > 1020)
+    banda_ = QRect(TwipsToPixels(1020), 0, TwipsToPixels(W - 1020), TwipsToPixels(H));
   double x, y, paso;
   if (horiz) {
     x = horizontalStartPad_;
@@ -642,9 +669,12 @@ void UtilVek::LayoutItems() {
     Intenta([&] { LblBar(i).Move(x, y, 60, h); });
     UpdateItemFace(i);
     PaintItem(i);
-    const double avance = paso + (groupGap_ > 0 && !corte.isEmpty() && items_[size_t(i)].Tag.toUpper() == corte ? groupGap_ : 0);
-    if (horiz) x += avance;
-    else y += avance;
+    const double avance =
+        paso + (groupGap_ > 0 && !corte.isEmpty() && items_[size_t(i)].Tag.toUpper() == corte ? groupGap_ : 0);
+    if (horiz)
+      x += avance;
+    else
+      y += avance;
   }
   if (widget_) widget_->update();
 }
@@ -742,7 +772,10 @@ void UtilVek::UpdateItemFace(int i) {
   const bool conIcono = !soloTitulo_ && it.UsesPng;
   const int fondo = ItemBackColor(i);
   Intenta([&] { PicItem(i).SetBackColor(fondo); });
-  Intenta([&] { LblBar(i).SetBackColor(activeBarColor_); LblBar(i).SetVisible(false); });
+  Intenta([&] {
+    LblBar(i).SetBackColor(activeBarColor_);
+    LblBar(i).SetVisible(false);
+  });
   Intenta([&] { PicItem(i).SetToolTipText(it.ToolTip); });
   Intenta([&] { LblText(i).SetToolTipText(it.ToolTip); });
   Intenta([&] { LblBadge(i).SetToolTipText(it.ToolTip); });
@@ -850,8 +883,10 @@ void UtilVek::PaintItem(int i) {
   Intenta([&] { LblBar(i).SetVisible(false); });
   Intenta([&] {
     Label& b = LblBadge(i);
-    if (it.HasAttention && it.BadgeCount <= 0) b.Move(L + w - 210, T + 60, 180, 180);
-    else b.Move(L + w - 315, T + 75, 240, 225);
+    if (it.HasAttention && it.BadgeCount <= 0)
+      b.Move(L + w - 210, T + 60, 180, 180);
+    else
+      b.Move(L + w - 315, T + 75, 240, 225);
     b.SetVisible(it.BadgeCount > 0);
   });
   Intenta([&] {
@@ -1154,14 +1189,29 @@ void UtilVek::KeyAnalisis(int& KeyCode) {
   if (!Enabled()) return;
   QString t;
   switch (KeyCode) {
-    case vbKeyEscape: t = QStringLiteral("CANCELAR"); break;
-    case vbKeyF2: t = QStringLiteral("GRABAR"); break;
-    case vbKeyF3: t = QStringLiteral("NUEVO"); break;
-    case vbKeyF4: t = QStringLiteral("REPORTE"); break;
-    case vbKeyF5: t = QStringLiteral("CONSULTAR"); break;
-    case vbKeyF6: t = QStringLiteral("PLANILLA"); break;
-    case vbKeyF10: t = QStringLiteral("BORRAR"); break;
-    default: break;
+    case vbKeyEscape:
+      t = QStringLiteral("CANCELAR");
+      break;
+    case vbKeyF2:
+      t = QStringLiteral("GRABAR");
+      break;
+    case vbKeyF3:
+      t = QStringLiteral("NUEVO");
+      break;
+    case vbKeyF4:
+      t = QStringLiteral("REPORTE");
+      break;
+    case vbKeyF5:
+      t = QStringLiteral("CONSULTAR");
+      break;
+    case vbKeyF6:
+      t = QStringLiteral("PLANILLA");
+      break;
+    case vbKeyF10:
+      t = QStringLiteral("BORRAR");
+      break;
+    default:
+      break;
   }
   if (t == QLatin1String("CANCELAR")) {
     if (!IsItemUsable(t)) t = IsItemUsable(QStringLiteral("CERRAR")) ? QStringLiteral("CERRAR") : QString();
@@ -1175,9 +1225,9 @@ void UtilVek::KeyAnalisis(int& KeyCode) {
 
 void UtilVek::LoadVSCodeSample() {
   ClearItems();
-  static const char* kMuestra[6][3] = {{"FILES", "Files", "Explorador"}, {"SEARCH", "Search", "Busqueda"},
+  static const char* kMuestra[6][3] = {{"FILES", "Files", "Explorador"},       {"SEARCH", "Search", "Busqueda"},
                                        {"GIT", "Source", "Control de codigo"}, {"RUN", "Run", "Run y debug"},
-                                       {"EXT", "Ext", "Extensiones"}, {"AI", "AI", "Asistente"}};
+                                       {"EXT", "Ext", "Extensiones"},          {"AI", "AI", "Asistente"}};
   for (const auto& r : kMuestra)
     AddItem(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), false);
 }
@@ -1320,8 +1370,10 @@ void UtilVek::SetItemFlag(const QString& palabra, bool enabled, const Variant& v
     EnsureDefaultItems();
     const bool v = CBool(valor);  // a value that is not a Boolean fails here, before anything changes
     const QString tag = QString::fromLatin1(b.Tag);
-    if (enabled) SetItemEnabled(tag, v);
-    else SetItemVisible(tag, v);
+    if (enabled)
+      SetItemEnabled(tag, v);
+    else
+      SetItemVisible(tag, v);
     Notifica(palabra + (enabled ? QStringLiteral("Enabled") : QStringLiteral("Visible")));
     return;
   }
@@ -1518,13 +1570,20 @@ void UtilVek::AsignaPropiedad(const QString& nombre, const QString& valor) {
     return;
   }
   auto es = [&](const char* n) { return nombre.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-  if (es("Theme")) SetTheme(int(Val(valor)));
-  else if (es("Estilo")) SetEstilo(int(Val(valor)));
-  else if (es("ConTitulo")) SetConTitulo(Variant(valor));
-  else if (es("TopOffset")) SetTopOffset(ValorNumerico(valor));
-  else if (es("GroupGap")) SetGroupGap(ValorNumerico(valor));
-  else if (es("GroupBreakAfterTag")) SetGroupBreakAfterTag(valor);
-  else if (es("Enabled")) SetEnabled(ValorLogico(valor));
+  if (es("Theme"))
+    SetTheme(int(Val(valor)));
+  else if (es("Estilo"))
+    SetEstilo(int(Val(valor)));
+  else if (es("ConTitulo"))
+    SetConTitulo(Variant(valor));
+  else if (es("TopOffset"))
+    SetTopOffset(ValorNumerico(valor));
+  else if (es("GroupGap"))
+    SetGroupGap(ValorNumerico(valor));
+  else if (es("GroupBreakAfterTag"))
+    SetGroupBreakAfterTag(valor);
+  else if (es("Enabled"))
+    SetEnabled(ValorLogico(valor));
   else {
     for (const auto& b : kBanderas) {
       for (bool en : {true, false}) {
@@ -1543,9 +1602,15 @@ void UtilVek::AsignaPropiedad(const QString& nombre, const QString& valor) {
 // Stored properties
 
 void UtilVek::WriteProperties(PropertyBag& bag) const {
-  auto b = [&](const char* n, bool v, bool def) { if (v != def) bag.WriteProperty(QString::fromLatin1(n), TextoLogico(v)); };
-  auto d = [&](const char* n, double v, double def) { if (v != def) bag.WriteProperty(QString::fromLatin1(n), TextoNumero(v)); };
-  auto t = [&](const char* n, const QString& v) { if (!v.isEmpty()) bag.WriteProperty(QString::fromLatin1(n), v); };
+  auto b = [&](const char* n, bool v, bool def) {
+    if (v != def) bag.WriteProperty(QString::fromLatin1(n), TextoLogico(v));
+  };
+  auto d = [&](const char* n, double v, double def) {
+    if (v != def) bag.WriteProperty(QString::fromLatin1(n), TextoNumero(v));
+  };
+  auto t = [&](const char* n, const QString& v) {
+    if (!v.isEmpty()) bag.WriteProperty(QString::fromLatin1(n), v);
+  };
   b("Enabled", Enabled(), true);
   b("ShowCaptions", showCaptions_, true);
   b("SoloTitulo", soloTitulo_, false);
@@ -1633,7 +1698,8 @@ void UtilVek::UserControl_ReadProperties(PropertyBag& bag) {
     const QString programa = ModUtilVekBar::AgregaBarraFinal(App().Path());
     const QString p = ModUtilVekBar::LeeIni(QStringLiteral("hd627mw.ini"), QStringLiteral("KolmGestion"),
                                             QStringLiteral("PathSistema"), App().Path());
-    imageFolder_ = (p.trimmed().isEmpty() ? programa : ModUtilVekBar::AgregaBarraFinal(p)) + QStringLiteral("img_menu/");
+    imageFolder_ =
+        (p.trimmed().isEmpty() ? programa : ModUtilVekBar::AgregaBarraFinal(p)) + QStringLiteral("img_menu/");
   }
   contextUserName_ = bag.ReadProperty("ContextUserName", QString());
   contextDbName_ = bag.ReadProperty("ContextDbName", QString());
@@ -1666,8 +1732,8 @@ void RegistraUtilVek() {
     // The captions' face is not on every workstation; a narrow sans face of this platform stands in.
     if (QFont::substitutes(QStringLiteral("Segoe UI")).isEmpty())
       QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
-                                 {QStringLiteral("Lato"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans Condensed"),
-                                  QStringLiteral("Liberation Sans")});
+                                 {QStringLiteral("Lato"), QStringLiteral("Noto Sans"),
+                                  QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans")});
     return true;
   }();
   (void)hecho;

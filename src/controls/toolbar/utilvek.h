@@ -35,7 +35,8 @@ struct BarItem {
 
 class UtilVek : public UserControl
 #ifdef UTILVEK_TEMA
-    , public EstiloDeColorAplicable
+    ,
+                public EstiloDeColorAplicable
 #endif
 {
 public:
@@ -44,8 +45,8 @@ public:
   QString TypeName() const override { return QStringLiteral("UtilVek"); }
 
   // ---- events raised to the host (synchronously, on the pointer's or the key's path)
-  Evento<QString&> click;              // the item's tag in upper case
-  Evento<QString, bool> CheckClick;    // the item's caption and its new check state
+  Evento<QString&> click;            // the item's tag in upper case
+  Evento<QString, bool> CheckClick;  // the item's caption and its new check state
   // The change notice a property setter sends its container (the property's name).
   std::function<void(const QString&)> PropertyChanged;
 
@@ -59,7 +60,8 @@ public:
   void LoadDefaultItems();
   void LoadDefaultItemsReportes();
   void ClearItems();
-  bool AddItem(const QString& BTag, const QString& BCaption, const QString& BToolTip = QString(), bool bCheckable = false);
+  bool AddItem(const QString& BTag, const QString& BCaption, const QString& BToolTip = QString(),
+               bool bCheckable = false);
   bool SetItemIcon(const QString& BTag, const QString& zFile);
   void SetItemBadge(const QString& BTag, long nCount);
   void SetItemAttention(const QString& BTag, bool bAttention, int nColor = -1);
@@ -86,21 +88,24 @@ public:
   // ---- item-flag properties by word ("Nuevo", "Consulta", "consultar", ... as the hosts name them)
   bool ItemFlag(const QString& palabra, bool enabled);
   void SetItemFlag(const QString& palabra, bool enabled, const Variant& valor);
-#define UTILVEK_BANDERA(W)                                                              \
-  bool W##Enabled() { return ItemFlag(QStringLiteral(#W), true); }                      \
-  void Set##W##Enabled(const Variant& v) { SetItemFlag(QStringLiteral(#W), true, v); }  \
-  bool W##Visible() { return ItemFlag(QStringLiteral(#W), false); }                     \
+#define UTILVEK_BANDERA(W)                                                             \
+  bool W##Enabled() { return ItemFlag(QStringLiteral(#W), true); }                     \
+  void Set##W##Enabled(const Variant& v) { SetItemFlag(QStringLiteral(#W), true, v); } \
+  bool W##Visible() { return ItemFlag(QStringLiteral(#W), false); }                    \
   void Set##W##Visible(const Variant& v) { SetItemFlag(QStringLiteral(#W), false, v); }
-  UTILVEK_BANDERA(Nuevo) UTILVEK_BANDERA(Borrar) UTILVEK_BANDERA(Reporte) UTILVEK_BANDERA(Consulta)
-  UTILVEK_BANDERA(consultar) UTILVEK_BANDERA(Planilla) UTILVEK_BANDERA(Cancelar) UTILVEK_BANDERA(Grabar)
-  UTILVEK_BANDERA(Cerrar) UTILVEK_BANDERA(Cliente) UTILVEK_BANDERA(Pedido) UTILVEK_BANDERA(Remito)
-  UTILVEK_BANDERA(Cajero) UTILVEK_BANDERA(Caja) UTILVEK_BANDERA(UnidadNegocio) UTILVEK_BANDERA(Importar)
-  UTILVEK_BANDERA(ProcesarIA) UTILVEK_BANDERA(Pantalla) UTILVEK_BANDERA(Impresora) UTILVEK_BANDERA(Compartir)
-  UTILVEK_BANDERA(Ajustes) UTILVEK_BANDERA(Cambiar) UTILVEK_BANDERA(Change) UTILVEK_BANDERA(Caus)
+  UTILVEK_BANDERA(Nuevo)
+  UTILVEK_BANDERA(Borrar) UTILVEK_BANDERA(Reporte) UTILVEK_BANDERA(Consulta) UTILVEK_BANDERA(consultar)
+      UTILVEK_BANDERA(Planilla) UTILVEK_BANDERA(Cancelar) UTILVEK_BANDERA(Grabar) UTILVEK_BANDERA(Cerrar)
+          UTILVEK_BANDERA(Cliente) UTILVEK_BANDERA(Pedido) UTILVEK_BANDERA(Remito) UTILVEK_BANDERA(Cajero)
+              UTILVEK_BANDERA(Caja) UTILVEK_BANDERA(UnidadNegocio) UTILVEK_BANDERA(Importar) UTILVEK_BANDERA(ProcesarIA)
+                  UTILVEK_BANDERA(Pantalla) UTILVEK_BANDERA(Impresora) UTILVEK_BANDERA(Compartir)
+                      UTILVEK_BANDERA(Ajustes) UTILVEK_BANDERA(Cambiar) UTILVEK_BANDERA(Change) UTILVEK_BANDERA(Caus)
 #undef UTILVEK_BANDERA
 
-  // ---- other properties
-  bool ImpresoraCheckable() const { return impresoraCheckable_; }
+      // ---- other properties
+      bool ImpresoraCheckable() const {
+    return impresoraCheckable_;
+  }
   void SetImpresoraCheckable(bool v);
   bool ImpresoraChecked() const { return impresoraChecked_; }
   void SetImpresoraChecked(bool v);
@@ -246,7 +251,9 @@ public:
 
 private:
   class Superficie;
-  void Notifica(const QString& nombre) { if (PropertyChanged) PropertyChanged(nombre); }
+  void Notifica(const QString& nombre) {
+    if (PropertyChanged) PropertyChanged(nombre);
+  }
   void EnsureItemSlots(int n);
   void EnsureItemParts(int n);
   void ClearItemSlot(int i);

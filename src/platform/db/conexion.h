@@ -94,13 +94,13 @@ class MotorDB;
 
 // A column of a table as the catalogue reports it (ADO type code and defined size).
 struct ColumnaInfo {
-    QString Nombre;         // as declared
-    int Tipo = 0;           // ADO DataTypeEnum: 200 varchar, 201 long text, 133 date, 135 datetime, 6 currency...
-    long Tamanio = 0;       // defined size: n of VARCHAR(n), 8 for currency, 4 for integer ...
-    int Precision = 0;      // DECIMAL(p,s)
-    int Escala = 0;
-    bool AdmiteNulos = true;
-    QString TipoDeclarado;  // the declared type text
+  QString Nombre;     // as declared
+  int Tipo = 0;       // ADO DataTypeEnum: 200 varchar, 201 long text, 133 date, 135 datetime, 6 currency...
+  long Tamanio = 0;   // defined size: n of VARCHAR(n), 8 for currency, 4 for integer ...
+  int Precision = 0;  // DECIMAL(p,s)
+  int Escala = 0;
+  bool AdmiteNulos = true;
+  QString TipoDeclarado;  // the declared type text
 };
 
 // Connection states (ADO ObjectStateEnum).
@@ -109,85 +109,85 @@ constexpr int adStateOpen = 1;
 
 class Conexion {
 public:
-    Conexion();
-    ~Conexion();
-    Conexion(const Conexion&) = delete;
-    Conexion& operator=(const Conexion&) = delete;
+  Conexion();
+  ~Conexion();
+  Conexion(const Conexion&) = delete;
+  Conexion& operator=(const Conexion&) = delete;
 
-    // Opens from a connection text (see top). Closes first when open. False on failure, with the reason in
-    // Errors(). Creates a missing SQLite file only when crear is True.
-    bool Open(const QString& textoConexion, bool crear = false);
-    void Close();
-    bool IsOpen() const;
-    int State() const { return IsOpen() ? adStateOpen : adStateClosed; }
-    QString ConnectionString() const { return textoConexion_; }
-    bool EsSQLite() const;   // embedded back end
-    bool EsODBC() const;
+  // Opens from a connection text (see top). Closes first when open. False on failure, with the reason in
+  // Errors(). Creates a missing SQLite file only when crear is True.
+  bool Open(const QString& textoConexion, bool crear = false);
+  void Close();
+  bool IsOpen() const;
+  int State() const { return IsOpen() ? adStateOpen : adStateClosed; }
+  QString ConnectionString() const { return textoConexion_; }
+  bool EsSQLite() const;  // embedded back end
+  bool EsODBC() const;
 
-    // Runs one statement or a batch. Never throws for database errors: returns False and leaves the errors
-    // in Errors() (which is cleared at the start of every call, so it holds this call's errors only).
-    // registrosAfectados receives the rows touched by INSERT/UPDATE/DELETE (summed over the batch);
-    // resultado, when given, receives the first result set the batch returned (closed when none).
-    bool Execute(const QString& sql, long* registrosAfectados = nullptr, Recordset* resultado = nullptr);
+  // Runs one statement or a batch. Never throws for database errors: returns False and leaves the errors
+  // in Errors() (which is cleared at the start of every call, so it holds this call's errors only).
+  // registrosAfectados receives the rows touched by INSERT/UPDATE/DELETE (summed over the batch);
+  // resultado, when given, receives the first result set the batch returned (closed when none).
+  bool Execute(const QString& sql, long* registrosAfectados = nullptr, Recordset* resultado = nullptr);
 
-    // The same, but a failure throws ExcepcionDB with the first error (the raising execution callers use
-    // when the failure is their caller's run-time error).
-    void EjecutaOFalla(const QString& sql, long* registrosAfectados = nullptr, Recordset* resultado = nullptr);
+  // The same, but a failure throws ExcepcionDB with the first error (the raising execution callers use
+  // when the failure is their caller's run-time error).
+  void EjecutaOFalla(const QString& sql, long* registrosAfectados = nullptr, Recordset* resultado = nullptr);
 
-    // Runs a schema script as written, in the back end's own dialect (SQLite: sqlite3_exec), no translation.
-    bool EjecutaScriptNativo(const QString& script);
+  // Runs a schema script as written, in the back end's own dialect (SQLite: sqlite3_exec), no translation.
+  bool EjecutaScriptNativo(const QString& script);
 
-    // Calls a stored procedure with its input parameters; its first result set goes into resultado.
-    bool EjecutaProcedimiento(const QString& nombre, const QList<Variant>& parametros, Recordset* resultado);
+  // Calls a stored procedure with its input parameters; its first result set goes into resultado.
+  bool EjecutaProcedimiento(const QString& nombre, const QList<Variant>& parametros, Recordset* resultado);
 
-    // A statement with "?" placeholders and bound values (values are never spliced into the text).
-    bool EjecutaConParametros(const QString& sql, const QList<Variant>& parametros,
-                              long* registrosAfectados = nullptr, Recordset* resultado = nullptr);
+  // A statement with "?" placeholders and bound values (values are never spliced into the text).
+  bool EjecutaConParametros(const QString& sql, const QList<Variant>& parametros, long* registrosAfectados = nullptr,
+                            Recordset* resultado = nullptr);
 
-    // The error list of the last operation.
-    const QList<ErrorDB>& Errors() const { return errores_; }
-    int ErrorCount() const { return int(errores_.size()); }
-    void ClearErrors() { errores_.clear(); }
-    // Native number of the first error, 0 when none.
-    long PrimerErrorNativo() const { return errores_.isEmpty() ? 0 : errores_.first().NativeError; }
+  // The error list of the last operation.
+  const QList<ErrorDB>& Errors() const { return errores_; }
+  int ErrorCount() const { return int(errores_.size()); }
+  void ClearErrors() { errores_.clear(); }
+  // Native number of the first error, 0 when none.
+  long PrimerErrorNativo() const { return errores_.isEmpty() ? 0 : errores_.first().NativeError; }
 
-    // Open transaction levels (SQL Server @@TRANCOUNT).
-    int TransactionLevel() const;
-    // Convenience forms of the three statements.
-    bool BeginTrans() { return Execute(QStringLiteral("BEGIN TRANSACTION")); }
-    bool CommitTrans() { return Execute(QStringLiteral("COMMIT TRANSACTION")); }
-    bool RollbackTrans() { return Execute(QStringLiteral("ROLLBACK TRANSACTION")); }
+  // Open transaction levels (SQL Server @@TRANCOUNT).
+  int TransactionLevel() const;
+  // Convenience forms of the three statements.
+  bool BeginTrans() { return Execute(QStringLiteral("BEGIN TRANSACTION")); }
+  bool CommitTrans() { return Execute(QStringLiteral("COMMIT TRANSACTION")); }
+  bool RollbackTrans() { return Execute(QStringLiteral("ROLLBACK TRANSACTION")); }
 
-    // Seconds a statement may wait for the database (SQLite: busy time-out). 0 waits without limit.
-    int CommandTimeout() const { return tiempoComando_; }
-    void SetCommandTimeout(int segundos);
-    int ConnectionTimeout() const { return tiempoConexion_; }
-    void SetConnectionTimeout(int segundos) { tiempoConexion_ = segundos; }
+  // Seconds a statement may wait for the database (SQLite: busy time-out). 0 waits without limit.
+  int CommandTimeout() const { return tiempoComando_; }
+  void SetCommandTimeout(int segundos);
+  int ConnectionTimeout() const { return tiempoConexion_; }
+  void SetConnectionTimeout(int segundos) { tiempoConexion_ = segundos; }
 
-    // Default database (ODBC: USE name; embedded: remembered only, the file is the database).
-    QString DefaultDatabase() const { return baseDefecto_; }
-    bool SetDefaultDatabase(const QString& nombre);
+  // Default database (ODBC: USE name; embedded: remembered only, the file is the database).
+  QString DefaultDatabase() const { return baseDefecto_; }
+  bool SetDefaultDatabase(const QString& nombre);
 
-    // Catalogue: the columns of a table or view (empty when it does not exist), and every table and view.
-    QList<ColumnaInfo> Columnas(const QString& tabla);
-    QStringList Tablas(bool incluirVistas = true);
+  // Catalogue: the columns of a table or view (empty when it does not exist), and every table and view.
+  QList<ColumnaInfo> Columnas(const QString& tabla);
+  QStringList Tablas(bool incluirVistas = true);
 
-    // The connection's last identity value (Null when none).
-    Variant UltimaIdentidad();
+  // The connection's last identity value (Null when none).
+  Variant UltimaIdentidad();
 
-    // The translated text the embedded back end would run for a statement (for diagnostics and tests);
-    // sets Errors() and returns an empty text when it refuses it.
-    QString Traduce(const QString& sql);
+  // The translated text the embedded back end would run for a statement (for diagnostics and tests);
+  // sets Errors() and returns an empty text when it refuses it.
+  QString Traduce(const QString& sql);
 
-    // Internal: used by Recordset and the back ends.
-    MotorDB* Motor() const { return motor_.get(); }
-    void AgregaError(const ErrorDB& e) { errores_.append(e); }
+  // Internal: used by Recordset and the back ends.
+  MotorDB* Motor() const { return motor_.get(); }
+  void AgregaError(const ErrorDB& e) { errores_.append(e); }
 
 private:
-    std::unique_ptr<MotorDB> motor_;
-    QList<ErrorDB> errores_;
-    QString textoConexion_;
-    QString baseDefecto_;
-    int tiempoComando_ = 30;
-    int tiempoConexion_ = 15;
+  std::unique_ptr<MotorDB> motor_;
+  QList<ErrorDB> errores_;
+  QString textoConexion_;
+  QString baseDefecto_;
+  int tiempoComando_ = 30;
+  int tiempoConexion_ = 15;
 };

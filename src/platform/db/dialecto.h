@@ -14,104 +14,104 @@
 
 // What the translator needs to know about a column.
 struct TipoColumnaDialecto {
-    enum Clase { Desconocida, Texto, Fecha, FechaHora, Numero, Otro };
-    Clase clase = Desconocida;
-    long largo = 0;        // declared n of VARCHAR(n), 0 = unlimited
-    bool importe = false;  // Numero: MONEY or DECIMAL(p,s) with s > 0 (read back as Currency)
-    int escala = 0;        // importe: its decimals (4 for MONEY)
+  enum Clase { Desconocida, Texto, Fecha, FechaHora, Numero, Otro };
+  Clase clase = Desconocida;
+  long largo = 0;        // declared n of VARCHAR(n), 0 = unlimited
+  bool importe = false;  // Numero: MONEY or DECIMAL(p,s) with s > 0 (read back as Currency)
+  int escala = 0;        // importe: its decimals (4 for MONEY)
 };
 
 class EsquemaDialecto {
 public:
-    virtual ~EsquemaDialecto() = default;
-    // Type of a column of a table or view; Desconocida when either does not exist.
-    virtual TipoColumnaDialecto TipoColumna(const QString& tabla, const QString& columna) const = 0;
-    // Columns of a table in declared order (for INSERT without a column list).
-    virtual QStringList ColumnasDe(const QString& tabla) const = 0;
+  virtual ~EsquemaDialecto() = default;
+  // Type of a column of a table or view; Desconocida when either does not exist.
+  virtual TipoColumnaDialecto TipoColumna(const QString& tabla, const QString& columna) const = 0;
+  // Columns of a table in declared order (for INSERT without a column list).
+  virtual QStringList ColumnasDe(const QString& tabla) const = 0;
 };
 
 // Kind of statement, for the connection to act on.
 enum class ClaseSentencia {
-    Comun,          // run the translated text
-    Begin,          // BEGIN TRAN[SACTION] [name]
-    Commit,         // COMMIT [TRAN[SACTION]|WORK]
-    Rollback,       // ROLLBACK [TRAN[SACTION]|WORK]
-    NadaQueHacer,   // SET options the embedded database needs none of (SET NOCOUNT ON ...)
-    Si,             // IF [NOT] EXISTS (...) statement: condicion + cuerpo
+  Comun,         // run the translated text
+  Begin,         // BEGIN TRAN[SACTION] [name]
+  Commit,        // COMMIT [TRAN[SACTION]|WORK]
+  Rollback,      // ROLLBACK [TRAN[SACTION]|WORK]
+  NadaQueHacer,  // SET options the embedded database needs none of (SET NOCOUNT ON ...)
+  Si,            // IF [NOT] EXISTS (...) statement: condicion + cuerpo
 };
 
 struct SentenciaTraducida {
-    ClaseSentencia clase = ClaseSentencia::Comun;
-    QString sql;               // translated text (Comun), or the condition query (Si: returns one row 0/1)
-    QString cuerpo;            // Si: the original text of the statement to run when the condition holds
-    QString cuerpoSino;        // Si: the ELSE statement, when given
-    // Si of the upsert form "IF [NOT] EXISTS (SELECT ... FROM t WHERE w) UPDATE t SET ... WHERE w [ELSE ...]"
-    // (the UPDATE in either branch, its WHERE the condition's own): cuerpo is the UPDATE, cuerpoSino the
-    // other branch, to run when the UPDATE touched no row. The same rows decide both, so the outcome is
-    // the one the condition would give, with one search instead of two. condicion is the condition query
-    // untranslated (SELECT CASE WHEN ... THEN 1 ELSE 0 END), for when the UPDATE cannot run as it is.
-    bool actualizaPrimero = false;
-    QString condicion;
-    bool devuelveFilas = false;
-    // Refusal or statement error detected before running (8152, 241, 50001...).
-    long errorNativo = 0;
-    QString errorTexto;
-    bool detieneLote = false;  // the error ends the batch (syntax-like), not only the statement
-    // "?" placeholders (by ordinal, 0-based) written to or compared with a date or sized text column.
-    QHash<int, TipoColumnaDialecto> parametros;
-    // The same statement with its literals as numbered markers ?1, ?2 ... and their values (already
-    // converted and checked), so that the back end can keep it prepared. Empty when not offered.
-    struct Literal {
-        enum Tipo { Texto, Entero, Real, Nulo } tipo = Nulo;
-        QString texto;
-        qint64 entero = 0;
-        double real = 0;
-    };
-    // Result columns (0-based) that are amounts computed by the statement (an exact SUM or AVG over
-    // amount columns, MIN/MAX of one, arithmetic of amounts): the recordset types them Currency.
-    QList<int> columnasImporte;
-    QString sqlConMarcas;
-    QList<Literal> literales;
+  ClaseSentencia clase = ClaseSentencia::Comun;
+  QString sql;         // translated text (Comun), or the condition query (Si: returns one row 0/1)
+  QString cuerpo;      // Si: the original text of the statement to run when the condition holds
+  QString cuerpoSino;  // Si: the ELSE statement, when given
+  // Si of the upsert form "IF [NOT] EXISTS (SELECT ... FROM t WHERE w) UPDATE t SET ... WHERE w [ELSE ...]"
+  // (the UPDATE in either branch, its WHERE the condition's own): cuerpo is the UPDATE, cuerpoSino the
+  // other branch, to run when the UPDATE touched no row. The same rows decide both, so the outcome is
+  // the one the condition would give, with one search instead of two. condicion is the condition query
+  // untranslated (SELECT CASE WHEN ... THEN 1 ELSE 0 END), for when the UPDATE cannot run as it is.
+  bool actualizaPrimero = false;
+  QString condicion;
+  bool devuelveFilas = false;
+  // Refusal or statement error detected before running (8152, 241, 50001...).
+  long errorNativo = 0;
+  QString errorTexto;
+  bool detieneLote = false;  // the error ends the batch (syntax-like), not only the statement
+  // "?" placeholders (by ordinal, 0-based) written to or compared with a date or sized text column.
+  QHash<int, TipoColumnaDialecto> parametros;
+  // The same statement with its literals as numbered markers ?1, ?2 ... and their values (already
+  // converted and checked), so that the back end can keep it prepared. Empty when not offered.
+  struct Literal {
+    enum Tipo { Texto, Entero, Real, Nulo } tipo = Nulo;
+    QString texto;
+    qint64 entero = 0;
+    double real = 0;
+  };
+  // Result columns (0-based) that are amounts computed by the statement (an exact SUM or AVG over
+  // amount columns, MIN/MAX of one, arithmetic of amounts): the recordset types them Currency.
+  QList<int> columnasImporte;
+  QString sqlConMarcas;
+  QList<Literal> literales;
 };
 
 class Dialecto {
 public:
-    explicit Dialecto(const EsquemaDialecto* esquema = nullptr);
-    ~Dialecto();
+  explicit Dialecto(const EsquemaDialecto* esquema = nullptr);
+  ~Dialecto();
 
-    // Splits a batch the way the server does: at ";" and, without ";", where a new statement keyword
-    // starts after a complete statement (a line break alone is no boundary). Literals, brackets,
-    // comments and parentheses are respected. Empty statements are dropped.
-    static QStringList DivideLote(const QString& lote);
+  // Splits a batch the way the server does: at ";" and, without ";", where a new statement keyword
+  // starts after a complete statement (a line break alone is no boundary). Literals, brackets,
+  // comments and parentheses are respected. Empty statements are dropped.
+  static QStringList DivideLote(const QString& lote);
 
-    // Translates one statement. nivelTransaccion answers @@TRANCOUNT.
-    SentenciaTraducida Traduce(const QString& sentencia, int nivelTransaccion = 0) const;
+  // Translates one statement. nivelTransaccion answers @@TRANCOUNT.
+  SentenciaTraducida Traduce(const QString& sentencia, int nivelTransaccion = 0) const;
 
-    // A batch split once, each statement with the tokens the splitter read (valid while the batch
-    // text lives), so that translating does not read it again.
-    struct TokensSentencia;
-    struct SentenciaLote {
-        QString texto;
-        std::shared_ptr<const TokensSentencia> tokens;
-    };
-    static QList<SentenciaLote> PreparaLote(const QString& lote);
-    SentenciaTraducida Traduce(const SentenciaLote& sentencia, int nivelTransaccion = 0) const;
+  // A batch split once, each statement with the tokens the splitter read (valid while the batch
+  // text lives), so that translating does not read it again.
+  struct TokensSentencia;
+  struct SentenciaLote {
+    QString texto;
+    std::shared_ptr<const TokensSentencia> tokens;
+  };
+  static QList<SentenciaLote> PreparaLote(const QString& lote);
+  SentenciaTraducida Traduce(const SentenciaLote& sentencia, int nivelTransaccion = 0) const;
 
-    // Date text in one of the accepted forms to ISO ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss");
-    // empty when the text is no date. conHora: whether the text had a time part.
-    static QString FechaISO(const QString& texto, bool* conHora = nullptr);
+  // Date text in one of the accepted forms to ISO ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss");
+  // empty when the text is no date. conHora: whether the text had a time part.
+  static QString FechaISO(const QString& texto, bool* conHora = nullptr);
 
-    // Accent folding used for identifiers (á -> a, Ñ -> N ...).
-    static QString SinAcentos(const QString& s);
+  // Accent folding used for identifiers (á -> a, Ñ -> N ...).
+  static QString SinAcentos(const QString& s);
 
-    // Statements of one shape (the same text but for their literals) are translated once: later ones
-    // reuse the translation with their own literals put in (dates converted, lengths checked). Call
-    // this when the schema changed.
-    void OlvidaPlantillas() const;
+  // Statements of one shape (the same text but for their literals) are translated once: later ones
+  // reuse the translation with their own literals put in (dates converted, lengths checked). Call
+  // this when the schema changed.
+  void OlvidaPlantillas() const;
 
-    struct Plantillas;
+  struct Plantillas;
 
 private:
-    const EsquemaDialecto* esquema_;
-    std::shared_ptr<Plantillas> plantillas_;
+  const EsquemaDialecto* esquema_;
+  std::shared_ptr<Plantillas> plantillas_;
 };

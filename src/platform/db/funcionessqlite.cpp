@@ -17,366 +17,399 @@ namespace {
 
 // Next code point of UTF-8 text; invalid bytes read as themselves.
 inline uint32_t Siguiente(const unsigned char*& p, const unsigned char* fin) {
-    uint32_t c = *p++;
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra == 0 || fin - p < extra) return c;
-    c &= (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) c = (c << 6) | (*p++ & 0x3F);
-    return c;
+  uint32_t c = *p++;
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (extra == 0 || fin - p < extra) return c;
+  c &= (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) c = (c << 6) | (*p++ & 0x3F);
+  return c;
 }
 
 inline uint32_t Pliega(uint32_t c, bool sinAcentos) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c < 0xC0) return c;
-    if (c <= 0xDE && c != 0xD7) c += 32;   // Latin-1 capitals to small
-    if (!sinAcentos || c > 0xFF) return c;
-    if (c >= 0xE0 && c <= 0xE5) return 'a';
-    if (c == 0xE7) return 'c';
-    if (c >= 0xE8 && c <= 0xEB) return 'e';
-    if (c >= 0xEC && c <= 0xEF) return 'i';
-    if (c == 0xF1) return 'n';
-    if ((c >= 0xF2 && c <= 0xF6) || c == 0xF8) return 'o';
-    if (c >= 0xF9 && c <= 0xFC) return 'u';
-    if (c == 0xFD || c == 0xFF) return 'y';
-    return c;
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c < 0xC0) return c;
+  if (c <= 0xDE && c != 0xD7) c += 32;  // Latin-1 capitals to small
+  if (!sinAcentos || c > 0xFF) return c;
+  if (c >= 0xE0 && c <= 0xE5) return 'a';
+  if (c == 0xE7) return 'c';
+  if (c >= 0xE8 && c <= 0xEB) return 'e';
+  if (c >= 0xEC && c <= 0xEF) return 'i';
+  if (c == 0xF1) return 'n';
+  if ((c >= 0xF2 && c <= 0xF6) || c == 0xF8) return 'o';
+  if (c >= 0xF9 && c <= 0xFC) return 'u';
+  if (c == 0xFD || c == 0xFF) return 'y';
+  return c;
 }
 
 int Compara(const void* a, int na, const void* b, int nb, bool sinAcentos) {
-    auto pa = static_cast<const unsigned char*>(a);
-    auto pb = static_cast<const unsigned char*>(b);
-    while (na > 0 && pa[na - 1] == ' ') --na;   // trailing blanks do not count
-    while (nb > 0 && pb[nb - 1] == ' ') --nb;
-    const unsigned char *fa = pa + na, *fb = pb + nb;
-    while (pa < fa && pb < fb) {
-        if (*pa < 0x80 && *pb < 0x80) {   // fast path
-            unsigned ca = *pa++, cb = *pb++;
-            if (ca >= 'A' && ca <= 'Z') ca += 32;
-            if (cb >= 'A' && cb <= 'Z') cb += 32;
-            if (ca != cb) return ca < cb ? -1 : 1;
-            continue;
-        }
-        uint32_t ca = Pliega(Siguiente(pa, fa), sinAcentos), cb = Pliega(Siguiente(pb, fb), sinAcentos);
-        if (ca != cb) return ca < cb ? -1 : 1;
+  auto pa = static_cast<const unsigned char*>(a);
+  auto pb = static_cast<const unsigned char*>(b);
+  while (na > 0 && pa[na - 1] == ' ') --na;  // trailing blanks do not count
+  while (nb > 0 && pb[nb - 1] == ' ') --nb;
+  const unsigned char *fa = pa + na, *fb = pb + nb;
+  while (pa < fa && pb < fb) {
+    if (*pa < 0x80 && *pb < 0x80) {  // fast path
+      unsigned ca = *pa++, cb = *pb++;
+      if (ca >= 'A' && ca <= 'Z') ca += 32;
+      if (cb >= 'A' && cb <= 'Z') cb += 32;
+      if (ca != cb) return ca < cb ? -1 : 1;
+      continue;
     }
-    if (pa < fa) return 1;
-    if (pb < fb) return -1;
-    return 0;
+    uint32_t ca = Pliega(Siguiente(pa, fa), sinAcentos), cb = Pliega(Siguiente(pb, fb), sinAcentos);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (pa < fa) return 1;
+  if (pb < fb) return -1;
+  return 0;
 }
 
 int CiTb(void*, int na, const void* a, int nb, const void* b) { return Compara(a, na, b, nb, false); }
 int CiAiTb(void*, int na, const void* a, int nb, const void* b) { return Compara(a, na, b, nb, true); }
 
 QString Texto(sqlite3_value* v) {
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
+  const unsigned char* t = sqlite3_value_text(v);
+  return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
 }
 bool EsNulo(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 void Resultado(sqlite3_context* c, const QString& s) {
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+  const QByteArray b = s.toUtf8();
+  sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 // Errors with a native number: "E<number>:<text>", mapped by the back end.
 void Error(sqlite3_context* c, long nativo, const QString& texto) {
-    const QByteArray b = (QStringLiteral("E%1:").arg(nativo) + texto).toUtf8();
-    sqlite3_result_error(c, b.constData(), int(b.size()));
+  const QByteArray b = (QStringLiteral("E%1:").arg(nativo) + texto).toUtf8();
+  sqlite3_result_error(c, b.constData(), int(b.size()));
 }
 
 QString PliegaTexto(const QString& s) {
-    QString r(s);
-    for (QChar& ch : r) ch = QChar(char16_t(Pliega(ch.unicode(), false)));
-    return r;
+  QString r(s);
+  for (QChar& ch : r) ch = QChar(char16_t(Pliega(ch.unicode(), false)));
+  return r;
 }
 
 // The server's LIKE: % _ [abc] [a-z] [^...], case-insensitive as CI_TB.
 bool Coincide(const QString& p, int ip, const QString& s, int is, QChar escape) {
-    while (ip < p.size()) {
-        QChar c = p[ip];
-        if (!escape.isNull() && c == escape && ip + 1 < p.size()) {
-            if (is >= s.size() || p[ip + 1] != s[is]) return false;
-            ip += 2;
-            ++is;
-            continue;
-        }
-        if (c == u'%') {
-            while (ip < p.size() && p[ip] == u'%') ++ip;
-            if (ip == p.size()) return true;
-            for (int k = is; k <= s.size(); ++k)
-                if (Coincide(p, ip, s, k, escape)) return true;
-            return false;
-        }
-        if (is >= s.size()) return false;
-        if (c == u'_') {
-            ++ip;
-            ++is;
-            continue;
-        }
-        if (c == u'[') {
-            int cierre = p.indexOf(u']', ip + 2);
-            if (cierre < 0) {   // a lone "[" is literal
-                if (s[is] != c) return false;
-                ++ip;
-                ++is;
-                continue;
-            }
-            int k = ip + 1;
-            bool niega = p[k] == u'^';
-            if (niega) ++k;
-            bool dentro = false;
-            for (; k < cierre; ++k) {
-                if (k + 2 < cierre && p[k + 1] == u'-') {
-                    if (s[is] >= p[k] && s[is] <= p[k + 2]) dentro = true;
-                    k += 2;
-                } else if (p[k] == s[is]) {
-                    dentro = true;
-                }
-            }
-            if (dentro == niega) return false;
-            ip = cierre + 1;
-            ++is;
-            continue;
-        }
-        if (c != s[is]) return false;
+  while (ip < p.size()) {
+    QChar c = p[ip];
+    if (!escape.isNull() && c == escape && ip + 1 < p.size()) {
+      if (is >= s.size() || p[ip + 1] != s[is]) return false;
+      ip += 2;
+      ++is;
+      continue;
+    }
+    if (c == u'%') {
+      while (ip < p.size() && p[ip] == u'%') ++ip;
+      if (ip == p.size()) return true;
+      for (int k = is; k <= s.size(); ++k)
+        if (Coincide(p, ip, s, k, escape)) return true;
+      return false;
+    }
+    if (is >= s.size()) return false;
+    if (c == u'_') {
+      ++ip;
+      ++is;
+      continue;
+    }
+    if (c == u'[') {
+      int cierre = p.indexOf(u']', ip + 2);
+      if (cierre < 0) {  // a lone "[" is literal
+        if (s[is] != c) return false;
         ++ip;
         ++is;
+        continue;
+      }
+      int k = ip + 1;
+      bool niega = p[k] == u'^';
+      if (niega) ++k;
+      bool dentro = false;
+      for (; k < cierre; ++k) {
+        if (k + 2 < cierre && p[k + 1] == u'-') {
+          if (s[is] >= p[k] && s[is] <= p[k + 2]) dentro = true;
+          k += 2;
+        } else if (p[k] == s[is]) {
+          dentro = true;
+        }
+      }
+      if (dentro == niega) return false;
+      ip = cierre + 1;
+      ++is;
+      continue;
     }
-    return is == s.size();
+    if (c != s[is]) return false;
+    ++ip;
+    ++is;
+  }
+  return is == s.size();
 }
 
 void Like(sqlite3_context* c, int n, sqlite3_value** v) {
-    if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
-    QChar escape;
-    if (n == 3) {
-        const QString e = Texto(v[2]);
-        if (e.size() != 1) return Error(c, 506, QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
-        escape = PliegaTexto(e)[0];
-    }
-    QString patron = PliegaTexto(Texto(v[0]));
-    QString texto = PliegaTexto(Texto(v[1]));
-    // Trailing blanks of the value do not count, as in "=".
-    while (texto.endsWith(u' ') && !patron.endsWith(u' ')) texto.chop(1);
-    sqlite3_result_int(c, Coincide(patron, 0, texto, 0, escape) ? 1 : 0);
+  if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
+  QChar escape;
+  if (n == 3) {
+    const QString e = Texto(v[2]);
+    if (e.size() != 1)
+      return Error(c, 506, QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
+    escape = PliegaTexto(e)[0];
+  }
+  QString patron = PliegaTexto(Texto(v[0]));
+  QString texto = PliegaTexto(Texto(v[1]));
+  // Trailing blanks of the value do not count, as in "=".
+  while (texto.endsWith(u' ') && !patron.endsWith(u' ')) texto.chop(1);
+  sqlite3_result_int(c, Coincide(patron, 0, texto, 0, escape) ? 1 : 0);
 }
 
 QString SinBlancosFinales(QString s) {
-    while (s.endsWith(u' ')) s.chop(1);
-    return s;
+  while (s.endsWith(u' ')) s.chop(1);
+  return s;
 }
 
 void Len(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0])) return sqlite3_result_null(c);
-    sqlite3_result_int64(c, SinBlancosFinales(Texto(v[0])).size());
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  sqlite3_result_int64(c, SinBlancosFinales(Texto(v[0])).size());
 }
 
 void GetDate(sqlite3_context* c, int, sqlite3_value**) {
-    Resultado(c, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  Resultado(c, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 void GetUtcDate(sqlite3_context* c, int, sqlite3_value**) {
-    Resultado(c, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  Resultado(c, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 void NewId(sqlite3_context* c, int, sqlite3_value**) {
-    Resultado(c, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+  Resultado(c, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
 }
 
 void CharIndex(sqlite3_context* c, int n, sqlite3_value** v) {
-    if (EsNulo(v[0]) || EsNulo(v[1]) || (n == 3 && EsNulo(v[2]))) return sqlite3_result_null(c);
-    const QString buscado = PliegaTexto(Texto(v[0])), en = PliegaTexto(Texto(v[1]));
-    long desde = n == 3 ? long(sqlite3_value_int64(v[2])) : 1;
-    if (desde < 1) desde = 1;
-    if (buscado.isEmpty()) return sqlite3_result_int(c, 0);
-    const long p = en.indexOf(buscado, desde - 1);
-    sqlite3_result_int64(c, p < 0 ? 0 : p + 1);
+  if (EsNulo(v[0]) || EsNulo(v[1]) || (n == 3 && EsNulo(v[2]))) return sqlite3_result_null(c);
+  const QString buscado = PliegaTexto(Texto(v[0])), en = PliegaTexto(Texto(v[1]));
+  long desde = n == 3 ? long(sqlite3_value_int64(v[2])) : 1;
+  if (desde < 1) desde = 1;
+  if (buscado.isEmpty()) return sqlite3_result_int(c, 0);
+  const long p = en.indexOf(buscado, desde - 1);
+  sqlite3_result_int64(c, p < 0 ? 0 : p + 1);
 }
 
 void Substring(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0]) || EsNulo(v[1]) || EsNulo(v[2])) return sqlite3_result_null(c);
-    const QString s = Texto(v[0]);
-    const long long ini = sqlite3_value_int64(v[1]), largo = sqlite3_value_int64(v[2]);
-    if (largo < 0) return Error(c, 537, QStringLiteral("Invalid length parameter passed to the substring function."));
-    const long long fin = ini + largo;   // exclusive, 1-based
-    const long long a = std::max<long long>(ini, 1);
-    if (fin <= a || a > s.size()) return Resultado(c, QString());
-    Resultado(c, s.mid(int(a - 1), int(std::min<long long>(fin - a, s.size()))));
+  if (EsNulo(v[0]) || EsNulo(v[1]) || EsNulo(v[2])) return sqlite3_result_null(c);
+  const QString s = Texto(v[0]);
+  const long long ini = sqlite3_value_int64(v[1]), largo = sqlite3_value_int64(v[2]);
+  if (largo < 0) return Error(c, 537, QStringLiteral("Invalid length parameter passed to the substring function."));
+  const long long fin = ini + largo;  // exclusive, 1-based
+  const long long a = std::max<long long>(ini, 1);
+  if (fin <= a || a > s.size()) return Resultado(c, QString());
+  Resultado(c, s.mid(int(a - 1), int(std::min<long long>(fin - a, s.size()))));
 }
 
 void Left(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
-    const long long n = sqlite3_value_int64(v[1]);
-    if (n < 0) return Error(c, 536, QStringLiteral("Invalid length parameter passed to the left function."));
-    Resultado(c, Texto(v[0]).left(int(std::min<long long>(n, 1 << 30))));
+  if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
+  const long long n = sqlite3_value_int64(v[1]);
+  if (n < 0) return Error(c, 536, QStringLiteral("Invalid length parameter passed to the left function."));
+  Resultado(c, Texto(v[0]).left(int(std::min<long long>(n, 1 << 30))));
 }
 void Right(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
-    const long long n = sqlite3_value_int64(v[1]);
-    if (n < 0) return Error(c, 536, QStringLiteral("Invalid length parameter passed to the right function."));
-    Resultado(c, Texto(v[0]).right(int(std::min<long long>(n, 1 << 30))));
+  if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
+  const long long n = sqlite3_value_int64(v[1]);
+  if (n < 0) return Error(c, 536, QStringLiteral("Invalid length parameter passed to the right function."));
+  Resultado(c, Texto(v[0]).right(int(std::min<long long>(n, 1 << 30))));
 }
 
 void Replace(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0]) || EsNulo(v[1]) || EsNulo(v[2])) return sqlite3_result_null(c);
-    const QString s = Texto(v[0]), buscado = Texto(v[1]), por = Texto(v[2]);
-    if (buscado.isEmpty()) return Resultado(c, s);
-    // The server's REPLACE follows the collation: letter case does not count.
-    const QString ps = PliegaTexto(s), pb = PliegaTexto(buscado);
-    QString r;
-    int i = 0;
-    for (;;) {
-        int p = ps.indexOf(pb, i);
-        if (p < 0) break;
-        r += s.mid(i, p - i) + por;
-        i = p + int(buscado.size());
-    }
-    r += s.mid(i);
-    Resultado(c, r);
+  if (EsNulo(v[0]) || EsNulo(v[1]) || EsNulo(v[2])) return sqlite3_result_null(c);
+  const QString s = Texto(v[0]), buscado = Texto(v[1]), por = Texto(v[2]);
+  if (buscado.isEmpty()) return Resultado(c, s);
+  // The server's REPLACE follows the collation: letter case does not count.
+  const QString ps = PliegaTexto(s), pb = PliegaTexto(buscado);
+  QString r;
+  int i = 0;
+  for (;;) {
+    int p = ps.indexOf(pb, i);
+    if (p < 0) break;
+    r += s.mid(i, p - i) + por;
+    i = p + int(buscado.size());
+  }
+  r += s.mid(i);
+  Resultado(c, r);
 }
 
 void Upper(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0])) return sqlite3_result_null(c);
-    Resultado(c, Texto(v[0]).toUpper());
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  Resultado(c, Texto(v[0]).toUpper());
 }
 void Lower(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0])) return sqlite3_result_null(c);
-    Resultado(c, Texto(v[0]).toLower());
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  Resultado(c, Texto(v[0]).toLower());
 }
 void Space(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0])) return sqlite3_result_null(c);
-    const long long n = sqlite3_value_int64(v[0]);
-    Resultado(c, n <= 0 ? QString() : QString(int(std::min<long long>(n, 8000)), u' '));
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const long long n = sqlite3_value_int64(v[0]);
+  Resultado(c, n <= 0 ? QString() : QString(int(std::min<long long>(n, 8000)), u' '));
 }
 
 QString IsoDe(sqlite3_value* v) { return Dialecto::FechaISO(Texto(v)); }
 
 void SoloFecha(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0])) return sqlite3_result_null(c);
-    const QString iso = IsoDe(v[0]);
-    if (iso.isEmpty()) return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
-    Resultado(c, iso.left(10));
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const QString iso = IsoDe(v[0]);
+  if (iso.isEmpty())
+    return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+  Resultado(c, iso.left(10));
 }
 
 void Parte(sqlite3_context* c, sqlite3_value* v, int desde, int largo) {
-    if (EsNulo(v)) return sqlite3_result_null(c);
-    const QString iso = IsoDe(v);
-    if (iso.isEmpty()) return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
-    sqlite3_result_int(c, iso.mid(desde, largo).toInt());
+  if (EsNulo(v)) return sqlite3_result_null(c);
+  const QString iso = IsoDe(v);
+  if (iso.isEmpty())
+    return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+  sqlite3_result_int(c, iso.mid(desde, largo).toInt());
 }
 void Year(sqlite3_context* c, int, sqlite3_value** v) { Parte(c, v[0], 0, 4); }
 void Month(sqlite3_context* c, int, sqlite3_value** v) { Parte(c, v[0], 5, 2); }
 void Day(sqlite3_context* c, int, sqlite3_value** v) { Parte(c, v[0], 8, 2); }
 
 void Fecha(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0])) return sqlite3_result_null(c);
-    QString iso = IsoDe(v[0]);
-    if (iso.isEmpty()) {
-        if (Texto(v[0]).trimmed().isEmpty()) return sqlite3_result_null(c);
-        return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
-    }
-    if (sqlite3_value_int(v[1])) {
-        if (iso.size() == 10) iso += QStringLiteral(" 00:00:00");
-    } else {
-        iso = iso.left(10);
-    }
-    Resultado(c, iso);
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  QString iso = IsoDe(v[0]);
+  if (iso.isEmpty()) {
+    if (Texto(v[0]).trimmed().isEmpty()) return sqlite3_result_null(c);
+    return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+  }
+  if (sqlite3_value_int(v[1])) {
+    if (iso.size() == 10) iso += QStringLiteral(" 00:00:00");
+  } else {
+    iso = iso.left(10);
+  }
+  Resultado(c, iso);
 }
 
 // Number or date to text; with a style, dates in the server's CONVERT styles.
 void TextoDe(sqlite3_context* c, int n, sqlite3_value** v) {
-    if (EsNulo(v[0])) return sqlite3_result_null(c);
-    const int tipo = sqlite3_value_type(v[0]);
-    if (tipo == SQLITE_INTEGER) return Resultado(c, QString::number(sqlite3_value_int64(v[0])));
-    if (tipo == SQLITE_FLOAT) {
-        const double d = sqlite3_value_double(v[0]);
-        return Resultado(c, QString::number(d, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
-    }
-    const QString s = Texto(v[0]);
-    if (n < 2) return Resultado(c, s);
-    bool conHora = false;
-    const QString iso = Dialecto::FechaISO(s, &conHora);
-    if (iso.isEmpty()) return Resultado(c, s);
-    const QDateTime dt = QDateTime::fromString(iso.size() == 10 ? iso + QStringLiteral(" 00:00:00") : iso,
-                                               QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const int estilo = sqlite3_value_int(v[1]);
-    QString patron;
-    switch (estilo) {
-    case 1: patron = QStringLiteral("MM/dd/yy"); break;
-    case 101: patron = QStringLiteral("MM/dd/yyyy"); break;
-    case 3: patron = QStringLiteral("dd/MM/yy"); break;
-    case 103: patron = QStringLiteral("dd/MM/yyyy"); break;
-    case 104: patron = QStringLiteral("dd.MM.yyyy"); break;
-    case 105: patron = QStringLiteral("dd-MM-yyyy"); break;
-    case 8: case 108: patron = QStringLiteral("HH:mm:ss"); break;
-    case 112: patron = QStringLiteral("yyyyMMdd"); break;
-    case 23: patron = QStringLiteral("yyyy-MM-dd"); break;
-    case 20: case 120: patron = QStringLiteral("yyyy-MM-dd HH:mm:ss"); break;
-    case 121: patron = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"); break;
-    default: patron = QStringLiteral("MMM d yyyy h:mmAP"); break;
-    }
-    Resultado(c, QLocale::c().toString(dt, patron));
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const int tipo = sqlite3_value_type(v[0]);
+  if (tipo == SQLITE_INTEGER) return Resultado(c, QString::number(sqlite3_value_int64(v[0])));
+  if (tipo == SQLITE_FLOAT) {
+    const double d = sqlite3_value_double(v[0]);
+    return Resultado(c, QString::number(d, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
+  }
+  const QString s = Texto(v[0]);
+  if (n < 2) return Resultado(c, s);
+  bool conHora = false;
+  const QString iso = Dialecto::FechaISO(s, &conHora);
+  if (iso.isEmpty()) return Resultado(c, s);
+  const QDateTime dt = QDateTime::fromString(iso.size() == 10 ? iso + QStringLiteral(" 00:00:00") : iso,
+                                             QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const int estilo = sqlite3_value_int(v[1]);
+  QString patron;
+  switch (estilo) {
+    case 1:
+      patron = QStringLiteral("MM/dd/yy");
+      break;
+    case 101:
+      patron = QStringLiteral("MM/dd/yyyy");
+      break;
+    case 3:
+      patron = QStringLiteral("dd/MM/yy");
+      break;
+    case 103:
+      patron = QStringLiteral("dd/MM/yyyy");
+      break;
+    case 104:
+      patron = QStringLiteral("dd.MM.yyyy");
+      break;
+    case 105:
+      patron = QStringLiteral("dd-MM-yyyy");
+      break;
+    case 8:
+    case 108:
+      patron = QStringLiteral("HH:mm:ss");
+      break;
+    case 112:
+      patron = QStringLiteral("yyyyMMdd");
+      break;
+    case 23:
+      patron = QStringLiteral("yyyy-MM-dd");
+      break;
+    case 20:
+    case 120:
+      patron = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+      break;
+    case 121:
+      patron = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+      break;
+    default:
+      patron = QStringLiteral("MMM d yyyy h:mmAP");
+      break;
+  }
+  Resultado(c, QLocale::c().toString(dt, patron));
 }
 
 void Bit(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0])) return sqlite3_result_null(c);
-    const int tipo = sqlite3_value_type(v[0]);
-    if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return sqlite3_result_int(c, sqlite3_value_double(v[0]) != 0);
-    const QString s = Texto(v[0]).trimmed().toUpper();
-    if (s == QLatin1String("TRUE")) return sqlite3_result_int(c, 1);
-    if (s == QLatin1String("FALSE")) return sqlite3_result_int(c, 0);
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok) return Error(c, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type bit.").arg(Texto(v[0])));
-    sqlite3_result_int(c, d != 0);
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const int tipo = sqlite3_value_type(v[0]);
+  if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return sqlite3_result_int(c, sqlite3_value_double(v[0]) != 0);
+  const QString s = Texto(v[0]).trimmed().toUpper();
+  if (s == QLatin1String("TRUE")) return sqlite3_result_int(c, 1);
+  if (s == QLatin1String("FALSE")) return sqlite3_result_int(c, 0);
+  bool ok = false;
+  const double d = s.toDouble(&ok);
+  if (!ok)
+    return Error(
+        c, 245,
+        QStringLiteral("Conversion failed when converting the varchar value '%1' to data type bit.").arg(Texto(v[0])));
+  sqlite3_result_int(c, d != 0);
 }
 
 // "+" of the server: two texts join; otherwise numbers add (a text operand is read as a number).
 bool Numero(sqlite3_value* v, bool* entero, long long* i, double* d) {
-    const int tipo = sqlite3_value_type(v);
-    if (tipo == SQLITE_INTEGER) {
-        *entero = true;
-        *i = sqlite3_value_int64(v);
-        *d = double(*i);
-        return true;
-    }
-    if (tipo == SQLITE_FLOAT) {
-        *entero = false;
-        *d = sqlite3_value_double(v);
-        return true;
-    }
-    const QString s = Texto(v).trimmed();
-    bool ok = false;
-    *i = s.toLongLong(&ok);
-    if (ok) {
-        *entero = true;
-        *d = double(*i);
-        return true;
-    }
-    *d = s.toDouble(&ok);
+  const int tipo = sqlite3_value_type(v);
+  if (tipo == SQLITE_INTEGER) {
+    *entero = true;
+    *i = sqlite3_value_int64(v);
+    *d = double(*i);
+    return true;
+  }
+  if (tipo == SQLITE_FLOAT) {
     *entero = false;
-    return ok;
+    *d = sqlite3_value_double(v);
+    return true;
+  }
+  const QString s = Texto(v).trimmed();
+  bool ok = false;
+  *i = s.toLongLong(&ok);
+  if (ok) {
+    *entero = true;
+    *d = double(*i);
+    return true;
+  }
+  *d = s.toDouble(&ok);
+  *entero = false;
+  return ok;
 }
 
 void Suma(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
-    const int ta = sqlite3_value_type(v[0]), tb = sqlite3_value_type(v[1]);
-    const bool textoA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textoB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
-    if (textoA && textoB) {
-        const int na = sqlite3_value_bytes(v[0]);
-        const int nb = sqlite3_value_bytes(v[1]);
-        QByteArray r;
-        r.reserve(na + nb);
-        r.append(reinterpret_cast<const char*>(sqlite3_value_text(v[0])), na);
-        r.append(reinterpret_cast<const char*>(sqlite3_value_text(v[1])), nb);
-        sqlite3_result_text(c, r.constData(), int(r.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    bool ea, eb;
-    long long ia, ib;
-    double da, db;
-    if (!Numero(v[0], &ea, &ia, &da) || !Numero(v[1], &eb, &ib, &db)) {
-        const QString malo = textoA ? Texto(v[0]) : Texto(v[1]);
-        return Error(c, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(malo));
-    }
-    long long r;
-    if (ea && eb && !__builtin_add_overflow(ia, ib, &r)) return sqlite3_result_int64(c, r);
-    sqlite3_result_double(c, da + db);
+  if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
+  const int ta = sqlite3_value_type(v[0]), tb = sqlite3_value_type(v[1]);
+  const bool textoA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textoB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
+  if (textoA && textoB) {
+    const int na = sqlite3_value_bytes(v[0]);
+    const int nb = sqlite3_value_bytes(v[1]);
+    QByteArray r;
+    r.reserve(na + nb);
+    r.append(reinterpret_cast<const char*>(sqlite3_value_text(v[0])), na);
+    r.append(reinterpret_cast<const char*>(sqlite3_value_text(v[1])), nb);
+    sqlite3_result_text(c, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+    return;
+  }
+  bool ea, eb;
+  long long ia, ib;
+  double da, db;
+  if (!Numero(v[0], &ea, &ia, &da) || !Numero(v[1], &eb, &ib, &db)) {
+    const QString malo = textoA ? Texto(v[0]) : Texto(v[1]);
+    return Error(
+        c, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(malo));
+  }
+  long long r;
+  if (ea && eb && !__builtin_add_overflow(ia, ib, &r)) return sqlite3_result_int64(c, r);
+  sqlite3_result_double(c, da + db);
 }
 
 // SUM and AVG over amounts, exact: every value is taken at a fixed number of decimals (4 for amount
@@ -387,106 +420,118 @@ void Suma(sqlite3_context* c, int, sqlite3_value** v) {
 // SQLite hands aggregate state aligned to 8 bytes only.
 typedef __int128 Entero128 __attribute__((aligned(8)));
 struct SumaExacta {
-    Entero128 total = 0;
-    long long filas = 0;
-    bool error = false;
+  Entero128 total = 0;
+  long long filas = 0;
+  bool error = false;
 };
 
 template <int Decimales>
 constexpr double Unidad() {
-    double u = 1;
-    for (int k = 0; k < Decimales; ++k) u *= 10;
-    return u;
+  double u = 1;
+  for (int k = 0; k < Decimales; ++k) u *= 10;
+  return u;
 }
 
 template <int Decimales>
 void PasoSumaExacta(sqlite3_context* c, int, sqlite3_value** v) {
-    if (EsNulo(v[0])) return;
-    auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, sizeof(SumaExacta)));
-    if (!a || a->error) return;
-    constexpr double u = Unidad<Decimales>();
-    __int128 n;
-    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) {
-        n = __int128(sqlite3_value_int64(v[0])) * __int128(static_cast<long long>(u));
-    } else {
-        bool entero;
-        long long i;
-        double d;
-        if (!Numero(v[0], &entero, &i, &d)) {
-            a->error = true;
-            return Error(c, 8114, QStringLiteral("Error converting data type varchar to numeric ('%1').").arg(Texto(v[0])));
-        }
-        const double x = std::round(d * u);
-        if (!std::isfinite(x) || std::fabs(x) >= 1.7e38) {
-            a->error = true;
-            return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type money."));
-        }
-        n = __int128(x);
+  if (EsNulo(v[0])) return;
+  auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, sizeof(SumaExacta)));
+  if (!a || a->error) return;
+  constexpr double u = Unidad<Decimales>();
+  __int128 n;
+  if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) {
+    n = __int128(sqlite3_value_int64(v[0])) * __int128(static_cast<long long>(u));
+  } else {
+    bool entero;
+    long long i;
+    double d;
+    if (!Numero(v[0], &entero, &i, &d)) {
+      a->error = true;
+      return Error(c, 8114, QStringLiteral("Error converting data type varchar to numeric ('%1').").arg(Texto(v[0])));
     }
-    a->total += n;
-    ++a->filas;
+    const double x = std::round(d * u);
+    if (!std::isfinite(x) || std::fabs(x) >= 1.7e38) {
+      a->error = true;
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type money."));
+    }
+    n = __int128(x);
+  }
+  a->total += n;
+  ++a->filas;
 }
 
 template <int Decimales>
 void ResultadoExacto(sqlite3_context* c, __int128 n) {
-    constexpr long long u = static_cast<long long>(Unidad<Decimales>());
-    if (n % u == 0 && n / u <= __int128(INT64_MAX) && n / u >= __int128(INT64_MIN))
-        return sqlite3_result_int64(c, static_cast<long long>(n / u));
-    sqlite3_result_double(c, double(n) / double(u));
+  constexpr long long u = static_cast<long long>(Unidad<Decimales>());
+  if (n % u == 0 && n / u <= __int128(INT64_MAX) && n / u >= __int128(INT64_MIN))
+    return sqlite3_result_int64(c, static_cast<long long>(n / u));
+  sqlite3_result_double(c, double(n) / double(u));
 }
 
 template <int Decimales>
 void FinSumaExacta(sqlite3_context* c) {
-    auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, 0));
-    if (!a || a->error || a->filas == 0) return sqlite3_result_null(c);
-    ResultadoExacto<Decimales>(c, a->total);
+  auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, 0));
+  if (!a || a->error || a->filas == 0) return sqlite3_result_null(c);
+  ResultadoExacto<Decimales>(c, a->total);
 }
 
 // AVG of the server over amounts: the exact total over the rows, rounded half away from zero to the
 // units the values were taken at.
 template <int Decimales>
 void FinPromedioExacto(sqlite3_context* c) {
-    auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, 0));
-    if (!a || a->error || a->filas == 0) return sqlite3_result_null(c);
-    const __int128 d = a->filas;
-    __int128 q = a->total / d;
-    const __int128 r = a->total % d;
-    if (2 * (r < 0 ? -r : r) >= d) q += a->total < 0 ? -1 : 1;
-    ResultadoExacto<Decimales>(c, q);
+  auto* a = static_cast<SumaExacta*>(sqlite3_aggregate_context(c, 0));
+  if (!a || a->error || a->filas == 0) return sqlite3_result_null(c);
+  const __int128 d = a->filas;
+  __int128 q = a->total / d;
+  const __int128 r = a->total % d;
+  if (2 * (r < 0 ? -r : r) >= d) q += a->total < 0 ? -1 : 1;
+  ResultadoExacto<Decimales>(c, q);
 }
 
 }  // namespace
 
 void RegistraFuncionesSQLite(sqlite3* db) {
-    sqlite3_create_collation(db, "CI_TB", SQLITE_UTF8, nullptr, CiTb);
-    sqlite3_create_collation(db, "CI_AI_TB", SQLITE_UTF8, nullptr, CiAiTb);
-    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    struct F {
-        const char* nombre;
-        int args;
-        void (*f)(sqlite3_context*, int, sqlite3_value**);
-        bool determinista;
-    };
-    static const F funciones[] = {
-        {"like", 2, Like, true},           {"like", 3, Like, true},
-        {"pc_len", 1, Len, true},          {"pc_getdate", 0, GetDate, false},
-        {"pc_getutcdate", 0, GetUtcDate, false}, {"pc_newid", 0, NewId, false},
-        {"pc_charindex", 2, CharIndex, true}, {"pc_charindex", 3, CharIndex, true},
-        {"pc_substring", 3, Substring, true}, {"pc_left", 2, Left, true},
-        {"pc_right", 2, Right, true},      {"pc_replace", 3, Replace, true},
-        {"pc_upper", 1, Upper, true},      {"pc_lower", 1, Lower, true},
-        {"pc_space", 1, Space, true},      {"pc_solo_fecha", 1, SoloFecha, true},
-        {"pc_year", 1, Year, true},        {"pc_month", 1, Month, true},
-        {"pc_day", 1, Day, true},          {"pc_fecha", 2, Fecha, true},
-        {"pc_texto", 1, TextoDe, true},    {"pc_texto", 2, TextoDe, true},
-        {"pc_bit", 1, Bit, true},          {"pc_suma", 2, Suma, true},
-        // The user function the statements call with its schema prefix removed.
-        {"FN_SOLO_FECHA", 1, SoloFecha, true},
-    };
-    for (const F& f : funciones)
-        sqlite3_create_function(db, f.nombre, f.args, f.determinista ? det : SQLITE_UTF8, nullptr, f.f, nullptr, nullptr);
-    sqlite3_create_function(db, "pc_suma_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>);
-    sqlite3_create_function(db, "pc_suma_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>);
-    sqlite3_create_function(db, "pc_promedio_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>);
-    sqlite3_create_function(db, "pc_promedio_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinPromedioExacto<8>);
+  sqlite3_create_collation(db, "CI_TB", SQLITE_UTF8, nullptr, CiTb);
+  sqlite3_create_collation(db, "CI_AI_TB", SQLITE_UTF8, nullptr, CiAiTb);
+  const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  struct F {
+    const char* nombre;
+    int args;
+    void (*f)(sqlite3_context*, int, sqlite3_value**);
+    bool determinista;
+  };
+  static const F funciones[] = {
+      {"like", 2, Like, true},
+      {"like", 3, Like, true},
+      {"pc_len", 1, Len, true},
+      {"pc_getdate", 0, GetDate, false},
+      {"pc_getutcdate", 0, GetUtcDate, false},
+      {"pc_newid", 0, NewId, false},
+      {"pc_charindex", 2, CharIndex, true},
+      {"pc_charindex", 3, CharIndex, true},
+      {"pc_substring", 3, Substring, true},
+      {"pc_left", 2, Left, true},
+      {"pc_right", 2, Right, true},
+      {"pc_replace", 3, Replace, true},
+      {"pc_upper", 1, Upper, true},
+      {"pc_lower", 1, Lower, true},
+      {"pc_space", 1, Space, true},
+      {"pc_solo_fecha", 1, SoloFecha, true},
+      {"pc_year", 1, Year, true},
+      {"pc_month", 1, Month, true},
+      {"pc_day", 1, Day, true},
+      {"pc_fecha", 2, Fecha, true},
+      {"pc_texto", 1, TextoDe, true},
+      {"pc_texto", 2, TextoDe, true},
+      {"pc_bit", 1, Bit, true},
+      {"pc_suma", 2, Suma, true},
+      // The user function the statements call with its schema prefix removed.
+      {"FN_SOLO_FECHA", 1, SoloFecha, true},
+  };
+  for (const F& f : funciones)
+    sqlite3_create_function(db, f.nombre, f.args, f.determinista ? det : SQLITE_UTF8, nullptr, f.f, nullptr, nullptr);
+  sqlite3_create_function(db, "pc_suma_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>);
+  sqlite3_create_function(db, "pc_suma_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>);
+  sqlite3_create_function(db, "pc_promedio_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>);
+  sqlite3_create_function(db, "pc_promedio_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinPromedioExacto<8>);
 }

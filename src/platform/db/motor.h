@@ -12,25 +12,25 @@ class Recordset;
 
 class MotorDB {
 public:
-    virtual ~MotorDB() = default;
-    virtual bool EsSQLite() const = 0;
-    virtual bool Abre(const QString& texto, bool crear, int tiempoConexion, int tiempoComando,
-                      QList<ErrorDB>& errores) = 0;
-    virtual void Cierra() = 0;
-    virtual bool Abierto() const = 0;
-    // A statement or batch in the program's dialect. Bound values for "?" when parametros is given.
-    // nativo: the text is already in the back end's own dialect (the recordset's own UPDATE/INSERT).
-    virtual bool Ejecuta(const QString& sql, const QList<Variant>* parametros, long* afectados,
-                         Recordset* resultado, QList<ErrorDB>& errores, bool nativo = false) = 0;
-    virtual bool EjecutaNativo(const QString& script, QList<ErrorDB>& errores) = 0;
-    virtual int Nivel() const = 0;
-    virtual void FijaTiempo(int segundos) = 0;
-    virtual QList<ColumnaInfo> Columnas(const QString& tabla) = 0;
-    virtual QStringList Tablas(bool vistas) = 0;
-    virtual QStringList ClavePrimaria(const QString& tabla) = 0;
-    virtual Variant UltimaIdentidad() = 0;
-    virtual QString Traduce(const QString& sql, QList<ErrorDB>& errores) = 0;
-    virtual bool CambiaBase(const QString& nombre, QList<ErrorDB>& errores) = 0;
+  virtual ~MotorDB() = default;
+  virtual bool EsSQLite() const = 0;
+  virtual bool Abre(const QString& texto, bool crear, int tiempoConexion, int tiempoComando,
+                    QList<ErrorDB>& errores) = 0;
+  virtual void Cierra() = 0;
+  virtual bool Abierto() const = 0;
+  // A statement or batch in the program's dialect. Bound values for "?" when parametros is given.
+  // nativo: the text is already in the back end's own dialect (the recordset's own UPDATE/INSERT).
+  virtual bool Ejecuta(const QString& sql, const QList<Variant>* parametros, long* afectados, Recordset* resultado,
+                       QList<ErrorDB>& errores, bool nativo = false) = 0;
+  virtual bool EjecutaNativo(const QString& script, QList<ErrorDB>& errores) = 0;
+  virtual int Nivel() const = 0;
+  virtual void FijaTiempo(int segundos) = 0;
+  virtual QList<ColumnaInfo> Columnas(const QString& tabla) = 0;
+  virtual QStringList Tablas(bool vistas) = 0;
+  virtual QStringList ClavePrimaria(const QString& tabla) = 0;
+  virtual Variant UltimaIdentidad() = 0;
+  virtual QString Traduce(const QString& sql, QList<ErrorDB>& errores) = 0;
+  virtual bool CambiaBase(const QString& nombre, QList<ErrorDB>& errores) = 0;
 };
 
 MotorDB* CreaMotorSQLite();
@@ -45,4 +45,4 @@ Variant Convierte(const Variant& crudo, int tipo, int escala);
 bool EsTextoFechaISO(const QString& s);
 Variant FechaDesdeISO(const QString& s);
 QString FechaAISO(const Variant& v, bool conHora);
-}
+}  // namespace TiposDB

@@ -16,888 +16,965 @@ namespace {
 const QString kFuente = QStringLiteral("Percibos.SQLite");
 
 struct InfoTabla {
-    QStringList columnas;                               // declared order
-    QHash<QString, TipoColumnaDialecto> tipos;          // upper unaccented name -> type
-    QHash<QString, ColumnaInfo> info;
-    QStringList clave;
-    bool existe = false;
+  QStringList columnas;                       // declared order
+  QHash<QString, TipoColumnaDialecto> tipos;  // upper unaccented name -> type
+  QHash<QString, ColumnaInfo> info;
+  QStringList clave;
+  bool existe = false;
 };
 
 QString Clave(const QString& s) { return Dialecto::SinAcentos(s).toUpper(); }
 
 TipoColumnaDialecto ClaseDe(const QString& declarado) {
-    int tipo, precision, escala;
-    long tamanio;
-    TiposDB::DesdeDeclarado(declarado, &tipo, &tamanio, &precision, &escala);
-    using namespace TipoCampo;
-    TipoColumnaDialecto t;
-    switch (tipo) {
-    case adVarChar: case adVarWChar: t.clase = TipoColumnaDialecto::Texto; t.largo = tamanio; break;
-    case adLongVarChar: case adLongVarWChar: t.clase = TipoColumnaDialecto::Texto; t.largo = 0; break;
-    case adDBDate: t.clase = TipoColumnaDialecto::Fecha; break;
-    case adDBTimeStamp: t.clase = TipoColumnaDialecto::FechaHora; break;
-    case adVariant: t.clase = TipoColumnaDialecto::Otro; break;
-    case adCurrency: t.clase = TipoColumnaDialecto::Numero; t.importe = true; t.escala = 4; break;
-    case adNumeric: t.clase = TipoColumnaDialecto::Numero; t.importe = escala > 0; t.escala = escala; break;
-    default: t.clase = TipoColumnaDialecto::Numero; break;
-    }
-    return t;
+  int tipo, precision, escala;
+  long tamanio;
+  TiposDB::DesdeDeclarado(declarado, &tipo, &tamanio, &precision, &escala);
+  using namespace TipoCampo;
+  TipoColumnaDialecto t;
+  switch (tipo) {
+    case adVarChar:
+    case adVarWChar:
+      t.clase = TipoColumnaDialecto::Texto;
+      t.largo = tamanio;
+      break;
+    case adLongVarChar:
+    case adLongVarWChar:
+      t.clase = TipoColumnaDialecto::Texto;
+      t.largo = 0;
+      break;
+    case adDBDate:
+      t.clase = TipoColumnaDialecto::Fecha;
+      break;
+    case adDBTimeStamp:
+      t.clase = TipoColumnaDialecto::FechaHora;
+      break;
+    case adVariant:
+      t.clase = TipoColumnaDialecto::Otro;
+      break;
+    case adCurrency:
+      t.clase = TipoColumnaDialecto::Numero;
+      t.importe = true;
+      t.escala = 4;
+      break;
+    case adNumeric:
+      t.clase = TipoColumnaDialecto::Numero;
+      t.importe = escala > 0;
+      t.escala = escala;
+      break;
+    default:
+      t.clase = TipoColumnaDialecto::Numero;
+      break;
+  }
+  return t;
 }
 
 class MotorSQLite : public MotorDB, public EsquemaDialecto {
 public:
-    MotorSQLite() : dialecto_(this) {}
-    ~MotorSQLite() override { Cierra(); }
+  MotorSQLite() : dialecto_(this) {}
+  ~MotorSQLite() override { Cierra(); }
 
-    bool EsSQLite() const override { return true; }
+  bool EsSQLite() const override { return true; }
 
-    bool Abre(const QString& texto, bool crear, int, int tiempoComando, QList<ErrorDB>& errores) override {
-        Cierra();
-        QString ruta = texto.trimmed();
-        static const QRegularExpression re(QStringLiteral(R"((?:^|;)\s*(?:Data Source|SQLite|Database|DBQ)\s*=\s*([^;]+))"),
-                                           QRegularExpression::CaseInsensitiveOption);
-        const auto m = re.match(ruta);
-        if (m.hasMatch()) ruta = m.captured(1).trimmed();
-        if (ruta.isEmpty()) {
-            errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, ErrorNativo::ConexionPerdida,
-                                   QStringLiteral("No se indicó el archivo de la base de datos."), kFuente,
-                                   QStringLiteral("08001")});
-            return false;
-        }
-        if (!crear && !QFileInfo::exists(ruta)) {
-            errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, 4060,
-                                   QStringLiteral("No existe la base de datos \"%1\".").arg(ruta), kFuente,
-                                   QStringLiteral("08004")});
-            return false;
-        }
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (crear ? SQLITE_OPEN_CREATE : 0);
-        const int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &db_, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, 4060,
-                                   QStringLiteral("No se pudo abrir la base de datos \"%1\": %2")
-                                       .arg(ruta, QString::fromUtf8(sqlite3_errmsg(db_))),
-                                   kFuente, QStringLiteral("08004")});
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return false;
-        }
-        sqlite3_extended_result_codes(db_, 1);
-        FijaTiempo(tiempoComando);
-        RegistraFuncionesSQLite(db_);
-        // Several workstations on one file: readers never block the writer, writers queue.
-        // Automatic indexes are off: SQLite builds them with the column's collation even where the join
-        // compares under an explicit other one (COLLATE CI_AI_TB), and then misses rows.
-        QList<ErrorDB> e;
-        if (!EjecutaNativo(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                                          "PRAGMA foreign_keys=ON; PRAGMA automatic_index=OFF;"),
-                           e)) {
-            errores.append(e);
-            Cierra();
-            return false;
-        }
-        // Reading the schema proves the file is a database.
-        if (!EjecutaNativo(QStringLiteral("SELECT count(*) FROM sqlite_master;"), e)) {
-            errores.append(e);
-            Cierra();
-            return false;
-        }
-        return true;
+  bool Abre(const QString& texto, bool crear, int, int tiempoComando, QList<ErrorDB>& errores) override {
+    Cierra();
+    QString ruta = texto.trimmed();
+    static const QRegularExpression re(QStringLiteral(R"((?:^|;)\s*(?:Data Source|SQLite|Database|DBQ)\s*=\s*([^;]+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(ruta);
+    if (m.hasMatch()) ruta = m.captured(1).trimmed();
+    if (ruta.isEmpty()) {
+      errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, ErrorNativo::ConexionPerdida,
+                             QStringLiteral("No se indicó el archivo de la base de datos."), kFuente,
+                             QStringLiteral("08001")});
+      return false;
     }
-
-    void Cierra() override {
-        if (!db_) return;
-        if (nivel_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        nivel_ = 0;
-        OlvidaPreparadas();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        tablas_.clear();
+    if (!crear && !QFileInfo::exists(ruta)) {
+      errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, 4060,
+                             QStringLiteral("No existe la base de datos \"%1\".").arg(ruta), kFuente,
+                             QStringLiteral("08004")});
+      return false;
     }
-    bool Abierto() const override { return db_ != nullptr; }
-    int Nivel() const override { return nivel_; }
-
-    void FijaTiempo(int segundos) override {
-        if (db_) sqlite3_busy_timeout(db_, segundos <= 0 ? 24 * 3600 * 1000 : segundos * 1000);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (crear ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, 4060,
+                             QStringLiteral("No se pudo abrir la base de datos \"%1\": %2")
+                                 .arg(ruta, QString::fromUtf8(sqlite3_errmsg(db_))),
+                             kFuente, QStringLiteral("08004")});
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return false;
     }
+    sqlite3_extended_result_codes(db_, 1);
+    FijaTiempo(tiempoComando);
+    RegistraFuncionesSQLite(db_);
+    // Several workstations on one file: readers never block the writer, writers queue.
+    // Automatic indexes are off: SQLite builds them with the column's collation even where the join
+    // compares under an explicit other one (COLLATE CI_AI_TB), and then misses rows.
+    QList<ErrorDB> e;
+    if (!EjecutaNativo(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                                      "PRAGMA foreign_keys=ON; PRAGMA automatic_index=OFF;"),
+                       e)) {
+      errores.append(e);
+      Cierra();
+      return false;
+    }
+    // Reading the schema proves the file is a database.
+    if (!EjecutaNativo(QStringLiteral("SELECT count(*) FROM sqlite_master;"), e)) {
+      errores.append(e);
+      Cierra();
+      return false;
+    }
+    return true;
+  }
 
-    bool CambiaBase(const QString&, QList<ErrorDB>&) override { return true; }
+  void Cierra() override {
+    if (!db_) return;
+    if (nivel_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    nivel_ = 0;
+    OlvidaPreparadas();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    tablas_.clear();
+  }
+  bool Abierto() const override { return db_ != nullptr; }
+  int Nivel() const override { return nivel_; }
 
-    // ---- schema knowledge ---------------------------------------------------------------------
-    const InfoTabla& Tabla(const QString& nombre) const {
-        QString k = Clave(nombre);
-        auto it = tablas_.find(k);
-        if (it != tablas_.end()) return *it;
-        InfoTabla t;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray q = ("PRAGMA table_info(" + NombreCitado(Dialecto::SinAcentos(nombre)) + ")").toUtf8();
-        if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
-            QList<QPair<int, QString>> pk;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                t.existe = true;
-                ColumnaInfo c;
-                c.Nombre = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-                c.TipoDeclarado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
-                TiposDB::DesdeDeclarado(c.TipoDeclarado, &c.Tipo, &c.Tamanio, &c.Precision, &c.Escala);
-                c.AdmiteNulos = sqlite3_column_int(st, 3) == 0;
-                const int orden = sqlite3_column_int(st, 5);
-                if (orden > 0) {
-                    pk.append({orden, c.Nombre});
-                    if (c.TipoDeclarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) c.AdmiteNulos = false;
-                }
-                t.columnas << c.Nombre;
-                t.tipos.insert(Clave(c.Nombre), ClaseDe(c.TipoDeclarado));
-                t.info.insert(Clave(c.Nombre), c);
-            }
-            std::sort(pk.begin(), pk.end());
-            for (auto& p : pk) t.clave << p.second;
+  void FijaTiempo(int segundos) override {
+    if (db_) sqlite3_busy_timeout(db_, segundos <= 0 ? 24 * 3600 * 1000 : segundos * 1000);
+  }
+
+  bool CambiaBase(const QString&, QList<ErrorDB>&) override { return true; }
+
+  // ---- schema knowledge ---------------------------------------------------------------------
+  const InfoTabla& Tabla(const QString& nombre) const {
+    QString k = Clave(nombre);
+    auto it = tablas_.find(k);
+    if (it != tablas_.end()) return *it;
+    InfoTabla t;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = ("PRAGMA table_info(" + NombreCitado(Dialecto::SinAcentos(nombre)) + ")").toUtf8();
+    if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
+      QList<QPair<int, QString>> pk;
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        t.existe = true;
+        ColumnaInfo c;
+        c.Nombre = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        c.TipoDeclarado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        TiposDB::DesdeDeclarado(c.TipoDeclarado, &c.Tipo, &c.Tamanio, &c.Precision, &c.Escala);
+        c.AdmiteNulos = sqlite3_column_int(st, 3) == 0;
+        const int orden = sqlite3_column_int(st, 5);
+        if (orden > 0) {
+          pk.append({orden, c.Nombre});
+          if (c.TipoDeclarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) c.AdmiteNulos = false;
         }
-        sqlite3_finalize(st);
-        if (t.existe && t.clave.isEmpty()) t.clave = ClaveUnica(nombre);
-        k.detach();   // the name may point into a statement's text: the cache keeps a copy of its own
-        return *tablas_.insert(k, t);
+        t.columnas << c.Nombre;
+        t.tipos.insert(Clave(c.Nombre), ClaseDe(c.TipoDeclarado));
+        t.info.insert(Clave(c.Nombre), c);
+      }
+      std::sort(pk.begin(), pk.end());
+      for (auto& p : pk) t.clave << p.second;
     }
+    sqlite3_finalize(st);
+    if (t.existe && t.clave.isEmpty()) t.clave = ClaveUnica(nombre);
+    k.detach();  // the name may point into a statement's text: the cache keeps a copy of its own
+    return *tablas_.insert(k, t);
+  }
 
-    // The columns of the first unique index named PK_ (else any unique index) of a table.
-    QStringList ClaveUnica(const QString& tabla) const {
-        QStringList mejor;
-        bool mejorPk = false;
-        for (const auto& [nombre, cols] : IndicesUnicos(tabla)) {
-            const bool pk = nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive);
-            if (mejor.isEmpty() || (pk && !mejorPk)) {
-                mejor = cols;
-                mejorPk = pk;
-            }
-        }
-        return mejor;
+  // The columns of the first unique index named PK_ (else any unique index) of a table.
+  QStringList ClaveUnica(const QString& tabla) const {
+    QStringList mejor;
+    bool mejorPk = false;
+    for (const auto& [nombre, cols] : IndicesUnicos(tabla)) {
+      const bool pk = nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive);
+      if (mejor.isEmpty() || (pk && !mejorPk)) {
+        mejor = cols;
+        mejorPk = pk;
+      }
     }
+    return mejor;
+  }
 
-    QList<QPair<QString, QStringList>> IndicesUnicos(const QString& tabla) const {
-        QList<QPair<QString, QStringList>> r;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray q = ("PRAGMA index_list(" + NombreCitado(tabla) + ")").toUtf8();
-        if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) != SQLITE_OK) return r;
-        QList<QPair<QString, QString>> indices;
+  QList<QPair<QString, QStringList>> IndicesUnicos(const QString& tabla) const {
+    QList<QPair<QString, QStringList>> r;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = ("PRAGMA index_list(" + NombreCitado(tabla) + ")").toUtf8();
+    if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) != SQLITE_OK) return r;
+    QList<QPair<QString, QString>> indices;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      if (sqlite3_column_int(st, 2))
+        indices.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))});
+    sqlite3_finalize(st);
+    for (auto& [nombre, origen] : indices) {
+      QStringList cols;
+      const QByteArray qi = ("PRAGMA index_info(" + NombreCitado(nombre) + ")").toUtf8();
+      if (sqlite3_prepare_v2(db_, qi.constData(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW)
-            if (sqlite3_column_int(st, 2))
-                indices.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
-                                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))});
-        sqlite3_finalize(st);
-        for (auto& [nombre, origen] : indices) {
-            QStringList cols;
-            const QByteArray qi = ("PRAGMA index_info(" + NombreCitado(nombre) + ")").toUtf8();
-            if (sqlite3_prepare_v2(db_, qi.constData(), -1, &st, nullptr) == SQLITE_OK)
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
-            sqlite3_finalize(st);
-            QString mostrado = nombre;
-            if (nombre.startsWith(QLatin1String("sqlite_autoindex_")))
-                mostrado = (origen == QLatin1String("pk") ? QStringLiteral("PK_") : QStringLiteral("UQ_")) + tabla;
-            r.append({mostrado, cols});
+          cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+      sqlite3_finalize(st);
+      QString mostrado = nombre;
+      if (nombre.startsWith(QLatin1String("sqlite_autoindex_")))
+        mostrado = (origen == QLatin1String("pk") ? QStringLiteral("PK_") : QStringLiteral("UQ_")) + tabla;
+      r.append({mostrado, cols});
+    }
+    return r;
+  }
+
+  TipoColumnaDialecto TipoColumna(const QString& tabla, const QString& columna) const override {
+    const InfoTabla& t = Tabla(tabla);
+    return t.tipos.value(Clave(columna));
+  }
+  QStringList ColumnasDe(const QString& tabla) const override { return Tabla(tabla).columnas; }
+
+  QList<ColumnaInfo> Columnas(const QString& tabla) override {
+    const InfoTabla& t = Tabla(tabla);
+    QList<ColumnaInfo> r;
+    for (const QString& c : t.columnas) r << t.info.value(Clave(c));
+    return r;
+  }
+  QStringList ClavePrimaria(const QString& tabla) override { return Tabla(tabla).clave; }
+
+  QStringList Tablas(bool vistas) override {
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    const char* q =
+        vistas
+            ? "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT GLOB 'sqlite_*' ORDER BY name"
+            : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB 'sqlite_*' ORDER BY name";
+    if (sqlite3_prepare_v2(db_, q, -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return r;
+  }
+
+  Variant UltimaIdentidad() override {
+    const sqlite3_int64 id = db_ ? sqlite3_last_insert_rowid(db_) : 0;
+    return id ? Variant((long long)id) : Variant::Null();
+  }
+
+  QString Traduce(const QString& sql, QList<ErrorDB>& errores) override {
+    QStringList partes;
+    for (const QString& s : Dialecto::DivideLote(sql)) {
+      SentenciaTraducida t = dialecto_.Traduce(s, nivel_);
+      if (t.errorNativo) {
+        errores.append(ErrorDeTraduccion(t));
+        return QString();
+      }
+      switch (t.clase) {
+        case ClaseSentencia::Begin:
+          partes << QStringLiteral("BEGIN IMMEDIATE");
+          break;
+        case ClaseSentencia::Commit:
+          partes << QStringLiteral("COMMIT");
+          break;
+        case ClaseSentencia::Rollback:
+          partes << QStringLiteral("ROLLBACK");
+          break;
+        case ClaseSentencia::NadaQueHacer:
+          break;
+        case ClaseSentencia::Si:
+          if (t.actualizaPrimero) {
+            partes << QStringLiteral("IF ") + dialecto_.Traduce(t.condicion, nivel_).sql + QStringLiteral(" THEN ") +
+                          t.cuerpo;
+            break;
+          }
+          partes << QStringLiteral("IF ") + t.sql + QStringLiteral(" THEN ") + t.cuerpo;
+          break;
+        case ClaseSentencia::Comun:
+          partes << ConLiterales(t);
+          break;
+      }
+    }
+    return partes.join(QStringLiteral(";\n"));
+  }
+
+  // The text a marked statement runs as, its literals written in (for Traduce, which shows it).
+  static QString ConLiterales(const SentenciaTraducida& t) {
+    if (t.sqlConMarcas.isEmpty()) return t.sql;
+    QString r;
+    const QString& m = t.sqlConMarcas;
+    QChar cita;
+    for (qsizetype i = 0; i < m.size(); ++i) {
+      const QChar c = m[i];
+      if (!cita.isNull()) {
+        if (c == cita) cita = QChar();
+        r += c;
+        continue;
+      }
+      if (c == u'\'' || c == u'"') cita = c;
+      if (c == u'?' && i + 1 < m.size() && m[i + 1].isDigit()) {
+        qsizetype j = i + 1;
+        while (j < m.size() && m[j].isDigit()) ++j;
+        const int k = m.mid(i + 1, j - i - 1).toInt() - 1;
+        if (k >= 0 && k < t.literales.size()) {
+          const auto& v = t.literales[k];
+          switch (v.tipo) {
+            case SentenciaTraducida::Literal::Texto:
+              r += u'\'' + QString(v.texto).replace(u'\'', QStringLiteral("''")) + u'\'';
+              break;
+            case SentenciaTraducida::Literal::Entero:
+              r += QString::number(v.entero);
+              break;
+            case SentenciaTraducida::Literal::Real:
+              r += QString::number(v.real, 'g', QLocale::FloatingPointShortest);
+              break;
+            case SentenciaTraducida::Literal::Nulo:
+              r += QStringLiteral("NULL");
+              break;
+          }
+          i = j - 1;
+          continue;
         }
-        return r;
+      }
+      r += c;
     }
+    return r;
+  }
 
-    TipoColumnaDialecto TipoColumna(const QString& tabla, const QString& columna) const override {
-        const InfoTabla& t = Tabla(tabla);
-        return t.tipos.value(Clave(columna));
-    }
-    QStringList ColumnasDe(const QString& tabla) const override { return Tabla(tabla).columnas; }
+  // ---- execution ----------------------------------------------------------------------------
+  static ErrorDB ErrorDeTraduccion(const SentenciaTraducida& t) {
+    ErrorDB e;
+    e.NativeError = t.errorNativo;
+    e.Description = t.errorTexto;
+    e.Source = kFuente;
+    e.Number =
+        t.errorNativo == ErrorNativo::TextoTruncado ? ErrorDBNumero::ErrorIntegridad : ErrorDBNumero::ErrorComando;
+    e.SQLState = t.errorNativo == ErrorNativo::TextoTruncado ? QStringLiteral("22001")
+                 : t.errorNativo == 241                      ? QStringLiteral("22007")
+                                                             : QStringLiteral("42000");
+    return e;
+  }
 
-    QList<ColumnaInfo> Columnas(const QString& tabla) override {
-        const InfoTabla& t = Tabla(tabla);
-        QList<ColumnaInfo> r;
-        for (const QString& c : t.columnas) r << t.info.value(Clave(c));
-        return r;
+  bool EjecutaNativo(const QString& script, QList<ErrorDB>& errores) override {
+    if (!db_) return SinConexion(errores);
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &msg);
+    tablas_.clear();
+    dialecto_.OlvidaPlantillas();
+    if (rc != SQLITE_OK) {
+      errores.append(Mapea(rc, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
+      sqlite3_free(msg);
+      SincronizaNivel();
+      return false;
     }
-    QStringList ClavePrimaria(const QString& tabla) override { return Tabla(tabla).clave; }
+    SincronizaNivel();
+    return true;
+  }
 
-    QStringList Tablas(bool vistas) override {
-        QStringList r;
-        sqlite3_stmt* st = nullptr;
-        const char* q = vistas ? "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT GLOB 'sqlite_*' ORDER BY name"
-                               : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB 'sqlite_*' ORDER BY name";
-        if (sqlite3_prepare_v2(db_, q, -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return r;
+  bool Ejecuta(const QString& sql, const QList<Variant>* parametros, long* afectados, Recordset* resultado,
+               QList<ErrorDB>& errores, bool nativo) override {
+    if (afectados) *afectados = 0;
+    if (!db_) return SinConexion(errores);
+    const int antes = int(errores.size());
+    bool lleno = false;
+    if (nativo) {
+      Corrida(sql, parametros, {}, afectados, resultado, &lleno, errores);
+      return int(errores.size()) == antes;
     }
-
-    Variant UltimaIdentidad() override {
-        const sqlite3_int64 id = db_ ? sqlite3_last_insert_rowid(db_) : 0;
-        return id ? Variant((long long)id) : Variant::Null();
+    const QList<Dialecto::SentenciaLote> sentencias = Dialecto::PreparaLote(sql);
+    if (parametros && sentencias.size() > 1) {
+      errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::SentenciaNoAdmitida,
+                             QStringLiteral("Los parámetros sólo se admiten en una sentencia sola."), kFuente,
+                             QStringLiteral("07002")});
+      return false;
     }
-
-    QString Traduce(const QString& sql, QList<ErrorDB>& errores) override {
-        QStringList partes;
-        for (const QString& s : Dialecto::DivideLote(sql)) {
-            SentenciaTraducida t = dialecto_.Traduce(s, nivel_);
-            if (t.errorNativo) {
-                errores.append(ErrorDeTraduccion(t));
-                return QString();
-            }
-            switch (t.clase) {
-            case ClaseSentencia::Begin: partes << QStringLiteral("BEGIN IMMEDIATE"); break;
-            case ClaseSentencia::Commit: partes << QStringLiteral("COMMIT"); break;
-            case ClaseSentencia::Rollback: partes << QStringLiteral("ROLLBACK"); break;
-            case ClaseSentencia::NadaQueHacer: break;
-            case ClaseSentencia::Si:
-                if (t.actualizaPrimero) {
-                    partes << QStringLiteral("IF ") + dialecto_.Traduce(t.condicion, nivel_).sql + QStringLiteral(" THEN ") + t.cuerpo;
-                    break;
-                }
-                partes << QStringLiteral("IF ") + t.sql + QStringLiteral(" THEN ") + t.cuerpo;
-                break;
-            case ClaseSentencia::Comun: partes << ConLiterales(t); break;
-            }
-        }
-        return partes.join(QStringLiteral(";\n"));
-    }
-
-    // The text a marked statement runs as, its literals written in (for Traduce, which shows it).
-    static QString ConLiterales(const SentenciaTraducida& t) {
-        if (t.sqlConMarcas.isEmpty()) return t.sql;
-        QString r;
-        const QString& m = t.sqlConMarcas;
-        QChar cita;
-        for (qsizetype i = 0; i < m.size(); ++i) {
-            const QChar c = m[i];
-            if (!cita.isNull()) {
-                if (c == cita) cita = QChar();
-                r += c;
-                continue;
-            }
-            if (c == u'\'' || c == u'"') cita = c;
-            if (c == u'?' && i + 1 < m.size() && m[i + 1].isDigit()) {
-                qsizetype j = i + 1;
-                while (j < m.size() && m[j].isDigit()) ++j;
-                const int k = m.mid(i + 1, j - i - 1).toInt() - 1;
-                if (k >= 0 && k < t.literales.size()) {
-                    const auto& v = t.literales[k];
-                    switch (v.tipo) {
-                    case SentenciaTraducida::Literal::Texto: r += u'\'' + QString(v.texto).replace(u'\'', QStringLiteral("''")) + u'\''; break;
-                    case SentenciaTraducida::Literal::Entero: r += QString::number(v.entero); break;
-                    case SentenciaTraducida::Literal::Real: r += QString::number(v.real, 'g', QLocale::FloatingPointShortest); break;
-                    case SentenciaTraducida::Literal::Nulo: r += QStringLiteral("NULL"); break;
-                    }
-                    i = j - 1;
-                    continue;
-                }
-            }
-            r += c;
-        }
-        return r;
-    }
-
-    // ---- execution ----------------------------------------------------------------------------
-    static ErrorDB ErrorDeTraduccion(const SentenciaTraducida& t) {
-        ErrorDB e;
-        e.NativeError = t.errorNativo;
-        e.Description = t.errorTexto;
-        e.Source = kFuente;
-        e.Number = t.errorNativo == ErrorNativo::TextoTruncado ? ErrorDBNumero::ErrorIntegridad : ErrorDBNumero::ErrorComando;
-        e.SQLState = t.errorNativo == ErrorNativo::TextoTruncado ? QStringLiteral("22001")
-                     : t.errorNativo == 241                      ? QStringLiteral("22007")
-                                                                 : QStringLiteral("42000");
-        return e;
-    }
-
-    bool EjecutaNativo(const QString& script, QList<ErrorDB>& errores) override {
-        if (!db_) return SinConexion(errores);
-        char* msg = nullptr;
-        const int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &msg);
-        tablas_.clear();
-        dialecto_.OlvidaPlantillas();
-        if (rc != SQLITE_OK) {
-            errores.append(Mapea(rc, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
-            sqlite3_free(msg);
-            SincronizaNivel();
-            return false;
-        }
-        SincronizaNivel();
-        return true;
-    }
-
-    bool Ejecuta(const QString& sql, const QList<Variant>* parametros, long* afectados, Recordset* resultado,
-                 QList<ErrorDB>& errores, bool nativo) override {
-        if (afectados) *afectados = 0;
-        if (!db_) return SinConexion(errores);
-        const int antes = int(errores.size());
-        bool lleno = false;
-        if (nativo) {
-            Corrida(sql, parametros, {}, afectados, resultado, &lleno, errores);
-            return int(errores.size()) == antes;
-        }
-        const QList<Dialecto::SentenciaLote> sentencias = Dialecto::PreparaLote(sql);
-        if (parametros && sentencias.size() > 1) {
-            errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::SentenciaNoAdmitida,
-                                   QStringLiteral("Los parámetros sólo se admiten en una sentencia sola."), kFuente,
-                                   QStringLiteral("07002")});
-            return false;
-        }
-        Lote(sentencias, parametros, afectados, resultado, &lleno, errores, 0);
-        return int(errores.size()) == antes;
-    }
+    Lote(sentencias, parametros, afectados, resultado, &lleno, errores, 0);
+    return int(errores.size()) == antes;
+  }
 
 private:
-    static QString NombreCitado(const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+  static QString NombreCitado(const QString& n) {
+    return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
+  }
 
-    bool SinConexion(QList<ErrorDB>& errores) {
-        errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, ErrorNativo::ConexionPerdida,
-                               QStringLiteral("No hay conexión con la base de datos."), kFuente, QStringLiteral("08003")});
+  bool SinConexion(QList<ErrorDB>& errores) {
+    errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, ErrorNativo::ConexionPerdida,
+                           QStringLiteral("No hay conexión con la base de datos."), kFuente, QStringLiteral("08003")});
+    return false;
+  }
+
+  void SincronizaNivel() {
+    if (db_ && nivel_ > 0 && sqlite3_get_autocommit(db_)) nivel_ = 0;
+  }
+
+  // Runs the statements of a batch; returns False when the batch must stop.
+  bool Lote(const QList<Dialecto::SentenciaLote>& sentencias, const QList<Variant>* parametros, long* afectados,
+            Recordset* resultado, bool* lleno, QList<ErrorDB>& errores, int profundidad) {
+    for (const Dialecto::SentenciaLote& sl : sentencias) {
+      const QString& s = sl.texto;
+      const SentenciaTraducida t = dialecto_.Traduce(sl, nivel_);
+      if (t.errorNativo) {
+        errores.append(ErrorDeTraduccion(t));
+        if (t.detieneLote) return false;
+        continue;
+      }
+      switch (t.clase) {
+        case ClaseSentencia::NadaQueHacer:
+          break;
+        case ClaseSentencia::Begin:
+          if (nivel_ == 0) {
+            if (!Orden("BEGIN IMMEDIATE", errores))
+              return false;  // never run the rest outside the transaction it asked for
+          }
+          ++nivel_;
+          break;
+        case ClaseSentencia::Commit:
+          if (nivel_ == 0) {
+            errores.append(
+                ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::CommitSinTransaccion,
+                        QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."),
+                        kFuente, QStringLiteral("25000")});
+            break;
+          }
+          if (nivel_ > 1) {
+            --nivel_;
+            break;
+          }
+          if (!Orden("COMMIT", errores)) {
+            SincronizaNivel();
+            return false;
+          }
+          nivel_ = 0;
+          break;
+        case ClaseSentencia::Rollback:
+          if (nivel_ == 0) {
+            errores.append(
+                ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::RollbackSinTransaccion,
+                        QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."),
+                        kFuente, QStringLiteral("25000")});
+            break;
+          }
+          if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+          nivel_ = 0;
+          break;
+        case ClaseSentencia::Si: {
+          if (t.actualizaPrimero && profundidad < 8) {
+            const QList<Dialecto::SentenciaLote> cuerpo = Dialecto::PreparaLote(t.cuerpo);
+            const SentenciaTraducida u =
+                cuerpo.size() == 1 ? dialecto_.Traduce(cuerpo[0], nivel_) : SentenciaTraducida{};
+            if (cuerpo.size() == 1 && !u.errorNativo && u.clase == ClaseSentencia::Comun) {
+              long tocadas = 0;
+              const int antes = int(errores.size());
+              if (!Comun(cuerpo[0].texto, u, nullptr, &tocadas, resultado, lleno, errores)) return false;
+              if (afectados) *afectados += tocadas;
+              if (int(errores.size()) == antes && tocadas == 0 && !t.cuerpoSino.isEmpty() &&
+                  !Lote(Dialecto::PreparaLote(t.cuerpoSino), nullptr, afectados, resultado, lleno, errores,
+                        profundidad + 1))
+                return false;
+              break;
+            }
+            // The UPDATE alone would not run as written (a refused value...): the condition decides.
+            SentenciaTraducida c = dialecto_.Traduce(t.condicion, nivel_);
+            if (c.errorNativo) {
+              errores.append(ErrorDeTraduccion(c));
+              return false;
+            }
+            Recordset cond;
+            bool condLleno = false;
+            const bool leida = c.sqlConMarcas.isEmpty()
+                                   ? Corrida(c.sql, nullptr, {}, nullptr, &cond, &condLleno, errores)
+                                   : CorridaPreparada(c, nullptr, &cond, &condLleno, errores);
+            if (!leida) return false;
+            const bool si = cond.RecordCount() > 0 && cond.Fields(0).Value().ToLong() == 1;
+            const QString rama = si ? t.cuerpo : t.cuerpoSino;
+            if (!rama.isEmpty() &&
+                !Lote(Dialecto::PreparaLote(rama), nullptr, afectados, resultado, lleno, errores, profundidad + 1))
+              return false;
+            break;
+          }
+          Recordset cond;
+          bool condLleno = false;
+          const bool leida = t.sqlConMarcas.isEmpty() ? Corrida(t.sql, nullptr, {}, nullptr, &cond, &condLleno, errores)
+                                                      : CorridaPreparada(t, nullptr, &cond, &condLleno, errores);
+          if (!leida) return false;
+          const bool si = cond.RecordCount() > 0 && cond.Fields(0).Value().ToLong() == 1;
+          const QString cuerpo = si ? t.cuerpo : t.cuerpoSino;
+          if (!cuerpo.isEmpty() && profundidad < 8 &&
+              !Lote(Dialecto::PreparaLote(cuerpo), nullptr, afectados, resultado, lleno, errores, profundidad + 1))
+            return false;
+          break;
+        }
+        case ClaseSentencia::Comun:
+          if (!Comun(s, t, parametros, afectados, resultado, lleno, errores)) return false;
+          break;
+      }
+    }
+    return true;
+  }
+
+  // Runs a translated ordinary statement; returns False when the batch must stop.
+  bool Comun(const QString& s, const SentenciaTraducida& t, const QList<Variant>* parametros, long* afectados,
+             Recordset* resultado, bool* lleno, QList<ErrorDB>& errores) {
+    const int antes = int(errores.size());
+    const QStringView sv = QStringView(s).trimmed();
+    const bool ddl = sv.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
+                     sv.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive) ||
+                     sv.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
+    // A marked statement has no "?" of the caller's (those are never marked): its own literals are
+    // its values, whatever list the caller passed.
+    importes_ = &t.columnasImporte;
+    const bool ok = !t.sqlConMarcas.isEmpty()
+                        ? CorridaPreparada(t, afectados, resultado, lleno, errores)
+                        : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
+    importes_ = nullptr;
+    if (ddl) {
+      tablas_.clear();
+      dialecto_.OlvidaPlantillas();
+    }
+    if (!ok) {
+      const long n = errores.size() > antes ? errores[antes].NativeError : 0;
+      const bool perdida = nivel_ > 0 && sqlite3_get_autocommit(db_);
+      SincronizaNivel();
+      if (perdida || n == ErrorNativo::Sintaxis || n == ErrorNativo::ObjetoInexistente ||
+          n == ErrorNativo::ColumnaInexistente || n == ErrorNativo::Bloqueo || n == ErrorNativo::ConexionPerdida ||
+          n == 195)
         return false;
     }
+    return true;
+  }
 
-    void SincronizaNivel() {
-        if (db_ && nivel_ > 0 && sqlite3_get_autocommit(db_)) nivel_ = 0;
-    }
-
-    // Runs the statements of a batch; returns False when the batch must stop.
-    bool Lote(const QList<Dialecto::SentenciaLote>& sentencias, const QList<Variant>* parametros, long* afectados,
-              Recordset* resultado, bool* lleno, QList<ErrorDB>& errores, int profundidad) {
-        for (const Dialecto::SentenciaLote& sl : sentencias) {
-            const QString& s = sl.texto;
-            const SentenciaTraducida t = dialecto_.Traduce(sl, nivel_);
-            if (t.errorNativo) {
-                errores.append(ErrorDeTraduccion(t));
-                if (t.detieneLote) return false;
-                continue;
-            }
-            switch (t.clase) {
-            case ClaseSentencia::NadaQueHacer: break;
-            case ClaseSentencia::Begin:
-                if (nivel_ == 0) {
-                    if (!Orden("BEGIN IMMEDIATE", errores))
-                        return false;   // never run the rest outside the transaction it asked for
-                }
-                ++nivel_;
-                break;
-            case ClaseSentencia::Commit:
-                if (nivel_ == 0) {
-                    errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::CommitSinTransaccion,
-                                           QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."),
-                                           kFuente, QStringLiteral("25000")});
-                    break;
-                }
-                if (nivel_ > 1) {
-                    --nivel_;
-                    break;
-                }
-                if (!Orden("COMMIT", errores)) {
-                    SincronizaNivel();
-                    return false;
-                }
-                nivel_ = 0;
-                break;
-            case ClaseSentencia::Rollback:
-                if (nivel_ == 0) {
-                    errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::RollbackSinTransaccion,
-                                           QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."),
-                                           kFuente, QStringLiteral("25000")});
-                    break;
-                }
-                if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                nivel_ = 0;
-                break;
-            case ClaseSentencia::Si: {
-                if (t.actualizaPrimero && profundidad < 8) {
-                    const QList<Dialecto::SentenciaLote> cuerpo = Dialecto::PreparaLote(t.cuerpo);
-                    const SentenciaTraducida u = cuerpo.size() == 1 ? dialecto_.Traduce(cuerpo[0], nivel_) : SentenciaTraducida{};
-                    if (cuerpo.size() == 1 && !u.errorNativo && u.clase == ClaseSentencia::Comun) {
-                        long tocadas = 0;
-                        const int antes = int(errores.size());
-                        if (!Comun(cuerpo[0].texto, u, nullptr, &tocadas, resultado, lleno, errores)) return false;
-                        if (afectados) *afectados += tocadas;
-                        if (int(errores.size()) == antes && tocadas == 0 && !t.cuerpoSino.isEmpty() &&
-                            !Lote(Dialecto::PreparaLote(t.cuerpoSino), nullptr, afectados, resultado, lleno, errores,
-                                  profundidad + 1))
-                            return false;
-                        break;
-                    }
-                    // The UPDATE alone would not run as written (a refused value...): the condition decides.
-                    SentenciaTraducida c = dialecto_.Traduce(t.condicion, nivel_);
-                    if (c.errorNativo) {
-                        errores.append(ErrorDeTraduccion(c));
-                        return false;
-                    }
-                    Recordset cond;
-                    bool condLleno = false;
-                    const bool leida = c.sqlConMarcas.isEmpty()
-                                           ? Corrida(c.sql, nullptr, {}, nullptr, &cond, &condLleno, errores)
-                                           : CorridaPreparada(c, nullptr, &cond, &condLleno, errores);
-                    if (!leida) return false;
-                    const bool si = cond.RecordCount() > 0 && cond.Fields(0).Value().ToLong() == 1;
-                    const QString rama = si ? t.cuerpo : t.cuerpoSino;
-                    if (!rama.isEmpty() &&
-                        !Lote(Dialecto::PreparaLote(rama), nullptr, afectados, resultado, lleno, errores, profundidad + 1))
-                        return false;
-                    break;
-                }
-                Recordset cond;
-                bool condLleno = false;
-                const bool leida = t.sqlConMarcas.isEmpty()
-                                       ? Corrida(t.sql, nullptr, {}, nullptr, &cond, &condLleno, errores)
-                                       : CorridaPreparada(t, nullptr, &cond, &condLleno, errores);
-                if (!leida) return false;
-                const bool si = cond.RecordCount() > 0 && cond.Fields(0).Value().ToLong() == 1;
-                const QString cuerpo = si ? t.cuerpo : t.cuerpoSino;
-                if (!cuerpo.isEmpty() && profundidad < 8 &&
-                    !Lote(Dialecto::PreparaLote(cuerpo), nullptr, afectados, resultado, lleno, errores, profundidad + 1))
-                    return false;
-                break;
-            }
-            case ClaseSentencia::Comun:
-                if (!Comun(s, t, parametros, afectados, resultado, lleno, errores)) return false;
-                break;
-            }
+  void Enlaza(sqlite3_stmt* st, const QList<Variant>& p, const QHash<int, TipoColumnaDialecto>& tipos,
+              QList<ErrorDB>& errores, bool* ok) {
+    for (int i = 0; i < p.size(); ++i) {
+      const Variant& v = p[i];
+      const TipoColumnaDialecto tc = tipos.value(i);
+      const int k = i + 1;
+      if (v.IsNull() || v.IsEmpty()) {
+        sqlite3_bind_null(st, k);
+        continue;
+      }
+      if (tc.clase == TipoColumnaDialecto::Fecha || tc.clase == TipoColumnaDialecto::FechaHora || v.IsDate()) {
+        const bool conHora =
+            tc.clase == TipoColumnaDialecto::FechaHora ||
+            (tc.clase != TipoColumnaDialecto::Fecha && v.IsDate() && v.ToDateSerial() != std::floor(v.ToDateSerial()));
+        if (v.IsString() && v.ToString().trimmed().isEmpty()) {
+          sqlite3_bind_null(st, k);
+          continue;
         }
-        return true;
-    }
-
-    // Runs a translated ordinary statement; returns False when the batch must stop.
-    bool Comun(const QString& s, const SentenciaTraducida& t, const QList<Variant>* parametros, long* afectados,
-               Recordset* resultado, bool* lleno, QList<ErrorDB>& errores) {
-        const int antes = int(errores.size());
-        const QStringView sv = QStringView(s).trimmed();
-        const bool ddl = sv.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
-                         sv.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive) ||
-                         sv.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
-        // A marked statement has no "?" of the caller's (those are never marked): its own literals are
-        // its values, whatever list the caller passed.
-        importes_ = &t.columnasImporte;
-        const bool ok = !t.sqlConMarcas.isEmpty()
-                            ? CorridaPreparada(t, afectados, resultado, lleno, errores)
-                            : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
-        importes_ = nullptr;
-        if (ddl) {
-            tablas_.clear();
-            dialecto_.OlvidaPlantillas();
+        const QString iso = TiposDB::FechaAISO(v, conHora || tc.clase == TipoColumnaDialecto::FechaHora);
+        if (iso.isEmpty()) {
+          errores.append(
+              ErrorDB{ErrorDBNumero::ErrorComando, 241,
+                      QStringLiteral("Conversion failed when converting date and/or time from character string ('%1').")
+                          .arg(v.ToString()),
+                      kFuente, QStringLiteral("22007")});
+          *ok = false;
+          return;
         }
+        const QByteArray b = iso.toUtf8();
+        sqlite3_bind_text(st, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        continue;
+      }
+      switch (v.VarType()) {
+        case vbBoolean:
+          sqlite3_bind_int(st, k, v.ToBool() ? 1 : 0);
+          break;
+        case vbInteger:
+        case vbLong:
+          sqlite3_bind_int64(st, k, v.ToLong());
+          break;
+        case vbDouble:
+          sqlite3_bind_double(st, k, v.ToDouble());
+          break;
+        case vbCurrency: {
+          const Currency c = v.ToCurrency();
+          if (c.Crudo() % Currency::Escala == 0)
+            sqlite3_bind_int64(st, k, c.Crudo() / Currency::Escala);
+          else
+            sqlite3_bind_double(st, k, c.ToDouble());
+          break;
+        }
+        case vbBytes: {
+          const QByteArray b = v.ToBytes();
+          sqlite3_bind_blob(st, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const QString s = v.ToString();
+          if (tc.clase == TipoColumnaDialecto::Texto && tc.largo > 0) {
+            QString sin = s;
+            while (sin.endsWith(u' ')) sin.chop(1);
+            if (sin.size() > tc.largo) {
+              errores.append(ErrorDB{ErrorDBNumero::ErrorIntegridad, ErrorNativo::TextoTruncado,
+                                     QStringLiteral("String or binary data would be truncated."), kFuente,
+                                     QStringLiteral("22001")});
+              *ok = false;
+              return;
+            }
+          }
+          const QByteArray b = s.toUtf8();
+          sqlite3_bind_text(st, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+          break;
+        }
+      }
+    }
+  }
+
+  // Prepares and runs one SQLite statement (several when the text holds several, as schema DDL may).
+  bool Corrida(const QString& sql, const QList<Variant>* parametros, const QHash<int, TipoColumnaDialecto>& tipos,
+               long* afectados, Recordset* resultado, bool* lleno, QList<ErrorDB>& errores) {
+    const QByteArray texto = sql.toUtf8();
+    const char* resto = texto.constData();
+    while (resto && *resto) {
+      sqlite3_stmt* st = nullptr;
+      const char* cola = nullptr;
+      int rc = sqlite3_prepare_v3(db_, resto, -1, 0, &st, &cola);
+      if (rc != SQLITE_OK) {
+        errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+        return false;
+      }
+      resto = cola;
+      if (!st) continue;  // blank tail
+      if (parametros) {
+        bool ok = true;
+        Enlaza(st, *parametros, tipos, errores, &ok);
         if (!ok) {
-            const long n = errores.size() > antes ? errores[antes].NativeError : 0;
-            const bool perdida = nivel_ > 0 && sqlite3_get_autocommit(db_);
-            SincronizaNivel();
-            if (perdida || n == ErrorNativo::Sintaxis || n == ErrorNativo::ObjetoInexistente ||
-                n == ErrorNativo::ColumnaInexistente || n == ErrorNativo::Bloqueo ||
-                n == ErrorNativo::ConexionPerdida || n == 195)
-                return false;
+          sqlite3_finalize(st);
+          return false;
         }
-        return true;
+      }
+      const bool ok = Paso(st, sql, afectados, resultado, lleno, errores);
+      sqlite3_finalize(st);
+      if (!ok) return false;
     }
+    return true;
+  }
 
-    void Enlaza(sqlite3_stmt* st, const QList<Variant>& p, const QHash<int, TipoColumnaDialecto>& tipos,
-                QList<ErrorDB>& errores, bool* ok) {
-        for (int i = 0; i < p.size(); ++i) {
-            const Variant& v = p[i];
-            const TipoColumnaDialecto tc = tipos.value(i);
-            const int k = i + 1;
-            if (v.IsNull() || v.IsEmpty()) {
-                sqlite3_bind_null(st, k);
-                continue;
-            }
-            if (tc.clase == TipoColumnaDialecto::Fecha || tc.clase == TipoColumnaDialecto::FechaHora ||
-                v.IsDate()) {
-                const bool conHora = tc.clase == TipoColumnaDialecto::FechaHora ||
-                                     (tc.clase != TipoColumnaDialecto::Fecha && v.IsDate() &&
-                                      v.ToDateSerial() != std::floor(v.ToDateSerial()));
-                if (v.IsString() && v.ToString().trimmed().isEmpty()) {
-                    sqlite3_bind_null(st, k);
-                    continue;
-                }
-                const QString iso = TiposDB::FechaAISO(v, conHora || tc.clase == TipoColumnaDialecto::FechaHora);
-                if (iso.isEmpty()) {
-                    errores.append(ErrorDB{ErrorDBNumero::ErrorComando, 241,
-                                           QStringLiteral("Conversion failed when converting date and/or time from character string ('%1').")
-                                               .arg(v.ToString()),
-                                           kFuente, QStringLiteral("22007")});
-                    *ok = false;
-                    return;
-                }
-                const QByteArray b = iso.toUtf8();
-                sqlite3_bind_text(st, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                continue;
-            }
-            switch (v.VarType()) {
-            case vbBoolean: sqlite3_bind_int(st, k, v.ToBool() ? 1 : 0); break;
-            case vbInteger:
-            case vbLong: sqlite3_bind_int64(st, k, v.ToLong()); break;
-            case vbDouble: sqlite3_bind_double(st, k, v.ToDouble()); break;
-            case vbCurrency: {
-                const Currency c = v.ToCurrency();
-                if (c.Crudo() % Currency::Escala == 0) sqlite3_bind_int64(st, k, c.Crudo() / Currency::Escala);
-                else sqlite3_bind_double(st, k, c.ToDouble());
-                break;
-            }
-            case vbBytes: {
-                const QByteArray b = v.ToBytes();
-                sqlite3_bind_blob(st, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString s = v.ToString();
-                if (tc.clase == TipoColumnaDialecto::Texto && tc.largo > 0) {
-                    QString sin = s;
-                    while (sin.endsWith(u' ')) sin.chop(1);
-                    if (sin.size() > tc.largo) {
-                        errores.append(ErrorDB{ErrorDBNumero::ErrorIntegridad, ErrorNativo::TextoTruncado,
-                                               QStringLiteral("String or binary data would be truncated."), kFuente,
-                                               QStringLiteral("22001")});
-                        *ok = false;
-                        return;
-                    }
-                }
-                const QByteArray b = s.toUtf8();
-                sqlite3_bind_text(st, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
+  // A statement of a known shape: kept prepared, its literals bound.
+  bool CorridaPreparada(const SentenciaTraducida& t, long* afectados, Recordset* resultado, bool* lleno,
+                        QList<ErrorDB>& errores) {
+    sqlite3_stmt* st = preparadas_.value(t.sqlConMarcas);
+    if (!st) {
+      if (preparadas_.size() > 500) OlvidaPreparadas();
+      const QByteArray texto = t.sqlConMarcas.toUtf8();
+      const int rc =
+          sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+      if (rc != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+        return false;
+      }
+      preparadas_.insert(t.sqlConMarcas, st);
+    }
+    // The texts stay here until the statement is reset and its bindings cleared: SQLite reads
+    // them in place instead of copying each one.
+    QVarLengthArray<QByteArray, 16> textos;
+    for (int i = 0; i < t.literales.size(); ++i) {
+      const auto& v = t.literales[i];
+      switch (v.tipo) {
+        case SentenciaTraducida::Literal::Texto: {
+          textos.append(v.texto.toUtf8());
+          const QByteArray& b = textos.back();
+          sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
+          break;
         }
+        case SentenciaTraducida::Literal::Entero:
+          sqlite3_bind_int64(st, i + 1, v.entero);
+          break;
+        case SentenciaTraducida::Literal::Real:
+          sqlite3_bind_double(st, i + 1, v.real);
+          break;
+        case SentenciaTraducida::Literal::Nulo:
+          sqlite3_bind_null(st, i + 1);
+          break;
+      }
     }
+    const bool ok = Paso(st, t.sql, afectados, resultado, lleno, errores);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+  }
 
-    // Prepares and runs one SQLite statement (several when the text holds several, as schema DDL may).
-    bool Corrida(const QString& sql, const QList<Variant>* parametros, const QHash<int, TipoColumnaDialecto>& tipos,
-                 long* afectados, Recordset* resultado, bool* lleno, QList<ErrorDB>& errores) {
-        const QByteArray texto = sql.toUtf8();
-        const char* resto = texto.constData();
-        while (resto && *resto) {
-            sqlite3_stmt* st = nullptr;
-            const char* cola = nullptr;
-            int rc = sqlite3_prepare_v3(db_, resto, -1, 0, &st, &cola);
-            if (rc != SQLITE_OK) {
-                errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
-                return false;
-            }
-            resto = cola;
-            if (!st) continue;   // blank tail
-            if (parametros) {
-                bool ok = true;
-                Enlaza(st, *parametros, tipos, errores, &ok);
-                if (!ok) {
-                    sqlite3_finalize(st);
-                    return false;
-                }
-            }
-            const bool ok = Paso(st, sql, afectados, resultado, lleno, errores);
-            sqlite3_finalize(st);
-            if (!ok) return false;
+  // BEGIN IMMEDIATE / COMMIT, kept prepared.
+  bool Orden(const char* sql, QList<ErrorDB>& errores) {
+    const QString clave = QString::fromLatin1(sql);
+    sqlite3_stmt* st = preparadas_.value(clave);
+    if (!st) {
+      const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+      if (rc != SQLITE_OK) {
+        errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+        return false;
+      }
+      preparadas_.insert(clave, st);
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+      errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+      return false;
+    }
+    return true;
+  }
+
+  void OlvidaPreparadas() {
+    for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+    preparadas_.clear();
+  }
+
+  // Steps a prepared statement to its end, reading its rows when asked.
+  bool Paso(sqlite3_stmt* st, const QString& sql, long* afectados, Recordset* resultado, bool* lleno,
+            QList<ErrorDB>& errores) {
+    int rc;
+    const int ncol = sqlite3_column_count(st);
+    const bool lee = ncol > 0 && resultado && !*lleno;
+    std::vector<ColumnaRS> columnas;
+    std::vector<std::vector<Variant>> filas;
+    std::vector<bool> declarada;
+    if (lee) {
+      columnas.resize(size_t(ncol));
+      declarada.resize(size_t(ncol));
+      for (int c = 0; c < ncol; ++c) {
+        ColumnaRS& col = columnas[size_t(c)];
+        col.Nombre = QString::fromUtf8(sqlite3_column_name(st, c));
+        const char* decl = sqlite3_column_decltype(st, c);
+        declarada[size_t(c)] = decl != nullptr;
+        if (decl) {
+          TiposDB::DesdeDeclarado(QString::fromUtf8(decl), &col.Tipo, &col.Tamanio, &col.Precision, &col.Escala);
+        } else if (importes_ && importes_->contains(c)) {
+          // An amount the statement computed (SUM of an amount column...): Currency.
+          col.Tipo = TipoCampo::adCurrency;
+          col.Tamanio = 8;
+          col.Precision = 19;
+          col.Escala = 4;
+          declarada[size_t(c)] = true;
+        } else {
+          col.Tipo = TipoCampo::adVariant;
         }
-        return true;
+        if (const char* t = sqlite3_column_table_name(st, c)) col.TablaBase = QString::fromUtf8(t);
+        if (const char* o = sqlite3_column_origin_name(st, c)) col.ColumnaBase = QString::fromUtf8(o);
+      }
     }
+    for (;;) {
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) {
+        if (!lee) continue;
+        std::vector<Variant> fila(static_cast<size_t>(ncol));
+        for (int c = 0; c < ncol; ++c) fila[size_t(c)] = Valor(st, c, columnas[size_t(c)], declarada[size_t(c)]);
+        filas.push_back(std::move(fila));
+        continue;
+      }
+      break;
+    }
+    if (rc != SQLITE_DONE) {
+      errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+      return false;
+    }
+    if (afectados && !sqlite3_stmt_readonly(st) && ncol == 0) *afectados += long(sqlite3_changes(db_));
+    if (lee) {
+      TiposDeCalculadas(columnas, filas, declarada);
+      resultado->Carga(std::move(columnas), std::move(filas), sql);
+      *lleno = true;
+    }
+    return true;
+  }
 
-    // A statement of a known shape: kept prepared, its literals bound.
-    bool CorridaPreparada(const SentenciaTraducida& t, long* afectados, Recordset* resultado, bool* lleno,
-                          QList<ErrorDB>& errores) {
-        sqlite3_stmt* st = preparadas_.value(t.sqlConMarcas);
-        if (!st) {
-            if (preparadas_.size() > 500) OlvidaPreparadas();
-            const QByteArray texto = t.sqlConMarcas.toUtf8();
-            const int rc = sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-            if (rc != SQLITE_OK || !st) {
-                sqlite3_finalize(st);
-                errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
-                return false;
-            }
-            preparadas_.insert(t.sqlConMarcas, st);
+  static Variant Valor(sqlite3_stmt* st, int c, const ColumnaRS& col, bool declarada) {
+    Variant crudo;
+    switch (sqlite3_column_type(st, c)) {
+      case SQLITE_NULL:
+        return Variant::Null();
+      case SQLITE_INTEGER:
+        crudo = Variant((long long)sqlite3_column_int64(st, c));
+        break;
+      case SQLITE_FLOAT:
+        crudo = Variant(sqlite3_column_double(st, c));
+        break;
+      case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, c));
+        crudo = Variant(QByteArray(p, sqlite3_column_bytes(st, c)));
+        break;
+      }
+      default:
+        crudo = Variant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+        break;
+    }
+    if (!declarada) return crudo;
+    return TiposDB::Convierte(crudo, col.Tipo, col.Escala);
+  }
+
+  // Computed columns: the type their values show; ISO date texts read as dates.
+  static void TiposDeCalculadas(std::vector<ColumnaRS>& columnas, std::vector<std::vector<Variant>>& filas,
+                                const std::vector<bool>& declarada) {
+    for (size_t c = 0; c < columnas.size(); ++c) {
+      if (declarada[c]) continue;
+      bool todoFecha = true, hayTexto = false, hayReal = false, hayEntero = false, hayBytes = false;
+      long largo = 0;
+      for (auto& f : filas) {
+        const Variant& v = f[c];
+        if (v.IsNull()) continue;
+        if (v.IsString()) {
+          hayTexto = true;
+          largo = std::max<long>(largo, long(v.SiTexto()->size()));
+          if (todoFecha && !TiposDB::EsTextoFechaISO(*v.SiTexto())) todoFecha = false;
+        } else {
+          todoFecha = false;
+          if (v.IsBytes())
+            hayBytes = true;
+          else if (v.VarType() == vbDouble)
+            hayReal = true;
+          else
+            hayEntero = true;
         }
-        // The texts stay here until the statement is reset and its bindings cleared: SQLite reads
-        // them in place instead of copying each one.
-        QVarLengthArray<QByteArray, 16> textos;
-        for (int i = 0; i < t.literales.size(); ++i) {
-            const auto& v = t.literales[i];
-            switch (v.tipo) {
-            case SentenciaTraducida::Literal::Texto: {
-                textos.append(v.texto.toUtf8());
-                const QByteArray& b = textos.back();
-                sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
-                break;
-            }
-            case SentenciaTraducida::Literal::Entero: sqlite3_bind_int64(st, i + 1, v.entero); break;
-            case SentenciaTraducida::Literal::Real: sqlite3_bind_double(st, i + 1, v.real); break;
-            case SentenciaTraducida::Literal::Nulo: sqlite3_bind_null(st, i + 1); break;
-            }
+      }
+      ColumnaRS& col = columnas[c];
+      if (hayTexto && todoFecha) {
+        col.Tipo = TipoCampo::adDBTimeStamp;
+        col.Tamanio = 16;
+        for (auto& f : filas)
+          if (!f[c].IsNull()) f[c] = TiposDB::FechaDesdeISO(*f[c].SiTexto());
+      } else if (hayTexto) {
+        col.Tipo = TipoCampo::adVarChar;
+        col.Tamanio = std::max<long>(largo, 1);
+      } else if (hayBytes) {
+        col.Tipo = TipoCampo::adLongVarBinary;
+        col.Tamanio = 2147483647;
+      } else if (hayReal) {
+        col.Tipo = TipoCampo::adDouble;
+        col.Tamanio = 8;
+      } else if (hayEntero) {
+        col.Tipo = TipoCampo::adInteger;
+        col.Tamanio = 4;
+      } else {
+        col.Tipo = TipoCampo::adVarChar;
+        col.Tamanio = 1;
+      }
+    }
+  }
+
+  // SQLite's error to the server's native number and text.
+  ErrorDB Mapea(int rc, const QString& msg) const {
+    ErrorDB e;
+    e.Source = kFuente;
+    e.Number = ErrorDBNumero::ErrorComando;
+    e.SQLState = QStringLiteral("HY000");
+    e.Description = msg;
+    e.NativeError = 50000 + (rc & 0xFF);
+    static const QRegularExpression nativo(QStringLiteral(R"(^E(\d+):(.*)$)"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    if (auto m = nativo.match(msg); m.hasMatch()) {  // raised by our own functions
+      e.NativeError = m.captured(1).toLong();
+      e.Description = m.captured(2);
+      e.SQLState = e.NativeError == 241 ? QStringLiteral("22007") : QStringLiteral("22018");
+      return e;
+    }
+    const int base = rc & 0xFF;
+    if (base == SQLITE_CONSTRAINT) {
+      e.Number = ErrorDBNumero::ErrorIntegridad;
+      e.SQLState = QStringLiteral("23000");
+      const QString cuerpo = msg.section(u':', 1).trimmed();
+      if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        QStringList cols;
+        QString tabla;
+        for (const QString& p : cuerpo.split(u',')) {
+          tabla = p.trimmed().section(u'.', 0, 0);
+          cols << p.trimmed().section(u'.', 1);
         }
-        const bool ok = Paso(st, t.sql, afectados, resultado, lleno, errores);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        return ok;
-    }
-
-    // BEGIN IMMEDIATE / COMMIT, kept prepared.
-    bool Orden(const char* sql, QList<ErrorDB>& errores) {
-        const QString clave = QString::fromLatin1(sql);
-        sqlite3_stmt* st = preparadas_.value(clave);
-        if (!st) {
-            const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-            if (rc != SQLITE_OK) {
-                errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
-                return false;
-            }
-            preparadas_.insert(clave, st);
-        }
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) {
-            errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
-            return false;
-        }
-        return true;
-    }
-
-    void OlvidaPreparadas() {
-        for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
-        preparadas_.clear();
-    }
-
-    // Steps a prepared statement to its end, reading its rows when asked.
-    bool Paso(sqlite3_stmt* st, const QString& sql, long* afectados, Recordset* resultado, bool* lleno,
-              QList<ErrorDB>& errores) {
-        int rc;
-            const int ncol = sqlite3_column_count(st);
-            const bool lee = ncol > 0 && resultado && !*lleno;
-            std::vector<ColumnaRS> columnas;
-            std::vector<std::vector<Variant>> filas;
-            std::vector<bool> declarada;
-            if (lee) {
-                columnas.resize(size_t(ncol));
-                declarada.resize(size_t(ncol));
-                for (int c = 0; c < ncol; ++c) {
-                    ColumnaRS& col = columnas[size_t(c)];
-                    col.Nombre = QString::fromUtf8(sqlite3_column_name(st, c));
-                    const char* decl = sqlite3_column_decltype(st, c);
-                    declarada[size_t(c)] = decl != nullptr;
-                    if (decl) {
-                        TiposDB::DesdeDeclarado(QString::fromUtf8(decl), &col.Tipo, &col.Tamanio, &col.Precision, &col.Escala);
-                    } else if (importes_ && importes_->contains(c)) {
-                        // An amount the statement computed (SUM of an amount column...): Currency.
-                        col.Tipo = TipoCampo::adCurrency;
-                        col.Tamanio = 8;
-                        col.Precision = 19;
-                        col.Escala = 4;
-                        declarada[size_t(c)] = true;
-                    } else {
-                        col.Tipo = TipoCampo::adVariant;
-                    }
-                    if (const char* t = sqlite3_column_table_name(st, c)) col.TablaBase = QString::fromUtf8(t);
-                    if (const char* o = sqlite3_column_origin_name(st, c)) col.ColumnaBase = QString::fromUtf8(o);
-                }
-            }
-            for (;;) {
-                rc = sqlite3_step(st);
-                if (rc == SQLITE_ROW) {
-                    if (!lee) continue;
-                    std::vector<Variant> fila(static_cast<size_t>(ncol));
-                    for (int c = 0; c < ncol; ++c) fila[size_t(c)] = Valor(st, c, columnas[size_t(c)], declarada[size_t(c)]);
-                    filas.push_back(std::move(fila));
-                    continue;
-                }
-                break;
-            }
-            if (rc != SQLITE_DONE) {
-                errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
-                return false;
-            }
-            if (afectados && !sqlite3_stmt_readonly(st) && ncol == 0) *afectados += long(sqlite3_changes(db_));
-            if (lee) {
-                TiposDeCalculadas(columnas, filas, declarada);
-                resultado->Carga(std::move(columnas), std::move(filas), sql);
-                *lleno = true;
-            }
-            return true;
-    }
-
-
-    static Variant Valor(sqlite3_stmt* st, int c, const ColumnaRS& col, bool declarada) {
-        Variant crudo;
-        switch (sqlite3_column_type(st, c)) {
-        case SQLITE_NULL: return Variant::Null();
-        case SQLITE_INTEGER: crudo = Variant((long long)sqlite3_column_int64(st, c)); break;
-        case SQLITE_FLOAT: crudo = Variant(sqlite3_column_double(st, c)); break;
-        case SQLITE_BLOB: {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(st, c));
-            crudo = Variant(QByteArray(p, sqlite3_column_bytes(st, c)));
+        QString nombre;
+        for (const auto& [n, c] : IndicesUnicos(tabla)) {
+          QStringList a = c, b = cols;
+          for (auto& x : a) x = x.toUpper();
+          for (auto& x : b) x = x.toUpper();
+          a.sort();
+          b.sort();
+          if (a == b) {
+            nombre = n;
             break;
+          }
         }
-        default:
-            crudo = Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                              sqlite3_column_bytes(st, c)));
-            break;
-        }
-        if (!declarada) return crudo;
-        return TiposDB::Convierte(crudo, col.Tipo, col.Escala);
-    }
-
-    // Computed columns: the type their values show; ISO date texts read as dates.
-    static void TiposDeCalculadas(std::vector<ColumnaRS>& columnas, std::vector<std::vector<Variant>>& filas,
-                                  const std::vector<bool>& declarada) {
-        for (size_t c = 0; c < columnas.size(); ++c) {
-            if (declarada[c]) continue;
-            bool todoFecha = true, hayTexto = false, hayReal = false, hayEntero = false, hayBytes = false;
-            long largo = 0;
-            for (auto& f : filas) {
-                const Variant& v = f[c];
-                if (v.IsNull()) continue;
-                if (v.IsString()) {
-                    hayTexto = true;
-                    largo = std::max<long>(largo, long(v.SiTexto()->size()));
-                    if (todoFecha && !TiposDB::EsTextoFechaISO(*v.SiTexto())) todoFecha = false;
-                } else {
-                    todoFecha = false;
-                    if (v.IsBytes()) hayBytes = true;
-                    else if (v.VarType() == vbDouble) hayReal = true;
-                    else hayEntero = true;
-                }
-            }
-            ColumnaRS& col = columnas[c];
-            if (hayTexto && todoFecha) {
-                col.Tipo = TipoCampo::adDBTimeStamp;
-                col.Tamanio = 16;
-                for (auto& f : filas)
-                    if (!f[c].IsNull()) f[c] = TiposDB::FechaDesdeISO(*f[c].SiTexto());
-            } else if (hayTexto) {
-                col.Tipo = TipoCampo::adVarChar;
-                col.Tamanio = std::max<long>(largo, 1);
-            } else if (hayBytes) {
-                col.Tipo = TipoCampo::adLongVarBinary;
-                col.Tamanio = 2147483647;
-            } else if (hayReal) {
-                col.Tipo = TipoCampo::adDouble;
-                col.Tamanio = 8;
-            } else if (hayEntero) {
-                col.Tipo = TipoCampo::adInteger;
-                col.Tamanio = 4;
-            } else {
-                col.Tipo = TipoCampo::adVarChar;
-                col.Tamanio = 1;
-            }
-        }
-    }
-
-    // SQLite's error to the server's native number and text.
-    ErrorDB Mapea(int rc, const QString& msg) const {
-        ErrorDB e;
-        e.Source = kFuente;
-        e.Number = ErrorDBNumero::ErrorComando;
-        e.SQLState = QStringLiteral("HY000");
-        e.Description = msg;
-        e.NativeError = 50000 + (rc & 0xFF);
-        static const QRegularExpression nativo(QStringLiteral(R"(^E(\d+):(.*)$)"), QRegularExpression::DotMatchesEverythingOption);
-        if (auto m = nativo.match(msg); m.hasMatch()) {   // raised by our own functions
-            e.NativeError = m.captured(1).toLong();
-            e.Description = m.captured(2);
-            e.SQLState = e.NativeError == 241 ? QStringLiteral("22007") : QStringLiteral("22018");
-            return e;
-        }
-        const int base = rc & 0xFF;
-        if (base == SQLITE_CONSTRAINT) {
-            e.Number = ErrorDBNumero::ErrorIntegridad;
-            e.SQLState = QStringLiteral("23000");
-            const QString cuerpo = msg.section(u':', 1).trimmed();
-            if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
-                QStringList cols;
-                QString tabla;
-                for (const QString& p : cuerpo.split(u',')) {
-                    tabla = p.trimmed().section(u'.', 0, 0);
-                    cols << p.trimmed().section(u'.', 1);
-                }
-                QString nombre;
-                for (const auto& [n, c] : IndicesUnicos(tabla)) {
-                    QStringList a = c, b = cols;
-                    for (auto& x : a) x = x.toUpper();
-                    for (auto& x : b) x = x.toUpper();
-                    a.sort();
-                    b.sort();
-                    if (a == b) {
-                        nombre = n;
-                        break;
-                    }
-                }
-                if (nombre.isEmpty()) nombre = QStringLiteral("PK_") + tabla;   // INTEGER PRIMARY KEY
-                const bool constraint = nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive) ||
-                                        nombre.startsWith(QLatin1String("UK_"), Qt::CaseInsensitive) ||
-                                        nombre.startsWith(QLatin1String("UQ_"), Qt::CaseInsensitive);
-                if (constraint) {
-                    e.NativeError = ErrorNativo::ClaveDuplicada;
-                    e.Description = QStringLiteral("Violation of %1 constraint '%2'. Cannot insert duplicate key in object 'dbo.%3'.")
-                                        .arg(nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive)
-                                                 ? QStringLiteral("PRIMARY KEY")
-                                                 : QStringLiteral("UNIQUE KEY"),
-                                             nombre, tabla);
-                } else {
-                    e.NativeError = ErrorNativo::IndiceUnicoDuplicado;
-                    e.Description = QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.")
-                                        .arg(tabla, nombre);
-                }
-                return e;
-            }
-            if (rc == SQLITE_CONSTRAINT_NOTNULL) {
-                e.NativeError = ErrorNativo::NuloNoPermitido;
-                e.Description = QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls.")
-                                    .arg(cuerpo.section(u'.', 1), cuerpo.section(u'.', 0, 0));
-                return e;
-            }
-            e.NativeError = ErrorNativo::ClaveForanea;
-            e.Description = rc == SQLITE_CONSTRAINT_CHECK
-                                ? QStringLiteral("The statement conflicted with the CHECK constraint '%1'.").arg(cuerpo)
-                                : QStringLiteral("The statement conflicted with the FOREIGN KEY constraint.");
-            return e;
-        }
-        if (base == SQLITE_BUSY || base == SQLITE_LOCKED) {
-            e.NativeError = ErrorNativo::Bloqueo;
-            e.SQLState = QStringLiteral("40001");
-            e.Description = QStringLiteral("La base de datos está ocupada por otro puesto y no se liberó a tiempo (%1).").arg(msg);
-            return e;
-        }
-        if (base == SQLITE_IOERR || base == SQLITE_CANTOPEN || base == SQLITE_NOTADB || base == SQLITE_CORRUPT) {
-            e.NativeError = ErrorNativo::ConexionPerdida;
-            e.Number = ErrorDBNumero::ErrorProveedor;
-            e.SQLState = QStringLiteral("08S01");
-            e.Description = QStringLiteral("Se perdió el acceso al archivo de la base de datos (%1).").arg(msg);
-            return e;
-        }
-        if (base == SQLITE_FULL) {
-            e.NativeError = 1105;
-            e.Description = QStringLiteral("No queda espacio para la base de datos (%1).").arg(msg);
-            return e;
-        }
-        if (msg.startsWith(QLatin1String("no such table:")) || msg.startsWith(QLatin1String("no such view:"))) {
-            e.NativeError = ErrorNativo::ObjetoInexistente;
-            e.SQLState = QStringLiteral("42S02");
-            e.Description = QStringLiteral("Invalid object name '%1'.").arg(msg.section(u':', 1).trimmed());
-        } else if (msg.startsWith(QLatin1String("no such column:"))) {
-            e.NativeError = ErrorNativo::ColumnaInexistente;
-            e.SQLState = QStringLiteral("42S22");
-            e.Description = QStringLiteral("Invalid column name '%1'.").arg(msg.section(u':', 1).trimmed());
-        } else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input"))) {
-            e.NativeError = ErrorNativo::Sintaxis;
-            e.SQLState = QStringLiteral("42000");
-            static const QRegularExpression cerca(QStringLiteral("near \"(.*)\""));
-            const auto m = cerca.match(msg);
-            e.Description = m.hasMatch() ? QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1))
-                                         : QStringLiteral("Incorrect syntax near the end of the statement.");
-        } else if (msg.startsWith(QLatin1String("no such function:"))) {
-            e.NativeError = 195;
-            e.SQLState = QStringLiteral("42000");
-            e.Description = QStringLiteral("'%1' is not a recognized built-in function name.").arg(msg.section(u':', 1).trimmed());
-        } else if (msg.contains(QLatin1String("values for")) && msg.contains(QLatin1String("columns"))) {
-            e.NativeError = 110;
-            e.SQLState = QStringLiteral("21S01");
-            e.Description = QStringLiteral("There are fewer columns in the INSERT statement than values specified in the VALUES clause.");
-        } else if (msg.startsWith(QLatin1String("ambiguous column name:"))) {
-            e.NativeError = 209;
-            e.Description = QStringLiteral("Ambiguous column name '%1'.").arg(msg.section(u':', 1).trimmed());
-        } else if (msg.contains(QLatin1String("already exists"))) {
-            e.NativeError = 2714;
-            e.Description = QStringLiteral("There is already an object named %1 in the database.").arg(msg);
+        if (nombre.isEmpty()) nombre = QStringLiteral("PK_") + tabla;  // INTEGER PRIMARY KEY
+        const bool constraint = nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive) ||
+                                nombre.startsWith(QLatin1String("UK_"), Qt::CaseInsensitive) ||
+                                nombre.startsWith(QLatin1String("UQ_"), Qt::CaseInsensitive);
+        if (constraint) {
+          e.NativeError = ErrorNativo::ClaveDuplicada;
+          e.Description =
+              QStringLiteral("Violation of %1 constraint '%2'. Cannot insert duplicate key in object 'dbo.%3'.")
+                  .arg(nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive) ? QStringLiteral("PRIMARY KEY")
+                                                                                    : QStringLiteral("UNIQUE KEY"),
+                       nombre, tabla);
+        } else {
+          e.NativeError = ErrorNativo::IndiceUnicoDuplicado;
+          e.Description = QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.")
+                              .arg(tabla, nombre);
         }
         return e;
+      }
+      if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+        e.NativeError = ErrorNativo::NuloNoPermitido;
+        e.Description =
+            QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls.")
+                .arg(cuerpo.section(u'.', 1), cuerpo.section(u'.', 0, 0));
+        return e;
+      }
+      e.NativeError = ErrorNativo::ClaveForanea;
+      e.Description = rc == SQLITE_CONSTRAINT_CHECK
+                          ? QStringLiteral("The statement conflicted with the CHECK constraint '%1'.").arg(cuerpo)
+                          : QStringLiteral("The statement conflicted with the FOREIGN KEY constraint.");
+      return e;
     }
+    if (base == SQLITE_BUSY || base == SQLITE_LOCKED) {
+      e.NativeError = ErrorNativo::Bloqueo;
+      e.SQLState = QStringLiteral("40001");
+      e.Description =
+          QStringLiteral("La base de datos está ocupada por otro puesto y no se liberó a tiempo (%1).").arg(msg);
+      return e;
+    }
+    if (base == SQLITE_IOERR || base == SQLITE_CANTOPEN || base == SQLITE_NOTADB || base == SQLITE_CORRUPT) {
+      e.NativeError = ErrorNativo::ConexionPerdida;
+      e.Number = ErrorDBNumero::ErrorProveedor;
+      e.SQLState = QStringLiteral("08S01");
+      e.Description = QStringLiteral("Se perdió el acceso al archivo de la base de datos (%1).").arg(msg);
+      return e;
+    }
+    if (base == SQLITE_FULL) {
+      e.NativeError = 1105;
+      e.Description = QStringLiteral("No queda espacio para la base de datos (%1).").arg(msg);
+      return e;
+    }
+    if (msg.startsWith(QLatin1String("no such table:")) || msg.startsWith(QLatin1String("no such view:"))) {
+      e.NativeError = ErrorNativo::ObjetoInexistente;
+      e.SQLState = QStringLiteral("42S02");
+      e.Description = QStringLiteral("Invalid object name '%1'.").arg(msg.section(u':', 1).trimmed());
+    } else if (msg.startsWith(QLatin1String("no such column:"))) {
+      e.NativeError = ErrorNativo::ColumnaInexistente;
+      e.SQLState = QStringLiteral("42S22");
+      e.Description = QStringLiteral("Invalid column name '%1'.").arg(msg.section(u':', 1).trimmed());
+    } else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input"))) {
+      e.NativeError = ErrorNativo::Sintaxis;
+      e.SQLState = QStringLiteral("42000");
+      static const QRegularExpression cerca(QStringLiteral("near \"(.*)\""));
+      const auto m = cerca.match(msg);
+      e.Description = m.hasMatch() ? QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1))
+                                   : QStringLiteral("Incorrect syntax near the end of the statement.");
+    } else if (msg.startsWith(QLatin1String("no such function:"))) {
+      e.NativeError = 195;
+      e.SQLState = QStringLiteral("42000");
+      e.Description =
+          QStringLiteral("'%1' is not a recognized built-in function name.").arg(msg.section(u':', 1).trimmed());
+    } else if (msg.contains(QLatin1String("values for")) && msg.contains(QLatin1String("columns"))) {
+      e.NativeError = 110;
+      e.SQLState = QStringLiteral("21S01");
+      e.Description =
+          QStringLiteral("There are fewer columns in the INSERT statement than values specified in the VALUES clause.");
+    } else if (msg.startsWith(QLatin1String("ambiguous column name:"))) {
+      e.NativeError = 209;
+      e.Description = QStringLiteral("Ambiguous column name '%1'.").arg(msg.section(u':', 1).trimmed());
+    } else if (msg.contains(QLatin1String("already exists"))) {
+      e.NativeError = 2714;
+      e.Description = QStringLiteral("There is already an object named %1 in the database.").arg(msg);
+    }
+    return e;
+  }
 
-    sqlite3* db_ = nullptr;
-    int nivel_ = 0;
-    Dialecto dialecto_;
-    mutable QHash<QString, InfoTabla> tablas_;
-    QHash<QString, sqlite3_stmt*> preparadas_;
-    const QList<int>* importes_ = nullptr;   // amount result columns of the statement being run
+  sqlite3* db_ = nullptr;
+  int nivel_ = 0;
+  Dialecto dialecto_;
+  mutable QHash<QString, InfoTabla> tablas_;
+  QHash<QString, sqlite3_stmt*> preparadas_;
+  const QList<int>* importes_ = nullptr;  // amount result columns of the statement being run
 };
 
 }  // namespace

@@ -49,7 +49,7 @@ constexpr int adLongVarWChar = 203;
 constexpr int adBinary = 128;
 constexpr int adVarBinary = 204;
 constexpr int adLongVarBinary = 205;
-}
+}  // namespace TipoCampo
 
 // Cursor and lock types (accepted for the callers' sake; every recordset is client-side and static).
 constexpr int adOpenForwardOnly = 0;
@@ -68,112 +68,114 @@ constexpr int adEditAdd = 2;
 
 // Description of one result column.
 struct ColumnaRS {
-    QString Nombre;
-    int Tipo = TipoCampo::adVarChar;
-    long Tamanio = 0;
-    int Precision = 0;
-    int Escala = 0;
-    QString TablaBase;      // the table the column comes from, when known
-    QString ColumnaBase;
+  QString Nombre;
+  int Tipo = TipoCampo::adVarChar;
+  long Tamanio = 0;
+  int Precision = 0;
+  int Escala = 0;
+  QString TablaBase;  // the table the column comes from, when known
+  QString ColumnaBase;
 };
 
 class Field {
 public:
-    QString Name() const;
-    int Type() const;
-    long DefinedSize() const;
-    long ActualSize() const;
-    int Precision() const;
-    int NumericScale() const;
-    // The value on the current row (the edited value while an edit is in progress).
-    Variant Value() const;
-    Variant OriginalValue() const;
-    // Assignment: only on an updatable recordset with a current row (starts an edit) or after AddNew.
-    void SetValue(const Variant& v);
-    Field& operator=(const Variant& v) { SetValue(v); return *this; }
-    operator Variant() const { return Value(); }
-    // Appends bytes to a binary field (pictures stored in 1024-byte chunks).
-    void AppendChunk(const QByteArray& bytes);
+  QString Name() const;
+  int Type() const;
+  long DefinedSize() const;
+  long ActualSize() const;
+  int Precision() const;
+  int NumericScale() const;
+  // The value on the current row (the edited value while an edit is in progress).
+  Variant Value() const;
+  Variant OriginalValue() const;
+  // Assignment: only on an updatable recordset with a current row (starts an edit) or after AddNew.
+  void SetValue(const Variant& v);
+  Field& operator=(const Variant& v) {
+    SetValue(v);
+    return *this;
+  }
+  operator Variant() const { return Value(); }
+  // Appends bytes to a binary field (pictures stored in 1024-byte chunks).
+  void AppendChunk(const QByteArray& bytes);
 
 private:
-    friend class Recordset;
-    Field(Recordset* rs, int indice) : rs_(rs), indice_(indice) {}
-    Recordset* rs_;
-    int indice_;
+  friend class Recordset;
+  Field(Recordset* rs, int indice) : rs_(rs), indice_(indice) {}
+  Recordset* rs_;
+  int indice_;
 };
 
 class Recordset {
 public:
-    Recordset();
-    ~Recordset();
-    Recordset(const Recordset&) = delete;
-    Recordset& operator=(const Recordset&) = delete;
-    Recordset(Recordset&&) noexcept;
-    Recordset& operator=(Recordset&&) noexcept;
+  Recordset();
+  ~Recordset();
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+  Recordset(Recordset&&) noexcept;
+  Recordset& operator=(Recordset&&) noexcept;
 
-    // Opens on a connection. Returns False (errors in the connection's list) when the statement fails;
-    // the recordset then stays closed. Closes first when open.
-    bool Open(const QString& sql, Conexion& cn, int cursorType = adOpenStatic, int lockType = adLockReadOnly);
-    // The same, throwing ExcepcionDB with the connection's first error.
-    void OpenOFalla(const QString& sql, Conexion& cn, int cursorType = adOpenStatic,
-                    int lockType = adLockReadOnly);
-    // Throws 3219 when an edit is pending (CancelUpdate first); a closed recordset is left alone.
-    void Close();
-    int State() const { return abierto_ ? 1 : 0; }
-    bool IsOpen() const { return abierto_; }
-    QString Source() const;
+  // Opens on a connection. Returns False (errors in the connection's list) when the statement fails;
+  // the recordset then stays closed. Closes first when open.
+  bool Open(const QString& sql, Conexion& cn, int cursorType = adOpenStatic, int lockType = adLockReadOnly);
+  // The same, throwing ExcepcionDB with the connection's first error.
+  void OpenOFalla(const QString& sql, Conexion& cn, int cursorType = adOpenStatic, int lockType = adLockReadOnly);
+  // Throws 3219 when an edit is pending (CancelUpdate first); a closed recordset is left alone.
+  void Close();
+  int State() const { return abierto_ ? 1 : 0; }
+  bool IsOpen() const { return abierto_; }
+  QString Source() const;
 
-    bool BOF() const;
-    bool EOF_() const;   // EOF is a macro in <cstdio>; EOF_() and Eof() are the same member
-    bool Eof() const { return EOF_(); }
-    long RecordCount() const;
-    long AbsolutePosition() const;       // 1-based; -2 (adPosBOF) / -3 (adPosEOF) off the rows
-    void SetAbsolutePosition(long posicion);
-    void MoveFirst();
-    void MoveNext();
-    void MovePrevious();
-    void MoveLast();
-    void Move(long filas);
+  bool BOF() const;
+  bool EOF_() const;  // EOF is a macro in <cstdio>; EOF_() and Eof() are the same member
+  bool Eof() const { return EOF_(); }
+  long RecordCount() const;
+  long AbsolutePosition() const;  // 1-based; -2 (adPosBOF) / -3 (adPosEOF) off the rows
+  void SetAbsolutePosition(long posicion);
+  void MoveFirst();
+  void MoveNext();
+  void MovePrevious();
+  void MoveLast();
+  void Move(long filas);
 
-    int FieldCount() const;
-    Field& Fields(const QString& nombre);
-    Field& Fields(int indice);
-    Field& operator[](const QString& nombre) { return Fields(nombre); }
-    bool TieneCampo(const QString& nombre) const;   // no throw
+  int FieldCount() const;
+  Field& Fields(const QString& nombre);
+  Field& Fields(int indice);
+  Field& operator[](const QString& nombre) { return Fields(nombre); }
+  bool TieneCampo(const QString& nombre) const;  // no throw
 
-    // Editing (updatable recordsets only; 3251 otherwise).
-    bool Updatable() const;
-    int EditMode() const;
-    void AddNew();
-    void Update();
-    void CancelUpdate();
-    void Delete();      // deletes the current row from the table
-    void Requery();
+  // Editing (updatable recordsets only; 3251 otherwise).
+  bool Updatable() const;
+  int EditMode() const;
+  void AddNew();
+  void Update();
+  void CancelUpdate();
+  void Delete();  // deletes the current row from the table
+  void Requery();
 
-    // Used by the back ends to fill a recordset.
-    void Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<Variant>> filas, const QString& fuente);
-    const std::vector<ColumnaRS>& Columnas() const { return columnas_; }
+  // Used by the back ends to fill a recordset.
+  void Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<Variant>> filas, const QString& fuente);
+  const std::vector<ColumnaRS>& Columnas() const { return columnas_; }
 
 private:
-    friend class Field;
-    void ExigeAbierto() const;
-    void ExigeFilaActual() const;
-    int IndiceDe(const QString& nombre) const;
-    void PreparaActualizacion(Conexion& cn, int lockType);
+  friend class Field;
+  void ExigeAbierto() const;
+  void ExigeFilaActual() const;
+  int IndiceDe(const QString& nombre) const;
+  void PreparaActualizacion(Conexion& cn, int lockType);
 
-    bool abierto_ = false;
-    QString fuente_;
-    std::vector<ColumnaRS> columnas_;
-    std::vector<std::vector<Variant>> filas_;
-    std::vector<std::unique_ptr<Field>> campos_;
-    long pos_ = 0;               // 0-based current row; -1 = BOF, size = EOF
+  bool abierto_ = false;
+  QString fuente_;
+  std::vector<ColumnaRS> columnas_;
+  std::vector<std::vector<Variant>> filas_;
+  std::vector<std::unique_ptr<Field>> campos_;
+  long pos_ = 0;  // 0-based current row; -1 = BOF, size = EOF
 
-    // Editing state.
-    Conexion* cn_ = nullptr;
-    bool actualizable_ = false;
-    QString tabla_;
-    std::vector<int> clave_;     // result column indexes identifying a row (empty: all columns)
-    int modo_ = adEditNone;
-    std::vector<Variant> edicion_;
-    std::vector<bool> cambiado_;
+  // Editing state.
+  Conexion* cn_ = nullptr;
+  bool actualizable_ = false;
+  QString tabla_;
+  std::vector<int> clave_;  // result column indexes identifying a row (empty: all columns)
+  int modo_ = adEditNone;
+  std::vector<Variant> edicion_;
+  std::vector<bool> cambiado_;
 };

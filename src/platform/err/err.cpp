@@ -11,14 +11,22 @@ Err::Err(long numero, const QString& descripcion, const QString& fuente)
 
 QString Err::DescripcionDe(long numero) {
   switch (numero) {
-    case ErrLlamadaNoValida: return QStringLiteral("Llamada a procedimiento o argumento no válido");
-    case ErrDesbordamiento: return QStringLiteral("Desbordamiento");
-    case ErrDivisionPorCero: return QStringLiteral("División por cero");
-    case ErrTiposNoCoinciden: return QStringLiteral("No coinciden los tipos");
-    case ErrArchivoNoEncontrado: return QStringLiteral("No se encontró el archivo");
-    case ErrObjetoNoEstablecido: return QStringLiteral("Variable de objeto o bloque With no establecido");
-    case ErrUsoNoValidoDeNull: return QStringLiteral("Uso no válido de Null");
-    default: return QString();
+    case ErrLlamadaNoValida:
+      return QStringLiteral("Llamada a procedimiento o argumento no válido");
+    case ErrDesbordamiento:
+      return QStringLiteral("Desbordamiento");
+    case ErrDivisionPorCero:
+      return QStringLiteral("División por cero");
+    case ErrTiposNoCoinciden:
+      return QStringLiteral("No coinciden los tipos");
+    case ErrArchivoNoEncontrado:
+      return QStringLiteral("No se encontró el archivo");
+    case ErrObjetoNoEstablecido:
+      return QStringLiteral("Variable de objeto o bloque With no establecido");
+    case ErrUsoNoValidoDeNull:
+      return QStringLiteral("Uso no válido de Null");
+    default:
+      return QString();
   }
 }
 
@@ -104,8 +112,11 @@ bool Pasos::Run() {
     ultimoError_ = error;
     pasoFallido_ = int(i);
     ultimaRespuesta_ = manejador_ ? manejador_(*error) : 0;
-    if (ultimaRespuesta_ == 4) continue;        // Retry: the same step again
-    if (ultimaRespuesta_ == 5) { ++i; continue; }  // Ignore: the next step
+    if (ultimaRespuesta_ == 4) continue;  // Retry: the same step again
+    if (ultimaRespuesta_ == 5) {
+      ++i;
+      continue;
+    }  // Ignore: the next step
     completo = false;
     break;
   }
@@ -157,7 +168,6 @@ QString RutaQzErr() { return CarpetaTemporal() + QStringLiteral("/QZERR.LOG"); }
 bool AnotaQzErr(const QString& rutina, const QString& mensaje, int respuesta, EstiloRespuesta estilo) {
   QFile f(RutaQzErr());
   if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-  const QByteArray linea =
-      LineaQzErr(QDateTime::currentDateTime(), rutina, mensaje, respuesta, estilo).toUtf8() + '\n';
+  const QByteArray linea = LineaQzErr(QDateTime::currentDateTime(), rutina, mensaje, respuesta, estilo).toUtf8() + '\n';
   return f.write(linea) == linea.size();
 }

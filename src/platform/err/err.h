@@ -14,14 +14,14 @@
 
 // Numbers of the classic run-time errors the platform raises.
 enum : long {
-  ErrLlamadaNoValida = 5,      // "Llamada a procedimiento o argumento no válido"
-  ErrDesbordamiento = 6,       // "Desbordamiento"
-  ErrDivisionPorCero = 11,     // "División por cero"
-  ErrTiposNoCoinciden = 13,    // "No coinciden los tipos"
-  ErrArchivoNoEncontrado = 53, // "No se encontró el archivo"
-  ErrUsoNoValidoDeNull = 94,   // "Uso no válido de Null"
-  ErrObjetoNoEstablecido = 91, // "Variable de objeto o bloque With no establecido"
-  ErrAutomatizacion = 440,     // any other failure that reaches a routine
+  ErrLlamadaNoValida = 5,       // "Llamada a procedimiento o argumento no válido"
+  ErrDesbordamiento = 6,        // "Desbordamiento"
+  ErrDivisionPorCero = 11,      // "División por cero"
+  ErrTiposNoCoinciden = 13,     // "No coinciden los tipos"
+  ErrArchivoNoEncontrado = 53,  // "No se encontró el archivo"
+  ErrUsoNoValidoDeNull = 94,    // "Uso no válido de Null"
+  ErrObjetoNoEstablecido = 91,  // "Variable de objeto o bloque With no establecido"
+  ErrAutomatizacion = 440,      // any other failure that reaches a routine
 };
 
 // The source the program's own errors carry.
@@ -76,7 +76,10 @@ public:
 
   Pasos& operator<<(Paso paso);
   Pasos& Agrega(Paso paso) { return *this << std::move(paso); }
-  Pasos& AlSalir(Paso final) { final_ = std::move(final); return *this; }
+  Pasos& AlSalir(Paso final) {
+    final_ = std::move(final);
+    return *this;
+  }
 
   // True when the routine reached its end (every step done or ignored, or left through Sale());
   // false when it left on an answer other than Retry/Ignore.

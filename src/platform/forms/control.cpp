@@ -38,31 +38,57 @@ QColor ColorQt(int color) {
   if (u & 0x80000000u) {
     const QPalette pal = QApplication::palette();
     switch (u & 0xFF) {
-      case 0: return pal.color(QPalette::Mid);                // scroll bars
-      case 1: return pal.color(QPalette::Dark);               // desktop
-      case 2: return pal.color(QPalette::Highlight);          // active title bar
-      case 3: return pal.color(QPalette::Mid);                // inactive title bar
-      case 4: return pal.color(QPalette::Window);             // menu bar
-      case 5: return pal.color(QPalette::Base);               // window background
-      case 6: return pal.color(QPalette::Shadow);             // window frame
-      case 7: return pal.color(QPalette::WindowText);         // menu text
-      case 8: return pal.color(QPalette::Text);               // window text
-      case 9: return pal.color(QPalette::HighlightedText);    // title bar text
-      case 10: case 11: return pal.color(QPalette::Mid);      // borders
-      case 12: return pal.color(QPalette::Dark);              // application workspace
-      case 13: return pal.color(QPalette::Highlight);
-      case 14: return pal.color(QPalette::HighlightedText);
-      case 15: return pal.color(QPalette::Button);            // button face
-      case 16: return pal.color(QPalette::Dark);              // button shadow
-      case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // grey text
-      case 18: return pal.color(QPalette::ButtonText);
-      case 19: return pal.color(QPalette::Disabled, QPalette::WindowText);
-      case 20: return pal.color(QPalette::Light);
-      case 21: return pal.color(QPalette::Shadow);
-      case 22: return pal.color(QPalette::Midlight);
-      case 23: return pal.color(QPalette::ToolTipText);
-      case 24: return pal.color(QPalette::ToolTipBase);
-      default: return pal.color(QPalette::Window);
+      case 0:
+        return pal.color(QPalette::Mid);  // scroll bars
+      case 1:
+        return pal.color(QPalette::Dark);  // desktop
+      case 2:
+        return pal.color(QPalette::Highlight);  // active title bar
+      case 3:
+        return pal.color(QPalette::Mid);  // inactive title bar
+      case 4:
+        return pal.color(QPalette::Window);  // menu bar
+      case 5:
+        return pal.color(QPalette::Base);  // window background
+      case 6:
+        return pal.color(QPalette::Shadow);  // window frame
+      case 7:
+        return pal.color(QPalette::WindowText);  // menu text
+      case 8:
+        return pal.color(QPalette::Text);  // window text
+      case 9:
+        return pal.color(QPalette::HighlightedText);  // title bar text
+      case 10:
+      case 11:
+        return pal.color(QPalette::Mid);  // borders
+      case 12:
+        return pal.color(QPalette::Dark);  // application workspace
+      case 13:
+        return pal.color(QPalette::Highlight);
+      case 14:
+        return pal.color(QPalette::HighlightedText);
+      case 15:
+        return pal.color(QPalette::Button);  // button face
+      case 16:
+        return pal.color(QPalette::Dark);  // button shadow
+      case 17:
+        return pal.color(QPalette::Disabled, QPalette::Text);  // grey text
+      case 18:
+        return pal.color(QPalette::ButtonText);
+      case 19:
+        return pal.color(QPalette::Disabled, QPalette::WindowText);
+      case 20:
+        return pal.color(QPalette::Light);
+      case 21:
+        return pal.color(QPalette::Shadow);
+      case 22:
+        return pal.color(QPalette::Midlight);
+      case 23:
+        return pal.color(QPalette::ToolTipText);
+      case 24:
+        return pal.color(QPalette::ToolTipBase);
+      default:
+        return pal.color(QPalette::Window);
     }
   }
   return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
@@ -81,13 +107,15 @@ void SustitutosDeFuentes() {
   static const bool hecho = [] {
     const QStringList sans = {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                               QStringLiteral("DejaVu Sans")};
-    const QStringList serif = {QStringLiteral("Nimbus Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
-                               QStringLiteral("DejaVu Serif")};
-    const QStringList mono = {QStringLiteral("Nimbus Mono PS"), QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
-                              QStringLiteral("DejaVu Sans Mono")};
-    for (const char* n : {"MS Sans Serif", "Microsoft Sans Serif", "Segoe UI", "Arial", "Tahoma", "Verdana", "Helvetica"})
+    const QStringList serif = {QStringLiteral("Nimbus Roman"), QStringLiteral("Liberation Serif"),
+                               QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif")};
+    const QStringList mono = {QStringLiteral("Nimbus Mono PS"), QStringLiteral("Liberation Mono"),
+                              QStringLiteral("Cousine"), QStringLiteral("DejaVu Sans Mono")};
+    for (const char* n :
+         {"MS Sans Serif", "Microsoft Sans Serif", "Segoe UI", "Arial", "Tahoma", "Verdana", "Helvetica"})
       QFont::insertSubstitutions(QString::fromLatin1(n), sans);
-    for (const char* n : {"Times New Roman", "Times", "MS Serif"}) QFont::insertSubstitutions(QString::fromLatin1(n), serif);
+    for (const char* n : {"Times New Roman", "Times", "MS Serif"})
+      QFont::insertSubstitutions(QString::fromLatin1(n), serif);
     for (const char* n : {"Courier New", "Courier"}) QFont::insertSubstitutions(QString::fromLatin1(n), mono);
     return true;
   }();
@@ -129,11 +157,16 @@ Fuente Fuente::DesdeTexto(const QString& s) {
   }
   for (int i = 2; i < partes.size(); ++i) {
     const QString p = partes[i].trimmed().toLower();
-    if (p == QLatin1String("bold")) f.Bold = true;
-    else if (p == QLatin1String("italic")) f.Italic = true;
-    else if (p == QLatin1String("underline")) f.Underline = true;
-    else if (p == QLatin1String("strikethrough")) f.Strikethrough = true;
-    else ErrorFormularios(ErrValorPropiedad, QStringLiteral("Estilo de letra no válido: \"%1\"").arg(partes[i]));
+    if (p == QLatin1String("bold"))
+      f.Bold = true;
+    else if (p == QLatin1String("italic"))
+      f.Italic = true;
+    else if (p == QLatin1String("underline"))
+      f.Underline = true;
+    else if (p == QLatin1String("strikethrough"))
+      f.Strikethrough = true;
+    else
+      ErrorFormularios(ErrValorPropiedad, QStringLiteral("Estilo de letra no válido: \"%1\"").arg(partes[i]));
   }
   return f;
 }
@@ -147,57 +180,116 @@ int CodigoTecla(int k, Qt::KeyboardModifiers mods) {
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return vbKeyA + (k - Qt::Key_A);
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return vbKeyF1 + (k - Qt::Key_F1);
   switch (k) {
-    case Qt::Key_Backspace: return vbKeyBack;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return vbKeyTab;
-    case Qt::Key_Clear: return vbKeyClear;
-    case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
-    case Qt::Key_Shift: return vbKeyShift;
-    case Qt::Key_Control: return vbKeyControl;
-    case Qt::Key_Alt: return vbKeyMenu;
-    case Qt::Key_Pause: return vbKeyPause;
-    case Qt::Key_CapsLock: return vbKeyCapital;
-    case Qt::Key_Escape: return vbKeyEscape;
-    case Qt::Key_Space: return vbKeySpace;
-    case Qt::Key_PageUp: return vbKeyPageUp;
-    case Qt::Key_PageDown: return vbKeyPageDown;
-    case Qt::Key_End: return vbKeyEnd;
-    case Qt::Key_Home: return vbKeyHome;
-    case Qt::Key_Left: return vbKeyLeft;
-    case Qt::Key_Up: return vbKeyUp;
-    case Qt::Key_Right: return vbKeyRight;
-    case Qt::Key_Down: return vbKeyDown;
-    case Qt::Key_Insert: return vbKeyInsert;
-    case Qt::Key_Delete: return vbKeyDelete;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
-    case Qt::Key_Asterisk: return teclado ? vbKeyMultiply : vbKey0 + 8;
-    case Qt::Key_Plus: return teclado ? vbKeyAdd : 187;
-    case Qt::Key_Minus: return teclado ? vbKeySubtract : 189;
-    case Qt::Key_Period: return teclado ? vbKeyDecimal : 190;
-    case Qt::Key_Slash: return teclado ? vbKeyDivide : 191;
-    case Qt::Key_Comma: return teclado ? vbKeySeparator : 188;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Less: return 188;
-    case Qt::Key_Underscore: return 189;
-    case Qt::Key_Greater: return 190;
-    case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: case Qt::Key_Ntilde: return 192;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
+    case Qt::Key_Backspace:
+      return vbKeyBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return vbKeyTab;
+    case Qt::Key_Clear:
+      return vbKeyClear;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return vbKeyReturn;
+    case Qt::Key_Shift:
+      return vbKeyShift;
+    case Qt::Key_Control:
+      return vbKeyControl;
+    case Qt::Key_Alt:
+      return vbKeyMenu;
+    case Qt::Key_Pause:
+      return vbKeyPause;
+    case Qt::Key_CapsLock:
+      return vbKeyCapital;
+    case Qt::Key_Escape:
+      return vbKeyEscape;
+    case Qt::Key_Space:
+      return vbKeySpace;
+    case Qt::Key_PageUp:
+      return vbKeyPageUp;
+    case Qt::Key_PageDown:
+      return vbKeyPageDown;
+    case Qt::Key_End:
+      return vbKeyEnd;
+    case Qt::Key_Home:
+      return vbKeyHome;
+    case Qt::Key_Left:
+      return vbKeyLeft;
+    case Qt::Key_Up:
+      return vbKeyUp;
+    case Qt::Key_Right:
+      return vbKeyRight;
+    case Qt::Key_Down:
+      return vbKeyDown;
+    case Qt::Key_Insert:
+      return vbKeyInsert;
+    case Qt::Key_Delete:
+      return vbKeyDelete;
+    case Qt::Key_NumLock:
+      return 144;
+    case Qt::Key_ScrollLock:
+      return 145;
+    case Qt::Key_Asterisk:
+      return teclado ? vbKeyMultiply : vbKey0 + 8;
+    case Qt::Key_Plus:
+      return teclado ? vbKeyAdd : 187;
+    case Qt::Key_Minus:
+      return teclado ? vbKeySubtract : 189;
+    case Qt::Key_Period:
+      return teclado ? vbKeyDecimal : 190;
+    case Qt::Key_Slash:
+      return teclado ? vbKeyDivide : 191;
+    case Qt::Key_Comma:
+      return teclado ? vbKeySeparator : 188;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon:
+      return 186;
+    case Qt::Key_Equal:
+      return 187;
+    case Qt::Key_Less:
+      return 188;
+    case Qt::Key_Underscore:
+      return 189;
+    case Qt::Key_Greater:
+      return 190;
+    case Qt::Key_Question:
+      return 191;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde:
+    case Qt::Key_Ntilde:
+      return 192;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft:
+      return 219;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar:
+      return 220;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight:
+      return 221;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl:
+      return 222;
     // Shifted digits of the top row keep the digit's code, as the physical key.
-    case Qt::Key_Exclam: return vbKey0 + 1;
-    case Qt::Key_At: return vbKey0 + 2;
-    case Qt::Key_NumberSign: return vbKey0 + 3;
-    case Qt::Key_Dollar: return vbKey0 + 4;
-    case Qt::Key_Percent: return vbKey0 + 5;
-    case Qt::Key_AsciiCircum: return vbKey0 + 6;
-    case Qt::Key_Ampersand: return vbKey0 + 7;
-    case Qt::Key_ParenLeft: return vbKey0 + 9;
-    case Qt::Key_ParenRight: return vbKey0;
-    default: return 0;
+    case Qt::Key_Exclam:
+      return vbKey0 + 1;
+    case Qt::Key_At:
+      return vbKey0 + 2;
+    case Qt::Key_NumberSign:
+      return vbKey0 + 3;
+    case Qt::Key_Dollar:
+      return vbKey0 + 4;
+    case Qt::Key_Percent:
+      return vbKey0 + 5;
+    case Qt::Key_AsciiCircum:
+      return vbKey0 + 6;
+    case Qt::Key_Ampersand:
+      return vbKey0 + 7;
+    case Qt::Key_ParenLeft:
+      return vbKey0 + 9;
+    case Qt::Key_ParenRight:
+      return vbKey0;
+    default:
+      return 0;
   }
 }
 
@@ -209,36 +301,66 @@ int TeclaQt(int c) {
   if (c >= vbKeyA && c <= vbKeyZ) return Qt::Key_A + (c - vbKeyA);
   if (c >= vbKeyF1 && c <= vbKeyF1 + 23) return Qt::Key_F1 + (c - vbKeyF1);
   switch (c) {
-    case vbKeyBack: return Qt::Key_Backspace;
-    case vbKeyTab: return Qt::Key_Tab;
-    case vbKeyReturn: return Qt::Key_Return;
-    case vbKeyShift: return Qt::Key_Shift;
-    case vbKeyControl: return Qt::Key_Control;
-    case vbKeyMenu: return Qt::Key_Alt;
-    case vbKeyEscape: return Qt::Key_Escape;
-    case vbKeySpace: return Qt::Key_Space;
-    case vbKeyPageUp: return Qt::Key_PageUp;
-    case vbKeyPageDown: return Qt::Key_PageDown;
-    case vbKeyEnd: return Qt::Key_End;
-    case vbKeyHome: return Qt::Key_Home;
-    case vbKeyLeft: return Qt::Key_Left;
-    case vbKeyUp: return Qt::Key_Up;
-    case vbKeyRight: return Qt::Key_Right;
-    case vbKeyDown: return Qt::Key_Down;
-    case vbKeyInsert: return Qt::Key_Insert;
-    case vbKeyDelete: return Qt::Key_Delete;
-    case vbKeyMultiply: return Qt::Key_Asterisk;
-    case vbKeyAdd: return Qt::Key_Plus;
-    case vbKeySubtract: return Qt::Key_Minus;
-    case vbKeyDecimal: return Qt::Key_Period;
-    case vbKeyDivide: return Qt::Key_Slash;
-    case 186: return Qt::Key_Semicolon;
-    case 187: return Qt::Key_Equal;
-    case 188: return Qt::Key_Comma;
-    case 189: return Qt::Key_Minus;
-    case 190: return Qt::Key_Period;
-    case 191: return Qt::Key_Slash;
-    default: return 0;
+    case vbKeyBack:
+      return Qt::Key_Backspace;
+    case vbKeyTab:
+      return Qt::Key_Tab;
+    case vbKeyReturn:
+      return Qt::Key_Return;
+    case vbKeyShift:
+      return Qt::Key_Shift;
+    case vbKeyControl:
+      return Qt::Key_Control;
+    case vbKeyMenu:
+      return Qt::Key_Alt;
+    case vbKeyEscape:
+      return Qt::Key_Escape;
+    case vbKeySpace:
+      return Qt::Key_Space;
+    case vbKeyPageUp:
+      return Qt::Key_PageUp;
+    case vbKeyPageDown:
+      return Qt::Key_PageDown;
+    case vbKeyEnd:
+      return Qt::Key_End;
+    case vbKeyHome:
+      return Qt::Key_Home;
+    case vbKeyLeft:
+      return Qt::Key_Left;
+    case vbKeyUp:
+      return Qt::Key_Up;
+    case vbKeyRight:
+      return Qt::Key_Right;
+    case vbKeyDown:
+      return Qt::Key_Down;
+    case vbKeyInsert:
+      return Qt::Key_Insert;
+    case vbKeyDelete:
+      return Qt::Key_Delete;
+    case vbKeyMultiply:
+      return Qt::Key_Asterisk;
+    case vbKeyAdd:
+      return Qt::Key_Plus;
+    case vbKeySubtract:
+      return Qt::Key_Minus;
+    case vbKeyDecimal:
+      return Qt::Key_Period;
+    case vbKeyDivide:
+      return Qt::Key_Slash;
+    case 186:
+      return Qt::Key_Semicolon;
+    case 187:
+      return Qt::Key_Equal;
+    case 188:
+      return Qt::Key_Comma;
+    case 189:
+      return Qt::Key_Minus;
+    case 190:
+      return Qt::Key_Period;
+    case 191:
+      return Qt::Key_Slash;
+    default:
+      return 0;
   }
 }
 
@@ -252,9 +374,9 @@ int MascaraShift(Qt::KeyboardModifiers m) {
 
 namespace {
 // Windows-1252 codes 128-159.
-const char16_t kAnsi80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                              0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-                              0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+const char16_t kAnsi80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                              0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                              0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 }  // namespace
 
 int CodigoAnsi(QChar c) {
@@ -316,7 +438,8 @@ void Control::ColocaEn(Objeto* contenedor, int ficha) {
 
 void Control::SetContainer(Objeto* nuevo, int ficha) {
   if (!dynamic_cast<Contenedor*>(nuevo))
-    ErrorFormularios(ErrValorPropiedad, QStringLiteral("%1 no puede contener controles").arg(nuevo ? nuevo->Name() : QString()));
+    ErrorFormularios(ErrValorPropiedad,
+                     QStringLiteral("%1 no puede contener controles").arg(nuevo ? nuevo->Name() : QString()));
   ColocaEn(nuevo, ficha);
 }
 
@@ -375,7 +498,8 @@ void Control::SetVisible(bool v) {
   visible_ = v;
   ActualizaVisibilidad();
   // A control that loses its place on screen while it has the focus gives it to the next one.
-  if (!v && form_ && form_->ActiveControl() == this && widget_ && !widget_->isVisible()) form_->OlvidaActivo(form_->ActiveControl());
+  if (!v && form_ && form_->ActiveControl() == this && widget_ && !widget_->isVisible())
+    form_->OlvidaActivo(form_->ActiveControl());
 }
 
 void Control::SetEnabled(bool e) {
@@ -393,7 +517,10 @@ void Control::SetToolTipText(const QString& t) {
 }
 
 void Control::SetTabIndex(int i) {
-  if (!form_) { tabIndex_ = i; return; }
+  if (!form_) {
+    tabIndex_ = i;
+    return;
+  }
   std::vector<Control*> orden;
   for (Control* c : form_->Controls())
     if (c != this) orden.push_back(c);
@@ -408,13 +535,17 @@ void Control::SetFocus() {
   // A user control whose constituents take the focus gives it to the first of them.
   if (auto* uc = dynamic_cast<UserControl*>(this); uc && !uc->PuedeTenerFoco() && form_) {
     for (Control* c : form_->OrdenDeTabulacion())
-      if (uc->Contiene(c)) { c->SetFocus(); return; }
+      if (uc->Contiene(c)) {
+        c->SetFocus();
+        return;
+      }
   }
   const bool puede = form_ && form_->Cargado() && form_->Visible() && PuedeTenerFoco() && EstaVisibleEnPantalla() &&
                      EstaHabilitadoEnCadena();
   if (!puede)
     ErrorFormularios(ErrLlamadaInvalida,
-                     QStringLiteral("Llamada a procedimiento o argumento no válido (%1 no puede recibir el foco)").arg(objectName()));
+                     QStringLiteral("Llamada a procedimiento o argumento no válido (%1 no puede recibir el foco)")
+                         .arg(objectName()));
   form_->MueveFoco(this);
 }
 
@@ -436,12 +567,18 @@ void Control::SetFont(const Fuente& f) {
 void Control::SetMousePointer(int m) {
   mousePointer_ = m;
   if (!widget_) return;
-  if (m == 11) widget_->setCursor(Qt::WaitCursor);
-  else if (m == 0) widget_->unsetCursor();
-  else if (m == 99 || m == 1) widget_->setCursor(Qt::ArrowCursor);
-  else if (m == 3) widget_->setCursor(Qt::IBeamCursor);
-  else if (m == 10) widget_->setCursor(Qt::UpArrowCursor);
-  else widget_->setCursor(Qt::PointingHandCursor);
+  if (m == 11)
+    widget_->setCursor(Qt::WaitCursor);
+  else if (m == 0)
+    widget_->unsetCursor();
+  else if (m == 99 || m == 1)
+    widget_->setCursor(Qt::ArrowCursor);
+  else if (m == 3)
+    widget_->setCursor(Qt::IBeamCursor);
+  else if (m == 10)
+    widget_->setCursor(Qt::UpArrowCursor);
+  else
+    widget_->setCursor(Qt::PointingHandCursor);
 }
 
 void Control::Refresh() {
@@ -450,8 +587,10 @@ void Control::Refresh() {
 
 void Control::ZOrder(int posicion) {
   if (!widget_) return;
-  if (posicion == 0) widget_->raise();
-  else widget_->lower();
+  if (posicion == 0)
+    widget_->raise();
+  else
+    widget_->lower();
 }
 
 quintptr Control::hWnd() const { return widget_ ? quintptr(widget_->winId()) : 0; }
@@ -476,28 +615,50 @@ double ValorNumerico(const QString& v) {
 
 void Control::AsignaPropiedad(const QString& nombre, const QString& valor) {
   const QString n = nombre.toLower();
-  if (n == QLatin1String("tag")) SetTag(valor);
-  else if (n == QLatin1String("datafield")) SetDataField(valor);
-  else if (n == QLatin1String("tooltiptext")) SetToolTipText(valor);
-  else if (n == QLatin1String("visible")) SetVisible(ComoBooleano(valor));
-  else if (n == QLatin1String("enabled")) SetEnabled(ComoBooleano(valor));
-  else if (n == QLatin1String("tabindex")) tabIndex_ = int(ValorNumerico(valor));  // ordered once the form is built
-  else if (n == QLatin1String("tabstop")) SetTabStop(ComoBooleano(valor));
-  else if (n == QLatin1String("causesvalidation")) SetCausesValidation(ComoBooleano(valor));
-  else if (n == QLatin1String("backcolor")) SetBackColor(ColorDesdeLiteral(valor));
-  else if (n == QLatin1String("forecolor")) SetForeColor(ColorDesdeLiteral(valor));
-  else if (n == QLatin1String("font")) SetFont(Fuente::DesdeTexto(valor));
-  else if (n == QLatin1String("fontname")) SetFontName(valor);
-  else if (n == QLatin1String("fontsize")) SetFontSize(ValorNumerico(valor));
-  else if (n == QLatin1String("fontbold")) SetFontBold(ComoBooleano(valor));
-  else if (n == QLatin1String("fontitalic")) SetFontItalic(ComoBooleano(valor));
-  else if (n == QLatin1String("appearance")) SetAppearance(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("borderstyle")) SetBorderStyle(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("mousepointer")) SetMousePointer(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("left")) SetLeft(ValorNumerico(valor));
-  else if (n == QLatin1String("top")) SetTop(ValorNumerico(valor));
-  else if (n == QLatin1String("width")) SetWidth(ValorNumerico(valor));
-  else if (n == QLatin1String("height")) SetHeight(ValorNumerico(valor));
+  if (n == QLatin1String("tag"))
+    SetTag(valor);
+  else if (n == QLatin1String("datafield"))
+    SetDataField(valor);
+  else if (n == QLatin1String("tooltiptext"))
+    SetToolTipText(valor);
+  else if (n == QLatin1String("visible"))
+    SetVisible(ComoBooleano(valor));
+  else if (n == QLatin1String("enabled"))
+    SetEnabled(ComoBooleano(valor));
+  else if (n == QLatin1String("tabindex"))
+    tabIndex_ = int(ValorNumerico(valor));  // ordered once the form is built
+  else if (n == QLatin1String("tabstop"))
+    SetTabStop(ComoBooleano(valor));
+  else if (n == QLatin1String("causesvalidation"))
+    SetCausesValidation(ComoBooleano(valor));
+  else if (n == QLatin1String("backcolor"))
+    SetBackColor(ColorDesdeLiteral(valor));
+  else if (n == QLatin1String("forecolor"))
+    SetForeColor(ColorDesdeLiteral(valor));
+  else if (n == QLatin1String("font"))
+    SetFont(Fuente::DesdeTexto(valor));
+  else if (n == QLatin1String("fontname"))
+    SetFontName(valor);
+  else if (n == QLatin1String("fontsize"))
+    SetFontSize(ValorNumerico(valor));
+  else if (n == QLatin1String("fontbold"))
+    SetFontBold(ComoBooleano(valor));
+  else if (n == QLatin1String("fontitalic"))
+    SetFontItalic(ComoBooleano(valor));
+  else if (n == QLatin1String("appearance"))
+    SetAppearance(int(ValorNumerico(valor)));
+  else if (n == QLatin1String("borderstyle"))
+    SetBorderStyle(int(ValorNumerico(valor)));
+  else if (n == QLatin1String("mousepointer"))
+    SetMousePointer(int(ValorNumerico(valor)));
+  else if (n == QLatin1String("left"))
+    SetLeft(ValorNumerico(valor));
+  else if (n == QLatin1String("top"))
+    SetTop(ValorNumerico(valor));
+  else if (n == QLatin1String("width"))
+    SetWidth(ValorNumerico(valor));
+  else if (n == QLatin1String("height"))
+    SetHeight(ValorNumerico(valor));
   else
     ErrorFormularios(ErrSinPropiedad,
                      QStringLiteral("El objeto %1 (%2) no admite la propiedad %3").arg(nombre_, TypeName(), nombre));
@@ -583,11 +744,16 @@ bool Control::eventFilter(QObject* o, QEvent* e) {
 namespace {
 int AsciiDe(const QKeyEvent* e, int keyCode) {
   switch (keyCode) {
-    case vbKeyBack: return 8;
-    case vbKeyReturn: return 13;
-    case vbKeyEscape: return 27;
-    case vbKeyTab: return 0;
-    default: break;
+    case vbKeyBack:
+      return 8;
+    case vbKeyReturn:
+      return 13;
+    case vbKeyEscape:
+      return 27;
+    case vbKeyTab:
+      return 0;
+    default:
+      break;
   }
   const QString t = e->text();
   if (t.size() != 1) return 0;
@@ -640,10 +806,14 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
     if (!yo || !f->Cargado()) return false;
     if (a == 0) return false;
     if (a != ascii) {
-      QKeyEvent otra(QEvent::KeyPress, a == 13 ? int(Qt::Key_Return) : a == 8 ? int(Qt::Key_Backspace) : 0,
+      QKeyEvent otra(QEvent::KeyPress,
+                     a == 13  ? int(Qt::Key_Return)
+                     : a == 8 ? int(Qt::Key_Backspace)
+                              : 0,
                      e->modifiers(), QString(CaracterAnsi(a)));
       enviandoTecla_ = true;
-      QObject* destino = QApplication::focusWidget() ? static_cast<QObject*>(QApplication::focusWidget()) : widget_.data();
+      QObject* destino =
+          QApplication::focusWidget() ? static_cast<QObject*>(QApplication::focusWidget()) : widget_.data();
       if (destino) QCoreApplication::sendEvent(destino, &otra);
       if (yo) enviandoTecla_ = false;
       return false;
@@ -672,10 +842,14 @@ bool Control::TeclaSoltada(QKeyEvent* e) {
 namespace {
 int Boton(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return vbLeftButton;
-    case Qt::RightButton: return vbRightButton;
-    case Qt::MiddleButton: return vbMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+      return vbLeftButton;
+    case Qt::RightButton:
+      return vbRightButton;
+    case Qt::MiddleButton:
+      return vbMiddleButton;
+    default:
+      return 0;
   }
 }
 int Botones(Qt::MouseButtons b) {
@@ -705,7 +879,8 @@ bool Control::RatonEvento(QObject* o, QEvent* e) {
     case QEvent::MouseButtonRelease: {
       MouseUp(Boton(me->button()), shift, x, y);
       if (!yo) return true;
-      if (me->button() == Qt::LeftButton && ClickAlSoltar() && widget_ && widget_->rect().contains(p.toPoint())) Click();
+      if (me->button() == Qt::LeftButton && ClickAlSoltar() && widget_ && widget_->rect().contains(p.toPoint()))
+        Click();
       return !yo;
     }
     case QEvent::MouseButtonDblClick:

@@ -18,15 +18,15 @@ class Control;
 // ---------------------------------------------------------------------------------------------
 // Run-time errors raised by the layer. The numbers are the classic ones callers trap.
 enum : int {
-  ErrLlamadaInvalida = 5,        // invalid procedure call or argument (SetFocus impossible, bad grid argument)
-  ErrSubindice = 9,              // subscript out of range (collections by index or key)
-  ErrNoExisteElemento = 340,     // control array element does not exist
-  ErrNoEsArreglo = 343,          // object not an array
-  ErrYaCargado = 360,            // object already loaded
-  ErrValorPropiedad = 380,       // invalid property value
-  ErrSinPropiedad = 438,         // object does not support this property or method
-  ErrClaveRepetida = 35602,      // key is not unique in collection
-  ErrCancelado = 32755,          // cancel was selected (common dialog with CancelError)
+  ErrLlamadaInvalida = 5,     // invalid procedure call or argument (SetFocus impossible, bad grid argument)
+  ErrSubindice = 9,           // subscript out of range (collections by index or key)
+  ErrNoExisteElemento = 340,  // control array element does not exist
+  ErrNoEsArreglo = 343,       // object not an array
+  ErrYaCargado = 360,         // object already loaded
+  ErrValorPropiedad = 380,    // invalid property value
+  ErrSinPropiedad = 438,      // object does not support this property or method
+  ErrClaveRepetida = 35602,   // key is not unique in collection
+  ErrCancelado = 32755,       // cancel was selected (common dialog with CancelError)
 };
 // Throws the program's run-time error type with `numero` and `descripcion`.
 [[noreturn]] void ErrorFormularios(int numero, const QString& descripcion, const QString& origen = QString());
@@ -35,7 +35,9 @@ enum : int {
 // Units. Positions and sizes are twips; the layer uses a fixed 15 twips per logical pixel, and Qt's
 // high-DPI scaling maps logical to device pixels, so the program's numbers stay exact.
 constexpr double TwipsPorPixel = 15.0;
-inline int TwipsAPixeles(double twips) { return int(twips >= 0 ? twips / TwipsPorPixel + 0.5 : twips / TwipsPorPixel - 0.5); }
+inline int TwipsAPixeles(double twips) {
+  return int(twips >= 0 ? twips / TwipsPorPixel + 0.5 : twips / TwipsPorPixel - 0.5);
+}
 inline double PixelesATwips(double px) { return px * TwipsPorPixel; }
 // Picture sizes are HIMETRIC (1/100 mm).
 inline double HimetricATwips(double h) { return h * 1440.0 / 2540.0; }
@@ -79,20 +81,107 @@ struct Fuente {
 // ---------------------------------------------------------------------------------------------
 // Key codes, shift masks and mouse buttons, as the handlers test them.
 enum : int {
-  vbKeyLButton = 1, vbKeyRButton = 2, vbKeyCancel = 3, vbKeyMButton = 4,
-  vbKeyBack = 8, vbKeyTab = 9, vbKeyClear = 12, vbKeyReturn = 13, vbKeyShift = 16, vbKeyControl = 17, vbKeyMenu = 18,
-  vbKeyPause = 19, vbKeyCapital = 20, vbKeyEscape = 27, vbKeySpace = 32, vbKeyPageUp = 33, vbKeyPageDown = 34,
-  vbKeyEnd = 35, vbKeyHome = 36, vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39, vbKeyDown = 40, vbKeyInsert = 45,
-  vbKeyDelete = 46, vbKey0 = 48, vbKey9 = 57, vbKeyA = 65, vbKeyZ = 90, vbKeyNumpad0 = 96, vbKeyNumpad9 = 105,
-  vbKeyB = 66, vbKeyC = 67, vbKeyD = 68, vbKeyE = 69, vbKeyF = 70, vbKeyG = 71, vbKeyH = 72, vbKeyI = 73, vbKeyJ = 74, vbKeyK = 75, vbKeyL = 76, vbKeyM = 77, vbKeyN = 78, vbKeyO = 79, vbKeyP = 80, vbKeyQ = 81, vbKeyR = 82, vbKeyS = 83, vbKeyT = 84, vbKeyU = 85, vbKeyV = 86, vbKeyW = 87, vbKeyX = 88, vbKeyY = 89,
-  vbKey1 = 49, vbKey2 = 50, vbKey3 = 51, vbKey4 = 52, vbKey5 = 53, vbKey6 = 54, vbKey7 = 55, vbKey8 = 56, vbKeyNumpad1 = 97, vbKeyNumpad2 = 98, vbKeyNumpad3 = 99, vbKeyNumpad4 = 100, vbKeyNumpad5 = 101, vbKeyNumpad6 = 102, vbKeyNumpad7 = 103, vbKeyNumpad8 = 104,
-  vbKeyMultiply = 106, vbKeyAdd = 107, vbKeySeparator = 108, vbKeySubtract = 109, vbKeyDecimal = 110,
-  vbKeyDivide = 111, vbKeyF1 = 112, vbKeyF2 = 113, vbKeyF3 = 114, vbKeyF4 = 115, vbKeyF5 = 116, vbKeyF6 = 117,
-  vbKeyF7 = 118, vbKeyF8 = 119, vbKeyF9 = 120, vbKeyF10 = 121, vbKeyF11 = 122, vbKeyF12 = 123,
-  vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4,
-  vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4,
-  vbUnchecked = 0, vbChecked = 1, vbGrayed = 2,
-  vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2,
+  vbKeyLButton = 1,
+  vbKeyRButton = 2,
+  vbKeyCancel = 3,
+  vbKeyMButton = 4,
+  vbKeyBack = 8,
+  vbKeyTab = 9,
+  vbKeyClear = 12,
+  vbKeyReturn = 13,
+  vbKeyShift = 16,
+  vbKeyControl = 17,
+  vbKeyMenu = 18,
+  vbKeyPause = 19,
+  vbKeyCapital = 20,
+  vbKeyEscape = 27,
+  vbKeySpace = 32,
+  vbKeyPageUp = 33,
+  vbKeyPageDown = 34,
+  vbKeyEnd = 35,
+  vbKeyHome = 36,
+  vbKeyLeft = 37,
+  vbKeyUp = 38,
+  vbKeyRight = 39,
+  vbKeyDown = 40,
+  vbKeyInsert = 45,
+  vbKeyDelete = 46,
+  vbKey0 = 48,
+  vbKey9 = 57,
+  vbKeyA = 65,
+  vbKeyZ = 90,
+  vbKeyNumpad0 = 96,
+  vbKeyNumpad9 = 105,
+  vbKeyB = 66,
+  vbKeyC = 67,
+  vbKeyD = 68,
+  vbKeyE = 69,
+  vbKeyF = 70,
+  vbKeyG = 71,
+  vbKeyH = 72,
+  vbKeyI = 73,
+  vbKeyJ = 74,
+  vbKeyK = 75,
+  vbKeyL = 76,
+  vbKeyM = 77,
+  vbKeyN = 78,
+  vbKeyO = 79,
+  vbKeyP = 80,
+  vbKeyQ = 81,
+  vbKeyR = 82,
+  vbKeyS = 83,
+  vbKeyT = 84,
+  vbKeyU = 85,
+  vbKeyV = 86,
+  vbKeyW = 87,
+  vbKeyX = 88,
+  vbKeyY = 89,
+  vbKey1 = 49,
+  vbKey2 = 50,
+  vbKey3 = 51,
+  vbKey4 = 52,
+  vbKey5 = 53,
+  vbKey6 = 54,
+  vbKey7 = 55,
+  vbKey8 = 56,
+  vbKeyNumpad1 = 97,
+  vbKeyNumpad2 = 98,
+  vbKeyNumpad3 = 99,
+  vbKeyNumpad4 = 100,
+  vbKeyNumpad5 = 101,
+  vbKeyNumpad6 = 102,
+  vbKeyNumpad7 = 103,
+  vbKeyNumpad8 = 104,
+  vbKeyMultiply = 106,
+  vbKeyAdd = 107,
+  vbKeySeparator = 108,
+  vbKeySubtract = 109,
+  vbKeyDecimal = 110,
+  vbKeyDivide = 111,
+  vbKeyF1 = 112,
+  vbKeyF2 = 113,
+  vbKeyF3 = 114,
+  vbKeyF4 = 115,
+  vbKeyF5 = 116,
+  vbKeyF6 = 117,
+  vbKeyF7 = 118,
+  vbKeyF8 = 119,
+  vbKeyF9 = 120,
+  vbKeyF10 = 121,
+  vbKeyF11 = 122,
+  vbKeyF12 = 123,
+  vbShiftMask = 1,
+  vbCtrlMask = 2,
+  vbAltMask = 4,
+  vbLeftButton = 1,
+  vbRightButton = 2,
+  vbMiddleButton = 4,
+  vbUnchecked = 0,
+  vbChecked = 1,
+  vbGrayed = 2,
+  vbLeftJustify = 0,
+  vbRightJustify = 1,
+  vbCenter = 2,
 };
 class QKeyEvent;
 // The classic 16-bit key code of a Qt key event (keypad digits are 96-105, never 48-57); 0 when none.
@@ -112,11 +201,19 @@ template <class... A>
 class Evento {
 public:
   using Fn = std::function<void(A...)>;
-  Evento& operator=(Fn f) { f_ = std::move(f); return *this; }
+  Evento& operator=(Fn f) {
+    f_ = std::move(f);
+    return *this;
+  }
   template <class O, class M>
-  void Conecta(O* o, M m) { f_ = [o, m](A... a) { (o->*m)(std::forward<A>(a)...); }; }
-  void operator()(A... a) const { if (f_) f_(std::forward<A>(a)...); }
+  void Conecta(O* o, M m) {
+    f_ = [o, m](A... a) { (o->*m)(std::forward<A>(a)...); };
+  }
+  void operator()(A... a) const {
+    if (f_) f_(std::forward<A>(a)...);
+  }
   explicit operator bool() const { return bool(f_); }
+
 private:
   Fn f_;
 };
@@ -212,15 +309,37 @@ public:
   virtual void SetForeColor(int c);
   Fuente Font() const { return fuente_; }
   virtual void SetFont(const Fuente& f);
-  void SetFontName(const QString& n) { auto f = fuente_; f.Name = n; SetFont(f); }
-  void SetFontSize(double s) { auto f = fuente_; f.Size = s; SetFont(f); }
-  void SetFontBold(bool b) { auto f = fuente_; f.Bold = b; SetFont(f); }
-  void SetFontItalic(bool b) { auto f = fuente_; f.Italic = b; SetFont(f); }
+  void SetFontName(const QString& n) {
+    auto f = fuente_;
+    f.Name = n;
+    SetFont(f);
+  }
+  void SetFontSize(double s) {
+    auto f = fuente_;
+    f.Size = s;
+    SetFont(f);
+  }
+  void SetFontBold(bool b) {
+    auto f = fuente_;
+    f.Bold = b;
+    SetFont(f);
+  }
+  void SetFontItalic(bool b) {
+    auto f = fuente_;
+    f.Italic = b;
+    SetFont(f);
+  }
   bool FontBold() const { return fuente_.Bold; }
   int Appearance() const { return appearance_; }
-  virtual void SetAppearance(int a) { appearance_ = a; AplicaEstilo(); }
+  virtual void SetAppearance(int a) {
+    appearance_ = a;
+    AplicaEstilo();
+  }
   int BorderStyle() const { return borderStyle_; }
-  virtual void SetBorderStyle(int b) { borderStyle_ = b; AplicaEstilo(); }
+  virtual void SetBorderStyle(int b) {
+    borderStyle_ = b;
+    AplicaEstilo();
+  }
   int MousePointer() const { return mousePointer_; }
   void SetMousePointer(int m);
 
@@ -239,13 +358,15 @@ public:
 
   // Events every control may raise (controls that do not have one never raise it).
   Evento<> Click, DblClick, GotFocus, LostFocus, Change;
-  Evento<int&> Validate;                    // Cancel
-  Evento<int&, int> KeyDown, KeyUp;         // KeyCode, Shift
-  Evento<int&> KeyPress;                    // KeyAscii
+  Evento<int&> Validate;                                         // Cancel
+  Evento<int&, int> KeyDown, KeyUp;                              // KeyCode, Shift
+  Evento<int&> KeyPress;                                         // KeyAscii
   Evento<int, int, float, float> MouseDown, MouseUp, MouseMove;  // Button, Shift, X, Y (twips)
 
   // The user control this control is a constituent of (null for the form's own controls).
-  class UserControl* Duenio() const { return duenioUC_; }
+  class UserControl* Duenio() const {
+    return duenioUC_;
+  }
 
   // Internal: used by the form when it creates the control.
   void Inicia(Form* form, const QString& nombre, int indice);
@@ -271,7 +392,10 @@ protected:
   virtual bool TeclaPresionada(QKeyEvent* e);
   virtual bool TeclaSoltada(QKeyEvent* e);
   // Lets a control keep keys for itself (a multi-line box keeps Enter).
-  virtual bool QuiereTecla(int keyCode) const { (void)keyCode; return false; }
+  virtual bool QuiereTecla(int keyCode) const {
+    (void)keyCode;
+    return false;
+  }
   // Mouse: X and Y in twips relative to the control.
   virtual bool RatonEvento(QObject* o, QEvent* e);
   // Controls whose Click comes from their own widget (buttons, lists) raise none on a plain release.

@@ -34,6 +34,7 @@ template <class C>
 class Lienzo : public QWidget {
 public:
   Lienzo(C* c, QWidget* padre) : QWidget(padre), c_(c) {}
+
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -44,9 +45,12 @@ protected:
 
 Qt::Alignment Alineacion(int a) {
   switch (a) {
-    case 1: return Qt::AlignRight | Qt::AlignVCenter;
-    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case 1:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case 2:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
   }
 }
 }  // namespace
@@ -57,8 +61,7 @@ Qt::Alignment Alineacion(int a) {
 Picture LoadPicture(const QString& archivo) {
   Picture p;
   if (archivo.isEmpty()) return p;
-  if (!QFileInfo::exists(archivo))
-    ErrorFormularios(53, QStringLiteral("No se encontró el archivo: %1").arg(archivo));
+  if (!QFileInfo::exists(archivo)) ErrorFormularios(53, QStringLiteral("No se encontró el archivo: %1").arg(archivo));
   QImageReader r(archivo);
   r.setDecideFormatFromContent(true);
   p.Imagen = r.read();
@@ -75,7 +78,11 @@ void SavePicture(const Picture& p, const QString& archivo) {
 // ---------------------------------------------------------------------------------------------
 // Label
 
-Label::Label() { backColor_ = vbButtonFace; foreColor_ = vbButtonText; borderStyle_ = 0; }
+Label::Label() {
+  backColor_ = vbButtonFace;
+  foreColor_ = vbButtonText;
+  borderStyle_ = 0;
+}
 
 QLabel* Label::label() const { return static_cast<QLabel*>(widget_.data()); }
 
@@ -101,10 +108,22 @@ void Label::SetCaption(const QString& c) {
   }
 }
 
-void Label::SetAlignment(int a) { alignment_ = a; AplicaEstilo(); }
-void Label::SetBackStyle(int b) { backStyle_ = b; AplicaEstilo(); }
-void Label::SetAutoSize(bool a) { autoSize_ = a; SetCaption(caption_); }
-void Label::SetWordWrap(bool w) { wordWrap_ = w; AplicaEstilo(); }
+void Label::SetAlignment(int a) {
+  alignment_ = a;
+  AplicaEstilo();
+}
+void Label::SetBackStyle(int b) {
+  backStyle_ = b;
+  AplicaEstilo();
+}
+void Label::SetAutoSize(bool a) {
+  autoSize_ = a;
+  SetCaption(caption_);
+}
+void Label::SetWordWrap(bool w) {
+  wordWrap_ = w;
+  AplicaEstilo();
+}
 
 void Label::AplicaEstilo() {
   Control::AplicaEstilo();
@@ -117,12 +136,18 @@ void Label::AplicaEstilo() {
 }
 
 void Label::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption")) SetCaption(v);
-  else if (Es(n, "Alignment")) SetAlignment(Num(v));
-  else if (Es(n, "BackStyle")) SetBackStyle(Num(v));
-  else if (Es(n, "AutoSize")) SetAutoSize(ValorLogico(v));
-  else if (Es(n, "WordWrap")) SetWordWrap(ValorLogico(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Caption"))
+    SetCaption(v);
+  else if (Es(n, "Alignment"))
+    SetAlignment(Num(v));
+  else if (Es(n, "BackStyle"))
+    SetBackStyle(Num(v));
+  else if (Es(n, "AutoSize"))
+    SetAutoSize(ValorLogico(v));
+  else if (Es(n, "WordWrap"))
+    SetWordWrap(ValorLogico(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void Label::CopiaDiseno(const Control& o) {
@@ -148,11 +173,15 @@ public:
     if (max > 0 && input.size() > max && input.size() > t_->ultimo_.size()) return Invalid;
     return Acceptable;
   }
+
 private:
   TextBox* t_;
 };
 
-TextBox::TextBox() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
+TextBox::TextBox() {
+  backColor_ = vbWindowBackground;
+  foreColor_ = vbWindowText;
+}
 
 QLineEdit* TextBox::linea() const { return qobject_cast<QLineEdit*>(widget_.data()); }
 QPlainTextEdit* TextBox::area() const { return qobject_cast<QPlainTextEdit*>(widget_.data()); }
@@ -198,8 +227,12 @@ void TextBox::SetText(const QString& t0) {
     poniendo_ = true;
     l->setText(t);
     poniendo_ = false;
-  } else if (auto* a = area()) a->setPlainText(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-  else { ultimo_ = t; Change(); }
+  } else if (auto* a = area())
+    a->setPlainText(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  else {
+    ultimo_ = t;
+    Change();
+  }
 }
 
 int TextBox::SelStart() const {
@@ -212,8 +245,14 @@ void TextBox::SetSelStart(int s) {
   if (s < 0) ErrorFormularios(ErrValorPropiedad, QStringLiteral("SelStart no válido"));
   const int n = Text().size();
   s = std::min(s, n);
-  if (auto* l = linea()) { l->deselect(); l->setCursorPosition(s); }
-  else if (auto* a = area()) { auto c = a->textCursor(); c.setPosition(s); a->setTextCursor(c); }
+  if (auto* l = linea()) {
+    l->deselect();
+    l->setCursorPosition(s);
+  } else if (auto* a = area()) {
+    auto c = a->textCursor();
+    c.setPosition(s);
+    a->setTextCursor(c);
+  }
 }
 
 int TextBox::SelLength() const {
@@ -227,8 +266,14 @@ void TextBox::SetSelLength(int len) {
   const int s = SelStart();
   const int n = Text().size();
   len = std::min(len, n - s);
-  if (auto* l = linea()) l->setSelection(s, len);
-  else if (auto* a = area()) { auto c = a->textCursor(); c.setPosition(s); c.setPosition(s + len, QTextCursor::KeepAnchor); a->setTextCursor(c); }
+  if (auto* l = linea())
+    l->setSelection(s, len);
+  else if (auto* a = area()) {
+    auto c = a->textCursor();
+    c.setPosition(s);
+    c.setPosition(s + len, QTextCursor::KeepAnchor);
+    a->setTextCursor(c);
+  }
 }
 
 QString TextBox::SelText() const {
@@ -238,8 +283,10 @@ QString TextBox::SelText() const {
 }
 
 void TextBox::SetSelText(const QString& t) {
-  if (auto* l = linea()) l->insert(t);
-  else if (auto* a = area()) a->insertPlainText(t);
+  if (auto* l = linea())
+    l->insert(t);
+  else if (auto* a = area())
+    a->insertPlainText(t);
 }
 
 void TextBox::SetMaxLength(int m) { maxLength_ = std::max(0, m); }
@@ -307,15 +354,24 @@ void TextBox::AplicaEstilo() {
 }
 
 void TextBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Text") || Es(n, "Caption")) SetText(v);
-  else if (Es(n, "MaxLength")) SetMaxLength(Num(v));
-  else if (Es(n, "Locked")) SetLocked(ValorLogico(v));
-  else if (Es(n, "MultiLine")) SetMultiLine(ValorLogico(v));
-  else if (Es(n, "ScrollBars")) SetScrollBars(Num(v));
-  else if (Es(n, "PasswordChar")) SetPasswordChar(v);
-  else if (Es(n, "Alignment")) SetAlignment(Num(v));
-  else if (Es(n, "SelStart")) SetSelStart(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Text") || Es(n, "Caption"))
+    SetText(v);
+  else if (Es(n, "MaxLength"))
+    SetMaxLength(Num(v));
+  else if (Es(n, "Locked"))
+    SetLocked(ValorLogico(v));
+  else if (Es(n, "MultiLine"))
+    SetMultiLine(ValorLogico(v));
+  else if (Es(n, "ScrollBars"))
+    SetScrollBars(Num(v));
+  else if (Es(n, "PasswordChar"))
+    SetPasswordChar(v);
+  else if (Es(n, "Alignment"))
+    SetAlignment(Num(v));
+  else if (Es(n, "SelStart"))
+    SetSelStart(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void TextBox::CopiaDiseno(const Control& o) {
@@ -333,7 +389,10 @@ void TextBox::CopiaDiseno(const Control& o) {
 // ---------------------------------------------------------------------------------------------
 // CommandButton
 
-CommandButton::CommandButton() { backColor_ = vbButtonFace; foreColor_ = vbButtonText; }
+CommandButton::CommandButton() {
+  backColor_ = vbButtonFace;
+  foreColor_ = vbButtonText;
+}
 
 void CommandButton::CreaWidget(QWidget* padre) {
   auto* b = new QPushButton(padre);
@@ -381,12 +440,18 @@ void CommandButton::AplicaEstilo() {
 }
 
 void CommandButton::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption")) SetCaption(v);
-  else if (Es(n, "Default")) SetDefault(ValorLogico(v));
-  else if (Es(n, "Cancel")) SetCancel(ValorLogico(v));
-  else if (Es(n, "Style")) SetStyle(Num(v));
-  else if (Es(n, "Picture")) SetPicture(LoadPicture(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Caption"))
+    SetCaption(v);
+  else if (Es(n, "Default"))
+    SetDefault(ValorLogico(v));
+  else if (Es(n, "Cancel"))
+    SetCancel(ValorLogico(v));
+  else if (Es(n, "Style"))
+    SetStyle(Num(v));
+  else if (Es(n, "Picture"))
+    SetPicture(LoadPicture(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void CommandButton::CopiaDiseno(const Control& o) {
@@ -404,13 +469,17 @@ namespace {
 class CajaMarca : public QCheckBox {
 public:
   using QCheckBox::QCheckBox;
+
 protected:
   // A click ticks an unticked box and unticks a ticked or greyed one.
   void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
 };
 }  // namespace
 
-CheckBox::CheckBox() { backColor_ = vbButtonFace; foreColor_ = vbButtonText; }
+CheckBox::CheckBox() {
+  backColor_ = vbButtonFace;
+  foreColor_ = vbButtonText;
+}
 
 void CheckBox::CreaWidget(QWidget* padre) {
   auto* c = new CajaMarca(padre);
@@ -433,7 +502,8 @@ void CheckBox::Muestra() {
 }
 
 void CheckBox::SetValue(int v) {
-  if (v < 0 || v > 2) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor no válido para %1: %2").arg(nombre_).arg(v));
+  if (v < 0 || v > 2)
+    ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor no válido para %1: %2").arg(nombre_).arg(v));
   if (v == value_) return;
   value_ = v;
   Muestra();
@@ -448,9 +518,13 @@ void CheckBox::SetCaption(const QString& c) {
 void CheckBox::AplicaEstilo() { Control::AplicaEstilo(); }
 
 void CheckBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption")) SetCaption(v);
-  else if (Es(n, "Value")) { value_ = Num(v); Muestra(); }
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Caption"))
+    SetCaption(v);
+  else if (Es(n, "Value")) {
+    value_ = Num(v);
+    Muestra();
+  } else
+    Control::AsignaPropiedad(n, v);
 }
 
 void CheckBox::CopiaDiseno(const Control& o) {
@@ -461,7 +535,10 @@ void CheckBox::CopiaDiseno(const Control& o) {
 // ---------------------------------------------------------------------------------------------
 // OptionButton
 
-OptionButton::OptionButton() { backColor_ = vbButtonFace; foreColor_ = vbButtonText; }
+OptionButton::OptionButton() {
+  backColor_ = vbButtonFace;
+  foreColor_ = vbButtonText;
+}
 
 void OptionButton::CreaWidget(QWidget* padre) {
   padre_ = padre;
@@ -477,7 +554,11 @@ void OptionButton::CreaWidget(QWidget* padre) {
   b->setAutoFillBackground(true);
   QObject::connect(b, &QAbstractButton::clicked, this, [this] {
     // A click on a pressed option leaves it pressed.
-    if (value_) { Muestra(); Click(); return; }
+    if (value_) {
+      Muestra();
+      Click();
+      return;
+    }
     SetValue(true);
   });
   EstableceWidget(b);
@@ -491,12 +572,16 @@ void OptionButton::Muestra() {
 }
 
 void OptionButton::SetValue(bool v) {
-  if (v == value_) { Muestra(); return; }
+  if (v == value_) {
+    Muestra();
+    return;
+  }
   value_ = v;
   Muestra();
   if (v && form_) {
     for (Control* c : form_->Controls())
-      if (auto* o = dynamic_cast<OptionButton*>(c); o && o != this && o->contenedor_ == contenedor_ && o->ficha_ == ficha_ && o->value_) {
+      if (auto* o = dynamic_cast<OptionButton*>(c);
+          o && o != this && o->contenedor_ == contenedor_ && o->ficha_ == ficha_ && o->value_) {
         o->value_ = false;
         o->Muestra();
       }
@@ -527,7 +612,8 @@ bool OptionButton::TeclaPresionada(QKeyEvent* e) {
     if (!Control::TeclaPresionada(e) || !form_) return false;
     std::vector<OptionButton*> grupo;
     for (Control* c : form_->OrdenDeTabulacion())
-      if (auto* o = dynamic_cast<OptionButton*>(c); o && o->contenedor_ == contenedor_ && o->ficha_ == ficha_) grupo.push_back(o);
+      if (auto* o = dynamic_cast<OptionButton*>(c); o && o->contenedor_ == contenedor_ && o->ficha_ == ficha_)
+        grupo.push_back(o);
     auto it = std::find(grupo.begin(), grupo.end(), this);
     if (it == grupo.end() || grupo.size() < 2) return false;
     long i = long(it - grupo.begin()) + ((k == vbKeyDown || k == vbKeyRight) ? 1 : -1);
@@ -547,10 +633,15 @@ void OptionButton::SetCaption(const QString& c) {
 void OptionButton::AplicaEstilo() { Control::AplicaEstilo(); }
 
 void OptionButton::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption")) SetCaption(v);
-  else if (Es(n, "Value")) { value_ = ValorLogico(v); Muestra(); }
-  else if (Es(n, "Style")) SetStyle(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Caption"))
+    SetCaption(v);
+  else if (Es(n, "Value")) {
+    value_ = ValorLogico(v);
+    Muestra();
+  } else if (Es(n, "Style"))
+    SetStyle(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void OptionButton::CopiaDiseno(const Control& o) {
@@ -563,7 +654,10 @@ void OptionButton::CopiaDiseno(const Control& o) {
 // ---------------------------------------------------------------------------------------------
 // ComboBox
 
-ComboBox::ComboBox() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
+ComboBox::ComboBox() {
+  backColor_ = vbWindowBackground;
+  foreColor_ = vbWindowText;
+}
 
 void ComboBox::CreaWidget(QWidget* padre) {
   auto* c = new QComboBox(padre);
@@ -618,8 +712,10 @@ void ComboBox::AddItem(const QString& item, int indice) {
   }
   poniendo_ = true;
   c->insertItem(pos, item);
-  if (listIndex_ < 0) c->setCurrentIndex(-1);
-  else if (pos <= listIndex_) ++listIndex_;
+  if (listIndex_ < 0)
+    c->setCurrentIndex(-1);
+  else if (pos <= listIndex_)
+    ++listIndex_;
   c->setCurrentIndex(listIndex_);
   if (c->isEditable() && listIndex_ < 0) c->setEditText(ultimoTexto_);
   poniendo_ = false;
@@ -632,8 +728,10 @@ void ComboBox::RemoveItem(int indice) {
   if (!c || indice < 0 || indice >= c->count()) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Índice no válido"));
   poniendo_ = true;
   c->removeItem(indice);
-  if (indice == listIndex_) listIndex_ = -1;
-  else if (indice < listIndex_) --listIndex_;
+  if (indice == listIndex_)
+    listIndex_ = -1;
+  else if (indice < listIndex_)
+    --listIndex_;
   c->setCurrentIndex(listIndex_);
   poniendo_ = false;
   itemData_.erase(itemData_.begin() + indice);
@@ -659,7 +757,10 @@ QString ComboBox::List(int i) const {
 void ComboBox::SetList(int i, const QString& t) {
   auto* c = qobject_cast<QComboBox*>(widget_.data());
   if (!c) return;
-  if (i == c->count()) { AddItem(t); return; }
+  if (i == c->count()) {
+    AddItem(t);
+    return;
+  }
   if (i < 0 || i > c->count()) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Índice no válido"));
   c->setItemText(i, t);
 }
@@ -670,7 +771,8 @@ int ComboBox::ListCount() const {
 }
 
 void ComboBox::SetListIndex(int i) {
-  if (i < -1 || i >= ListCount()) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor de propiedad no válido (ListIndex %1)").arg(i));
+  if (i < -1 || i >= ListCount())
+    ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor de propiedad no válido (ListIndex %1)").arg(i));
   if (i == listIndex_) return;
   listIndex_ = i;
   if (auto* c = qobject_cast<QComboBox*>(widget_.data())) {
@@ -737,12 +839,18 @@ void ComboBox::SetSelLength(int l) {
 void ComboBox::AplicaEstilo() { Control::AplicaEstilo(); }
 
 void ComboBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Style")) SetStyle(Num(v));
-  else if (Es(n, "Text") || Es(n, "Caption")) { if (style_ != 2) SetText(v); }
-  else if (Es(n, "List")) { for (const QString& s : v.split(QLatin1Char('|'))) AddItem(s); }
-  else if (Es(n, "Sorted")) SetSorted(ValorLogico(v));
-  else if (Es(n, "ListIndex")) SetListIndex(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Style"))
+    SetStyle(Num(v));
+  else if (Es(n, "Text") || Es(n, "Caption")) {
+    if (style_ != 2) SetText(v);
+  } else if (Es(n, "List")) {
+    for (const QString& s : v.split(QLatin1Char('|'))) AddItem(s);
+  } else if (Es(n, "Sorted"))
+    SetSorted(ValorLogico(v));
+  else if (Es(n, "ListIndex"))
+    SetListIndex(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void ComboBox::CopiaDiseno(const Control& o) {
@@ -755,7 +863,10 @@ void ComboBox::CopiaDiseno(const Control& o) {
 // ---------------------------------------------------------------------------------------------
 // ListBox
 
-ListBox::ListBox() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
+ListBox::ListBox() {
+  backColor_ = vbWindowBackground;
+  foreColor_ = vbWindowText;
+}
 
 void ListBox::CreaWidget(QWidget* padre) {
   auto* l = new QListWidget(padre);
@@ -769,7 +880,6 @@ void ListBox::CreaWidget(QWidget* padre) {
   EstableceWidget(l);
   AgregaSubwidget(l->viewport());
 }
-
 
 void ListBox::AddItem(const QString& item, int indice) {
   auto* l = qobject_cast<QListWidget*>(widget_.data());
@@ -795,8 +905,10 @@ void ListBox::RemoveItem(int indice) {
   if (!l || indice < 0 || indice >= l->count()) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Índice no válido"));
   poniendo_ = true;
   delete l->takeItem(indice);
-  if (indice == listIndex_) listIndex_ = -1;
-  else if (indice < listIndex_) --listIndex_;
+  if (indice == listIndex_)
+    listIndex_ = -1;
+  else if (indice < listIndex_)
+    --listIndex_;
   l->setCurrentRow(listIndex_);
   poniendo_ = false;
   itemData_.erase(itemData_.begin() + indice);
@@ -819,7 +931,10 @@ QString ListBox::List(int i) const {
 void ListBox::SetList(int i, const QString& t) {
   auto* l = qobject_cast<QListWidget*>(widget_.data());
   if (!l) return;
-  if (i == l->count()) { AddItem(t); return; }
+  if (i == l->count()) {
+    AddItem(t);
+    return;
+  }
   if (i < 0 || i > l->count()) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Índice no válido"));
   l->item(i)->setText(t);
 }
@@ -828,7 +943,8 @@ int ListBox::ListCount() const {
   return l ? l->count() : 0;
 }
 void ListBox::SetListIndex(int i) {
-  if (i < -1 || i >= ListCount()) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor de propiedad no válido (ListIndex %1)").arg(i));
+  if (i < -1 || i >= ListCount())
+    ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor de propiedad no válido (ListIndex %1)").arg(i));
   if (i == listIndex_) return;
   listIndex_ = i;
   if (auto* l = qobject_cast<QListWidget*>(widget_.data())) {
@@ -871,15 +987,20 @@ void ListBox::SetTopIndex(int i) {
 void ListBox::SetMultiSelect(int m) {
   multiSelect_ = m;
   if (auto* l = qobject_cast<QListWidget*>(widget_.data()))
-    l->setSelectionMode(m == 0 ? QAbstractItemView::SingleSelection : m == 1 ? QAbstractItemView::MultiSelection
-                                                                               : QAbstractItemView::ExtendedSelection);
+    l->setSelectionMode(m == 0   ? QAbstractItemView::SingleSelection
+                        : m == 1 ? QAbstractItemView::MultiSelection
+                                 : QAbstractItemView::ExtendedSelection);
 }
 void ListBox::AplicaEstilo() { Control::AplicaEstilo(); }
 void ListBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "List")) { for (const QString& s : v.split(QLatin1Char('|'))) AddItem(s); }
-  else if (Es(n, "Sorted")) SetSorted(ValorLogico(v));
-  else if (Es(n, "MultiSelect")) SetMultiSelect(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "List")) {
+    for (const QString& s : v.split(QLatin1Char('|'))) AddItem(s);
+  } else if (Es(n, "Sorted"))
+    SetSorted(ValorLogico(v));
+  else if (Es(n, "MultiSelect"))
+    SetMultiSelect(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 void ListBox::CopiaDiseno(const Control& o) {
   Control::CopiaDiseno(o);
@@ -891,7 +1012,10 @@ void ListBox::CopiaDiseno(const Control& o) {
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-Frame::Frame() { backColor_ = vbButtonFace; foreColor_ = vbButtonText; }
+Frame::Frame() {
+  backColor_ = vbButtonFace;
+  foreColor_ = vbButtonText;
+}
 
 void Frame::CreaWidget(QWidget* padre) {
   auto* g = new QGroupBox(padre);
@@ -910,14 +1034,17 @@ void Frame::AplicaEstilo() {
   if (!g) return;
   // A frame hides what lies behind it, as its face colour says; the borderless frame's style sheet would
   // otherwise leave it see-through (a tab strip's edge showed across the captions inside it).
-  g->setStyleSheet(borderStyle_ == 0 ? QStringLiteral("QGroupBox{border:none;margin-top:0px;background-color:%1;}")
-                                           .arg(ColorQt(backColor_).name())
-                                     : QString());
+  g->setStyleSheet(
+      borderStyle_ == 0
+          ? QStringLiteral("QGroupBox{border:none;margin-top:0px;background-color:%1;}").arg(ColorQt(backColor_).name())
+          : QString());
 }
 
 void Frame::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption")) SetCaption(v);
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Caption"))
+    SetCaption(v);
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void Frame::CopiaDiseno(const Control& o) {
@@ -928,7 +1055,10 @@ void Frame::CopiaDiseno(const Control& o) {
 // ---------------------------------------------------------------------------------------------
 // PictureBox
 
-PictureBox::PictureBox() { backColor_ = vbButtonFace; foreColor_ = vbButtonText; }
+PictureBox::PictureBox() {
+  backColor_ = vbButtonFace;
+  foreColor_ = vbButtonText;
+}
 
 void PictureBox::CreaWidget(QWidget* padre) { EstableceWidget(new Lienzo<PictureBox>(this, padre)); }
 
@@ -943,7 +1073,10 @@ void PictureBox::AseguraDibujo() {
   if (dibujo_.size() != s && s.width() > 0 && s.height() > 0) {
     QImage nuevo(s, QImage::Format_ARGB32_Premultiplied);
     nuevo.fill(Qt::transparent);
-    if (!dibujo_.isNull()) { QPainter p(&nuevo); p.drawImage(0, 0, dibujo_); }
+    if (!dibujo_.isNull()) {
+      QPainter p(&nuevo);
+      p.drawImage(0, 0, dibujo_);
+    }
     dibujo_ = nuevo;
   }
 }
@@ -963,7 +1096,10 @@ void PictureBox::Pinta(QPainter& p) {
   }
 }
 
-void PictureBox::SetPicture(const Picture& pic) { picture_ = pic; if (widget_) widget_->update(); }
+void PictureBox::SetPicture(const Picture& pic) {
+  picture_ = pic;
+  if (widget_) widget_->update();
+}
 
 void PictureBox::SetBackColor(int c) {
   Control::SetBackColor(c);
@@ -1004,8 +1140,10 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, int color, boo
   const QPointF a = APixeles(x1, y1), b = APixeles(x2, y2);
   if (caja) {
     QRectF r(a, b);
-    if (relleno) p.fillRect(r.normalized(), ColorQt(color));
-    else p.drawRect(r.normalized());
+    if (relleno)
+      p.fillRect(r.normalized(), ColorQt(color));
+    else
+      p.drawRect(r.normalized());
   } else {
     p.drawLine(a, b);
   }
@@ -1026,7 +1164,8 @@ void PictureBox::Circle(double x, double y, double radio, int color) {
   if (widget_) widget_->update();
 }
 
-void PictureBox::PaintPicture(const Picture& pic, double x, double y, std::optional<double> w, std::optional<double> h) {
+void PictureBox::PaintPicture(const Picture& pic, double x, double y, std::optional<double> w,
+                              std::optional<double> h) {
   AseguraDibujo();
   if (dibujo_.isNull() || pic.Vacia()) return;
   QPainter p(&dibujo_);
@@ -1077,15 +1216,24 @@ QImage PictureBox::Imagen() const {
 }
 
 void PictureBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Picture")) SetPicture(LoadPicture(v));
-  else if (Es(n, "AutoRedraw")) SetAutoRedraw(ValorLogico(v));
-  else if (Es(n, "ScaleWidth")) SetScaleWidth(ValorNumerico(v));
-  else if (Es(n, "ScaleHeight")) SetScaleHeight(ValorNumerico(v));
-  else if (Es(n, "FillStyle")) SetFillStyle(Num(v));
-  else if (Es(n, "FillColor")) SetFillColor(ColorDesdeLiteral(v));
-  else if (Es(n, "DrawMode")) SetDrawMode(Num(v));
-  else if (Es(n, "DrawWidth")) SetDrawWidth(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Picture"))
+    SetPicture(LoadPicture(v));
+  else if (Es(n, "AutoRedraw"))
+    SetAutoRedraw(ValorLogico(v));
+  else if (Es(n, "ScaleWidth"))
+    SetScaleWidth(ValorNumerico(v));
+  else if (Es(n, "ScaleHeight"))
+    SetScaleHeight(ValorNumerico(v));
+  else if (Es(n, "FillStyle"))
+    SetFillStyle(Num(v));
+  else if (Es(n, "FillColor"))
+    SetFillColor(ColorDesdeLiteral(v));
+  else if (Es(n, "DrawMode"))
+    SetDrawMode(Num(v));
+  else if (Es(n, "DrawWidth"))
+    SetDrawWidth(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void PictureBox::CopiaDiseno(const Control& o) {
@@ -1111,8 +1259,10 @@ void Image::CreaWidget(QWidget* padre) {
 void Image::Pinta(QPainter& p) {
   if (picture_.Vacia()) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (stretch_) p.drawImage(widget_->rect(), picture_.Imagen);
-  else p.drawImage(0, 0, picture_.Imagen);
+  if (stretch_)
+    p.drawImage(widget_->rect(), picture_.Imagen);
+  else
+    p.drawImage(0, 0, picture_.Imagen);
 }
 
 void Image::SetPicture(const Picture& pic) {
@@ -1126,12 +1276,18 @@ void Image::SetPicture(const Picture& pic) {
   if (widget_) widget_->update();
 }
 
-void Image::SetStretch(bool s) { stretch_ = s; if (widget_) widget_->update(); }
+void Image::SetStretch(bool s) {
+  stretch_ = s;
+  if (widget_) widget_->update();
+}
 
 void Image::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Picture")) SetPicture(LoadPicture(v));
-  else if (Es(n, "Stretch")) SetStretch(ValorLogico(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Picture"))
+    SetPicture(LoadPicture(v));
+  else if (Es(n, "Stretch"))
+    SetStretch(ValorLogico(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void Image::CopiaDiseno(const Control& o) {
@@ -1153,7 +1309,10 @@ void Line::CreaWidget(QWidget* padre) {
 }
 
 void Line::SetPuntos(double x1, double y1, double x2, double y2) {
-  x1_ = x1; y1_ = y1; x2_ = x2; y2_ = y2;
+  x1_ = x1;
+  y1_ = y1;
+  x2_ = x2;
+  y2_ = y2;
   AplicaGeometria();
 }
 
@@ -1166,8 +1325,8 @@ void Line::AplicaGeometria() {
   const int m = std::max(1, borderWidth_);
   QPoint d;
   if (auto* c = dynamic_cast<Contenedor*>(contenedor_)) d = c->Desplazamiento(ficha_);
-  widget_->setGeometry(TwipsAPixeles(left_) - m + d.x(), TwipsAPixeles(top_) - m + d.y(), TwipsAPixeles(width_) + 2 * m + 1,
-                       TwipsAPixeles(height_) + 2 * m + 1);
+  widget_->setGeometry(TwipsAPixeles(left_) - m + d.x(), TwipsAPixeles(top_) - m + d.y(),
+                       TwipsAPixeles(width_) + 2 * m + 1, TwipsAPixeles(height_) + 2 * m + 1);
   widget_->update();
 }
 
@@ -1180,23 +1339,39 @@ void Line::Pinta(QPainter& p) {
              QPointF(TwipsAPixeles(x2_ - left_) + m, TwipsAPixeles(y2_ - top_) + m));
 }
 
-void Line::SetBorderColor(int c) { borderColor_ = c; if (widget_) widget_->update(); }
-void Line::SetBorderWidth(int w) { borderWidth_ = std::max(1, w); AplicaGeometria(); }
+void Line::SetBorderColor(int c) {
+  borderColor_ = c;
+  if (widget_) widget_->update();
+}
+void Line::SetBorderWidth(int w) {
+  borderWidth_ = std::max(1, w);
+  AplicaGeometria();
+}
 
 void Line::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "X1")) SetPuntos(ValorNumerico(v), y1_, x2_, y2_);
-  else if (Es(n, "Y1")) SetPuntos(x1_, ValorNumerico(v), x2_, y2_);
-  else if (Es(n, "X2")) SetPuntos(x1_, y1_, ValorNumerico(v), y2_);
-  else if (Es(n, "Y2")) SetPuntos(x1_, y1_, x2_, ValorNumerico(v));
-  else if (Es(n, "BorderColor")) SetBorderColor(ColorDesdeLiteral(v));
-  else if (Es(n, "BorderWidth")) SetBorderWidth(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "X1"))
+    SetPuntos(ValorNumerico(v), y1_, x2_, y2_);
+  else if (Es(n, "Y1"))
+    SetPuntos(x1_, ValorNumerico(v), x2_, y2_);
+  else if (Es(n, "X2"))
+    SetPuntos(x1_, y1_, ValorNumerico(v), y2_);
+  else if (Es(n, "Y2"))
+    SetPuntos(x1_, y1_, x2_, ValorNumerico(v));
+  else if (Es(n, "BorderColor"))
+    SetBorderColor(ColorDesdeLiteral(v));
+  else if (Es(n, "BorderWidth"))
+    SetBorderWidth(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void Line::CopiaDiseno(const Control& o) {
   Control::CopiaDiseno(o);
   const auto& l = static_cast<const Line&>(o);
-  x1_ = l.x1_; y1_ = l.y1_; x2_ = l.x2_; y2_ = l.y2_;
+  x1_ = l.x1_;
+  y1_ = l.y1_;
+  x2_ = l.x2_;
+  y2_ = l.y2_;
   borderColor_ = l.borderColor_;
   borderWidth_ = l.borderWidth_;
 }
@@ -1222,30 +1397,57 @@ void Shape::Pinta(QPainter& p) {
     double l = std::min(r.width(), r.height());
     r = QRectF(r.center().x() - l / 2, r.center().y() - l / 2, l, l);
   }
-  if (shape_ == 2 || shape_ == 3) p.drawEllipse(r);
-  else if (shape_ == 4 || shape_ == 5) p.drawRoundedRect(r, r.width() / 8, r.height() / 8);
-  else p.drawRect(r);
+  if (shape_ == 2 || shape_ == 3)
+    p.drawEllipse(r);
+  else if (shape_ == 4 || shape_ == 5)
+    p.drawRoundedRect(r, r.width() / 8, r.height() / 8);
+  else
+    p.drawRect(r);
 }
 
-void Shape::SetShape(int s) { shape_ = s; if (widget_) widget_->update(); }
-void Shape::SetFillStyle(int f) { fillStyle_ = f; if (widget_) widget_->update(); }
-void Shape::SetFillColor(int c) { fillColor_ = c; if (widget_) widget_->update(); }
-void Shape::SetBorderColor(int c) { borderColor_ = c; if (widget_) widget_->update(); }
-void Shape::SetBorderWidth(int w) { borderWidth_ = std::max(1, w); if (widget_) widget_->update(); }
+void Shape::SetShape(int s) {
+  shape_ = s;
+  if (widget_) widget_->update();
+}
+void Shape::SetFillStyle(int f) {
+  fillStyle_ = f;
+  if (widget_) widget_->update();
+}
+void Shape::SetFillColor(int c) {
+  fillColor_ = c;
+  if (widget_) widget_->update();
+}
+void Shape::SetBorderColor(int c) {
+  borderColor_ = c;
+  if (widget_) widget_->update();
+}
+void Shape::SetBorderWidth(int w) {
+  borderWidth_ = std::max(1, w);
+  if (widget_) widget_->update();
+}
 
 void Shape::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Shape")) SetShape(Num(v));
-  else if (Es(n, "FillStyle")) SetFillStyle(Num(v));
-  else if (Es(n, "FillColor")) SetFillColor(ColorDesdeLiteral(v));
-  else if (Es(n, "BorderColor")) SetBorderColor(ColorDesdeLiteral(v));
-  else if (Es(n, "BorderWidth")) SetBorderWidth(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Shape"))
+    SetShape(Num(v));
+  else if (Es(n, "FillStyle"))
+    SetFillStyle(Num(v));
+  else if (Es(n, "FillColor"))
+    SetFillColor(ColorDesdeLiteral(v));
+  else if (Es(n, "BorderColor"))
+    SetBorderColor(ColorDesdeLiteral(v));
+  else if (Es(n, "BorderWidth"))
+    SetBorderWidth(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void Shape::CopiaDiseno(const Control& o) {
   Control::CopiaDiseno(o);
   const auto& s = static_cast<const Shape&>(o);
-  shape_ = s.shape_; fillStyle_ = s.fillStyle_; fillColor_ = s.fillColor_; borderColor_ = s.borderColor_;
+  shape_ = s.shape_;
+  fillStyle_ = s.fillStyle_;
+  fillColor_ = s.fillColor_;
+  borderColor_ = s.borderColor_;
   borderWidth_ = s.borderWidth_;
 }
 
@@ -1263,8 +1465,10 @@ void Timer::CreaWidget(QWidget*) {
 
 void Timer::Reprograma() {
   if (!timer_) return;
-  if (enabled_ && interval_ > 0) timer_->start(interval_);
-  else timer_->stop();
+  if (enabled_ && interval_ > 0)
+    timer_->start(interval_);
+  else
+    timer_->stop();
 }
 
 void Timer::SetInterval(int ms) {
@@ -1279,8 +1483,10 @@ void Timer::SetEnabled(bool e) {
 }
 
 void Timer::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Interval")) SetInterval(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Interval"))
+    SetInterval(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void Timer::CopiaDiseno(const Control& o) {
@@ -1306,33 +1512,67 @@ void ScrollBar::CreaWidget(QWidget* padre) {
   EstableceWidget(s);
 }
 
-void ScrollBar::SetMin(int v) { min_ = v; if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) { poniendo_ = true; s->setMinimum(v); poniendo_ = false; } }
-void ScrollBar::SetMax(int v) { max_ = v; if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) { poniendo_ = true; s->setMaximum(v); poniendo_ = false; } }
-void ScrollBar::SetSmallChange(int v) { small_ = v; if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) s->setSingleStep(v); }
-void ScrollBar::SetLargeChange(int v) { large_ = v; if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) s->setPageStep(v); }
+void ScrollBar::SetMin(int v) {
+  min_ = v;
+  if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) {
+    poniendo_ = true;
+    s->setMinimum(v);
+    poniendo_ = false;
+  }
+}
+void ScrollBar::SetMax(int v) {
+  max_ = v;
+  if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) {
+    poniendo_ = true;
+    s->setMaximum(v);
+    poniendo_ = false;
+  }
+}
+void ScrollBar::SetSmallChange(int v) {
+  small_ = v;
+  if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) s->setSingleStep(v);
+}
+void ScrollBar::SetLargeChange(int v) {
+  large_ = v;
+  if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) s->setPageStep(v);
+}
 
 void ScrollBar::SetValue(int v) {
   const int lo = std::min(min_, max_), hi = std::max(min_, max_);
-  if (v < lo || v > hi) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor no válido para %1: %2").arg(nombre_).arg(v));
+  if (v < lo || v > hi)
+    ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor no válido para %1: %2").arg(nombre_).arg(v));
   if (v == value_) return;
   value_ = v;
-  if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) { poniendo_ = true; s->setValue(v); poniendo_ = false; }
+  if (auto* s = qobject_cast<QScrollBar*>(widget_.data())) {
+    poniendo_ = true;
+    s->setValue(v);
+    poniendo_ = false;
+  }
   Change();
 }
 
 void ScrollBar::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Min")) SetMin(Num(v));
-  else if (Es(n, "Max")) SetMax(Num(v));
-  else if (Es(n, "Value")) SetValue(Num(v));
-  else if (Es(n, "SmallChange")) SetSmallChange(Num(v));
-  else if (Es(n, "LargeChange")) SetLargeChange(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Min"))
+    SetMin(Num(v));
+  else if (Es(n, "Max"))
+    SetMax(Num(v));
+  else if (Es(n, "Value"))
+    SetValue(Num(v));
+  else if (Es(n, "SmallChange"))
+    SetSmallChange(Num(v));
+  else if (Es(n, "LargeChange"))
+    SetLargeChange(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void ScrollBar::CopiaDiseno(const Control& o) {
   Control::CopiaDiseno(o);
   const auto& s = static_cast<const ScrollBar&>(o);
-  min_ = s.min_; max_ = s.max_; small_ = s.small_; large_ = s.large_;
+  min_ = s.min_;
+  max_ = s.max_;
+  small_ = s.small_;
+  large_ = s.large_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1343,6 +1583,7 @@ class TabWidget : public QWidget {
 public:
   TabWidget(SSTab* t, QWidget* padre) : QWidget(padre), t_(t) {}
   int altoBarra = 20;
+
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -1359,6 +1600,7 @@ class BarraFichas : public QTabBar {
 public:
   using QTabBar::QTabBar;
   int alto = 0;
+
 protected:
   QSize tabSizeHint(int i) const override {
     QSize s = QTabBar::tabSizeHint(i);
@@ -1390,7 +1632,6 @@ void SSTab::CreaWidget(QWidget* padre) {
   AgregaSubwidget(barra_);
   Reconstruye();
 }
-
 
 void SSTab::Reconstruye() {
   if (!barra_) return;
@@ -1465,7 +1706,8 @@ void SSTab::SetTab(int t) {
   }
   // The focus cannot stay on a control of a page that is no longer shown.
   MuestraPagina();
-  if (form_ && form_->ActiveControl() && !form_->ActiveControl()->EstaVisibleEnPantalla()) form_->OlvidaActivo(form_->ActiveControl());
+  if (form_ && form_->ActiveControl() && !form_->ActiveControl()->EstaVisibleEnPantalla())
+    form_->OlvidaActivo(form_->ActiveControl());
   Click(previa);
 }
 
@@ -1501,12 +1743,20 @@ void SSTab::SetTabVisible(int i, bool v) {
   visibles_[size_t(i)] = v;
   if (barra_) barra_->setTabVisible(i, v);
 }
-void SSTab::SetTabHeight(double h) { tabHeight_ = h; AplicaGeometria(); }
+void SSTab::SetTabHeight(double h) {
+  tabHeight_ = h;
+  AplicaGeometria();
+}
 
 void SSTab::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Tabs")) SetTabs(Num(v));
-  else if (Es(n, "Tab")) { poniendo_ = true; tab_ = Num(v); Reconstruye(); }
-  else if (Es(n, "TabHeight")) SetTabHeight(ValorNumerico(v));
+  if (Es(n, "Tabs"))
+    SetTabs(Num(v));
+  else if (Es(n, "Tab")) {
+    poniendo_ = true;
+    tab_ = Num(v);
+    Reconstruye();
+  } else if (Es(n, "TabHeight"))
+    SetTabHeight(ValorNumerico(v));
   else if (n.startsWith(QLatin1String("TabCaption"), Qt::CaseInsensitive)) {
     // "TabCaption(1)" or "TabCaption1"
     QString i = n.mid(10);
@@ -1516,7 +1766,8 @@ void SSTab::AsignaPropiedad(const QString& n, const QString& v) {
     const QStringList l = v.split(QLatin1Char('|'));
     SetTabs(int(l.size()));
     for (int i = 0; i < l.size(); ++i) SetTabCaption(i, l[i]);
-  } else Control::AsignaPropiedad(n, v);
+  } else
+    Control::AsignaPropiedad(n, v);
 }
 
 void SSTab::CopiaDiseno(const Control& o) {
@@ -1565,10 +1816,13 @@ void StatusBar::Pinta(QPainter& p) {
   }
 }
 
-void StatusBar::Refresca() { if (widget_) widget_->update(); }
+void StatusBar::Refresca() {
+  if (widget_) widget_->update();
+}
 
 Panel& StatusBar::Panels(int i) {
-  if (i < 1 || i > int(panels_.size())) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (panel %1)").arg(i));
+  if (i < 1 || i > int(panels_.size()))
+    ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (panel %1)").arg(i));
   return panels_[size_t(i - 1)];
 }
 
@@ -1581,7 +1835,8 @@ Panel& StatusBar::Panels(const QString& k) {
 Panel& StatusBar::AddPanel(int indice, const QString& clave, const QString& texto) {
   if (!clave.isEmpty())
     for (auto& p : panels_)
-      if (MismoNombre(p.Key, clave)) ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave %1 ya existe").arg(clave));
+      if (MismoNombre(p.Key, clave))
+        ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave %1 ya existe").arg(clave));
   Panel nuevo;
   nuevo.Key = clave;
   nuevo.Text = texto;
@@ -1592,12 +1847,18 @@ Panel& StatusBar::AddPanel(int indice, const QString& clave, const QString& text
   return panels_[pos];
 }
 
-void StatusBar::ClearPanels() { panels_.clear(); Refresca(); }
+void StatusBar::ClearPanels() {
+  panels_.clear();
+  Refresca();
+}
 
 void StatusBar::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "SimpleText")) SetSimpleText(v);
-  else if (Es(n, "Style")) SetStyle(Num(v));
-  else if (Es(n, "Align")) SetAlign(Num(v));
+  if (Es(n, "SimpleText"))
+    SetSimpleText(v);
+  else if (Es(n, "Style"))
+    SetStyle(Num(v));
+  else if (Es(n, "Align"))
+    SetAlign(Num(v));
   else if (Es(n, "Panels")) {
     // "KEY:width|KEY2:width" – the design form of the panel list.
     ClearPanels();
@@ -1607,7 +1868,8 @@ void StatusBar::AsignaPropiedad(const QString& n, const QString& v) {
       if (partes.size() > 1) nuevo.Width = partes[1].toDouble();
       if (partes.size() > 2) nuevo.AutoSize = partes[2].toInt();
     }
-  } else Control::AsignaPropiedad(n, v);
+  } else
+    Control::AsignaPropiedad(n, v);
 }
 
 void StatusBar::CopiaDiseno(const Control& o) {
@@ -1650,16 +1912,21 @@ void ProgressBar::SetMax(int v) {
   Muestra();
 }
 void ProgressBar::SetValue(int v) {
-  if (v < min_ || v > max_) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor de propiedad no válido (%1)").arg(v));
+  if (v < min_ || v > max_)
+    ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor de propiedad no válido (%1)").arg(v));
   value_ = v;
   Muestra();
 }
 
 void ProgressBar::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Min")) SetMin(Num(v));
-  else if (Es(n, "Max")) SetMax(Num(v));
-  else if (Es(n, "Value")) SetValue(Num(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Min"))
+    SetMin(Num(v));
+  else if (Es(n, "Max"))
+    SetMax(Num(v));
+  else if (Es(n, "Value"))
+    SetValue(Num(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void ProgressBar::CopiaDiseno(const Control& o) {
@@ -1675,7 +1942,8 @@ void ProgressBar::CopiaDiseno(const Control& o) {
 ImageList::ImageList() = default;
 
 ListImage& ImageList::Add(int indice, const QString& clave, const Picture& p) {
-  if (!clave.isEmpty() && Existe(clave)) ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave %1 ya existe").arg(clave));
+  if (!clave.isEmpty() && Existe(clave))
+    ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave %1 ya existe").arg(clave));
   ListImage li;
   li.Key = clave;
   li.PictureValue = p;
@@ -1703,9 +1971,12 @@ bool ImageList::Existe(const QString& k) const {
 }
 
 void ImageList::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "ImageWidth")) ImageWidth = ValorNumerico(v);
-  else if (Es(n, "ImageHeight")) ImageHeight = ValorNumerico(v);
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "ImageWidth"))
+    ImageWidth = ValorNumerico(v);
+  else if (Es(n, "ImageHeight"))
+    ImageHeight = ValorNumerico(v);
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1737,26 +2008,39 @@ void CommonDialog::ShowSave() {
 }
 
 void CommonDialog::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "FileName")) FileName = v;
-  else if (Es(n, "Filter")) Filter = v;
-  else if (Es(n, "DialogTitle")) DialogTitle = v;
-  else if (Es(n, "InitDir")) InitDir = v;
-  else if (Es(n, "DefaultExt")) DefaultExt = v;
-  else if (Es(n, "FilterIndex")) FilterIndex = Num(v);
-  else if (Es(n, "Flags")) Flags = Num(v);
-  else if (Es(n, "MaxFileSize")) MaxFileSize = Num(v);
-  else if (Es(n, "CancelError")) CancelError = ValorLogico(v);
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "FileName"))
+    FileName = v;
+  else if (Es(n, "Filter"))
+    Filter = v;
+  else if (Es(n, "DialogTitle"))
+    DialogTitle = v;
+  else if (Es(n, "InitDir"))
+    InitDir = v;
+  else if (Es(n, "DefaultExt"))
+    DefaultExt = v;
+  else if (Es(n, "FilterIndex"))
+    FilterIndex = Num(v);
+  else if (Es(n, "Flags"))
+    Flags = Num(v);
+  else if (Es(n, "MaxFileSize"))
+    MaxFileSize = Num(v);
+  else if (Es(n, "CancelError"))
+    CancelError = ValorLogico(v);
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 // ---------------------------------------------------------------------------------------------
 // RichTextBox
 
-RichTextBox::RichTextBox() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
+RichTextBox::RichTextBox() {
+  backColor_ = vbWindowBackground;
+  foreColor_ = vbWindowText;
+}
 
 namespace {
 QTextEdit* Rico(QWidget* w) { return qobject_cast<QTextEdit*>(w); }
-}
+}  // namespace
 
 void RichTextBox::CreaWidget(QWidget* padre) {
   auto* t = new QTextEdit(padre);
@@ -1772,19 +2056,28 @@ void RichTextBox::CreaWidget(QWidget* padre) {
   AgregaSubwidget(t->viewport());
 }
 
-QString RichTextBox::Text() const { auto* t = Rico(widget_); return t ? t->toPlainText() : QString(); }
+QString RichTextBox::Text() const {
+  auto* t = Rico(widget_);
+  return t ? t->toPlainText() : QString();
+}
 void RichTextBox::SetText(const QString& s) {
-  if (auto* t = Rico(widget_); t && s != Text()) t->setPlainText(QString(s).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  if (auto* t = Rico(widget_); t && s != Text())
+    t->setPlainText(QString(s).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 QString RichTextBox::TextRTF() const {
   // A minimal RTF document around the plain text, enough to save and read back our own files.
   QString cuerpo = Text();
-  cuerpo.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('{'), QLatin1String("\\{")).replace(QLatin1Char('}'), QLatin1String("\\}"));
+  cuerpo.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('{'), QLatin1String("\\{"))
+      .replace(QLatin1Char('}'), QLatin1String("\\}"));
   cuerpo.replace(QLatin1Char('\n'), QLatin1String("\\par\n"));
   return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 %1;}}\\f0 %2}").arg(fuente_.Name, cuerpo);
 }
 void RichTextBox::SetTextRTF(const QString& rtf) {
-  if (!rtf.startsWith(QLatin1String("{\\rtf"))) { SetText(rtf); return; }
+  if (!rtf.startsWith(QLatin1String("{\\rtf"))) {
+    SetText(rtf);
+    return;
+  }
   // Drop groups and control words, keep the text.
   QString out;
   int nivel = 0;
@@ -1792,7 +2085,11 @@ void RichTextBox::SetTextRTF(const QString& rtf) {
     QChar c = rtf[i];
     if (c == QLatin1Char('\\') && i + 1 < rtf.size()) {
       QChar n = rtf[i + 1];
-      if (n == QLatin1Char('\\') || n == QLatin1Char('{') || n == QLatin1Char('}')) { out += n; ++i; continue; }
+      if (n == QLatin1Char('\\') || n == QLatin1Char('{') || n == QLatin1Char('}')) {
+        out += n;
+        ++i;
+        continue;
+      }
       int j = i + 1;
       while (j < rtf.size() && rtf[j].isLetter()) ++j;
       const QString palabra = rtf.mid(i + 1, j - i - 1);
@@ -1805,8 +2102,10 @@ void RichTextBox::SetTextRTF(const QString& rtf) {
       if (rtf.mid(i, 9) == QLatin1String("{\\fonttbl")) {
         int prof = 0;
         for (; i < rtf.size(); ++i) {
-          if (rtf[i] == QLatin1Char('{')) ++prof;
-          else if (rtf[i] == QLatin1Char('}') && --prof == 0) break;
+          if (rtf[i] == QLatin1Char('{'))
+            ++prof;
+          else if (rtf[i] == QLatin1Char('}') && --prof == 0)
+            break;
         }
         --nivel;
       }
@@ -1818,11 +2117,21 @@ void RichTextBox::SetTextRTF(const QString& rtf) {
   }
   SetText(out);
 }
-int RichTextBox::SelStart() const { auto* t = Rico(widget_); return t ? t->textCursor().selectionStart() : 0; }
-void RichTextBox::SetSelStart(int s) {
-  if (auto* t = Rico(widget_)) { auto c = t->textCursor(); c.setPosition(std::min(s, int(Text().size()))); t->setTextCursor(c); }
+int RichTextBox::SelStart() const {
+  auto* t = Rico(widget_);
+  return t ? t->textCursor().selectionStart() : 0;
 }
-int RichTextBox::SelLength() const { auto* t = Rico(widget_); return t ? t->textCursor().selectionEnd() - t->textCursor().selectionStart() : 0; }
+void RichTextBox::SetSelStart(int s) {
+  if (auto* t = Rico(widget_)) {
+    auto c = t->textCursor();
+    c.setPosition(std::min(s, int(Text().size())));
+    t->setTextCursor(c);
+  }
+}
+int RichTextBox::SelLength() const {
+  auto* t = Rico(widget_);
+  return t ? t->textCursor().selectionEnd() - t->textCursor().selectionStart() : 0;
+}
 void RichTextBox::SetSelLength(int l) {
   if (auto* t = Rico(widget_)) {
     auto c = t->textCursor();
@@ -1832,15 +2141,31 @@ void RichTextBox::SetSelLength(int l) {
     t->setTextCursor(c);
   }
 }
-QString RichTextBox::SelText() const { auto* t = Rico(widget_); return t ? t->textCursor().selectedText() : QString(); }
-void RichTextBox::SetSelText(const QString& s) { if (auto* t = Rico(widget_)) t->insertPlainText(s); }
+QString RichTextBox::SelText() const {
+  auto* t = Rico(widget_);
+  return t ? t->textCursor().selectedText() : QString();
+}
+void RichTextBox::SetSelText(const QString& s) {
+  if (auto* t = Rico(widget_)) t->insertPlainText(s);
+}
 void RichTextBox::SetSelColor(int c) {
-  if (auto* t = Rico(widget_)) { QTextCharFormat f; f.setForeground(ColorQt(c)); t->textCursor().mergeCharFormat(f); }
+  if (auto* t = Rico(widget_)) {
+    QTextCharFormat f;
+    f.setForeground(ColorQt(c));
+    t->textCursor().mergeCharFormat(f);
+  }
 }
 void RichTextBox::SetSelBold(bool b) {
-  if (auto* t = Rico(widget_)) { QTextCharFormat f; f.setFontWeight(b ? QFont::Bold : QFont::Normal); t->textCursor().mergeCharFormat(f); }
+  if (auto* t = Rico(widget_)) {
+    QTextCharFormat f;
+    f.setFontWeight(b ? QFont::Bold : QFont::Normal);
+    t->textCursor().mergeCharFormat(f);
+  }
 }
-void RichTextBox::SetLocked(bool l) { locked_ = l; if (auto* t = Rico(widget_)) t->setReadOnly(l); }
+void RichTextBox::SetLocked(bool l) {
+  locked_ = l;
+  if (auto* t = Rico(widget_)) t->setReadOnly(l);
+}
 void RichTextBox::LoadFile(const QString& archivo) {
   QFile f(archivo);
   if (!f.open(QIODevice::ReadOnly)) ErrorFormularios(53, QStringLiteral("No se encontró el archivo: %1").arg(archivo));
@@ -1854,12 +2179,18 @@ void RichTextBox::SaveFile(const QString& archivo) {
 }
 void RichTextBox::AplicaEstilo() { Control::AplicaEstilo(); }
 void RichTextBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Text") || Es(n, "Caption")) SetText(v);
-  else if (Es(n, "Locked")) SetLocked(ValorLogico(v));
-  else if (Es(n, "MultiLine") || Es(n, "ScrollBars")) {}
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Text") || Es(n, "Caption"))
+    SetText(v);
+  else if (Es(n, "Locked"))
+    SetLocked(ValorLogico(v));
+  else if (Es(n, "MultiLine") || Es(n, "ScrollBars")) {
+  } else
+    Control::AsignaPropiedad(n, v);
 }
-void RichTextBox::CopiaDiseno(const Control& o) { Control::CopiaDiseno(o); locked_ = static_cast<const RichTextBox&>(o).locked_; }
+void RichTextBox::CopiaDiseno(const Control& o) {
+  Control::CopiaDiseno(o);
+  locked_ = static_cast<const RichTextBox&>(o).locked_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Menu
@@ -1875,9 +2206,12 @@ std::vector<Menu*> Menu::Entradas() const {
 }
 
 void Menu::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption")) SetCaption(v);
-  else if (Es(n, "Checked")) SetChecked(ValorLogico(v));
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Caption"))
+    SetCaption(v);
+  else if (Es(n, "Checked"))
+    SetChecked(ValorLogico(v));
+  else
+    Control::AsignaPropiedad(n, v);
 }
 
 void Menu::CopiaDiseno(const Control& o) {

@@ -39,7 +39,7 @@ public:
   void SetCaption(const QString& c);
   int Alignment() const { return alignment_; }
   void SetAlignment(int a);
-  int BackStyle() const { return backStyle_; }   // 0 transparent, 1 opaque
+  int BackStyle() const { return backStyle_; }  // 0 transparent, 1 opaque
   void SetBackStyle(int b);
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool a);
@@ -49,8 +49,10 @@ public:
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
+
 protected:
   void AplicaEstilo() override;
+
 private:
   QLabel* label() const;
   QString caption_;
@@ -89,10 +91,12 @@ public:
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
+
 protected:
   void AplicaEstilo() override;
   bool QuiereTecla(int keyCode) const override;
   bool TeclaPresionada(QKeyEvent* e) override;
+
 private:
   friend class LimiteDeLargo;
   void Cambio();
@@ -119,17 +123,24 @@ public:
   bool Cancel() const { return cancel_; }
   void SetCancel(bool c) { cancel_ = c; }
   int Style() const { return style_; }  // 1 graphical: its BackColor shows
-  void SetStyle(int s) { style_ = s; AplicaEstilo(); }
+  void SetStyle(int s) {
+    style_ = s;
+    AplicaEstilo();
+  }
   Picture PictureValue() const { return picture_; }
   void SetPicture(const Picture& p);
   // Setting Value True clicks the button.
-  void SetValue(bool v) { if (v) Click(); }
+  void SetValue(bool v) {
+    if (v) Click();
+  }
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
+
 protected:
   void AplicaEstilo() override;
+
 private:
   QString caption_;
   bool default_ = false, cancel_ = false;
@@ -151,8 +162,10 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
+
 protected:
   void AplicaEstilo() override;
+
 private:
   void Muestra();
   QString caption_;
@@ -175,9 +188,11 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
+
 protected:
   void AplicaEstilo() override;
   bool TeclaPresionada(QKeyEvent* e) override;
+
 private:
   void Muestra();
   QString caption_;
@@ -220,8 +235,10 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
+
 protected:
   void AplicaEstilo() override;
+
 private:
   void IndiceDelUsuario(int i);
   int style_ = 0, listIndex_ = -1, newIndex_ = -1;
@@ -258,8 +275,10 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
+
 protected:
   void AplicaEstilo() override;
+
 private:
   int listIndex_ = -1, newIndex_ = -1, multiSelect_ = 0;
   bool sorted_ = false, poniendo_ = false;
@@ -278,8 +297,10 @@ public:
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
+
 protected:
   void AplicaEstilo() override;
+
 private:
   QString caption_;
 };
@@ -331,9 +352,11 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
+
 protected:
   void AplicaEstilo() override;
   void AplicaGeometria() override;
+
 private:
   void AseguraDibujo();
   QPointF APixeles(double x, double y) const;
@@ -361,6 +384,7 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
+
 private:
   Picture picture_;
   bool stretch_ = false;
@@ -385,8 +409,10 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
+
 protected:
   void AplicaGeometria() override;
+
 private:
   double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   int borderColor_ = vbWindowText, borderWidth_ = 1;
@@ -396,7 +422,9 @@ class Shape : public Control {
 public:
   Shape();
   QString TypeName() const override { return QStringLiteral("Shape"); }
-  int ShapeKind() const { return shape_; }  // 0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle, 5 rounded square
+  int ShapeKind() const {
+    return shape_;
+  }  // 0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle, 5 rounded square
   void SetShape(int s);
   int FillStyle() const { return fillStyle_; }  // 0 solid, 1 transparent
   void SetFillStyle(int f);
@@ -411,6 +439,7 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
+
 private:
   int shape_ = 0, fillStyle_ = 1, fillColor_ = 0, borderColor_ = vbWindowText, borderWidth_ = 1;
 };
@@ -432,6 +461,7 @@ public:
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
+
 private:
   void Reprograma();
   QTimer* timer_ = nullptr;
@@ -441,7 +471,9 @@ private:
 class ScrollBar : public Control {
 public:
   explicit ScrollBar(bool horizontal = true);
-  QString TypeName() const override { return horizontal_ ? QStringLiteral("HScrollBar") : QStringLiteral("VScrollBar"); }
+  QString TypeName() const override {
+    return horizontal_ ? QStringLiteral("HScrollBar") : QStringLiteral("VScrollBar");
+  }
   int Min() const { return min_; }
   void SetMin(int v);
   int Max() const { return max_; }
@@ -457,13 +489,20 @@ public:
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
+
 private:
   bool horizontal_;
   int min_ = 0, max_ = 32767, value_ = 0, small_ = 1, large_ = 1;
   bool poniendo_ = false;
 };
-class HScrollBar : public ScrollBar { public: HScrollBar() : ScrollBar(true) {} };
-class VScrollBar : public ScrollBar { public: VScrollBar() : ScrollBar(false) {} };
+class HScrollBar : public ScrollBar {
+public:
+  HScrollBar() : ScrollBar(true) {}
+};
+class VScrollBar : public ScrollBar {
+public:
+  VScrollBar() : ScrollBar(false) {}
+};
 
 // ---------------------------------------------------------------------------------------------
 // Tabbed container: each tab is a page; child controls name the tab they sit on.
@@ -491,9 +530,11 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
+
 protected:
   void AplicaEstilo() override;
   void AplicaGeometria() override;
+
 private:
   void Reconstruye();
   void MuestraPagina();
@@ -525,9 +566,15 @@ public:
   Panel& AddPanel(int indice = -1, const QString& clave = QString(), const QString& texto = QString());
   void ClearPanels();
   QString SimpleText() const { return simpleText_; }
-  void SetSimpleText(const QString& t) { simpleText_ = t; Refresca(); }
+  void SetSimpleText(const QString& t) {
+    simpleText_ = t;
+    Refresca();
+  }
   int Style() const { return style_; }  // 0 panels, 1 simple text
-  void SetStyle(int s) { style_ = s; Refresca(); }
+  void SetStyle(int s) {
+    style_ = s;
+    Refresca();
+  }
   // 2 = aligned to the bottom of the form, full width (the default).
   int Align() const { return align_; }
   void SetAlign(int a) { align_ = a; }
@@ -537,6 +584,7 @@ public:
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
+
 private:
   std::vector<Panel> panels_;
   QString simpleText_;
@@ -558,6 +606,7 @@ public:
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
+
 private:
   void Muestra();
   int min_ = 0, max_ = 100, value_ = 0;
@@ -582,6 +631,7 @@ public:
   bool PuedeTenerFoco() const override { return false; }
   void CreaWidget(QWidget*) override {}
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+
 private:
   std::vector<ListImage> imagenes_;
 };
@@ -589,9 +639,16 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The open and save dialogs, answered by the operator (Qt dialogs in the program, a script in tests).
 enum : int {
-  cdlOFNReadOnly = 0x1, cdlOFNOverwritePrompt = 0x2, cdlOFNHideReadOnly = 0x4, cdlOFNNoChangeDir = 0x8,
-  cdlOFNAllowMultiselect = 0x200, cdlOFNPathMustExist = 0x800, cdlOFNFileMustExist = 0x1000,
-  cdlOFNExplorer = 0x80000, cdlOFNLongNames = 0x200000, cdlOFNNoLongNames = 0x40000,
+  cdlOFNReadOnly = 0x1,
+  cdlOFNOverwritePrompt = 0x2,
+  cdlOFNHideReadOnly = 0x4,
+  cdlOFNNoChangeDir = 0x8,
+  cdlOFNAllowMultiselect = 0x200,
+  cdlOFNPathMustExist = 0x800,
+  cdlOFNFileMustExist = 0x1000,
+  cdlOFNExplorer = 0x80000,
+  cdlOFNLongNames = 0x200000,
+  cdlOFNNoLongNames = 0x40000,
 };
 class CommonDialog : public Control {
 public:
@@ -606,6 +663,7 @@ public:
   bool PuedeTenerFoco() const override { return false; }
   void CreaWidget(QWidget*) override {}
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+
 private:
   void Resultado(const QString& ruta);
 };
@@ -633,9 +691,11 @@ public:
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CreaWidget(QWidget* padre) override;
   void CopiaDiseno(const Control& otro) override;
+
 protected:
   void AplicaEstilo() override;
   bool QuiereTecla(int keyCode) const override { return keyCode == vbKeyReturn; }
+
 private:
   QString ultimo_;
   bool locked_ = false;
@@ -659,6 +719,7 @@ public:
   void CreaWidget(QWidget*) override {}
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
   void CopiaDiseno(const Control& otro) override;
+
 private:
   QString caption_;
   bool checked_ = false;

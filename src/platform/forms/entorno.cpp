@@ -35,8 +35,11 @@ void PantallaObj::SetMousePointer(int p) {
   if (pointer_ != vbDefault && QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   pointer_ = p;
   if (p == vbDefault || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  Qt::CursorShape forma = p == vbHourglass ? Qt::WaitCursor : p == vbArrowHourglass ? Qt::BusyCursor
-                        : p == vbIbeam ? Qt::IBeamCursor : p == vbCrosshair ? Qt::CrossCursor : Qt::ArrowCursor;
+  Qt::CursorShape forma = p == vbHourglass        ? Qt::WaitCursor
+                          : p == vbArrowHourglass ? Qt::BusyCursor
+                          : p == vbIbeam          ? Qt::IBeamCursor
+                          : p == vbCrosshair      ? Qt::CrossCursor
+                                                  : Qt::ArrowCursor;
   QGuiApplication::setOverrideCursor(QCursor(forma));
 }
 
@@ -62,9 +65,16 @@ QClipboard* Porta() {
 }
 }  // namespace
 
-void PortapapelesObj::Clear() { if (auto* c = Porta()) c->clear(); }
-void PortapapelesObj::SetText(const QString& t) { if (auto* c = Porta()) c->setText(t); }
-QString PortapapelesObj::GetText() const { auto* c = Porta(); return c ? c->text() : QString(); }
+void PortapapelesObj::Clear() {
+  if (auto* c = Porta()) c->clear();
+}
+void PortapapelesObj::SetText(const QString& t) {
+  if (auto* c = Porta()) c->setText(t);
+}
+QString PortapapelesObj::GetText() const {
+  auto* c = Porta();
+  return c ? c->text() : QString();
+}
 bool PortapapelesObj::TieneImagen() const {
   auto* c = Porta();
   return c && c->mimeData() && c->mimeData()->hasImage() && !c->image().isNull();
@@ -75,7 +85,9 @@ Picture PortapapelesObj::GetData() const {
   p.Imagen = Porta()->image();
   return p;
 }
-void PortapapelesObj::SetData(const Picture& p) { if (auto* c = Porta()) c->setImage(p.Imagen); }
+void PortapapelesObj::SetData(const Picture& p) {
+  if (auto* c = Porta()) c->setImage(p.Imagen);
+}
 
 // ---- App
 
@@ -122,7 +134,8 @@ std::vector<Impresora> ImpresorasObj::Lista() const {
 
 Impresora ImpresorasObj::Item(int i) const {
   auto l = Lista();
-  if (i < 0 || i >= int(l.size())) ErrorFormularios(ErrSubindice, QStringLiteral("Subíndice fuera del intervalo (impresora %1)").arg(i));
+  if (i < 0 || i >= int(l.size()))
+    ErrorFormularios(ErrSubindice, QStringLiteral("Subíndice fuera del intervalo (impresora %1)").arg(i));
   return l[size_t(i)];
 }
 

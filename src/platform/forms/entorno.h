@@ -19,9 +19,13 @@ public:
   // 11 shows the wait pointer until set back to 0.
   void SetMousePointer(int p);
   // Tests fix the screen size (pixels); 0 uses the real screen.
-  void FijaTamano(int anchoPx, int altoPx) { anchoPx_ = anchoPx; altoPx_ = altoPx; }
+  void FijaTamano(int anchoPx, int altoPx) {
+    anchoPx_ = anchoPx;
+    altoPx_ = altoPx;
+  }
   Form* ActiveForm() const;
   Control* ActiveControl() const;
+
 private:
   int pointer_ = 0, anchoPx_ = 0, altoPx_ = 0;
 };
@@ -34,6 +38,7 @@ public:
   ~CursorEspera();
   CursorEspera(const CursorEspera&) = delete;
   CursorEspera& operator=(const CursorEspera&) = delete;
+
 private:
   int previo_;
 };
@@ -64,6 +69,7 @@ public:
   // Tests and the command line may set the name and folder the program answers.
   void FijaEXEName(const QString& n) { exeName_ = n; }
   void FijaPath(const QString& p) { path_ = p; }
+
 private:
   QString title_ = QStringLiteral("Carga de Percibos");
   QString exeName_, path_;
@@ -81,8 +87,13 @@ public:
   Impresora Item(int i) const;
   QString PorDefecto() const;
   std::vector<Impresora> Lista() const;
-  void Fija(std::vector<Impresora> lista, QString porDefecto) { fija_ = std::move(lista); defecto_ = std::move(porDefecto); fijada_ = true; }
+  void Fija(std::vector<Impresora> lista, QString porDefecto) {
+    fija_ = std::move(lista);
+    defecto_ = std::move(porDefecto);
+    fijada_ = true;
+  }
   void Libera() { fijada_ = false; }
+
 private:
   std::vector<Impresora> fija_;
   QString defecto_;

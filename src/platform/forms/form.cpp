@@ -28,7 +28,9 @@ namespace {
 std::map<QString, std::function<std::unique_ptr<Control>()>>& Fabricas() {
   static std::map<QString, std::function<std::unique_ptr<Control>()>> f;
   if (f.empty()) {
-    auto reg = [&](const char* n, std::function<std::unique_ptr<Control>()> fn) { f[QString::fromLatin1(n).toUpper()] = fn; };
+    auto reg = [&](const char* n, std::function<std::unique_ptr<Control>()> fn) {
+      f[QString::fromLatin1(n).toUpper()] = fn;
+    };
     reg("Label", [] { return std::make_unique<Label>(); });
     reg("TextBox", [] { return std::make_unique<TextBox>(); });
     reg("CommandButton", [] { return std::make_unique<CommandButton>(); });
@@ -183,7 +185,10 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* e) override {
-    if (cerrandoPorCodigo || !form_) { e->accept(); return; }
+    if (cerrandoPorCodigo || !form_) {
+      e->accept();
+      return;
+    }
     e->ignore();
     form_->DesdeVentana_Cerrar();
   }
@@ -249,7 +254,9 @@ protected:
                         float(PixelesATwips(e->position().y())));
     if (yo && e->button() == Qt::LeftButton && form_->Cargado()) form_->Form_Click();
   }
-  void mouseDoubleClickEvent(QMouseEvent*) override { if (form_) form_->Form_DblClick(); }
+  void mouseDoubleClickEvent(QMouseEvent*) override {
+    if (form_) form_->Form_DblClick();
+  }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (!form_) return;
     int b = 0;
@@ -260,7 +267,9 @@ protected:
   }
 
 private:
-  static int BotonDe(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
+  static int BotonDe(Qt::MouseButton b) {
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -276,7 +285,8 @@ Form::~Form() {
 }
 
 Objeto* Form::Container() const {
-  ErrorFormularios(ErrSinPropiedad, QStringLiteral("El objeto no admite esta propiedad o método (Container de %1)").arg(nombre_));
+  ErrorFormularios(ErrSinPropiedad,
+                   QStringLiteral("El objeto no admite esta propiedad o método (Container de %1)").arg(nombre_));
 }
 
 QWidget* Form::Ventana() const { return ventana_.get(); }
@@ -284,9 +294,13 @@ QWidget* Form::Superficie(int) { return ventana_.get(); }
 
 QSize Form::Marco() const {
   switch (borderStyle_) {
-    case 0: return {0, 0};
-    case 4: case 5: return {6, 6 + 18};
-    default: return {8, 8 + 22};
+    case 0:
+      return {0, 0};
+    case 4:
+    case 5:
+      return {6, 6 + 18};
+    default:
+      return {8, 8 + 22};
   }
 }
 
@@ -380,26 +394,41 @@ Objeto* Form::ResuelveContenedor(const QString& texto, int* ficha) {
 
 void Form::AsignaPropiedad(const QString& nombre, const QString& valor) {
   const QString n = nombre.toLower();
-  if (n == QLatin1String("caption")) SetCaption(valor);
-  else if (n == QLatin1String("borderstyle")) SetBorderStyle(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("controlbox")) SetControlBox(ValorLogico(valor));
-  else if (n == QLatin1String("minbutton")) SetMinButton(ValorLogico(valor));
-  else if (n == QLatin1String("maxbutton")) SetMaxButton(ValorLogico(valor));
-  else if (n == QLatin1String("showintaskbar")) SetShowInTaskbar(ValorLogico(valor));
-  else if (n == QLatin1String("startupposition")) SetStartUpPosition(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("windowstate")) windowState_ = int(ValorNumerico(valor));
-  else if (n == QLatin1String("keypreview")) SetKeyPreview(ValorLogico(valor));
-  else if (n == QLatin1String("backcolor")) SetBackColor(ColorDesdeLiteral(valor));
-  else if (n == QLatin1String("forecolor")) SetForeColor(ColorDesdeLiteral(valor));
-  else if (n == QLatin1String("font")) SetFont(Fuente::DesdeTexto(valor));
-  else if (n == QLatin1String("tag")) SetTag(valor);
-  else if (n == QLatin1String("enabled")) SetEnabled(ValorLogico(valor));
+  if (n == QLatin1String("caption"))
+    SetCaption(valor);
+  else if (n == QLatin1String("borderstyle"))
+    SetBorderStyle(int(ValorNumerico(valor)));
+  else if (n == QLatin1String("controlbox"))
+    SetControlBox(ValorLogico(valor));
+  else if (n == QLatin1String("minbutton"))
+    SetMinButton(ValorLogico(valor));
+  else if (n == QLatin1String("maxbutton"))
+    SetMaxButton(ValorLogico(valor));
+  else if (n == QLatin1String("showintaskbar"))
+    SetShowInTaskbar(ValorLogico(valor));
+  else if (n == QLatin1String("startupposition"))
+    SetStartUpPosition(int(ValorNumerico(valor)));
+  else if (n == QLatin1String("windowstate"))
+    windowState_ = int(ValorNumerico(valor));
+  else if (n == QLatin1String("keypreview"))
+    SetKeyPreview(ValorLogico(valor));
+  else if (n == QLatin1String("backcolor"))
+    SetBackColor(ColorDesdeLiteral(valor));
+  else if (n == QLatin1String("forecolor"))
+    SetForeColor(ColorDesdeLiteral(valor));
+  else if (n == QLatin1String("font"))
+    SetFont(Fuente::DesdeTexto(valor));
+  else if (n == QLatin1String("tag"))
+    SetTag(valor);
+  else if (n == QLatin1String("enabled"))
+    SetEnabled(ValorLogico(valor));
   else if (n == QLatin1String("scalewidth") || n == QLatin1String("clientwidth"))
     width_ = ValorNumerico(valor) + PixelesATwips(Marco().width());
   else if (n == QLatin1String("scaleheight") || n == QLatin1String("clientheight"))
     height_ = ValorNumerico(valor) + PixelesATwips(Marco().height());
   else
-    ErrorFormularios(ErrSinPropiedad, QStringLiteral("El formulario %1 no admite la propiedad %2").arg(nombre_, nombre));
+    ErrorFormularios(ErrSinPropiedad,
+                     QStringLiteral("El formulario %1 no admite la propiedad %2").arg(nombre_, nombre));
 }
 
 void Form::RegistraEnlaceArreglo(const QString& nombre, std::function<void(Control&, int)> enlace) {
@@ -429,7 +458,8 @@ Control& Form::ControlPorNombre(const QString& nombre, int indice) {
   for (auto& c : controles_)
     if (MismoNombre(c->nombre_, nombre)) hayArreglo = true;
   if (hayArreglo && indice >= 0)
-    ErrorFormularios(ErrNoExisteElemento, QStringLiteral("El elemento %1 de la matriz de controles %2 no existe").arg(indice).arg(nombre));
+    ErrorFormularios(ErrNoExisteElemento,
+                     QStringLiteral("El elemento %1 de la matriz de controles %2 no existe").arg(indice).arg(nombre));
   if (hayArreglo)
     ErrorFormularios(ErrNoEsArreglo, QStringLiteral("%1 es una matriz de controles: falta el índice").arg(nombre));
   ErrorFormularios(ErrSinPropiedad, QStringLiteral("El formulario %1 no tiene el control %2").arg(nombre_, nombre));
@@ -468,7 +498,8 @@ Control& Form::CargaMiembro(const QString& nombre, int indice) {
 
 void Form::DescargaMiembro(const QString& nombre, int indice) {
   Control* c = BuscaControl(nombre, indice);
-  if (!c) ErrorFormularios(ErrNoExisteElemento, QStringLiteral("El elemento %1 de %2 no existe").arg(indice).arg(nombre));
+  if (!c)
+    ErrorFormularios(ErrNoExisteElemento, QStringLiteral("El elemento %1 de %2 no existe").arg(indice).arg(nombre));
   if (activo_ == c) activo_ = nullptr;
   for (auto it = controles_.begin(); it != controles_.end(); ++it) {
     if (it->get() == c) {
@@ -485,11 +516,21 @@ void Form::AplicaBanderas() {
   if (!ventana_) return;
   Qt::WindowFlags f = Qt::Window;
   switch (borderStyle_) {
-    case 0: f |= Qt::FramelessWindowHint; break;
-    case 1: case 3: f |= Qt::MSWindowsFixedSizeDialogHint; break;
-    case 4: f |= Qt::Tool | Qt::MSWindowsFixedSizeDialogHint; break;
-    case 5: f |= Qt::Tool; break;
-    default: break;
+    case 0:
+      f |= Qt::FramelessWindowHint;
+      break;
+    case 1:
+    case 3:
+      f |= Qt::MSWindowsFixedSizeDialogHint;
+      break;
+    case 4:
+      f |= Qt::Tool | Qt::MSWindowsFixedSizeDialogHint;
+      break;
+    case 5:
+      f |= Qt::Tool;
+      break;
+    default:
+      break;
   }
   if (borderStyle_ != 0) {
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -510,8 +551,10 @@ void Form::AplicaGeometriaVentana() {
   const int w = std::max(1, TwipsAPixeles(width_) - m.width());
   const int h = std::max(1, TwipsAPixeles(height_) - m.height());
   ventana_->setGeometry(TwipsAPixeles(left_) + bx, TwipsAPixeles(top_) + by, w, h);
-  if (borderStyle_ == 1 || borderStyle_ == 3 || borderStyle_ == 4) ventana_->setFixedSize(w, h);
-  else ventana_->setMinimumSize(0, 0), ventana_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (borderStyle_ == 1 || borderStyle_ == 3 || borderStyle_ == 4)
+    ventana_->setFixedSize(w, h);
+  else
+    ventana_->setMinimumSize(0, 0), ventana_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void Form::NotificaResize(bool forzar) {
@@ -557,7 +600,8 @@ void Form::Show(int modal, Form* duenio) {
   if (!posicionada_) {
     posicionada_ = true;
     QRect zona;
-    if (startUpPosition_ == vbStartUpOwner && duenio && duenio->Ventana()) zona = duenio->Ventana()->frameGeometry();
+    if (startUpPosition_ == vbStartUpOwner && duenio && duenio->Ventana())
+      zona = duenio->Ventana()->frameGeometry();
     else if (startUpPosition_ == vbStartUpOwner || startUpPosition_ == vbStartUpScreen)
       if (QScreen* s = QGuiApplication::primaryScreen()) zona = s->availableGeometry();
     if (zona.isValid()) {
@@ -575,8 +619,10 @@ void Form::Show(int modal, Form* duenio) {
   }
   if (modal == vbModal) ventana_->setWindowModality(Qt::ApplicationModal);
   ventana_->show();
-  if (windowState_ == vbMinimized) ventana_->showMinimized();
-  else if (windowState_ == vbMaximized) ventana_->showMaximized();
+  if (windowState_ == vbMinimized)
+    ventana_->showMinimized();
+  else if (windowState_ == vbMaximized)
+    ventana_->showMaximized();
   if (!yo || !Cargado()) return;
   NotificaResize(!yaVisible);
   if (!yo || !Cargado()) return;
@@ -629,10 +675,16 @@ bool Form::Unload(int modo) {
   int cancel = 0;
   Form_QueryUnload(cancel, modo);
   if (!yo) return true;
-  if (cancel) { descargando_ = false; return false; }
+  if (cancel) {
+    descargando_ = false;
+    return false;
+  }
   Form_Unload(cancel);
   if (!yo) return true;
-  if (cancel) { descargando_ = false; return false; }
+  if (cancel) {
+    descargando_ = false;
+    return false;
+  }
   // Forms this one owns close with it, told why (vbFormOwner).
   for (Form* f : Forms())
     if (f != this && f->duenio_ == this && f->Cargado())
@@ -670,7 +722,8 @@ void Form::CierraVentana() {
     ventana_->cerrandoPorCodigo = true;
     ventana_->hide();
     // Forms this one owns keep their own windows: Qt would delete them with ours.
-    for (auto* hija : ventana_->findChildren<FormaVentana*>(Qt::FindDirectChildrenOnly)) hija->setParent(nullptr, hija->windowFlags());
+    for (auto* hija : ventana_->findChildren<FormaVentana*>(Qt::FindDirectChildrenOnly))
+      hija->setParent(nullptr, hija->windowFlags());
   }
   // What is left of the window and controls must not reach this form again, which may be gone by then.
   std::function<void(Control&)> suelta = [&suelta](Control& c) {
@@ -686,8 +739,10 @@ void Form::CierraVentana() {
   if (ventana_) {
     ventana_->form_ = nullptr;
     FormaVentana* w = ventana_.release();
-    if (hayBucle) w->deleteLater();
-    else delete w;
+    if (hayBucle)
+      w->deleteLater();
+    else
+      delete w;
   }
 }
 
@@ -726,9 +781,12 @@ void Form::SetBorderStyle(int b) {
 void Form::SetWindowState(int s) {
   windowState_ = s;
   if (!ventana_ || !ventana_->isVisible()) return;
-  if (s == vbMinimized) ventana_->showMinimized();
-  else if (s == vbMaximized) ventana_->showMaximized();
-  else ventana_->showNormal();
+  if (s == vbMinimized)
+    ventana_->showMinimized();
+  else if (s == vbMaximized)
+    ventana_->showMaximized();
+  else
+    ventana_->showNormal();
 }
 
 void Form::SetBackColor(int c) {
@@ -760,8 +818,10 @@ void Form::Refresh() {
 
 void Form::ZOrder(int posicion) {
   if (!ventana_) return;
-  if (posicion == 0) ventana_->raise();
-  else ventana_->lower();
+  if (posicion == 0)
+    ventana_->raise();
+  else
+    ventana_->lower();
 }
 
 double Form::TextWidth(const QString& s) const {
@@ -806,7 +866,9 @@ void Form::SetIcon(const QImage& icono) {
 // ---- focus
 
 namespace {
-bool Apto(Control* c) { return c->PuedeTenerFoco() && c->TabStop() && c->EstaVisibleEnPantalla() && c->EstaHabilitadoEnCadena(); }
+bool Apto(Control* c) {
+  return c->PuedeTenerFoco() && c->TabStop() && c->EstaVisibleEnPantalla() && c->EstaHabilitadoEnCadena();
+}
 std::vector<Control*> PorTabIndex(std::vector<Control*> v) {
   std::stable_sort(v.begin(), v.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
   return v;
@@ -977,10 +1039,14 @@ void Form::PopupMenu(Control& menu) {
   } else {
     QMenu q(ventana_.get());
     std::map<QAction*, Control*> acciones;
-    std::function<void(QMenu&, const std::vector<Menu*>&)> llena = [&](QMenu& destino, const std::vector<Menu*>& entradas) {
+    std::function<void(QMenu&, const std::vector<Menu*>&)> llena = [&](QMenu& destino,
+                                                                       const std::vector<Menu*>& entradas) {
       for (Menu* e : entradas) {
         if (!e->Visible()) continue;
-        if (e->Caption() == QLatin1String("-")) { destino.addSeparator(); continue; }
+        if (e->Caption() == QLatin1String("-")) {
+          destino.addSeparator();
+          continue;
+        }
         const auto hijas = e->Entradas();
         if (!hijas.empty()) {
           QMenu* sub = destino.addMenu(e->Caption());

@@ -44,12 +44,12 @@ struct PropiedadDiseno {
   const char* Valor;
 };
 struct DisenoControl {
-  QString Tipo;           // classic type name: "TextBox", "MSFlexGrid", ... or "Form" for the form itself
+  QString Tipo;  // classic type name: "TextBox", "MSFlexGrid", ... or "Form" for the form itself
   QString Nombre;
-  int Indice = -1;        // >= 0: member of a control array
-  QString Contenedor;     // "" = the form
+  int Indice = -1;                                  // >= 0: member of a control array
+  QString Contenedor;                               // "" = the form
   double Left = 0, Top = 0, Width = 0, Height = 0;  // twips
-  QString Caption;        // Caption, or Text for text boxes and combos
+  QString Caption;                                  // Caption, or Text for text boxes and combos
   std::vector<PropiedadDiseno> Propiedades = {};
 };
 using DisenoFormulario = std::vector<DisenoControl>;
@@ -96,7 +96,7 @@ public:
   void SetCaption(const QString& c);
   double Left() const override;
   double Top() const override;
-  double Width() const override;   // outer size, with border and caption
+  double Width() const override;  // outer size, with border and caption
   double Height() const override;
   void SetLeft(double v) { Move(v, Top()); }
   void SetTop(double v) { Move(Left(), v); }
@@ -107,16 +107,30 @@ public:
   // Client area in twips.
   double ScaleWidth() const;
   double ScaleHeight() const;
-  int BorderStyle() const { return borderStyle_; }  // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool, 5 sizable tool
+  int BorderStyle() const {
+    return borderStyle_;
+  }  // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool, 5 sizable tool
   void SetBorderStyle(int b);
   bool ControlBox() const { return controlBox_; }
-  void SetControlBox(bool b) { controlBox_ = b; AplicaBanderas(); }
+  void SetControlBox(bool b) {
+    controlBox_ = b;
+    AplicaBanderas();
+  }
   bool MinButton() const { return minButton_; }
-  void SetMinButton(bool b) { minButton_ = b; AplicaBanderas(); }
+  void SetMinButton(bool b) {
+    minButton_ = b;
+    AplicaBanderas();
+  }
   bool MaxButton() const { return maxButton_; }
-  void SetMaxButton(bool b) { maxButton_ = b; AplicaBanderas(); }
+  void SetMaxButton(bool b) {
+    maxButton_ = b;
+    AplicaBanderas();
+  }
   bool ShowInTaskbar() const { return showInTaskbar_; }
-  void SetShowInTaskbar(bool b) { showInTaskbar_ = b; AplicaBanderas(); }
+  void SetShowInTaskbar(bool b) {
+    showInTaskbar_ = b;
+    AplicaBanderas();
+  }
   int StartUpPosition() const { return startUpPosition_; }
   void SetStartUpPosition(int s) { startUpPosition_ = s; }
   int WindowState() const { return windowState_; }
@@ -130,7 +144,12 @@ public:
   Fuente Font() const { return fuente_; }
   void SetFont(const Fuente& f);
   bool Visible() const;
-  void SetVisible(bool v) { if (v) Show(); else Hide(); }
+  void SetVisible(bool v) {
+    if (v)
+      Show();
+    else
+      Hide();
+  }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool e);
   QString Tag() const { return tag_; }
@@ -167,7 +186,9 @@ public:
   Control& AgregaControl(const DisenoControl& d);
   Control* ActiveControl() const { return activo_; }
   // Forgets the active control when it can no longer hold the focus (hidden page, hidden control).
-  void OlvidaActivo(Control* c) { if (activo_ == c) activo_ = nullptr; }
+  void OlvidaActivo(Control* c) {
+    if (activo_ == c) activo_ = nullptr;
+  }
 
   // ---- focus
   // Queued focus move to the next (or previous) control in tab order, from wherever the focus then is.
@@ -195,17 +216,41 @@ public:
   virtual void Form_Activate() {}
   virtual void Form_Deactivate() {}
   virtual void Form_Resize() {}
-  virtual void Form_QueryUnload(int& Cancel, int UnloadMode) { (void)Cancel; (void)UnloadMode; }
+  virtual void Form_QueryUnload(int& Cancel, int UnloadMode) {
+    (void)Cancel;
+    (void)UnloadMode;
+  }
   virtual void Form_Unload(int& Cancel) { (void)Cancel; }
   virtual void Form_Terminate() {}
-  virtual void Form_KeyDown(int& KeyCode, int Shift) { (void)KeyCode; (void)Shift; }
-  virtual void Form_KeyUp(int& KeyCode, int Shift) { (void)KeyCode; (void)Shift; }
+  virtual void Form_KeyDown(int& KeyCode, int Shift) {
+    (void)KeyCode;
+    (void)Shift;
+  }
+  virtual void Form_KeyUp(int& KeyCode, int Shift) {
+    (void)KeyCode;
+    (void)Shift;
+  }
   virtual void Form_KeyPress(int& KeyAscii) { (void)KeyAscii; }
   virtual void Form_Click() {}
   virtual void Form_DblClick() {}
-  virtual void Form_MouseDown(int Button, int Shift, float X, float Y) { (void)Button; (void)Shift; (void)X; (void)Y; }
-  virtual void Form_MouseUp(int Button, int Shift, float X, float Y) { (void)Button; (void)Shift; (void)X; (void)Y; }
-  virtual void Form_MouseMove(int Button, int Shift, float X, float Y) { (void)Button; (void)Shift; (void)X; (void)Y; }
+  virtual void Form_MouseDown(int Button, int Shift, float X, float Y) {
+    (void)Button;
+    (void)Shift;
+    (void)X;
+    (void)Y;
+  }
+  virtual void Form_MouseUp(int Button, int Shift, float X, float Y) {
+    (void)Button;
+    (void)Shift;
+    (void)X;
+    (void)Y;
+  }
+  virtual void Form_MouseMove(int Button, int Shift, float X, float Y) {
+    (void)Button;
+    (void)Shift;
+    (void)X;
+    (void)Y;
+  }
 
   // Binders of array events (kept for members loaded later).
   void RegistraEnlaceArreglo(const QString& nombre, std::function<void(Control&, int)> enlace);
@@ -278,6 +323,7 @@ public:
   T& operator*() const { return *get(); }
   operator T*() const { return get(); }
   const QString& Nombre() const { return nombre_; }
+
 private:
   Form* f_;
   QString nombre_;
@@ -293,13 +339,30 @@ public:
   // The member; error 340 when there is none with that index.
   T& operator()(int i) const { return Convierte(f_->ControlPorNombre(nombre_, Carga(i))); }
   T& operator[](int i) const { return (*this)(i); }
-  bool Existe(int i) const { Carga(0); return f_->BuscaControl(nombre_, i) != nullptr; }
+  bool Existe(int i) const {
+    Carga(0);
+    return f_->BuscaControl(nombre_, i) != nullptr;
+  }
   int Count() const { return int(Miembros().size()); }
-  int LBound() const { auto m = Miembros(); if (m.empty()) ErrorFormularios(ErrNoExisteElemento, Desc()); return m.front()->Index(); }
-  int UBound() const { auto m = Miembros(); if (m.empty()) ErrorFormularios(ErrNoExisteElemento, Desc()); return m.back()->Index(); }
+  int LBound() const {
+    auto m = Miembros();
+    if (m.empty()) ErrorFormularios(ErrNoExisteElemento, Desc());
+    return m.front()->Index();
+  }
+  int UBound() const {
+    auto m = Miembros();
+    if (m.empty()) ErrorFormularios(ErrNoExisteElemento, Desc());
+    return m.back()->Index();
+  }
   // Load arr(i): error 360 when it exists.
-  T& Load(int i) const { Carga(0); return Convierte(f_->CargaMiembro(nombre_, i)); }
-  void Unload(int i) const { Carga(0); f_->DescargaMiembro(nombre_, i); }
+  T& Load(int i) const {
+    Carga(0);
+    return Convierte(f_->CargaMiembro(nombre_, i));
+  }
+  void Unload(int i) const {
+    Carga(0);
+    f_->DescargaMiembro(nombre_, i);
+  }
   std::vector<T*> Miembros() const {
     Carga(0);
     std::vector<T*> r;
@@ -307,7 +370,10 @@ public:
     return r;
   }
   // For Each over the members in index order.
-  auto begin() const { miembros_ = Miembros(); return miembros_.begin(); }
+  auto begin() const {
+    miembros_ = Miembros();
+    return miembros_.begin();
+  }
   auto end() const { return miembros_.end(); }
   // Binds an event of every member (present and loaded later) to a handler that takes the Index first.
   template <class Base, class... A>
@@ -323,8 +389,12 @@ public:
     Al(slot, std::function<void(int, A...)>([o, m](int i, A... a) { (o->*m)(i, std::forward<A>(a)...); }));
   }
   const QString& Nombre() const { return nombre_; }
+
 private:
-  int Carga(int i) const { if (!f_->Cargado()) f_->Load(); return i; }
+  int Carga(int i) const {
+    if (!f_->Cargado()) f_->Load();
+    return i;
+  }
   QString Desc() const { return QStringLiteral("El elemento de la matriz de controles %1 no existe").arg(nombre_); }
   static T& Convierte(Control& c) {
     T* t = dynamic_cast<T*>(&c);
@@ -356,7 +426,9 @@ F& Instancia() {
   return static_cast<F&>(*p);
 }
 template <class F>
-void Libera() { LiberaRanura(typeid(F)); }
+void Libera() {
+  LiberaRanura(typeid(F));
+}
 // Deletes a form object once the events under way have returned (a form may release itself).
 void LiberaDespues(std::unique_ptr<Form> f);
 

@@ -25,7 +25,10 @@ public:
 // ---------------------------------------------------------------------------------------------
 // ListItem
 
-void ListItem::SetText(const QString& t) { text_ = t; Muestra(); }
+void ListItem::SetText(const QString& t) {
+  text_ = t;
+  Muestra();
+}
 
 QString ListItem::SubItems(int i) const {
   if (i < 1) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (subelemento %1)").arg(i));
@@ -51,9 +54,18 @@ void ListItem::SetChecked(bool c) {
   Muestra();
 }
 
-void ListItem::SetForeColor(int c) { foreColor_ = c; Muestra(); }
-void ListItem::SetBold(bool b) { bold_ = b; Muestra(); }
-void ListItem::SetToolTipText(const QString& t) { toolTip_ = t; Muestra(); }
+void ListItem::SetForeColor(int c) {
+  foreColor_ = c;
+  Muestra();
+}
+void ListItem::SetBold(bool b) {
+  bold_ = b;
+  Muestra();
+}
+void ListItem::SetToolTipText(const QString& t) {
+  toolTip_ = t;
+  Muestra();
+}
 
 bool ListItem::Selected() const { return item_ && item_->isSelected(); }
 void ListItem::SetSelected(bool s) {
@@ -91,11 +103,16 @@ void ListItem::Muestra() {
   item_->setToolTip(0, toolTip_);
   for (int i = 0; i < cols; ++i) {
     const auto& ch = lista_->ColumnHeaders(i + 1);
-    item_->setTextAlignment(i, Qt::Alignment((ch.Alignment == lvwColumnRight ? Qt::AlignRight : ch.Alignment == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+    item_->setTextAlignment(i, Qt::Alignment((ch.Alignment == lvwColumnRight    ? Qt::AlignRight
+                                              : ch.Alignment == lvwColumnCenter ? Qt::AlignHCenter
+                                                                                : Qt::AlignLeft) |
+                                             Qt::AlignVCenter));
     if (lista_->ColumnHeadersCount() == 0) break;
   }
-  if (lista_->Checkboxes()) item_->setCheckState(0, checked_ ? Qt::Checked : Qt::Unchecked);
-  else item_->setData(0, Qt::CheckStateRole, QVariant());
+  if (lista_->Checkboxes())
+    item_->setCheckState(0, checked_ ? Qt::Checked : Qt::Unchecked);
+  else
+    item_->setData(0, Qt::CheckStateRole, QVariant());
   if (lista_->SmallIcons && !SmallIcon.isEmpty() && lista_->SmallIcons->Existe(SmallIcon))
     item_->setIcon(0, QIcon(QPixmap::fromImage(lista_->SmallIcons->ListImages(SmallIcon).PictureValue.Imagen)));
   lista_->poniendo_ = false;
@@ -104,7 +121,10 @@ void ListItem::Muestra() {
 // ---------------------------------------------------------------------------------------------
 // ListView
 
-ListView::ListView() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
+ListView::ListView() {
+  backColor_ = vbWindowBackground;
+  foreColor_ = vbWindowText;
+}
 ListView::~ListView() = default;
 
 QTreeWidget* ListView::Vista() const { return qobject_cast<QTreeWidget*>(widget_.data()); }
@@ -166,13 +186,18 @@ void ListView::SetCheckboxes(bool c) {
 void ListView::SetFullRowSelect(bool f) { fullRowSelect_ = f; }
 void ListView::SetGridLines(bool g) {
   gridLines_ = g;
-  if (auto* t = Vista()) t->setStyleSheet(g ? QStringLiteral("QTreeView::item{border-right:1px solid #d0d0d0;border-bottom:1px solid #d0d0d0;}") : QString());
+  if (auto* t = Vista())
+    t->setStyleSheet(
+        g ? QStringLiteral("QTreeView::item{border-right:1px solid #d0d0d0;border-bottom:1px solid #d0d0d0;}")
+          : QString());
 }
 
-ColumnHeader& ListView::ColumnHeadersAdd(int indice, const QString& clave, const QString& texto, double ancho, int alineacion) {
+ColumnHeader& ListView::ColumnHeadersAdd(int indice, const QString& clave, const QString& texto, double ancho,
+                                         int alineacion) {
   if (!clave.isEmpty())
     for (auto& c : columnas_)
-      if (MismoNombre(c->Key, clave)) ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave no es única en la colección: %1").arg(clave));
+      if (MismoNombre(c->Key, clave))
+        ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave no es única en la colección: %1").arg(clave));
   auto c = std::make_unique<ColumnHeader>();
   c->Key = clave;
   c->Text = texto;
@@ -194,7 +219,8 @@ void ListView::ColumnHeadersClear() {
 }
 
 ColumnHeader& ListView::ColumnHeaders(int i) {
-  if (i < 1 || i > int(columnas_.size())) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (columna %1)").arg(i));
+  if (i < 1 || i > int(columnas_.size()))
+    ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (columna %1)").arg(i));
   return *columnas_[size_t(i - 1)];
 }
 
@@ -217,7 +243,10 @@ void ListView::ActualizaColumnas() {
     t->setColumnWidth(int(i), TwipsAPixeles(columnas_[i]->Width));
     auto* h = t->headerItem();
     const int a = columnas_[i]->Alignment;
-    h->setTextAlignment(int(i), Qt::Alignment((a == lvwColumnRight ? Qt::AlignRight : a == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+    h->setTextAlignment(int(i), Qt::Alignment((a == lvwColumnRight    ? Qt::AlignRight
+                                               : a == lvwColumnCenter ? Qt::AlignHCenter
+                                                                      : Qt::AlignLeft) |
+                                              Qt::AlignVCenter));
   }
   // Display positions.
   for (size_t i = 0; i < columnas_.size(); ++i) {
@@ -229,7 +258,8 @@ void ListView::ActualizaColumnas() {
   for (auto& i : items_) i->Muestra();
 }
 
-ListItem& ListView::ListItemsAdd(int indice, const QString& clave, const QString& texto, const QString&, const QString& iconoChico) {
+ListItem& ListView::ListItemsAdd(int indice, const QString& clave, const QString& texto, const QString&,
+                                 const QString& iconoChico) {
   if (!clave.isEmpty() && ExisteClave(clave))
     ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave no es única en la colección: %1").arg(clave));
   if (!clave.isEmpty() && clave.at(0).isDigit())
@@ -247,8 +277,10 @@ ListItem& ListView::ListItemsAdd(int indice, const QString& clave, const QString
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
     it->setData(0, kRolPuntero, QVariant::fromValue<void*>(li.get()));
     poniendo_ = true;
-    if (indice < 1) t->addTopLevelItem(it);
-    else t->insertTopLevelItem(indice - 1, it);
+    if (indice < 1)
+      t->addTopLevelItem(it);
+    else
+      t->insertTopLevelItem(indice - 1, it);
     poniendo_ = false;
     li->item_ = it;
   }
@@ -288,7 +320,8 @@ void ListView::ListItemsRemove(const QString& clave) {
 
 ListItem& ListView::ListItems(int i) {
   auto* t = Vista();
-  if (!t || i < 1 || i > t->topLevelItemCount()) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (elemento %1)").arg(i));
+  if (!t || i < 1 || i > t->topLevelItemCount())
+    ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (elemento %1)").arg(i));
   return *DeItem(t->topLevelItem(i - 1));
 }
 
@@ -310,8 +343,14 @@ ListItem* ListView::SelectedItem() const {
 }
 
 void ListView::SetSelectedItem(ListItem* i) {
-  if (i) i->SetSelected(true);
-  else if (auto* t = Vista()) { poniendo_ = true; t->setCurrentItem(nullptr); t->clearSelection(); poniendo_ = false; }
+  if (i)
+    i->SetSelected(true);
+  else if (auto* t = Vista()) {
+    poniendo_ = true;
+    t->setCurrentItem(nullptr);
+    t->clearSelection();
+    poniendo_ = false;
+  }
 }
 
 void ListView::Ordena() {
@@ -320,9 +359,18 @@ void ListView::Ordena() {
   t->sortItems(sortKey_, sortOrder_ == lvwDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void ListView::SetSorted(bool s) { sorted_ = s; if (s) Ordena(); }
-void ListView::SetSortKey(int k) { sortKey_ = k; if (sorted_) Ordena(); }
-void ListView::SetSortOrder(int o) { sortOrder_ = o; if (sorted_) Ordena(); }
+void ListView::SetSorted(bool s) {
+  sorted_ = s;
+  if (s) Ordena();
+}
+void ListView::SetSortKey(int k) {
+  sortKey_ = k;
+  if (sorted_) Ordena();
+}
+void ListView::SetSortOrder(int o) {
+  sortOrder_ = o;
+  if (sorted_) Ordena();
+}
 
 QRect ListView::RectanguloItem(int indice) const {
   auto* t = Vista();
@@ -347,15 +395,24 @@ bool ListView::TeclaPresionada(QKeyEvent* e) {
 }
 
 void ListView::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "View")) SetView(int(ValorNumerico(v)));
-  else if (Es(n, "Checkboxes")) SetCheckboxes(ValorLogico(v));
-  else if (Es(n, "FullRowSelect")) SetFullRowSelect(ValorLogico(v));
-  else if (Es(n, "GridLines")) SetGridLines(ValorLogico(v));
-  else if (Es(n, "HideSelection")) SetHideSelection(ValorLogico(v));
-  else if (Es(n, "LabelEdit")) SetLabelEdit(int(ValorNumerico(v)));
-  else if (Es(n, "Sorted")) SetSorted(ValorLogico(v));
-  else if (Es(n, "SortKey")) SetSortKey(int(ValorNumerico(v)));
-  else if (Es(n, "SortOrder")) SetSortOrder(int(ValorNumerico(v)));
+  if (Es(n, "View"))
+    SetView(int(ValorNumerico(v)));
+  else if (Es(n, "Checkboxes"))
+    SetCheckboxes(ValorLogico(v));
+  else if (Es(n, "FullRowSelect"))
+    SetFullRowSelect(ValorLogico(v));
+  else if (Es(n, "GridLines"))
+    SetGridLines(ValorLogico(v));
+  else if (Es(n, "HideSelection"))
+    SetHideSelection(ValorLogico(v));
+  else if (Es(n, "LabelEdit"))
+    SetLabelEdit(int(ValorNumerico(v)));
+  else if (Es(n, "Sorted"))
+    SetSorted(ValorLogico(v));
+  else if (Es(n, "SortKey"))
+    SetSortKey(int(ValorNumerico(v)));
+  else if (Es(n, "SortOrder"))
+    SetSortOrder(int(ValorNumerico(v)));
   else if (Es(n, "Columns")) {
     // "Código:1200|>Saldo:1500": the headers, ">" right-aligned, "^" centred.
     ColumnHeadersClear();
@@ -363,11 +420,17 @@ void ListView::AsignaPropiedad(const QString& n, const QString& v) {
       QString t = c.section(QLatin1Char(':'), 0, 0);
       const double w = c.contains(QLatin1Char(':')) ? c.section(QLatin1Char(':'), 1, 1).toDouble() : 1440;
       int a = lvwColumnLeft;
-      if (t.startsWith(QLatin1Char('>'))) { a = lvwColumnRight; t = t.mid(1); }
-      else if (t.startsWith(QLatin1Char('^'))) { a = lvwColumnCenter; t = t.mid(1); }
+      if (t.startsWith(QLatin1Char('>'))) {
+        a = lvwColumnRight;
+        t = t.mid(1);
+      } else if (t.startsWith(QLatin1Char('^'))) {
+        a = lvwColumnCenter;
+        t = t.mid(1);
+      }
       ColumnHeadersAdd(-1, QString(), t, w, a);
     }
-  } else Control::AsignaPropiedad(n, v);
+  } else
+    Control::AsignaPropiedad(n, v);
 }
 
 void ListView::CopiaDiseno(const Control& o) {
@@ -382,7 +445,11 @@ void ListView::CopiaDiseno(const Control& o) {
 
 void Node::SetText(const QString& t) {
   text_ = t;
-  if (item_) { arbol_->poniendo_ = true; item_->setText(0, t); arbol_->poniendo_ = false; }
+  if (item_) {
+    arbol_->poniendo_ = true;
+    item_->setText(0, t);
+    arbol_->poniendo_ = false;
+  }
 }
 void Node::SetChecked(bool c) {
   checked_ = c;
@@ -393,7 +460,13 @@ void Node::SetChecked(bool c) {
   }
 }
 bool Node::Expanded() const { return item_ && item_->isExpanded(); }
-void Node::SetExpanded(bool e) { if (item_) { arbol_->poniendo_ = true; item_->setExpanded(e); arbol_->poniendo_ = false; } }
+void Node::SetExpanded(bool e) {
+  if (item_) {
+    arbol_->poniendo_ = true;
+    item_->setExpanded(e);
+    arbol_->poniendo_ = false;
+  }
+}
 bool Node::Selected() const { return item_ && item_->isSelected(); }
 void Node::SetSelected(bool s) {
   if (!item_) return;
@@ -402,7 +475,9 @@ void Node::SetSelected(bool s) {
   item_->setSelected(s);
   arbol_->poniendo_ = false;
 }
-void Node::EnsureVisible() { if (item_) arbol_->Vista()->scrollToItem(item_); }
+void Node::EnsureVisible() {
+  if (item_) arbol_->Vista()->scrollToItem(item_);
+}
 int Node::Children() const { return item_ ? item_->childCount() : 0; }
 Node* Node::Child() const { return item_ && item_->childCount() ? arbol_->DeItem(item_->child(0)) : nullptr; }
 Node* Node::Next() const {
@@ -418,7 +493,10 @@ Node* Node::Next() const {
 }
 Node* Node::Parent() const { return item_ && item_->parent() ? arbol_->DeItem(item_->parent()) : nullptr; }
 
-TreeView::TreeView() { backColor_ = vbWindowBackground; foreColor_ = vbWindowText; }
+TreeView::TreeView() {
+  backColor_ = vbWindowBackground;
+  foreColor_ = vbWindowText;
+}
 TreeView::~TreeView() = default;
 
 QTreeWidget* TreeView::Vista() const { return qobject_cast<QTreeWidget*>(widget_.data()); }
@@ -445,8 +523,14 @@ void TreeView::CreaWidget(QWidget* padre) {
     Click();
   });
   QObject::connect(t, &QTreeWidget::itemDoubleClicked, this, [this] { DblClick(); });
-  QObject::connect(t, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { if (!poniendo_) if (Node* n = DeItem(it)) Expand(n); });
-  QObject::connect(t, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { if (!poniendo_) if (Node* n = DeItem(it)) Collapse(n); });
+  QObject::connect(t, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) {
+    if (!poniendo_)
+      if (Node* n = DeItem(it)) Expand(n);
+  });
+  QObject::connect(t, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) {
+    if (!poniendo_)
+      if (Node* n = DeItem(it)) Collapse(n);
+  });
   EstableceWidget(t);
   AgregaSubwidget(t->viewport());
 }
@@ -459,7 +543,8 @@ void TreeView::SetCheckboxes(bool c) {
 Node& TreeView::NodesAdd(const QString& relativo, int relacion, const QString& clave, const QString& texto) {
   if (!clave.isEmpty())
     for (auto& n : nodos_)
-      if (MismoNombre(n->key_, clave)) ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave no es única en la colección: %1").arg(clave));
+      if (MismoNombre(n->key_, clave))
+        ErrorFormularios(ErrClaveRepetida, QStringLiteral("La clave no es única en la colección: %1").arg(clave));
   Node* rel = nullptr;
   if (!relativo.isEmpty()) {
     rel = &Nodes(relativo);
@@ -483,9 +568,14 @@ Node& TreeView::NodesAdd(const QString& relativo, int relacion, const QString& c
     } else {
       QTreeWidgetItem* p = rel->item_->parent();
       int i = p ? p->indexOfChild(rel->item_) : t->indexOfTopLevelItem(rel->item_);
-      int destino = relacion == tvwNext ? i + 1 : relacion == tvwPrevious ? i : relacion == tvwFirst ? 0 : (p ? p->childCount() : t->topLevelItemCount());
-      if (p) p->insertChild(destino, it);
-      else t->insertTopLevelItem(destino, it);
+      int destino = relacion == tvwNext       ? i + 1
+                    : relacion == tvwPrevious ? i
+                    : relacion == tvwFirst    ? 0
+                                              : (p ? p->childCount() : t->topLevelItemCount());
+      if (p)
+        p->insertChild(destino, it);
+      else
+        t->insertTopLevelItem(destino, it);
     }
     if (checkboxes_) it->setCheckState(0, Qt::Unchecked);
     poniendo_ = false;
@@ -496,12 +586,17 @@ Node& TreeView::NodesAdd(const QString& relativo, int relacion, const QString& c
 }
 
 void TreeView::NodesClear() {
-  if (auto* t = Vista()) { poniendo_ = true; t->clear(); poniendo_ = false; }
+  if (auto* t = Vista()) {
+    poniendo_ = true;
+    t->clear();
+    poniendo_ = false;
+  }
   nodos_.clear();
 }
 
 Node& TreeView::Nodes(int i) {
-  if (i < 1 || i > int(nodos_.size())) ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (nodo %1)").arg(i));
+  if (i < 1 || i > int(nodos_.size()))
+    ErrorFormularios(35600, QStringLiteral("Índice fuera de los límites (nodo %1)").arg(i));
   return *nodos_[size_t(i - 1)];
 }
 
@@ -519,9 +614,13 @@ Node* TreeView::SelectedItem() const {
 void TreeView::AplicaEstilo() { Control::AplicaEstilo(); }
 
 void TreeView::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Checkboxes")) SetCheckboxes(ValorLogico(v));
-  else if (Es(n, "LineStyle")) LineStyle = int(ValorNumerico(v));
-  else if (Es(n, "Style")) Style = int(ValorNumerico(v));
-  else if (Es(n, "LabelEdit") || Es(n, "Indentation") || Es(n, "HideSelection")) {}
-  else Control::AsignaPropiedad(n, v);
+  if (Es(n, "Checkboxes"))
+    SetCheckboxes(ValorLogico(v));
+  else if (Es(n, "LineStyle"))
+    LineStyle = int(ValorNumerico(v));
+  else if (Es(n, "Style"))
+    Style = int(ValorNumerico(v));
+  else if (Es(n, "LabelEdit") || Es(n, "Indentation") || Es(n, "HideSelection")) {
+  } else
+    Control::AsignaPropiedad(n, v);
 }

@@ -20,8 +20,8 @@ struct ColumnHeader {
   QString Key, Text, Tag;
   double Width = 1440;  // twips
   int Alignment = lvwColumnLeft;
-  int Index = 0;        // 1-based
-  int Position = 0;     // 1-based display position
+  int Index = 0;     // 1-based
+  int Position = 0;  // 1-based display position
 };
 
 // A cell of an item beyond the first column: text and its own colour and weight.
@@ -118,10 +118,10 @@ public:
 
   ImageList* SmallIcons = nullptr;
 
-  Evento<ListItem*> ItemCheck;        // operator ticks only
+  Evento<ListItem*> ItemCheck;  // operator ticks only
   Evento<ListItem*> ItemClick;
   Evento<ColumnHeader*> ColumnClick;
-  Evento<int&> BeforeLabelEdit;       // Cancel
+  Evento<int&> BeforeLabelEdit;           // Cancel
   Evento<int&, QString&> AfterLabelEdit;  // Cancel, NewString
 
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
@@ -167,10 +167,11 @@ public:
   void SetSelected(bool s);
   void EnsureVisible();
   int Children() const;
-  Node* Child() const;   // first child
-  Node* Next() const;    // next sibling
+  Node* Child() const;  // first child
+  Node* Next() const;   // next sibling
   Node* Parent() const;
   int Index() const { return index_; }
+
 private:
   friend class TreeView;
   TreeView* arbol_ = nullptr;
@@ -203,8 +204,10 @@ public:
   void CreaWidget(QWidget* padre) override;
   QTreeWidget* Vista() const;
   bool ClickAlSoltar() const override { return false; }
+
 protected:
   void AplicaEstilo() override;
+
 private:
   friend class Node;
   Node* DeItem(QTreeWidgetItem* it) const;

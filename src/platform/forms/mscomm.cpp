@@ -17,8 +17,10 @@ MSComm::~MSComm() {
 }
 
 void MSComm::AsignaDispositivo(int puerto, const QString& dispositivo) {
-  if (dispositivo.isEmpty()) Dispositivos().erase(puerto);
-  else Dispositivos()[puerto] = dispositivo;
+  if (dispositivo.isEmpty())
+    Dispositivos().erase(puerto);
+  else
+    Dispositivos()[puerto] = dispositivo;
 }
 
 QString MSComm::Dispositivo(int puerto) {
@@ -62,13 +64,19 @@ void MSComm::SetPortOpen(bool abrir) {
   const QStringList p = settings_.split(QLatin1Char(','));
   puerto_->setBaudRate(p[0].trimmed().toInt());
   const QChar par = p[1].trimmed().toLower().at(0);
-  puerto_->setParity(par == QLatin1Char('e') ? QSerialPort::EvenParity : par == QLatin1Char('o') ? QSerialPort::OddParity
-                     : par == QLatin1Char('m') ? QSerialPort::MarkParity : par == QLatin1Char('s') ? QSerialPort::SpaceParity
-                     : QSerialPort::NoParity);
+  puerto_->setParity(par == QLatin1Char('e')   ? QSerialPort::EvenParity
+                     : par == QLatin1Char('o') ? QSerialPort::OddParity
+                     : par == QLatin1Char('m') ? QSerialPort::MarkParity
+                     : par == QLatin1Char('s') ? QSerialPort::SpaceParity
+                                               : QSerialPort::NoParity);
   puerto_->setDataBits(QSerialPort::DataBits(p[2].trimmed().toInt()));
   const QString stop = p[3].trimmed();
-  puerto_->setStopBits(stop == QLatin1String("2") ? QSerialPort::TwoStop : stop == QLatin1String("1.5") ? QSerialPort::OneAndHalfStop : QSerialPort::OneStop);
-  puerto_->setFlowControl(Handshaking == 2 ? QSerialPort::HardwareControl : Handshaking == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
+  puerto_->setStopBits(stop == QLatin1String("2")     ? QSerialPort::TwoStop
+                       : stop == QLatin1String("1.5") ? QSerialPort::OneAndHalfStop
+                                                      : QSerialPort::OneStop);
+  puerto_->setFlowControl(Handshaking == 2   ? QSerialPort::HardwareControl
+                          : Handshaking == 1 ? QSerialPort::SoftwareControl
+                                             : QSerialPort::NoFlowControl);
   if (!puerto_->open(QIODevice::ReadWrite)) {
     const auto e = puerto_->error();
     const QString detalle = puerto_->errorString();
@@ -109,9 +117,14 @@ int MSComm::InBufferCount() const {
 }
 
 void MSComm::AsignaPropiedad(const QString& n, const QString& v) {
-  if (n.compare(QLatin1String("CommPort"), Qt::CaseInsensitive) == 0) SetCommPort(int(ValorNumerico(v)));
-  else if (n.compare(QLatin1String("Settings"), Qt::CaseInsensitive) == 0) SetSettings(v);
-  else if (n.compare(QLatin1String("Handshaking"), Qt::CaseInsensitive) == 0) Handshaking = int(ValorNumerico(v));
-  else if (n.compare(QLatin1String("RThreshold"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("InputLen"), Qt::CaseInsensitive) == 0) {}
-  else Control::AsignaPropiedad(n, v);
+  if (n.compare(QLatin1String("CommPort"), Qt::CaseInsensitive) == 0)
+    SetCommPort(int(ValorNumerico(v)));
+  else if (n.compare(QLatin1String("Settings"), Qt::CaseInsensitive) == 0)
+    SetSettings(v);
+  else if (n.compare(QLatin1String("Handshaking"), Qt::CaseInsensitive) == 0)
+    Handshaking = int(ValorNumerico(v));
+  else if (n.compare(QLatin1String("RThreshold"), Qt::CaseInsensitive) == 0 ||
+           n.compare(QLatin1String("InputLen"), Qt::CaseInsensitive) == 0) {
+  } else
+    Control::AsignaPropiedad(n, v);
 }

@@ -34,6 +34,7 @@ public:
   // Which device a port number opens: COMn is /dev/ttyS(n-1) unless set otherwise (a setting, or tests).
   static void AsignaDispositivo(int puerto, const QString& dispositivo);
   static QString Dispositivo(int puerto);
+
 private:
   QSerialPort* puerto_ = nullptr;
   int commPort_ = 1;

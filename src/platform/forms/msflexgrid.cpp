@@ -14,6 +14,7 @@ constexpr double kAltoDefecto = 240;
 class LienzoGrilla : public QWidget {
 public:
   LienzoGrilla(MSFlexGrid* g, QWidget* padre) : QWidget(padre), g_(g) { setMouseTracking(true); }
+
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -41,10 +42,18 @@ void MSFlexGrid::CreaWidget(QWidget* padre) {
   vbar_->setFocusPolicy(Qt::NoFocus);
   hbar_->setFocusPolicy(Qt::NoFocus);
   QObject::connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (v != topRow_) { topRow_ = v; Repinta(); Scroll(); }
+    if (v != topRow_) {
+      topRow_ = v;
+      Repinta();
+      Scroll();
+    }
   });
   QObject::connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (v != leftCol_) { leftCol_ = v; Repinta(); Scroll(); }
+    if (v != leftCol_) {
+      leftCol_ = v;
+      Repinta();
+      Scroll();
+    }
   });
   EstableceWidget(w);
   lienzo_ = w;
@@ -58,11 +67,18 @@ void MSFlexGrid::AplicaGeometria() {
 
 void MSFlexGrid::Comprueba(int r, int c) const {
   if (r < 0 || r >= Rows() || c < 0 || c >= cols_)
-    ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Celda fuera de la grilla %1: fila %2, columna %3").arg(nombre_).arg(r).arg(c));
+    ErrorFormularios(ErrLlamadaInvalida,
+                     QStringLiteral("Celda fuera de la grilla %1: fila %2, columna %3").arg(nombre_).arg(r).arg(c));
 }
 
-const MSFlexGrid::Celda& MSFlexGrid::celda(int r, int c) const { Comprueba(r, c); return celdas_[size_t(r)][size_t(c)]; }
-MSFlexGrid::Celda& MSFlexGrid::celda(int r, int c) { Comprueba(r, c); return celdas_[size_t(r)][size_t(c)]; }
+const MSFlexGrid::Celda& MSFlexGrid::celda(int r, int c) const {
+  Comprueba(r, c);
+  return celdas_[size_t(r)][size_t(c)];
+}
+MSFlexGrid::Celda& MSFlexGrid::celda(int r, int c) {
+  Comprueba(r, c);
+  return celdas_[size_t(r)][size_t(c)];
+}
 
 void MSFlexGrid::SetRows(int n) {
   if (n < 0 || n < fixedRows_ || n > 2000000)
@@ -138,12 +154,14 @@ void MSFlexGrid::CambiaCelda(int r, int c) {
 }
 
 void MSFlexGrid::SetRow(int r) {
-  if (r < 0 || r >= Rows()) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Fila no válida en %1: %2").arg(nombre_).arg(r));
+  if (r < 0 || r >= Rows())
+    ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Fila no válida en %1: %2").arg(nombre_).arg(r));
   CambiaCelda(r, col_);
 }
 
 void MSFlexGrid::SetCol(int c) {
-  if (c < 0 || c >= cols_) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Columna no válida en %1: %2").arg(nombre_).arg(c));
+  if (c < 0 || c >= cols_)
+    ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Columna no válida en %1: %2").arg(nombre_).arg(c));
   CambiaCelda(row_, c);
 }
 
@@ -161,8 +179,10 @@ double MSFlexGrid::ColWidth(int c) const {
 
 void MSFlexGrid::SetColWidth(int c, double t) {
   if (c < -1 || c >= cols_) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Columna no válida: %1").arg(c));
-  if (c == -1) std::fill(anchos_.begin(), anchos_.end(), t);
-  else anchos_[size_t(c)] = t;
+  if (c == -1)
+    std::fill(anchos_.begin(), anchos_.end(), t);
+  else
+    anchos_[size_t(c)] = t;
   AjustaScroll();
   Repinta();
 }
@@ -175,13 +195,19 @@ double MSFlexGrid::RowHeight(int r) const {
 
 void MSFlexGrid::SetRowHeight(int r, double t) {
   if (r < -1 || r >= Rows()) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Fila no válida: %1").arg(r));
-  if (r == -1) std::fill(altos_.begin(), altos_.end(), t);
-  else altos_[size_t(r)] = t;
+  if (r == -1)
+    std::fill(altos_.begin(), altos_.end(), t);
+  else
+    altos_[size_t(r)] = t;
   AjustaScroll();
   Repinta();
 }
 
-void MSFlexGrid::SetRowHeightMin(double t) { rowHeightMin_ = t; AjustaScroll(); Repinta(); }
+void MSFlexGrid::SetRowHeightMin(double t) {
+  rowHeightMin_ = t;
+  AjustaScroll();
+  Repinta();
+}
 
 int MSFlexGrid::ColAlignment(int c) const {
   if (c < 0 || c >= cols_) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Columna no válida: %1").arg(c));
@@ -189,8 +215,10 @@ int MSFlexGrid::ColAlignment(int c) const {
 }
 void MSFlexGrid::SetColAlignment(int c, int a) {
   if (c < -1 || c >= cols_) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Columna no válida: %1").arg(c));
-  if (c == -1) std::fill(alineaciones_.begin(), alineaciones_.end(), a);
-  else alineaciones_[size_t(c)] = a;
+  if (c == -1)
+    std::fill(alineaciones_.begin(), alineaciones_.end(), a);
+  else
+    alineaciones_[size_t(c)] = a;
   Repinta();
 }
 
@@ -226,27 +254,57 @@ double MSFlexGrid::CellTop() const { return PixelesATwips(YFila(row_)); }
 double MSFlexGrid::CellWidth() const { return ColWidth(col_); }
 double MSFlexGrid::CellHeight() const { return RowHeight(row_); }
 
-int MSFlexGrid::CellBackColor() const { int c = celda(row_, col_).back; return c == -1 ? 0 : c; }
+int MSFlexGrid::CellBackColor() const {
+  int c = celda(row_, col_).back;
+  return c == -1 ? 0 : c;
+}
 void MSFlexGrid::SetCellBackColor(int c) {
   // Colour 0 written to a cell is "the grid's default" for the classic grid only when never set; keep the value.
   for (int r = std::min(row_, rowSel_); r <= std::max(row_, rowSel_); ++r)
     for (int k = std::min(col_, colSel_); k <= std::max(col_, colSel_); ++k) celda(r, k).back = c;
   Repinta();
 }
-int MSFlexGrid::CellForeColor() const { int c = celda(row_, col_).fore; return c == -1 ? 0 : c; }
+int MSFlexGrid::CellForeColor() const {
+  int c = celda(row_, col_).fore;
+  return c == -1 ? 0 : c;
+}
 void MSFlexGrid::SetCellForeColor(int c) {
   for (int r = std::min(row_, rowSel_); r <= std::max(row_, rowSel_); ++r)
     for (int k = std::min(col_, colSel_); k <= std::max(col_, colSel_); ++k) celda(r, k).fore = c;
   Repinta();
 }
-bool MSFlexGrid::CellFontBold() const { int b = celda(row_, col_).bold; return b == -1 ? fuente_.Bold : b == 1; }
-void MSFlexGrid::SetCellFontBold(bool b) { celda(row_, col_).bold = b ? 1 : 0; Repinta(); }
-QString MSFlexGrid::CellFontName() const { const auto& c = celda(row_, col_); return c.fontName.isEmpty() ? fuente_.Name : c.fontName; }
-void MSFlexGrid::SetCellFontName(const QString& n) { celda(row_, col_).fontName = n; Repinta(); }
-double MSFlexGrid::CellFontSize() const { const auto& c = celda(row_, col_); return c.fontSize > 0 ? c.fontSize : fuente_.Size; }
-void MSFlexGrid::SetCellFontSize(double s) { celda(row_, col_).fontSize = s; Repinta(); }
-int MSFlexGrid::CellAlignment() const { int a = celda(row_, col_).alin; return a == -1 ? alineaciones_[size_t(col_)] : a; }
-void MSFlexGrid::SetCellAlignment(int a) { celda(row_, col_).alin = a; Repinta(); }
+bool MSFlexGrid::CellFontBold() const {
+  int b = celda(row_, col_).bold;
+  return b == -1 ? fuente_.Bold : b == 1;
+}
+void MSFlexGrid::SetCellFontBold(bool b) {
+  celda(row_, col_).bold = b ? 1 : 0;
+  Repinta();
+}
+QString MSFlexGrid::CellFontName() const {
+  const auto& c = celda(row_, col_);
+  return c.fontName.isEmpty() ? fuente_.Name : c.fontName;
+}
+void MSFlexGrid::SetCellFontName(const QString& n) {
+  celda(row_, col_).fontName = n;
+  Repinta();
+}
+double MSFlexGrid::CellFontSize() const {
+  const auto& c = celda(row_, col_);
+  return c.fontSize > 0 ? c.fontSize : fuente_.Size;
+}
+void MSFlexGrid::SetCellFontSize(double s) {
+  celda(row_, col_).fontSize = s;
+  Repinta();
+}
+int MSFlexGrid::CellAlignment() const {
+  int a = celda(row_, col_).alin;
+  return a == -1 ? alineaciones_[size_t(col_)] : a;
+}
+void MSFlexGrid::SetCellAlignment(int a) {
+  celda(row_, col_).alin = a;
+  Repinta();
+}
 
 void MSFlexGrid::SetTopRow(int r) {
   if (r < 0 || r >= Rows()) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("TopRow no válido: %1").arg(r));
@@ -265,14 +323,16 @@ void MSFlexGrid::SetLeftCol(int c) {
 bool MSFlexGrid::RowIsVisible(int r) const {
   if (r < 0 || r >= Rows()) return false;
   const int y = YFila(r);
-  const int alto = widget_ ? widget_->height() - (hbar_ && hbar_->isVisible() ? hbar_->height() : 0) : TwipsAPixeles(height_);
+  const int alto =
+      widget_ ? widget_->height() - (hbar_ && hbar_->isVisible() ? hbar_->height() : 0) : TwipsAPixeles(height_);
   return y >= 0 && y + AltoPx(r) <= alto && (r < fixedRows_ || r >= topRow_);
 }
 
 bool MSFlexGrid::ColIsVisible(int c) const {
   if (c < 0 || c >= cols_) return false;
   const int x = XColumna(c);
-  const int ancho = widget_ ? widget_->width() - (vbar_ && vbar_->isVisible() ? vbar_->width() : 0) : TwipsAPixeles(width_);
+  const int ancho =
+      widget_ ? widget_->width() - (vbar_ && vbar_->isVisible() ? vbar_->width() : 0) : TwipsAPixeles(width_);
   return x >= 0 && x + AnchoPx(c) <= ancho && (c < fixedCols_ || c >= leftCol_);
 }
 
@@ -283,7 +343,8 @@ void MSFlexGrid::Clear() {
 }
 
 void MSFlexGrid::AddItem(const QString& item, int indice) {
-  if (indice > Rows() || indice < -1) ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Índice de fila no válido: %1").arg(indice));
+  if (indice > Rows() || indice < -1)
+    ErrorFormularios(ErrLlamadaInvalida, QStringLiteral("Índice de fila no válido: %1").arg(indice));
   const size_t pos = indice < 0 ? celdas_.size() : size_t(indice);
   std::vector<Celda> fila;
   fila.resize(size_t(cols_));
@@ -316,13 +377,19 @@ bool MSFlexGrid::CeldaEn(double x, double y, int* fila, int* col) const {
   for (int r = 0; r < Rows(); ++r) {
     if (r >= fixedRows_ && r < topRow_) continue;
     const int y0 = YFila(r);
-    if (py >= y0 && py < y0 + AltoPx(r)) { f = r; break; }
+    if (py >= y0 && py < y0 + AltoPx(r)) {
+      f = r;
+      break;
+    }
   }
   for (int k = 0; k < cols_; ++k) {
     if (k >= fixedCols_ && k < leftCol_) continue;
     if (AnchoPx(k) == 0) continue;
     const int x0 = XColumna(k);
-    if (px >= x0 && px < x0 + AnchoPx(k)) { c = k; break; }
+    if (px >= x0 && px < x0 + AnchoPx(k)) {
+      c = k;
+      break;
+    }
   }
   if (fila) *fila = f;
   if (col) *col = c;
@@ -361,7 +428,10 @@ void MSFlexGrid::AjustaScroll() {
   int acumulado = 0;
   for (int r = Rows() - 1; r >= fixedRows_; --r) {
     acumulado += AltoPx(r);
-    if (acumulado > disponible) { maxTop = std::min(Rows() - 1, r + 1); break; }
+    if (acumulado > disponible) {
+      maxTop = std::min(Rows() - 1, r + 1);
+      break;
+    }
     maxTop = r;
   }
   int dispH = w - (verV ? sb : 0);
@@ -370,7 +440,10 @@ void MSFlexGrid::AjustaScroll() {
   acumulado = 0;
   for (int c = cols_ - 1; c >= fixedCols_; --c) {
     acumulado += AnchoPx(c);
-    if (acumulado > dispH) { maxLeft = std::min(cols_ - 1, c + 1); break; }
+    if (acumulado > dispH) {
+      maxLeft = std::min(cols_ - 1, c + 1);
+      break;
+    }
     maxLeft = c;
   }
   QSignalBlocker b1(vbar_), b2(hbar_);
@@ -383,12 +456,14 @@ void MSFlexGrid::AjustaScroll() {
 void MSFlexGrid::AseguraVisible() {
   if (!widget_) return;
   if (row_ >= fixedRows_) {
-    if (row_ < topRow_) topRow_ = row_;
+    if (row_ < topRow_)
+      topRow_ = row_;
     else
       while (topRow_ < row_ && !RowIsVisible(row_)) ++topRow_;
   }
   if (col_ >= fixedCols_) {
-    if (col_ < leftCol_) leftCol_ = col_;
+    if (col_ < leftCol_)
+      leftCol_ = col_;
     else
       while (leftCol_ < col_ && !ColIsVisible(col_)) ++leftCol_;
   }
@@ -501,15 +576,34 @@ bool MSFlexGrid::TeclaPresionada(QKeyEvent* e) {
   int visibles = 1;
   while (RowIsVisible(topRow_ + visibles)) ++visibles;
   switch (k) {
-    case vbKeyUp: r = std::max(fixedRows_, r - 1); break;
-    case vbKeyDown: r = std::min(Rows() - 1, r + 1); break;
-    case vbKeyLeft: c = std::max(fixedCols_, c - 1); while (c > fixedCols_ && AnchoPx(c) == 0) --c; break;
-    case vbKeyRight: c = std::min(cols_ - 1, c + 1); while (c < cols_ - 1 && AnchoPx(c) == 0) ++c; break;
-    case vbKeyPageUp: r = std::max(fixedRows_, r - visibles); break;
-    case vbKeyPageDown: r = std::min(Rows() - 1, r + visibles); break;
-    case vbKeyHome: c = fixedCols_; break;
-    case vbKeyEnd: c = cols_ - 1; break;
-    default: break;
+    case vbKeyUp:
+      r = std::max(fixedRows_, r - 1);
+      break;
+    case vbKeyDown:
+      r = std::min(Rows() - 1, r + 1);
+      break;
+    case vbKeyLeft:
+      c = std::max(fixedCols_, c - 1);
+      while (c > fixedCols_ && AnchoPx(c) == 0) --c;
+      break;
+    case vbKeyRight:
+      c = std::min(cols_ - 1, c + 1);
+      while (c < cols_ - 1 && AnchoPx(c) == 0) ++c;
+      break;
+    case vbKeyPageUp:
+      r = std::max(fixedRows_, r - visibles);
+      break;
+    case vbKeyPageDown:
+      r = std::min(Rows() - 1, r + visibles);
+      break;
+    case vbKeyHome:
+      c = fixedCols_;
+      break;
+    case vbKeyEnd:
+      c = cols_ - 1;
+      break;
+    default:
+      break;
   }
   QPointer<Control> yo(this);
   CambiaCelda(r, c);
@@ -527,7 +621,10 @@ bool MSFlexGrid::RatonEvento(QObject* o, QEvent* e) {
   if (c >= 0) mouseCol_ = c;
   QPointer<Control> yo(this);
   const int shift = MascaraShift(me->modifiers());
-  const int boton = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::RightButton ? 2 : me->button() == Qt::MiddleButton ? 4 : 0;
+  const int boton = me->button() == Qt::LeftButton     ? 1
+                    : me->button() == Qt::RightButton  ? 2
+                    : me->button() == Qt::MiddleButton ? 4
+                                                       : 0;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
       if (PuedeTenerFoco() && form_->ActiveControl() != this && EstaHabilitadoEnCadena()) {
@@ -562,33 +659,57 @@ bool MSFlexGrid::RatonEvento(QObject* o, QEvent* e) {
 void MSFlexGrid::AsignaPropiedad(const QString& n, const QString& v) {
   auto es = [&](const char* s) { return n.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
   const auto num = [&] { return int(ValorNumerico(v)); };
-  if (es("Rows")) SetRows(num());
-  else if (es("Cols")) SetCols(num());
-  else if (es("FixedRows")) SetFixedRows(num());
-  else if (es("FixedCols")) SetFixedCols(num());
-  else if (es("BackColorFixed")) SetBackColorFixed(ColorDesdeLiteral(v));
-  else if (es("ForeColorFixed")) SetForeColorFixed(ColorDesdeLiteral(v));
-  else if (es("BackColorSel")) SetBackColorSel(ColorDesdeLiteral(v));
-  else if (es("ForeColorSel")) SetForeColorSel(ColorDesdeLiteral(v));
-  else if (es("BackColorBkg")) SetBackColorBkg(ColorDesdeLiteral(v));
-  else if (es("GridColor")) SetGridColor(ColorDesdeLiteral(v));
-  else if (es("GridColorFixed")) SetGridColorFixed(ColorDesdeLiteral(v));
-  else if (es("GridLines")) SetGridLines(num());
-  else if (es("FocusRect")) SetFocusRect(num());
-  else if (es("HighLight")) SetHighLight(num());
-  else if (es("SelectionMode")) SetSelectionMode(num());
-  else if (es("ScrollBars")) SetScrollBars(num());
-  else if (es("RowHeightMin")) SetRowHeightMin(ValorNumerico(v));
-  else if (es("AllowUserResizing") || es("GridLinesFixed") || es("FillStyle") || es("WordWrap") || es("MergeCells")) {}
-  else if (es("FormatString")) {
+  if (es("Rows"))
+    SetRows(num());
+  else if (es("Cols"))
+    SetCols(num());
+  else if (es("FixedRows"))
+    SetFixedRows(num());
+  else if (es("FixedCols"))
+    SetFixedCols(num());
+  else if (es("BackColorFixed"))
+    SetBackColorFixed(ColorDesdeLiteral(v));
+  else if (es("ForeColorFixed"))
+    SetForeColorFixed(ColorDesdeLiteral(v));
+  else if (es("BackColorSel"))
+    SetBackColorSel(ColorDesdeLiteral(v));
+  else if (es("ForeColorSel"))
+    SetForeColorSel(ColorDesdeLiteral(v));
+  else if (es("BackColorBkg"))
+    SetBackColorBkg(ColorDesdeLiteral(v));
+  else if (es("GridColor"))
+    SetGridColor(ColorDesdeLiteral(v));
+  else if (es("GridColorFixed"))
+    SetGridColorFixed(ColorDesdeLiteral(v));
+  else if (es("GridLines"))
+    SetGridLines(num());
+  else if (es("FocusRect"))
+    SetFocusRect(num());
+  else if (es("HighLight"))
+    SetHighLight(num());
+  else if (es("SelectionMode"))
+    SetSelectionMode(num());
+  else if (es("ScrollBars"))
+    SetScrollBars(num());
+  else if (es("RowHeightMin"))
+    SetRowHeightMin(ValorNumerico(v));
+  else if (es("AllowUserResizing") || es("GridLinesFixed") || es("FillStyle") || es("WordWrap") || es("MergeCells")) {
+  } else if (es("FormatString")) {
     // "<Código|^Descripción|>Importe": the captions of row 0, with < ^ > as column alignment.
     const QStringList l = v.split(QLatin1Char('|'));
     if (l.size() > cols_) SetCols(int(l.size()));
     for (int c = 0; c < l.size(); ++c) {
       QString t = l[c];
-      if (t.startsWith(QLatin1Char('<'))) { alineaciones_[size_t(c)] = 1; t = t.mid(1); }
-      else if (t.startsWith(QLatin1Char('^'))) { alineaciones_[size_t(c)] = 4; t = t.mid(1); }
-      else if (t.startsWith(QLatin1Char('>'))) { alineaciones_[size_t(c)] = 7; t = t.mid(1); }
+      if (t.startsWith(QLatin1Char('<'))) {
+        alineaciones_[size_t(c)] = 1;
+        t = t.mid(1);
+      } else if (t.startsWith(QLatin1Char('^'))) {
+        alineaciones_[size_t(c)] = 4;
+        t = t.mid(1);
+      } else if (t.startsWith(QLatin1Char('>'))) {
+        alineaciones_[size_t(c)] = 7;
+        t = t.mid(1);
+      }
       if (Rows() > 0) celdas_[0][size_t(c)].texto = t;
     }
     Repinta();
@@ -597,7 +718,8 @@ void MSFlexGrid::AsignaPropiedad(const QString& n, const QString& v) {
     for (int c = 0; c < l.size() && c < cols_; ++c) anchos_[size_t(c)] = l[c].toDouble();
     AjustaScroll();
     Repinta();
-  } else Control::AsignaPropiedad(n, v);
+  } else
+    Control::AsignaPropiedad(n, v);
 }
 
 void MSFlexGrid::CopiaDiseno(const Control& o) {

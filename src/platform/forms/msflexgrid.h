@@ -27,9 +27,15 @@ public:
   int Col() const { return col_; }
   void SetCol(int c);
   int RowSel() const { return rowSel_; }
-  void SetRowSel(int r) { rowSel_ = r; Repinta(); }
+  void SetRowSel(int r) {
+    rowSel_ = r;
+    Repinta();
+  }
   int ColSel() const { return colSel_; }
-  void SetColSel(int c) { colSel_ = c; Repinta(); }
+  void SetColSel(int c) {
+    colSel_ = c;
+    Repinta();
+  }
   // The cell under the pointer at the last mouse event.
   int MouseRow() const { return mouseRow_; }
   int MouseCol() const { return mouseCol_; }
@@ -77,31 +83,70 @@ public:
   bool ColIsVisible(int c) const;
 
   int BackColorFixed() const { return backColorFixed_; }
-  void SetBackColorFixed(int c) { backColorFixed_ = c; Repinta(); }
+  void SetBackColorFixed(int c) {
+    backColorFixed_ = c;
+    Repinta();
+  }
   int ForeColorFixed() const { return foreColorFixed_; }
-  void SetForeColorFixed(int c) { foreColorFixed_ = c; Repinta(); }
+  void SetForeColorFixed(int c) {
+    foreColorFixed_ = c;
+    Repinta();
+  }
   int BackColorSel() const { return backColorSel_; }
-  void SetBackColorSel(int c) { backColorSel_ = c; Repinta(); }
+  void SetBackColorSel(int c) {
+    backColorSel_ = c;
+    Repinta();
+  }
   int ForeColorSel() const { return foreColorSel_; }
-  void SetForeColorSel(int c) { foreColorSel_ = c; Repinta(); }
+  void SetForeColorSel(int c) {
+    foreColorSel_ = c;
+    Repinta();
+  }
   int GridColor() const { return gridColor_; }
-  void SetGridColor(int c) { gridColor_ = c; Repinta(); }
+  void SetGridColor(int c) {
+    gridColor_ = c;
+    Repinta();
+  }
   int GridColorFixed() const { return gridColorFixed_; }
-  void SetGridColorFixed(int c) { gridColorFixed_ = c; Repinta(); }
+  void SetGridColorFixed(int c) {
+    gridColorFixed_ = c;
+    Repinta();
+  }
   int BackColorBkg() const { return backColorBkg_; }
-  void SetBackColorBkg(int c) { backColorBkg_ = c; Repinta(); }
+  void SetBackColorBkg(int c) {
+    backColorBkg_ = c;
+    Repinta();
+  }
   int GridLines() const { return gridLines_; }
-  void SetGridLines(int g) { gridLines_ = g; Repinta(); }
+  void SetGridLines(int g) {
+    gridLines_ = g;
+    Repinta();
+  }
   int FocusRect() const { return focusRect_; }
-  void SetFocusRect(int f) { focusRect_ = f; Repinta(); }
+  void SetFocusRect(int f) {
+    focusRect_ = f;
+    Repinta();
+  }
   int HighLight() const { return highLight_; }
-  void SetHighLight(int h) { highLight_ = h; Repinta(); }
+  void SetHighLight(int h) {
+    highLight_ = h;
+    Repinta();
+  }
   int SelectionMode() const { return selectionMode_; }
-  void SetSelectionMode(int s) { selectionMode_ = s; Repinta(); }
+  void SetSelectionMode(int s) {
+    selectionMode_ = s;
+    Repinta();
+  }
   bool Redraw() const { return redraw_; }
-  void SetRedraw(bool r) { redraw_ = r; if (r) Repinta(); }
+  void SetRedraw(bool r) {
+    redraw_ = r;
+    if (r) Repinta();
+  }
   int ScrollBarsValue() const { return scrollBars_; }
-  void SetScrollBars(int s) { scrollBars_ = s; Repinta(); }
+  void SetScrollBars(int s) {
+    scrollBars_ = s;
+    Repinta();
+  }
 
   // Empties every cell: texts and cell formatting.
   void Clear();
@@ -150,7 +195,7 @@ private:
   void Comprueba(int r, int c) const;
 
   std::vector<std::vector<Celda>> celdas_;
-  std::vector<double> anchos_;   // twips, -1 default
+  std::vector<double> anchos_;  // twips, -1 default
   std::vector<double> altos_;
   std::vector<int> alineaciones_;
   int cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;

@@ -16,14 +16,22 @@ QString SaltosDeLinea(const QString& texto) {
 
 QString TextoBoton(int r) {
   switch (r) {
-    case vbOK: return QStringLiteral("Aceptar");
-    case vbCancel: return QStringLiteral("Cancelar");
-    case vbAbort: return QStringLiteral("&Anular");
-    case vbRetry: return QStringLiteral("&Reintentar");
-    case vbIgnore: return QStringLiteral("&Omitir");
-    case vbYes: return QStringLiteral("&Sí");
-    case vbNo: return QStringLiteral("&No");
-    default: return QString();
+    case vbOK:
+      return QStringLiteral("Aceptar");
+    case vbCancel:
+      return QStringLiteral("Cancelar");
+    case vbAbort:
+      return QStringLiteral("&Anular");
+    case vbRetry:
+      return QStringLiteral("&Reintentar");
+    case vbIgnore:
+      return QStringLiteral("&Omitir");
+    case vbYes:
+      return QStringLiteral("&Sí");
+    case vbNo:
+      return QStringLiteral("&No");
+    default:
+      return QString();
   }
 }
 
@@ -32,17 +40,28 @@ QMessageBox* ArmaCajaMensaje(const QString& texto, int botones, const QString& t
   m->setWindowTitle(titulo.isEmpty() ? TituloPrograma : titulo);
   m->setText(SaltosDeLinea(texto));
   switch (botones & 0x70) {
-    case vbCritical: m->setIcon(QMessageBox::Critical); break;
-    case vbQuestion: m->setIcon(QMessageBox::Question); break;
-    case vbExclamation: m->setIcon(QMessageBox::Warning); break;
-    case vbInformation: m->setIcon(QMessageBox::Information); break;
-    default: m->setIcon(QMessageBox::NoIcon); break;
+    case vbCritical:
+      m->setIcon(QMessageBox::Critical);
+      break;
+    case vbQuestion:
+      m->setIcon(QMessageBox::Question);
+      break;
+    case vbExclamation:
+      m->setIcon(QMessageBox::Warning);
+      break;
+    case vbInformation:
+      m->setIcon(QMessageBox::Information);
+      break;
+    default:
+      m->setIcon(QMessageBox::NoIcon);
+      break;
   }
   const std::vector<int> respuestas = RespuestasPosibles(botones);
   const int porDefecto = RespuestaPorDefecto(botones);
   for (int r : respuestas) {
     QMessageBox::ButtonRole rol = r == vbCancel || r == vbNo || r == vbAbort ? QMessageBox::RejectRole
-                                  : r == vbIgnore ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole;
+                                  : r == vbIgnore                            ? QMessageBox::DestructiveRole
+                                                                             : QMessageBox::AcceptRole;
     QPushButton* b = m->addButton(TextoBoton(r), rol);
     b->setProperty("respuesta", r);
     if (r == porDefecto) m->setDefaultButton(b);
@@ -86,7 +105,10 @@ QStringList FiltrosQt(const QString& filtroClasico) {
     QStringList patrones;
     for (QString p : partes[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
       p = p.trimmed();
-      if (p == QLatin1String("*.*")) { patrones << QStringLiteral("*"); continue; }
+      if (p == QLatin1String("*.*")) {
+        patrones << QStringLiteral("*");
+        continue;
+      }
       // File names on Linux are case-sensitive; the program's patterns were not.
       for (const QString& v : {p, p.toLower(), p.toUpper()})
         if (!patrones.contains(v)) patrones << v;
@@ -112,15 +134,17 @@ QString Elegido(const DialogoArchivo& d, QStringList& filtros) {
 QString OperadorQt::AbrirArchivo(const DialogoArchivo& d) {
   QStringList filtros;
   QString sel = Elegido(d, filtros);
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), d.Titulo.isEmpty() ? QStringLiteral("Abrir") : d.Titulo,
-                                      Inicial(d), filtros.join(QLatin1String(";;")), &sel);
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(),
+                                      d.Titulo.isEmpty() ? QStringLiteral("Abrir") : d.Titulo, Inicial(d),
+                                      filtros.join(QLatin1String(";;")), &sel);
 }
 
 QString OperadorQt::GuardarArchivo(const DialogoArchivo& d) {
   QStringList filtros;
   QString sel = Elegido(d, filtros);
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.Titulo.isEmpty() ? QStringLiteral("Guardar como") : d.Titulo,
-                                      Inicial(d), filtros.join(QLatin1String(";;")), &sel);
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(),
+                                      d.Titulo.isEmpty() ? QStringLiteral("Guardar como") : d.Titulo, Inicial(d),
+                                      filtros.join(QLatin1String(";;")), &sel);
 }
 
 void InstalaOperadorQt() { InstalaOperador(std::make_unique<OperadorQt>()); }

@@ -19,13 +19,18 @@ namespace {
 class SuperficieUC : public QWidget {
 public:
   SuperficieUC(UserControl* uc, QWidget* padre) : QWidget(padre), uc_(uc) { setMouseTracking(true); }
+
 protected:
   void resizeEvent(QResizeEvent*) override { uc_->UserControl_Resize(); }
   UserControl* uc_;
 };
 }  // namespace
 
-UserControl::UserControl() { backColor_ = vbButtonFace; foreColor_ = vbButtonText; borderStyle_ = 0; }
+UserControl::UserControl() {
+  backColor_ = vbButtonFace;
+  foreColor_ = vbButtonText;
+  borderStyle_ = 0;
+}
 
 UserControl::~UserControl() = default;
 
@@ -52,10 +57,16 @@ void UserControl::CreaConstituyentes(const DisenoFormulario& diseno) {
     if (!d.Contenedor.isEmpty()) {
       QString t = d.Contenedor;
       int dos = t.lastIndexOf(QLatin1Char(':'));
-      if (dos >= 0) { ficha = t.mid(dos + 1).toInt(); t = t.left(dos); }
+      if (dos >= 0) {
+        ficha = t.mid(dos + 1).toInt();
+        t = t.left(dos);
+      }
       int indice = -1;
       int par = t.indexOf(QLatin1Char('('));
-      if (par > 0) { indice = t.mid(par + 1, t.size() - par - 2).toInt(); t = t.left(par); }
+      if (par > 0) {
+        indice = t.mid(par + 1, t.size() - par - 2).toInt();
+        t = t.left(par);
+      }
       cont = Constituyente(t, indice);
       if (!cont) ErrorFormularios(ErrSinPropiedad, QStringLiteral("Contenedor no válido: %1").arg(d.Contenedor));
     }
@@ -94,7 +105,8 @@ Control& UserControl::CargaConstituyente(const QString& nombre, int indice) {
     ErrorFormularios(ErrYaCargado, QStringLiteral("El objeto %1(%2) ya está cargado").arg(nombre).arg(indice));
   Control* modelo = nullptr;
   for (const auto& c : constituyentes_)
-    if (c->indice_ >= 0 && MismoNombre(c->nombre_, nombre) && (!modelo || c->indice_ < modelo->indice_)) modelo = c.get();
+    if (c->indice_ >= 0 && MismoNombre(c->nombre_, nombre) && (!modelo || c->indice_ < modelo->indice_))
+      modelo = c.get();
   if (!modelo) ErrorFormularios(ErrNoEsArreglo, QStringLiteral("%1 no es una matriz de controles").arg(nombre));
   auto c = CreaControl(modelo->TypeName());
   c->Inicia(form_, modelo->nombre_, indice);
@@ -136,8 +148,6 @@ void UserControl::Arranca(const std::vector<PropiedadDiseno>& propiedades, bool 
   UserControl_Resize();
 }
 
-void UserControl::AplicaGeometria() {
-  Control::AplicaGeometria();
-}
+void UserControl::AplicaGeometria() { Control::AplicaGeometria(); }
 
 void UserControl::AplicaEstilo() { Control::AplicaEstilo(); }

@@ -15,6 +15,7 @@ public:
   QString ReadProperty(const QString& nombre, const QString& porDefecto = QString()) const;
   bool Existe(const QString& nombre) const;
   void WriteProperty(const QString& nombre, const QString& valor);
+
 private:
   std::map<QString, QString> valores_;  // upper-case names
 };
@@ -52,10 +53,21 @@ public:
   virtual void UserControl_ReadProperties(PropertyBag& PropBag) { (void)PropBag; }
   virtual void UserControl_Resize() {}
   virtual void UserControl_Terminate() {}
-  virtual void UserControl_KeyDown(int& KeyCode, int Shift) { (void)KeyCode; (void)Shift; }
+  virtual void UserControl_KeyDown(int& KeyCode, int Shift) {
+    (void)KeyCode;
+    (void)Shift;
+  }
   virtual void UserControl_KeyPress(int& KeyAscii) { (void)KeyAscii; }
-  virtual void UserControl_KeyUp(int& KeyCode, int Shift) { (void)KeyCode; (void)Shift; }
-  virtual void UserControl_MouseMove(int Button, int Shift, float X, float Y) { (void)Button; (void)Shift; (void)X; (void)Y; }
+  virtual void UserControl_KeyUp(int& KeyCode, int Shift) {
+    (void)KeyCode;
+    (void)Shift;
+  }
+  virtual void UserControl_MouseMove(int Button, int Shift, float X, float Y) {
+    (void)Button;
+    (void)Shift;
+    (void)X;
+    (void)Y;
+  }
 
   // Called by the host form after the design values are known (ReadProperties) or for a new placement.
   void Arranca(const std::vector<PropiedadDiseno>& propiedades, bool primeraVez = false);

@@ -77,8 +77,8 @@ bool ClaveDeLinea(const QString& linea, QString& clave, QString& valor) {
   clave = t.left(igual).trimmed();
   if (clave.isEmpty()) return false;
   valor = t.mid(igual + 1).trimmed();
-  if (valor.size() >= 2 && ((valor.startsWith(u'"') && valor.endsWith(u'"')) ||
-                            (valor.startsWith(u'\'') && valor.endsWith(u'\''))))
+  if (valor.size() >= 2 &&
+      ((valor.startsWith(u'"') && valor.endsWith(u'"')) || (valor.startsWith(u'\'') && valor.endsWith(u'\''))))
     valor = valor.mid(1, valor.size() - 2);
   return true;
 }
@@ -91,7 +91,10 @@ void UbicaSeccion(const Documento& d, const QString& seccion, int& inicio, int& 
   for (int i = 0; i < d.lineas.size(); ++i) {
     const QString s = SeccionDeLinea(d.lineas[i]);
     if (s.isNull()) continue;
-    if (inicio >= 0) { fin = i; return; }
+    if (inicio >= 0) {
+      fin = i;
+      return;
+    }
     if (MismoNombre(s, seccion.trimmed())) inicio = i;
   }
   if (inicio >= 0) fin = d.lineas.size();
@@ -124,13 +127,14 @@ bool Guarda(const QString& ruta, const Documento& d) {
   // Plain rewrite when the folder does not allow the file aside (the file is small; still one write).
   f.setDirectWriteFallback(true);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) { f.cancelWriting(); return false; }
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
   return f.commit();
 }
 
-bool NombreValido(const QString& n) {
-  return !n.trimmed().isEmpty() && !n.contains(u'\n') && !n.contains(u'\r');
-}
+bool NombreValido(const QString& n) { return !n.trimmed().isEmpty() && !n.contains(u'\n') && !n.contains(u'\r'); }
 
 }  // namespace
 
@@ -230,7 +234,11 @@ QStringList Secciones(const QString& ruta) {
     const QString s = SeccionDeLinea(l);
     if (s.isNull()) continue;
     bool ya = false;
-    for (const QString& x : r) if (MismoNombre(x, s)) { ya = true; break; }
+    for (const QString& x : r)
+      if (MismoNombre(x, s)) {
+        ya = true;
+        break;
+      }
     if (!ya) r << s;
   }
   return r;
@@ -246,7 +254,11 @@ QStringList Claves(const QString& ruta, const QString& seccion) {
     QString k, v;
     if (!ClaveDeLinea(d.lineas[i], k, v)) continue;
     bool ya = false;
-    for (const QString& x : r) if (MismoNombre(x, k)) { ya = true; break; }
+    for (const QString& x : r)
+      if (MismoNombre(x, k)) {
+        ya = true;
+        break;
+      }
     if (!ya) r << k;
   }
   return r;

@@ -34,8 +34,7 @@ QString RutaConfiguracion(const QString& archivo);
 QString UbicaArchivo(const QString& ruta);
 
 // The value of `clave` in `seccion`, or `porDefecto` when the file, section or key is missing.
-QString Lee(const QString& ruta, const QString& seccion, const QString& clave,
-            const QString& porDefecto = QString());
+QString Lee(const QString& ruta, const QString& seccion, const QString& clave, const QString& porDefecto = QString());
 // Writes `clave`=`valor` in `seccion`. False (and the file untouched) when it cannot be written,
 // or when the section or key name is empty or holds a line break, or the key holds "=".
 bool Escribe(const QString& ruta, const QString& seccion, const QString& clave, const QString& valor);

@@ -57,9 +57,7 @@ QString Utilidades::ClaveCodificacion() {
   return ClaveActual();
 }
 
-QString Utilidades::CodificaClave(const QString& clave) {
-  return CodificaClave(clave, ClaveCodificacion().toUtf8());
-}
+QString Utilidades::CodificaClave(const QString& clave) { return CodificaClave(clave, ClaveCodificacion().toUtf8()); }
 
 QString Utilidades::CodificaClave(const QString& clave, const QByteArray& k) {
   QByteArray sal(kSal, '\0');
@@ -74,8 +72,8 @@ QString Utilidades::CodificaClave(const QString& clave, const QByteArray& k) {
 
 bool Utilidades::EsClaveCodificada(const QString& texto) {
   if (!texto.startsWith(QString::fromLatin1(kPrefijo))) return false;
-  const auto r = QByteArray::fromBase64Encoding(texto.mid(kPrefijo.size()).toLatin1(),
-                                                QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+  const auto r = QByteArray::fromBase64Encoding(
+      texto.mid(kPrefijo.size()).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
   return r.decodingStatus == QByteArray::Base64DecodingStatus::Ok && r.decoded.size() >= kSal + kControl;
 }
 
@@ -85,7 +83,8 @@ std::optional<QString> Utilidades::DecodificaClave(const QString& codificada) {
 
 std::optional<QString> Utilidades::DecodificaClave(const QString& codificada, const QByteArray& k) {
   if (!EsClaveCodificada(codificada)) return std::nullopt;
-  const QByteArray todo = QByteArray::fromBase64(codificada.mid(kPrefijo.size()).toLatin1(), QByteArray::Base64UrlEncoding);
+  const QByteArray todo =
+      QByteArray::fromBase64(codificada.mid(kPrefijo.size()).toLatin1(), QByteArray::Base64UrlEncoding);
   const QByteArray sal = todo.left(kSal);
   const QByteArray control = todo.mid(kSal, kControl);
   const QByteArray cifra = todo.mid(kSal + kControl);

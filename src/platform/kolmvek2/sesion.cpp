@@ -26,8 +26,10 @@ QString EnAsciiMayusculas(const QString& texto) {
   for (QChar c : base) {
     if (c.category() == QChar::Mark_NonSpacing) continue;
     const char16_t u = c.toUpper().unicode();
-    if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == u'_') r += QChar(u);
-    else r += u'_';
+    if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == u'_')
+      r += QChar(u);
+    else
+      r += u'_';
   }
   return r.left(kLargoIdentidad);
 }
@@ -42,19 +44,24 @@ QString NombreDeUsuario() {
 
 bool EsEjecutableOGuion(const QFileInfo& fi) {
   static const QStringList peligrosas = {
-      QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("zsh"), QStringLiteral("csh"), QStringLiteral("ksh"),
-      QStringLiteral("py"),  QStringLiteral("pl"),   QStringLiteral("rb"),  QStringLiteral("php"), QStringLiteral("js"),
-      QStringLiteral("jar"), QStringLiteral("desktop"), QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),
-      QStringLiteral("cmd"), QStringLiteral("vbs"),  QStringLiteral("ps1"), QStringLiteral("msi"), QStringLiteral("scr"),
-      QStringLiteral("lnk"), QStringLiteral("appimage"), QStringLiteral("run"), QStringLiteral("bin"), QStringLiteral("elf"),
-      QStringLiteral("so"),  QStringLiteral("deb"),  QStringLiteral("rpm"), QStringLiteral("command"), QStringLiteral("tcl"),
+      QStringLiteral("sh"),      QStringLiteral("bash"),     QStringLiteral("zsh"), QStringLiteral("csh"),
+      QStringLiteral("ksh"),     QStringLiteral("py"),       QStringLiteral("pl"),  QStringLiteral("rb"),
+      QStringLiteral("php"),     QStringLiteral("js"),       QStringLiteral("jar"), QStringLiteral("desktop"),
+      QStringLiteral("exe"),     QStringLiteral("com"),      QStringLiteral("bat"), QStringLiteral("cmd"),
+      QStringLiteral("vbs"),     QStringLiteral("ps1"),      QStringLiteral("msi"), QStringLiteral("scr"),
+      QStringLiteral("lnk"),     QStringLiteral("appimage"), QStringLiteral("run"), QStringLiteral("bin"),
+      QStringLiteral("elf"),     QStringLiteral("so"),       QStringLiteral("deb"), QStringLiteral("rpm"),
+      QStringLiteral("command"), QStringLiteral("tcl"),
   };
   if (fi.isExecutable()) return true;
   if (peligrosas.contains(fi.suffix().toLower())) return true;
   QFile f(fi.absoluteFilePath());
   if (f.open(QIODevice::ReadOnly)) {
     const QByteArray cabeza = f.read(4);
-    if (cabeza.startsWith("#!") || cabeza == QByteArray("\x7F" "ELF", 4)) return true;
+    if (cabeza.startsWith("#!") || cabeza == QByteArray("\x7F"
+                                                        "ELF",
+                                                        4))
+      return true;
   }
   return false;
 }
@@ -92,7 +99,7 @@ bool Sesion::SePuedeAbrir(const QString& archivo) {
   const QUrl url(t, QUrl::StrictMode);
   const QString esquema = url.scheme().toLower();
   if (esquema == u"http" || esquema == u"https") return url.isValid() && !url.host().isEmpty();
-  if (esquema.size() > 1) return false;   // any other scheme (file:, mailto:, javascript:, smb: ...)
+  if (esquema.size() > 1) return false;  // any other scheme (file:, mailto:, javascript:, smb: ...)
   const QFileInfo fi(t);
   if (!fi.exists() || !fi.isFile()) return false;
   return !EsEjecutableOGuion(fi);

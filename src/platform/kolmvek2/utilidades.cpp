@@ -52,13 +52,15 @@ Currency Utilidades::ValorMoneda(const Variant& v) {
     case vbEmpty:
     case vbNull:
     case vbDate:
-    case vbBytes: return Currency();
+    case vbBytes:
+      return Currency();
     case vbString: {
       const QString t = v.SiTexto()->trimmed();
       if (!EsTextoDeImporte(t)) return Currency();
       return *Currency::DesdeTexto(t);
     }
-    default: return v.ToCurrency();
+    default:
+      return v.ToCurrency();
   }
 }
 
@@ -72,13 +74,15 @@ double Utilidades::ValorDoble(const Variant& v) {
     case vbEmpty:
     case vbNull:
     case vbDate:
-    case vbBytes: return 0;
+    case vbBytes:
+      return 0;
     case vbString: {
       const QString t = v.SiTexto()->trimmed();
       if (!EsTextoDeImporte(t)) return 0;
       return Variant(t).ToDouble();
     }
-    default: return v.ToDouble();
+    default:
+      return v.ToDouble();
   }
 }
 
@@ -137,9 +141,12 @@ bool Utilidades::EsNumero(const QString& texto) {
   bool digito = false, marca = false;
   for (; i < t.size(); ++i) {
     const QChar c = t[i];
-    if (c >= u'0' && c <= u'9') digito = true;
-    else if (c == decimal && !marca) marca = true;
-    else return false;
+    if (c >= u'0' && c <= u'9')
+      digito = true;
+    else if (c == decimal && !marca)
+      marca = true;
+    else
+      return false;
   }
   return digito;
 }
@@ -160,8 +167,8 @@ QString Utilidades::LimpiaTexto(const QString& texto) {
   r.reserve(texto.size());
   for (QChar c : texto) {
     if (c == u'\'') continue;
-    if ((c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) &&
-        c != u'\r' && c != u'\n' && c != u'\t')
+    if ((c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) && c != u'\r' &&
+        c != u'\n' && c != u'\t')
       continue;
     r += c;
   }
@@ -191,7 +198,8 @@ void Utilidades::DivideRuta(const QString& ruta, QString& archivo, QString& exte
   extension = p.Extension;
 }
 
-QString Utilidades::PideFecha(const QString& texto, const QString& titulo, const QString& porDefecto, const QString& formato) {
+QString Utilidades::PideFecha(const QString& texto, const QString& titulo, const QString& porDefecto,
+                              const QString& formato) {
   QString propuesta = porDefecto;
   for (;;) {
     const std::optional<QString> r = operador().InputBox(texto, titulo.isEmpty() ? TituloPrograma : titulo, propuesta);

@@ -19,15 +19,15 @@ namespace KolmVek2 {
 // Default length of the fixed-length fit: voucher types, units, bank codes... are four characters.
 constexpr int LargoPorDefecto = 4;
 // Default buttons of the error dialog: critical icon with Abort, Retry and Ignore.
-constexpr int BotonesErrorPorDefecto = vbCritical | vbAbortRetryIgnore;   // 18
+constexpr int BotonesErrorPorDefecto = vbCritical | vbAbortRetryIgnore;  // 18
 // The last part of the error dialog's title.
 inline const QString SufijoDialogoError = QStringLiteral(" Aviso al operador!!! - 2 ");
 // The key the password encoding uses until the workstation sets its own (FijaClaveCodificacion).
 inline const QString ClaveCodificacionPorDefecto = QStringLiteral("KolmVek2/Percibos-1");
 
 struct PartesRuta {
-  QString Archivo;     // file name with its extension
-  QString Extension;   // the text after the last dot of the file name, without the dot ("" when none)
+  QString Archivo;    // file name with its extension
+  QString Extension;  // the text after the last dot of the file name, without the dot ("" when none)
 };
 
 class Utilidades {
@@ -42,8 +42,12 @@ public:
   static QString LargoFijo(const QString& texto, int largo = LargoPorDefecto) { return AjustaLargo(texto, largo); }
   static QString AjustaLargo(const Variant& v, int largo = LargoPorDefecto) { return AjustaLargo(v.ToString(), largo); }
   static QString LargoFijo(const Variant& v, int largo = LargoPorDefecto) { return AjustaLargo(v.ToString(), largo); }
-  static QString AjustaLargo(const char* texto, int largo = LargoPorDefecto) { return AjustaLargo(QString::fromUtf8(texto), largo); }
-  static QString LargoFijo(const char* texto, int largo = LargoPorDefecto) { return AjustaLargo(QString::fromUtf8(texto), largo); }
+  static QString AjustaLargo(const char* texto, int largo = LargoPorDefecto) {
+    return AjustaLargo(QString::fromUtf8(texto), largo);
+  }
+  static QString LargoFijo(const char* texto, int largo = LargoPorDefecto) {
+    return AjustaLargo(QString::fromUtf8(texto), largo);
+  }
   // Exactly `ancho` characters: left-aligned, blanks added on the right, a longer text cut.
   static QString AjustaAncho(const QString& texto, int ancho);
   static QString AlineaIzquierda(const QString& texto, int ancho) { return AjustaAncho(texto, ancho); }
@@ -66,7 +70,7 @@ public:
   static Variant ValorCampo(const Variant& v);
   // A recordset field: its value; a field of a recordset with no current row gives "" instead of an error.
   template <class Campo>
-    requires requires(const Campo& c) { c.Value(); }
+  requires requires(const Campo& c) { c.Value(); }
   static Variant ValorCampo(const Campo& campo) {
     try {
       return ValorCampo(Variant(campo.Value()));
@@ -78,12 +82,18 @@ public:
   // True when the value is one of the list; texts compare trimmed and without regard to case.
   static bool EnLista(const Variant& valor, const QList<Variant>& lista);
   static bool EnLista(const Variant& valor, const QStringList& lista);
-  static bool EnLista(const Variant& valor, std::initializer_list<Variant> lista) { return EnLista(valor, QList<Variant>(lista)); }
+  static bool EnLista(const Variant& valor, std::initializer_list<Variant> lista) {
+    return EnLista(valor, QList<Variant>(lista));
+  }
   static bool ValorEnLista(const Variant& valor, const QList<Variant>& lista) { return EnLista(valor, lista); }
   static bool ValorEnLista(const Variant& valor, const QStringList& lista) { return EnLista(valor, lista); }
-  static bool ValorEnLista(const Variant& valor, std::initializer_list<Variant> lista) { return EnLista(valor, QList<Variant>(lista)); }
+  static bool ValorEnLista(const Variant& valor, std::initializer_list<Variant> lista) {
+    return EnLista(valor, QList<Variant>(lista));
+  }
   // The procedure form: `respuesta` becomes whether the value is in the list.
-  static void EnLista(const Variant& valor, const QStringList& lista, bool& respuesta) { respuesta = EnLista(valor, lista); }
+  static void EnLista(const Variant& valor, const QStringList& lista, bool& respuesta) {
+    respuesta = EnLista(valor, lista);
+  }
 
   // ---- texts ------------------------------------------------------------------------------------------
   // The text without any occurrence of the given characters (one to three; empty ones are skipped).
@@ -102,7 +112,10 @@ public:
   static bool EsTextoVacio(const QString& texto);
   // Keeps the digits only (card and phone numbers); changes `texto` and returns it.
   static QString LimpiaNumero(QString& texto);
-  static QString LimpiaNumero(const QString& texto) { QString t = texto; return LimpiaNumero(t); }
+  static QString LimpiaNumero(const QString& texto) {
+    QString t = texto;
+    return LimpiaNumero(t);
+  }
   // Free text made safe to place between single quotes: removes the single quote and the control
   // characters other than CR, LF and TAB; every other character stays (concepts, message bodies).
   static QString LimpiaTexto(const QString& texto);
@@ -116,12 +129,15 @@ public:
 
   // A date asked of the operator: an input box; a text that is not a date is refused with a message and
   // asked again; the answer in `formato`; "" when the operator cancels or leaves it empty.
-  static QString PideFecha(const QString& texto, const QString& titulo = QString(), const QString& porDefecto = QString(),
+  static QString PideFecha(const QString& texto, const QString& titulo = QString(),
+                           const QString& porDefecto = QString(),
                            const QString& formato = QStringLiteral("dd/mm/yyyy"));
 
   // True for a member of a control array (the forms layer's controls know their index).
   template <class Control>
-  static bool EsArregloDeControles(const Control& c) { return c.EsMiembroDeArreglo(); }
+  static bool EsArregloDeControles(const Control& c) {
+    return c.EsMiembroDeArreglo();
+  }
 
   // The standard error dialog: "Ha ocurrido el Siguiente Error (n) description", titled source + " - " +
   // routine + " Aviso al operador!!! - 2 ", with the buttons given; one QZERR.LOG line; returns the answer
@@ -131,7 +147,8 @@ public:
   // lines spell the answer their own way.
   static int CajaDeError(const Err& e, int botones, const QString& rutina, const QString& sufijo,
                          EstiloRespuesta estilo);
-  static int DialogoError(const std::exception& e, int botones = BotonesErrorPorDefecto, const QString& rutina = QString()) {
+  static int DialogoError(const std::exception& e, int botones = BotonesErrorPorDefecto,
+                          const QString& rutina = QString()) {
     return DialogoError(Err::Desde(e), botones, rutina);
   }
 

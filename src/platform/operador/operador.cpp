@@ -25,7 +25,7 @@ std::unique_ptr<Operador>& actual() {
   return o;
 }
 
-} // namespace
+}  // namespace
 
 Operador& operador() {
   auto& o = actual();
@@ -50,12 +50,18 @@ QString InputBox(const QString& texto, const QString& titulo, const QString& por
 
 std::vector<int> RespuestasPosibles(int botones) {
   switch (botones & 7) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case vbOKCancel:
+      return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+      return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+      return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+      return {vbYes, vbNo};
+    case vbRetryCancel:
+      return {vbRetry, vbCancel};
+    default:
+      return {vbOK};
   }
 }
 
@@ -113,7 +119,8 @@ int OperadorGuionado::MsgBox(const QString& texto, int botones, const QString& t
   return r.numero;
 }
 
-std::optional<QString> OperadorGuionado::InputBox(const QString& texto, const QString& titulo, const QString& porDefecto) {
+std::optional<QString> OperadorGuionado::InputBox(const QString& texto, const QString& titulo,
+                                                  const QString& porDefecto) {
   Caja c{Caja::Entrada, texto, titulo, 0};
   cajas_.push_back(c);
   Respuesta r{};

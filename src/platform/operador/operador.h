@@ -12,10 +12,21 @@
 
 // Button sets, icons, default buttons and answers of the classic message box.
 enum : int {
-  vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
-  vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
-  vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
-  vbApplicationModal = 0, vbSystemModal = 4096,
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbAbortRetryIgnore = 2,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
+  vbRetryCancel = 5,
+  vbCritical = 16,
+  vbQuestion = 32,
+  vbExclamation = 48,
+  vbInformation = 64,
+  vbDefaultButton1 = 0,
+  vbDefaultButton2 = 256,
+  vbDefaultButton3 = 512,
+  vbApplicationModal = 0,
+  vbSystemModal = 4096,
 };
 enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
@@ -27,7 +38,7 @@ struct DialogoArchivo {
   QString Filtro;        // classic form: "Texto (*.txt)|*.txt|Todos (*.*)|*.*"
   int IndiceFiltro = 1;  // 1-based, as the classic dialog
   QString CarpetaInicial;
-  QString NombreArchivo; // proposed name
+  QString NombreArchivo;  // proposed name
 };
 
 class Operador {
@@ -70,12 +81,15 @@ public:
   };
 
   // Queue answers, consumed in order by whatever box comes next.
-  OperadorGuionado& Responde(int respuesta);              // to a MsgBox
-  OperadorGuionado& Escribe(const QString& texto);        // to an InputBox
-  OperadorGuionado& CancelaEntrada();                     // an InputBox cancelled
-  OperadorGuionado& EligeArchivo(const QString& ruta);    // to a file dialog ("" cancels)
+  OperadorGuionado& Responde(int respuesta);            // to a MsgBox
+  OperadorGuionado& Escribe(const QString& texto);      // to an InputBox
+  OperadorGuionado& CancelaEntrada();                   // an InputBox cancelled
+  OperadorGuionado& EligeArchivo(const QString& ruta);  // to a file dialog ("" cancels)
   // OK-only message boxes are answered OK without a queued answer (still recorded).
-  OperadorGuionado& AceptaAvisos(bool si = true) { aceptaAvisos_ = si; return *this; }
+  OperadorGuionado& AceptaAvisos(bool si = true) {
+    aceptaAvisos_ = si;
+    return *this;
+  }
 
   const std::vector<Caja>& Cajas() const { return cajas_; }
   QStringList Textos() const;
@@ -90,7 +104,11 @@ public:
   QString GuardarArchivo(const DialogoArchivo& d) override;
 
 private:
-  struct Respuesta { int tipo; int numero; std::optional<QString> texto; };
+  struct Respuesta {
+    int tipo;
+    int numero;
+    std::optional<QString> texto;
+  };
   bool Saca(int tipo, const Caja& caja, Respuesta& r);
   std::vector<Caja> cajas_;
   std::vector<Respuesta> cola_;

@@ -16,7 +16,8 @@ bool LeeAsignacion(const QString& texto, Asignacion* salida) {
   const QString nombre = texto.left(igual).trimmed();
   if (nombre.isEmpty()) falla(QStringLiteral("falta el nombre de la fórmula"));
   if (abre < 0 || cierra == abre) falla(QStringLiteral("el valor debe ir entre comillas simples"));
-  if (!texto.mid(igual + 1, abre - igual - 1).trimmed().isEmpty()) falla(QStringLiteral("hay texto entre el signo = y la comilla"));
+  if (!texto.mid(igual + 1, abre - igual - 1).trimmed().isEmpty())
+    falla(QStringLiteral("hay texto entre el signo = y la comilla"));
   if (!texto.mid(cierra + 1).trimmed().isEmpty()) falla(QStringLiteral("hay texto después de la comilla de cierre"));
   QString valor = texto.mid(abre + 1, cierra - abre - 1);
   valor.replace(QStringLiteral("''"), QStringLiteral("'"));

@@ -22,12 +22,12 @@ struct FilaEnlazada {
 };
 
 struct Contexto {
-  QString tabla;                       // the table whose row this is
-  const TablaDatos* datos = nullptr;   // rows of that table
-  int fila = -1;                       // -1: no row
-  int desde = 0, hasta = 0;            // rows summed by |suma
+  QString tabla;                           // the table whose row this is
+  const TablaDatos* datos = nullptr;       // rows of that table
+  int fila = -1;                           // -1: no row
+  int desde = 0, hasta = 0;                // rows summed by |suma
   QHash<QString, FilaEnlazada> enlazadas;  // by table name in lower case
-  const Contexto* padre = nullptr;     // a sub-report row sees the main row's fields too
+  const Contexto* padre = nullptr;         // a sub-report row sees the main row's fields too
 };
 
 QString ATexto(const QVariant& v) {
@@ -57,7 +57,9 @@ public:
 
 private:
   [[noreturn]] void Falla(const QString& que, int linea = 0) const {
-    if (linea > 0) throw ErrorReporte(ErrPlantilla, QStringLiteral("Error en el reporte %1, línea %2: %3").arg(p_.archivo).arg(linea).arg(que));
+    if (linea > 0)
+      throw ErrorReporte(ErrPlantilla,
+                         QStringLiteral("Error en el reporte %1, línea %2: %3").arg(p_.archivo).arg(linea).arg(que));
     throw ErrorReporte(ErrPlantilla, QStringLiteral("Error en el reporte %1: %2").arg(p_.archivo, que));
   }
 
@@ -95,7 +97,9 @@ private:
     const QString t = tabla.isEmpty() ? primaria : tabla;
     const auto it = columnas_.constFind(t.toLower());
     if (it == columnas_.constEnd())
-      Falla(QStringLiteral("el campo {%1.%2} no pertenece a las tablas del reporte (%3)").arg(t, campo, TablasConocidas()), linea);
+      Falla(QStringLiteral("el campo {%1.%2} no pertenece a las tablas del reporte (%3)")
+                .arg(t, campo, TablasConocidas()),
+            linea);
     if (!t_.fuente) return campo;
     for (const QString& c : *it)
       if (c.compare(campo, Qt::CaseInsensitive) == 0) return c;
@@ -159,7 +163,9 @@ private:
   }
 
   // ---- reading ----
-  QString Id(const QString& nombre) const { return t_.fuente ? t_.fuente->Identificador(nombre) : IdentificadorSql(nombre); }
+  QString Id(const QString& nombre) const {
+    return t_.fuente ? t_.fuente->Identificador(nombre) : IdentificadorSql(nombre);
+  }
   // One condition "column = ?" on a linked table, by the comparison rules of the source.
   QString Igual(const QString& columna) const {
     if (t_.fuente && t_.fuente->ComparacionNativa()) return Id(columna) + QStringLiteral(" = ?");
@@ -169,9 +175,11 @@ private:
     return Id(Columna(r.tabla, r.nombre, primaria, 0)) + (desc ? QStringLiteral(" DESC") : QStringLiteral(""));
   }
   [[noreturn]] void FallaSeleccion(const Expresion::Valor& v, const QString& que) const {
-    throw ErrorReporte(ErrSeleccion, QStringLiteral("Fórmula de selección del reporte %1, posición %2: el campo {%3} %4")
-                                         .arg(p_.archivo).arg(v.posicion)
-                                         .arg(v.tabla.isEmpty() ? v.campo : v.tabla + u'.' + v.campo, que));
+    throw ErrorReporte(ErrSeleccion,
+                       QStringLiteral("Fórmula de selección del reporte %1, posición %2: el campo {%3} %4")
+                           .arg(p_.archivo)
+                           .arg(v.posicion)
+                           .arg(v.tabla.isEmpty() ? v.campo : v.tabla + u'.' + v.campo, que));
   }
   QString ColumnaDe(const QString& tabla, const QString& campo) const {
     for (const QString& c : columnas_.value(tabla.toLower()))
@@ -195,13 +203,17 @@ private:
       QStringList cond;
       for (const auto& [c, ref] : e.campos) {
         if (!ref.tabla.isEmpty() && ref.tabla.compare(p_.tabla, Qt::CaseInsensitive) != 0)
-          FallaSeleccion(v, QStringLiteral("pertenece a una tabla enlazada a través de otra; no se puede seleccionar por él"));
+          FallaSeleccion(
+              v, QStringLiteral("pertenece a una tabla enlazada a través de otra; no se puede seleccionar por él"));
         const QString a = enlazada + u'.' + Id(ColumnaDe(e.tabla, c));
         const QString b = principal + u'.' + Id(ColumnaDe(p_.tabla, ref.nombre));
-        cond << (t_.fuente->ComparacionNativa() ? a + QStringLiteral(" = ") + b
-                                               : QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT))) = UPPER(RTRIM(CAST(%2 AS TEXT)))").arg(a, b));
+        cond << (t_.fuente->ComparacionNativa()
+                     ? a + QStringLiteral(" = ") + b
+                     : QStringLiteral("UPPER(RTRIM(CAST(%1 AS TEXT))) = UPPER(RTRIM(CAST(%2 AS TEXT)))").arg(a, b));
       }
-      return {enlazada + u'.' + Id(col), QStringLiteral("EXISTS (SELECT 1 FROM ") + enlazada + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND ")) + QStringLiteral(" AND "),
+      return {enlazada + u'.' + Id(col),
+              QStringLiteral("EXISTS (SELECT 1 FROM ") + enlazada + QStringLiteral(" WHERE ") +
+                  cond.join(QStringLiteral(" AND ")) + QStringLiteral(" AND "),
               QStringLiteral(")")};
     }
     FallaSeleccion(v, QStringLiteral("no pertenece a la tabla %1 del reporte ni a sus tablas enlazadas").arg(p_.tabla));
@@ -215,11 +227,12 @@ private:
     try {
       sel = AnalizaExpresion(t_.formulaSeleccion);
     } catch (const ErrorReporte& e) {
-      throw ErrorReporte(ErrSeleccion, QStringLiteral("Fórmula de selección del reporte %1: %2").arg(p_.archivo, e.Descripcion()));
+      throw ErrorReporte(ErrSeleccion,
+                         QStringLiteral("Fórmula de selección del reporte %1: %2").arg(p_.archivo, e.Descripcion()));
     }
     if (sel) {
-      const ClausulaSql w = TraduceASqlCampos(*sel, [&](const Expresion::Valor& v) { return CampoDeSeleccion(v); },
-                                              t_.fuente->ComparacionNativa());
+      const ClausulaSql w = TraduceASqlCampos(
+          *sel, [&](const Expresion::Valor& v) { return CampoDeSeleccion(v); }, t_.fuente->ComparacionNativa());
       sql += QStringLiteral(" WHERE ") + w.texto;
       params = w.parametros;
     }
@@ -234,14 +247,18 @@ private:
         s = s.mid(1).trimmed();
       }
       if (!s.startsWith(u'{') || !s.endsWith(u'}'))
-        throw ErrorReporte(ErrSeleccion, QStringLiteral("Campo de orden no válido en el reporte %1: %2 (se esperaba +{Tabla.Campo})").arg(p_.archivo, o));
+        throw ErrorReporte(ErrSeleccion,
+                           QStringLiteral("Campo de orden no válido en el reporte %1: %2 (se esperaba +{Tabla.Campo})")
+                               .arg(p_.archivo, o));
       const QString dentro = s.mid(1, s.size() - 2);
       const qsizetype punto = dentro.indexOf(u'.');
       Referencia r;
       r.tabla = punto < 0 ? QString() : dentro.left(punto).trimmed();
       r.nombre = dentro.mid(punto + 1).trimmed();
       if (!r.tabla.isEmpty() && r.tabla.compare(p_.tabla, Qt::CaseInsensitive) != 0)
-        throw ErrorReporte(ErrSeleccion, QStringLiteral("Campo de orden del reporte %1: {%2} no pertenece a la tabla %3").arg(p_.archivo, dentro, p_.tabla));
+        throw ErrorReporte(ErrSeleccion,
+                           QStringLiteral("Campo de orden del reporte %1: {%2} no pertenece a la tabla %3")
+                               .arg(p_.archivo, dentro, p_.tabla));
       orden << OrdenSql(r, desc, p_.tabla);
     }
     for (const auto& o : p_.orden) orden << OrdenSql(o.campo, o.descendente, p_.tabla);
@@ -279,7 +296,8 @@ private:
     if (it != cacheEnlaces_.end()) return *it;
     QStringList cond;
     for (const auto& par : campos) cond << Igual(Columna(tabla, par.first, tabla, 0));
-    const TablaDatos t = t_.fuente->Consulta(t_.fuente->SelectPrimera(Id(tabla) + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "))), valores);
+    const TablaDatos t = t_.fuente->Consulta(
+        t_.fuente->SelectPrimera(Id(tabla) + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "))), valores);
     FilaEnlazada f{t.columnas, t.filas.isEmpty() ? QVariantList() : t.filas.first()};
     cacheEnlaces_.insert(clave, f);
     return f;
@@ -340,42 +358,52 @@ private:
       const qsizetype antes = r.size();
       const Referencia& ref = *s.ref;
       switch (ref.tipo) {
-      case Referencia::Tipo::Pagina: r += MarcaPagina; break;
-      case Referencia::Tipo::Paginas: r += MarcaPaginas; break;
-      case Referencia::Tipo::Fecha: r += Aplica(QDate::currentDate().toString(Qt::ISODate), ref.modificadores.isEmpty() ? QStringList{u"fecha"_qs} : ref.modificadores, nullptr); break;
-      case Referencia::Tipo::Formula:
-        r += Aplica(t_.formulas ? t_.formulas->Valor(ref.nombre) : QString(), ref.modificadores, &n);
-        break;
-      case Referencia::Tipo::Columna: {
-        QString v;
-        // |suma adds the column over the rows of the group (or of the report); |sumaSi:COL:VALOR only
-        // the rows whose COL holds VALOR (debit and credit totals of a journal entry).
-        QString condicion, valorCondicion;
-        bool suma = false;
-        for (const QString& m : ref.modificadores) {
-          if (m.compare(u"suma"_qs, Qt::CaseInsensitive) == 0) suma = true;
-          if (m.section(u':', 0, 0).compare(u"sumaSi"_qs, Qt::CaseInsensitive) == 0) {
-            suma = true;
-            condicion = m.section(u':', 1, 1);
-            valorCondicion = m.section(u':', 2).trimmed();
+        case Referencia::Tipo::Pagina:
+          r += MarcaPagina;
+          break;
+        case Referencia::Tipo::Paginas:
+          r += MarcaPaginas;
+          break;
+        case Referencia::Tipo::Fecha:
+          r += Aplica(QDate::currentDate().toString(Qt::ISODate),
+                      ref.modificadores.isEmpty() ? QStringList{u"fecha"_qs} : ref.modificadores, nullptr);
+          break;
+        case Referencia::Tipo::Formula:
+          r += Aplica(t_.formulas ? t_.formulas->Valor(ref.nombre) : QString(), ref.modificadores, &n);
+          break;
+        case Referencia::Tipo::Columna: {
+          QString v;
+          // |suma adds the column over the rows of the group (or of the report); |sumaSi:COL:VALOR only
+          // the rows whose COL holds VALOR (debit and credit totals of a journal entry).
+          QString condicion, valorCondicion;
+          bool suma = false;
+          for (const QString& m : ref.modificadores) {
+            if (m.compare(u"suma"_qs, Qt::CaseInsensitive) == 0) suma = true;
+            if (m.section(u':', 0, 0).compare(u"sumaSi"_qs, Qt::CaseInsensitive) == 0) {
+              suma = true;
+              condicion = m.section(u':', 1, 1);
+              valorCondicion = m.section(u':', 2).trimmed();
+            }
           }
-        }
-        if (suma) {
-          double total = 0, d;
-          const int col = c.datos ? c.datos->Indice(ref.nombre) : -1;
-          const int colCond = condicion.isEmpty() || !c.datos ? -1 : c.datos->Indice(condicion);
-          for (int i = c.desde; col >= 0 && i < c.hasta; ++i) {
-            if (!condicion.isEmpty() && (colCond < 0 || ATexto(c.datos->filas[i].value(colCond)).trimmed().compare(valorCondicion, Qt::CaseInsensitive) != 0))
-              continue;
-            if (LeeNumero(ATexto(c.datos->filas[i].value(col)), &d)) total += d;
+          if (suma) {
+            double total = 0, d;
+            const int col = c.datos ? c.datos->Indice(ref.nombre) : -1;
+            const int colCond = condicion.isEmpty() || !c.datos ? -1 : c.datos->Indice(condicion);
+            for (int i = c.desde; col >= 0 && i < c.hasta; ++i) {
+              if (!condicion.isEmpty() &&
+                  (colCond < 0 ||
+                   ATexto(c.datos->filas[i].value(colCond)).trimmed().compare(valorCondicion, Qt::CaseInsensitive) !=
+                       0))
+                continue;
+              if (LeeNumero(ATexto(c.datos->filas[i].value(col)), &d)) total += d;
+            }
+            v = QString::number(total, 'f', 4);
+          } else {
+            v = ATexto(Lee(c, ref.tabla, ref.nombre));
           }
-          v = QString::number(total, 'f', 4);
-        } else {
-          v = ATexto(Lee(c, ref.tabla, ref.nombre));
+          r += Aplica(v, ref.modificadores, &n);
+          break;
         }
-        r += Aplica(v, ref.modificadores, &n);
-        break;
-      }
       }
       if (!r.mid(antes).trimmed().isEmpty()) algunValor = true;
     }
@@ -398,28 +426,33 @@ private:
       s.fondo = e.fondo;
       s.grosor = e.grosor;
       switch (e.tipo) {
-      case Elemento::Tipo::Texto: {
-        s.tipo = ElementoPagina::Tipo::Texto;
-        bool vacias = false;
-        s.texto = Texto(e, c, &s.numero, &vacias);
-        if (e.ocultaVacio && vacias) continue;
-        s.fuente = e.fuente, s.tam = e.tam, s.negrita = e.negrita, s.cursiva = e.cursiva;
-        s.multilinea = e.multilinea, s.alinea = e.alinea;
-        if (s.texto.isEmpty() && !s.fondo.isValid()) continue;
-        break;
-      }
-      case Elemento::Tipo::Linea: s.tipo = ElementoPagina::Tipo::Linea; break;
-      case Elemento::Tipo::Caja: s.tipo = ElementoPagina::Tipo::Caja; s.relleno = e.relleno; break;
-      case Elemento::Tipo::Imagen:
-        s.tipo = ElementoPagina::Tipo::Imagen;
-        if (e.columnaImagen) {
-          const QVariant v = Lee(c, e.columnaImagen->tabla, e.columnaImagen->nombre);
-          if (v.typeId() == QMetaType::QByteArray) s.imagen = QImage::fromData(v.toByteArray());
-        } else {
-          s.imagen = imagenes_.value(e.archivoImagen);
+        case Elemento::Tipo::Texto: {
+          s.tipo = ElementoPagina::Tipo::Texto;
+          bool vacias = false;
+          s.texto = Texto(e, c, &s.numero, &vacias);
+          if (e.ocultaVacio && vacias) continue;
+          s.fuente = e.fuente, s.tam = e.tam, s.negrita = e.negrita, s.cursiva = e.cursiva;
+          s.multilinea = e.multilinea, s.alinea = e.alinea;
+          if (s.texto.isEmpty() && !s.fondo.isValid()) continue;
+          break;
         }
-        if (s.imagen.isNull()) continue;
-        break;
+        case Elemento::Tipo::Linea:
+          s.tipo = ElementoPagina::Tipo::Linea;
+          break;
+        case Elemento::Tipo::Caja:
+          s.tipo = ElementoPagina::Tipo::Caja;
+          s.relleno = e.relleno;
+          break;
+        case Elemento::Tipo::Imagen:
+          s.tipo = ElementoPagina::Tipo::Imagen;
+          if (e.columnaImagen) {
+            const QVariant v = Lee(c, e.columnaImagen->tabla, e.columnaImagen->nombre);
+            if (v.typeId() == QMetaType::QByteArray) s.imagen = QImage::fromData(v.toByteArray());
+          } else {
+            s.imagen = imagenes_.value(e.archivoImagen);
+          }
+          if (s.imagen.isNull()) continue;
+          break;
       }
       pag.elementos << s;
     }
@@ -471,7 +504,10 @@ private:
       Contexto c = i == 0 ? primero : ContextoFila(i);
       int cambio = i == 0 ? 0 : ng;
       for (int g = 0; i > 0 && g < ng; ++g)
-        if (Clave(p_.grupos[g].campo, i) != Clave(p_.grupos[g].campo, i - 1)) { cambio = g; break; }
+        if (Clave(p_.grupos[g].campo, i) != Clave(p_.grupos[g].campo, i - 1)) {
+          cambio = g;
+          break;
+        }
       for (int g = ng - 1; i > 0 && g >= cambio; --g) {
         Contexto pie = anterior;
         pie.desde = inicio[g], pie.hasta = i;
@@ -543,7 +579,8 @@ private:
     const QString total = QString::number(doc_.paginas.size());
     for (int i = 0; i < doc_.paginas.size(); ++i)
       for (auto& e : doc_.paginas[i].elementos)
-        if (e.texto.contains(u'\x01')) e.texto.replace(MarcaPagina, QString::number(i + 1)).replace(MarcaPaginas, total);
+        if (e.texto.contains(u'\x01'))
+          e.texto.replace(MarcaPagina, QString::number(i + 1)).replace(MarcaPaginas, total);
   }
 
   const Trabajo& t_;
@@ -572,8 +609,10 @@ bool LeeNumero(const QString& texto, double* valor) {
   if (s.isEmpty()) return false;
   const qsizetype coma = s.lastIndexOf(u','), punto = s.lastIndexOf(u'.');
   if (coma >= 0 && punto >= 0) {
-    if (coma > punto) s.remove(u'.').replace(u',', u'.');
-    else s.remove(u',');
+    if (coma > punto)
+      s.remove(u'.').replace(u',', u'.');
+    else
+      s.remove(u',');
   } else if (coma >= 0) {
     s.replace(u',', u'.');
   } else if (s.count(u'.') > 1) {

@@ -11,11 +11,11 @@ namespace MotorReporte {
 
 struct Trabajo {
   const Plantilla* plantilla = nullptr;
-  FuenteDatos* fuente = nullptr;     // may be null: the template is laid out without rows
+  FuenteDatos* fuente = nullptr;  // may be null: the template is laid out without rows
   QString formulaSeleccion;
-  QStringList ordenCampos;           // "+{T.F}" ascending, "-{T.F}" descending, empty = none
+  QStringList ordenCampos;  // "+{T.F}" ascending, "-{T.F}" descending, empty = none
   const Formulas* formulas = nullptr;
-  QStringList subreportes;           // names switched on; "" = none
+  QStringList subreportes;  // names switched on; "" = none
 };
 
 // Throws ErrorReporte: a bad selection formula or sort field (naming the template file and the

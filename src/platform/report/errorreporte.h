@@ -9,11 +9,11 @@ namespace MotorReporte {
 
 // Error numbers of the engine, so callers can tell the kinds apart.
 enum : int {
-  ErrPlantilla = 30001,      // template file missing, unreadable or malformed
-  ErrSeleccion = 30002,      // selection formula refused
-  ErrAsignacion = 30003,     // formula assignment malformed
-  ErrDatos = 30004,          // data source could not be opened or read
-  ErrDestino = 30005,        // destination (file, printer, mail) could not be written
+  ErrPlantilla = 30001,   // template file missing, unreadable or malformed
+  ErrSeleccion = 30002,   // selection formula refused
+  ErrAsignacion = 30003,  // formula assignment malformed
+  ErrDatos = 30004,       // data source could not be opened or read
+  ErrDestino = 30005,     // destination (file, printer, mail) could not be written
 };
 
 class ErrorReporte : public std::runtime_error {

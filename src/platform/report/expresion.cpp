@@ -9,14 +9,13 @@ namespace {
 
 struct Token {
   enum Tipo { Fin, Campo, Texto, Numero, Operador, AbreParen, CierraParen, Y, O, No } tipo = Fin;
-  QString texto;   // Campo: inside of the braces; Texto: value; Operador: the operator
+  QString texto;  // Campo: inside of the braces; Texto: value; Operador: the operator
   double numero = 0;
   int posicion = 0;  // 1-based
 };
 
 [[noreturn]] void Falla(int posicion, const QString& que) {
-  throw ErrorReporte(ErrSeleccion,
-                     QStringLiteral("Fórmula no válida en la posición %1: %2").arg(posicion).arg(que));
+  throw ErrorReporte(ErrSeleccion, QStringLiteral("Fórmula no válida en la posición %1: %2").arg(posicion).arg(que));
 }
 
 class Lector {
@@ -95,10 +94,14 @@ private:
       qsizetype j = i_;
       while (j < t_.size() && (t_[j].isLetterOrNumber() || t_[j] == u'_')) ++j;
       const QString palabra = t_.mid(i_, j - i_).toLower();
-      if (palabra == QStringLiteral("and")) actual_.tipo = Token::Y;
-      else if (palabra == QStringLiteral("or")) actual_.tipo = Token::O;
-      else if (palabra == QStringLiteral("not")) actual_.tipo = Token::No;
-      else Falla(actual_.posicion, QStringLiteral("palabra no admitida \"%1\"").arg(t_.mid(i_, j - i_)));
+      if (palabra == QStringLiteral("and"))
+        actual_.tipo = Token::Y;
+      else if (palabra == QStringLiteral("or"))
+        actual_.tipo = Token::O;
+      else if (palabra == QStringLiteral("not"))
+        actual_.tipo = Token::No;
+      else
+        Falla(actual_.posicion, QStringLiteral("palabra no admitida \"%1\"").arg(t_.mid(i_, j - i_)));
       i_ = j;
       return;
     }
@@ -160,7 +163,8 @@ private:
       const int pos = lx_.Toma().posicion;
       PExpresion e = O();
       if (lx_.Actual().tipo != Token::CierraParen)
-        Falla(lx_.Actual().posicion, QStringLiteral("falta el paréntesis de cierre del abierto en la posición %1").arg(pos));
+        Falla(lx_.Actual().posicion,
+              QStringLiteral("falta el paréntesis de cierre del abierto en la posición %1").arg(pos));
       lx_.Toma();
       return e;
     }
@@ -178,26 +182,26 @@ private:
     Expresion::Valor v;
     v.posicion = t.posicion;
     switch (t.tipo) {
-    case Token::Campo: {
-      v.tipo = Expresion::Operando::Campo;
-      const QString dentro = t.texto.trimmed();
-      const qsizetype punto = dentro.indexOf(u'.');
-      v.tabla = punto < 0 ? QString() : dentro.left(punto).trimmed();
-      v.campo = punto < 0 ? dentro : dentro.mid(punto + 1).trimmed();
-      if (v.campo.isEmpty() || (punto >= 0 && v.tabla.isEmpty()))
-        Falla(t.posicion, QStringLiteral("el campo {%1} debe escribirse {Tabla.Campo}").arg(t.texto));
-      break;
-    }
-    case Token::Texto:
-      v.tipo = Expresion::Operando::Texto;
-      v.texto = t.texto;
-      break;
-    case Token::Numero:
-      v.tipo = Expresion::Operando::Numero;
-      v.numero = t.numero;
-      break;
-    default:
-      Falla(t.posicion, QStringLiteral("se esperaba un campo entre llaves, un texto entre comillas o un número"));
+      case Token::Campo: {
+        v.tipo = Expresion::Operando::Campo;
+        const QString dentro = t.texto.trimmed();
+        const qsizetype punto = dentro.indexOf(u'.');
+        v.tabla = punto < 0 ? QString() : dentro.left(punto).trimmed();
+        v.campo = punto < 0 ? dentro : dentro.mid(punto + 1).trimmed();
+        if (v.campo.isEmpty() || (punto >= 0 && v.tabla.isEmpty()))
+          Falla(t.posicion, QStringLiteral("el campo {%1} debe escribirse {Tabla.Campo}").arg(t.texto));
+        break;
+      }
+      case Token::Texto:
+        v.tipo = Expresion::Operando::Texto;
+        v.texto = t.texto;
+        break;
+      case Token::Numero:
+        v.tipo = Expresion::Operando::Numero;
+        v.numero = t.numero;
+        break;
+      default:
+        Falla(t.posicion, QStringLiteral("se esperaba un campo entre llaves, un texto entre comillas o un número"));
     }
     lx_.Toma();
     return v;
@@ -245,30 +249,35 @@ QString IdentificadorSql(const QString& nombre) {
 
 ClausulaSql TraduceASql(const Expresion& e, const ResuelveColumna& resuelve, bool nativa,
                         const std::function<QString(const QString&)>& identificador) {
-  return TraduceASqlCampos(e, [&](const Expresion::Valor& v) {
-    const QString col = resuelve(v);
-    return CampoSql{identificador ? identificador(col) : IdentificadorSql(col), QString(), QString()};
-  }, nativa);
+  return TraduceASqlCampos(
+      e,
+      [&](const Expresion::Valor& v) {
+        const QString col = resuelve(v);
+        return CampoSql{identificador ? identificador(col) : IdentificadorSql(col), QString(), QString()};
+      },
+      nativa);
 }
 
 ClausulaSql TraduceASqlCampos(const Expresion& e, const ResuelveCampo& resuelve, bool nativa) {
   ClausulaSql r;
   switch (e.tipo) {
-  case Expresion::Tipo::Y:
-  case Expresion::Tipo::O: {
-    const ClausulaSql a = TraduceASqlCampos(*e.izq, resuelve, nativa), b = TraduceASqlCampos(*e.der, resuelve, nativa);
-    r.texto = u'(' + a.texto + (e.tipo == Expresion::Tipo::Y ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + b.texto + u')';
-    r.parametros = a.parametros + b.parametros;
-    return r;
-  }
-  case Expresion::Tipo::No: {
-    const ClausulaSql a = TraduceASqlCampos(*e.izq, resuelve, nativa);
-    r.texto = QStringLiteral("(NOT ") + a.texto + u')';
-    r.parametros = a.parametros;
-    return r;
-  }
-  case Expresion::Tipo::Comparacion:
-    break;
+    case Expresion::Tipo::Y:
+    case Expresion::Tipo::O: {
+      const ClausulaSql a = TraduceASqlCampos(*e.izq, resuelve, nativa),
+                        b = TraduceASqlCampos(*e.der, resuelve, nativa);
+      r.texto = u'(' + a.texto + (e.tipo == Expresion::Tipo::Y ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
+                b.texto + u')';
+      r.parametros = a.parametros + b.parametros;
+      return r;
+    }
+    case Expresion::Tipo::No: {
+      const ClausulaSql a = TraduceASqlCampos(*e.izq, resuelve, nativa);
+      r.texto = QStringLiteral("(NOT ") + a.texto + u')';
+      r.parametros = a.parametros;
+      return r;
+    }
+    case Expresion::Tipo::Comparacion:
+      break;
   }
   Expresion::Valor a = e.a, b = e.b;
   QString op = e.operador;
@@ -287,8 +296,10 @@ ClausulaSql TraduceASqlCampos(const Expresion& e, const ResuelveCampo& resuelve,
     }
     if (v.tipo == Expresion::Operando::Numero) {
       const double n = v.numero;
-      if (std::floor(n) == n && std::fabs(n) < 9e15) r.parametros << QVariant(qint64(n));
-      else r.parametros << QVariant(n);
+      if (std::floor(n) == n && std::fabs(n) < 9e15)
+        r.parametros << QVariant(qint64(n));
+      else
+        r.parametros << QVariant(n);
       return QStringLiteral("?");
     }
     r.parametros << QVariant(v.texto);
@@ -302,10 +313,14 @@ ClausulaSql TraduceASqlCampos(const Expresion& e, const ResuelveCampo& resuelve,
 
 bool Evalua(const Expresion& e, const LeeCampo& lee) {
   switch (e.tipo) {
-  case Expresion::Tipo::Y: return Evalua(*e.izq, lee) && Evalua(*e.der, lee);
-  case Expresion::Tipo::O: return Evalua(*e.izq, lee) || Evalua(*e.der, lee);
-  case Expresion::Tipo::No: return !Evalua(*e.izq, lee);
-  case Expresion::Tipo::Comparacion: break;
+    case Expresion::Tipo::Y:
+      return Evalua(*e.izq, lee) && Evalua(*e.der, lee);
+    case Expresion::Tipo::O:
+      return Evalua(*e.izq, lee) || Evalua(*e.der, lee);
+    case Expresion::Tipo::No:
+      return !Evalua(*e.izq, lee);
+    case Expresion::Tipo::Comparacion:
+      break;
   }
   auto valor = [&](const Expresion::Valor& v) -> QVariant {
     if (v.tipo == Expresion::Operando::Campo) return lee(v.tabla, v.campo);

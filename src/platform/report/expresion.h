@@ -16,9 +16,9 @@ struct Expresion {
   enum class Operando { Campo, Texto, Numero };
   struct Valor {
     Operando tipo = Operando::Texto;
-    QString tabla;  // Campo: may be empty (the template's own table)
-    QString campo;  // Campo
-    QString texto;  // Texto (quotes removed, doubled quotes undone)
+    QString tabla;      // Campo: may be empty (the template's own table)
+    QString campo;      // Campo
+    QString texto;      // Texto (quotes removed, doubled quotes undone)
     double numero = 0;  // Numero
     int posicion = 0;   // 1-based position in the formula, for messages
   };
@@ -38,8 +38,8 @@ PExpresion AnalizaExpresion(const QString& formula);
 using ResuelveColumna = std::function<QString(const Expresion::Valor& campo)>;
 
 struct ClausulaSql {
-  QString texto;           // with ? placeholders
-  QVariantList parametros; // in placeholder order
+  QString texto;            // with ? placeholders
+  QVariantList parametros;  // in placeholder order
 };
 // Text comparisons ignore letter case and trailing blanks, as the stored keys are written padded or not:
 // by UPPER/RTRIM, or by the database's own collation when `comparacionNativa`.

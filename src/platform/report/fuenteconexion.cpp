@@ -12,31 +12,42 @@ namespace {
 
 QVariant AQVariant(const Variant& v) {
   switch (v.VarType()) {
-  case vbEmpty:
-  case vbNull: return {};
-  case vbBoolean: return QVariant(qint64(v.ToDouble() != 0 ? 1 : 0));
-  case vbInteger:
-  case vbLong: return QVariant(qint64(v.ToDouble()));
-  case vbSingle:
-  case vbDouble:
-  case vbCurrency: return QVariant(v.ToDouble());
-  case vbDate: {
-    const QDateTime dt = v.ToDateTime();
-    return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  }
-  case vbBytes: return QVariant(v.ToBytes());
-  default: return QVariant(v.ToString());
+    case vbEmpty:
+    case vbNull:
+      return {};
+    case vbBoolean:
+      return QVariant(qint64(v.ToDouble() != 0 ? 1 : 0));
+    case vbInteger:
+    case vbLong:
+      return QVariant(qint64(v.ToDouble()));
+    case vbSingle:
+    case vbDouble:
+    case vbCurrency:
+      return QVariant(v.ToDouble());
+    case vbDate: {
+      const QDateTime dt = v.ToDateTime();
+      return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                      : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case vbBytes:
+      return QVariant(v.ToBytes());
+    default:
+      return QVariant(v.ToString());
   }
 }
 
 Variant AVariant(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return Variant::Null();
   switch (v.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::LongLong: return Variant(static_cast<long long>(v.toLongLong()));
-  case QMetaType::Double: return Variant(v.toDouble());
-  case QMetaType::QByteArray: return Variant(v.toByteArray());
-  default: return Variant(v.toString());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      return Variant(static_cast<long long>(v.toLongLong()));
+    case QMetaType::Double:
+      return Variant(v.toDouble());
+    case QMetaType::QByteArray:
+      return Variant(v.toByteArray());
+    default:
+      return Variant(v.toString());
   }
 }
 
@@ -84,14 +95,19 @@ QString FuenteConexion::Identificador(const QString& nombre) const {
   return QLatin1Char('[') + n.replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
 }
 
-QString FuenteConexion::SelectPrimera(const QString& desde) const { return QStringLiteral("SELECT TOP 1 * FROM ") + desde; }
+QString FuenteConexion::SelectPrimera(const QString& desde) const {
+  return QStringLiteral("SELECT TOP 1 * FROM ") + desde;
+}
 
 std::shared_ptr<FuenteDatos> AbreFuenteDeConexion(const QString& conexion) {
   const QString archivo = ArchivoDeConexion(conexion);
-  if (archivo.isEmpty()) throw ErrorReporte(ErrDatos, QStringLiteral("La conexión de datos del reporte no indica una base de datos"));
+  if (archivo.isEmpty())
+    throw ErrorReporte(ErrDatos, QStringLiteral("La conexión de datos del reporte no indica una base de datos"));
   const QString texto = conexion.toUpper();
   if (texto.contains(QStringLiteral("DSN=")) || texto.contains(QStringLiteral("DRIVER=")))
-    throw ErrorReporte(ErrDatos, QStringLiteral("La conexión de datos del reporte debe leerse por la conexión principal del programa"));
+    throw ErrorReporte(
+        ErrDatos,
+        QStringLiteral("La conexión de datos del reporte debe leerse por la conexión principal del programa"));
   if (!QFileInfo(archivo).isFile())
     throw ErrorReporte(ErrDatos, QStringLiteral("No se encuentra la base de datos del reporte: %1").arg(archivo));
   auto cn = std::make_unique<Conexion>();

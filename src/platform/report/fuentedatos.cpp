@@ -46,12 +46,17 @@ TablaDatos FuenteSqlite::Consulta(const QString& sql, const QVariantList& parame
   sqlite3_stmt* st = nullptr;
   const QByteArray texto = sql.toUtf8();
   if (sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK)
-    throw ErrorReporte(ErrDatos, QStringLiteral("Error al leer los datos del reporte: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+    throw ErrorReporte(
+        ErrDatos,
+        QStringLiteral("Error al leer los datos del reporte: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
   for (int i = 0; i < parametros.size(); ++i) {
     const QVariant& v = parametros[i];
-    if (v.isNull()) sqlite3_bind_null(st, i + 1);
-    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) sqlite3_bind_int64(st, i + 1, v.toLongLong());
-    else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
+    if (v.isNull())
+      sqlite3_bind_null(st, i + 1);
+    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+      sqlite3_bind_int64(st, i + 1, v.toLongLong());
+    else if (v.typeId() == QMetaType::Double)
+      sqlite3_bind_double(st, i + 1, v.toDouble());
     else if (v.typeId() == QMetaType::QByteArray) {
       const QByteArray b = v.toByteArray();
       sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -69,21 +74,30 @@ TablaDatos FuenteSqlite::Consulta(const QString& sql, const QVariantList& parame
     fila.reserve(n);
     for (int c = 0; c < n; ++c) {
       switch (sqlite3_column_type(st, c)) {
-      case SQLITE_NULL: fila << QVariant(); break;
-      case SQLITE_INTEGER: fila << QVariant(qint64(sqlite3_column_int64(st, c))); break;
-      case SQLITE_FLOAT: fila << QVariant(sqlite3_column_double(st, c)); break;
-      case SQLITE_BLOB:
-        fila << QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
-        break;
-      default:
-        fila << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+        case SQLITE_NULL:
+          fila << QVariant();
+          break;
+        case SQLITE_INTEGER:
+          fila << QVariant(qint64(sqlite3_column_int64(st, c)));
+          break;
+        case SQLITE_FLOAT:
+          fila << QVariant(sqlite3_column_double(st, c));
+          break;
+        case SQLITE_BLOB:
+          fila << QVariant(
+              QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+          break;
+        default:
+          fila << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                             sqlite3_column_bytes(st, c)));
       }
     }
     t.filas << fila;
   }
   const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
   sqlite3_finalize(st);
-  if (!error.isEmpty()) throw ErrorReporte(ErrDatos, QStringLiteral("Error al leer los datos del reporte: %1").arg(error));
+  if (!error.isEmpty())
+    throw ErrorReporte(ErrDatos, QStringLiteral("Error al leer los datos del reporte: %1").arg(error));
   return t;
 }
 
@@ -95,7 +109,8 @@ QString ArchivoDeConexion(const QString& conexion) {
     const qsizetype igual = parte.indexOf(u'=');
     if (igual < 0) continue;
     const QString clave = parte.left(igual).trimmed().toLower();
-    if (clave == QStringLiteral("database") || clave == QStringLiteral("data source") || clave == QStringLiteral("dbq")) return parte.mid(igual + 1).trimmed();
+    if (clave == QStringLiteral("database") || clave == QStringLiteral("data source") || clave == QStringLiteral("dbq"))
+      return parte.mid(igual + 1).trimmed();
   }
   return {};
 }

@@ -34,7 +34,9 @@ public:
   // A catalogue name quoted for this database's SQL.
   virtual QString Identificador(const QString& nombre) const;
   // The first row of "SELECT * FROM <desde>" (desde holds the table and its WHERE).
-  virtual QString SelectPrimera(const QString& desde) const { return QStringLiteral("SELECT * FROM ") + desde + QStringLiteral(" LIMIT 1"); }
+  virtual QString SelectPrimera(const QString& desde) const {
+    return QStringLiteral("SELECT * FROM ") + desde + QStringLiteral(" LIMIT 1");
+  }
 };
 
 // An SQLite database file opened read-only with the sqlite3 library.

@@ -27,25 +27,38 @@ public:
       return p;
     }
     if (xml_.name() != QStringLiteral("reporte")) Falla(QStringLiteral("se esperaba el elemento <reporte>"));
-    if (Atributo(QStringLiteral("formato")) != QStringLiteral("percibos-reporte")) Falla(QStringLiteral("el archivo no es una plantilla de reporte (formato=\"percibos-reporte\")"));
+    if (Atributo(QStringLiteral("formato")) != QStringLiteral("percibos-reporte"))
+      Falla(QStringLiteral("el archivo no es una plantilla de reporte (formato=\"percibos-reporte\")"));
     p.version = Entero(QStringLiteral("version"), 0);
     if (p.version < 1 || p.version > VersionFormato)
-      Falla(QStringLiteral("versión de plantilla %1 no admitida (se admite hasta la %2)").arg(p.version).arg(VersionFormato));
+      Falla(QStringLiteral("versión de plantilla %1 no admitida (se admite hasta la %2)")
+                .arg(p.version)
+                .arg(VersionFormato));
     p.titulo = Atributo(QStringLiteral("titulo"));
     p.copias = Entero(QStringLiteral("copias"), 1);
     if (p.copias < 1 || p.copias > 99) Falla(QStringLiteral("copias debe estar entre 1 y 99"));
     while (xml_.readNextStartElement()) {
       const auto n = xml_.name();
-      if (n == QStringLiteral("pagina")) LeePagina(p);
-      else if (n == QStringLiteral("datos")) LeeDatos(p);
-      else if (n == QStringLiteral("encabezadoReporte")) p.encabezadoReporte = LeeBanda();
-      else if (n == QStringLiteral("encabezadoPagina")) p.encabezadoPagina = LeeBanda();
-      else if (n == QStringLiteral("detalle")) p.detalle = LeeBanda();
-      else if (n == QStringLiteral("piePagina")) p.piePagina = LeeBanda();
-      else if (n == QStringLiteral("pieReporte")) p.pieReporte = LeeBanda();
-      else if (n == QStringLiteral("grupo")) p.grupos << LeeGrupo();
-      else if (n == QStringLiteral("subreporte")) p.subreportes << LeeSubReporte();
-      else Falla(QStringLiteral("elemento <%1> desconocido").arg(n));
+      if (n == QStringLiteral("pagina"))
+        LeePagina(p);
+      else if (n == QStringLiteral("datos"))
+        LeeDatos(p);
+      else if (n == QStringLiteral("encabezadoReporte"))
+        p.encabezadoReporte = LeeBanda();
+      else if (n == QStringLiteral("encabezadoPagina"))
+        p.encabezadoPagina = LeeBanda();
+      else if (n == QStringLiteral("detalle"))
+        p.detalle = LeeBanda();
+      else if (n == QStringLiteral("piePagina"))
+        p.piePagina = LeeBanda();
+      else if (n == QStringLiteral("pieReporte"))
+        p.pieReporte = LeeBanda();
+      else if (n == QStringLiteral("grupo"))
+        p.grupos << LeeGrupo();
+      else if (n == QStringLiteral("subreporte"))
+        p.subreportes << LeeSubReporte();
+      else
+        Falla(QStringLiteral("elemento <%1> desconocido").arg(n));
     }
     if (xml_.hasError()) FallaXml();
     if (p.tabla.isEmpty()) Falla(QStringLiteral("falta <datos tabla=\"...\"> con la tabla del reporte"));
@@ -57,7 +70,10 @@ public:
 private:
   [[noreturn]] void Falla(const QString& que) {
     throw ErrorReporte(ErrPlantilla, QStringLiteral("Error en el reporte %1, línea %2, columna %3: %4")
-                                         .arg(archivo_).arg(xml_.lineNumber()).arg(xml_.columnNumber()).arg(que));
+                                         .arg(archivo_)
+                                         .arg(xml_.lineNumber())
+                                         .arg(xml_.columnNumber())
+                                         .arg(que));
   }
   [[noreturn]] void FallaXml() {
     Falla(xml_.hasError() ? xml_.errorString() : QStringLiteral("el archivo está vacío o no es XML"));
@@ -81,7 +97,9 @@ private:
   bool Logico(QStringView nombre, bool porDefecto) {
     if (!Tiene(nombre)) return porDefecto;
     const QString v = Atributo(nombre).toLower();
-    if (v == QStringLiteral("si") || v == QStringLiteral("sí") || v == QStringLiteral("true") || v == QStringLiteral("1")) return true;
+    if (v == QStringLiteral("si") || v == QStringLiteral("sí") || v == QStringLiteral("true") ||
+        v == QStringLiteral("1"))
+      return true;
     if (v == QStringLiteral("no") || v == QStringLiteral("false") || v == QStringLiteral("0")) return false;
     Falla(QStringLiteral("el atributo %1 debe ser \"si\" o \"no\"").arg(nombre));
   }
@@ -115,12 +133,18 @@ private:
 
   void LeePagina(Plantilla& p) {
     const QString tam = Atributo(QStringLiteral("tamano")).toLower();
-    if (tam == QStringLiteral("a4") || tam.isEmpty()) p.pagina = {210, 297};
-    else if (tam == QStringLiteral("a5")) p.pagina = {148, 210};
-    else if (tam == QStringLiteral("carta")) p.pagina = {215.9, 279.4};
-    else if (tam == QStringLiteral("oficio")) p.pagina = {215.9, 355.6};
-    else if (tam == QStringLiteral("80mm")) p.pagina = {80, 297};
-    else Falla(QStringLiteral("tamaño de página \"%1\" desconocido").arg(tam));
+    if (tam == QStringLiteral("a4") || tam.isEmpty())
+      p.pagina = {210, 297};
+    else if (tam == QStringLiteral("a5"))
+      p.pagina = {148, 210};
+    else if (tam == QStringLiteral("carta"))
+      p.pagina = {215.9, 279.4};
+    else if (tam == QStringLiteral("oficio"))
+      p.pagina = {215.9, 355.6};
+    else if (tam == QStringLiteral("80mm"))
+      p.pagina = {80, 297};
+    else
+      Falla(QStringLiteral("tamaño de página \"%1\" desconocido").arg(tam));
     if (Atributo(QStringLiteral("orientacion")).toLower() == QStringLiteral("horizontal")) p.pagina.transpose();
     p.pagina.setWidth(Numero(QStringLiteral("ancho"), p.pagina.width()));
     p.pagina.setHeight(Numero(QStringLiteral("alto"), p.pagina.height()));
@@ -162,9 +186,12 @@ private:
     g.campo = RefCampo(Atributo(QStringLiteral("campo")));
     g.nuevaPagina = Logico(QStringLiteral("nuevaPagina"), false);
     while (xml_.readNextStartElement()) {
-      if (xml_.name() == QStringLiteral("encabezado")) g.encabezado = LeeBanda();
-      else if (xml_.name() == QStringLiteral("pie")) g.pie = LeeBanda();
-      else Falla(QStringLiteral("elemento <%1> desconocido dentro de <grupo>").arg(xml_.name()));
+      if (xml_.name() == QStringLiteral("encabezado"))
+        g.encabezado = LeeBanda();
+      else if (xml_.name() == QStringLiteral("pie"))
+        g.pie = LeeBanda();
+      else
+        Falla(QStringLiteral("elemento <%1> desconocido dentro de <grupo>").arg(xml_.name()));
     }
     return g;
   }
@@ -177,9 +204,12 @@ private:
     if (Tiene(QStringLiteral("enlace"))) s.enlace = Pares(Atributo(QStringLiteral("enlace")));
     if (Tiene(QStringLiteral("orden"))) s.orden << Orden{RefCampo(Atributo(QStringLiteral("orden"))), false};
     while (xml_.readNextStartElement()) {
-      if (xml_.name() == QStringLiteral("encabezado")) s.encabezado = LeeBanda();
-      else if (xml_.name() == QStringLiteral("detalle")) s.detalle = LeeBanda();
-      else Falla(QStringLiteral("elemento <%1> desconocido dentro de <subreporte>").arg(xml_.name()));
+      if (xml_.name() == QStringLiteral("encabezado"))
+        s.encabezado = LeeBanda();
+      else if (xml_.name() == QStringLiteral("detalle"))
+        s.detalle = LeeBanda();
+      else
+        Falla(QStringLiteral("elemento <%1> desconocido dentro de <subreporte>").arg(xml_.name()));
     }
     return s;
   }
@@ -198,7 +228,8 @@ private:
     Elemento e;
     e.linea = int(xml_.lineNumber());
     const auto n = xml_.name();
-    if (n != QStringLiteral("linea") && n != QStringLiteral("caja") && n != QStringLiteral("imagen") && n != QStringLiteral("texto"))
+    if (n != QStringLiteral("linea") && n != QStringLiteral("caja") && n != QStringLiteral("imagen") &&
+        n != QStringLiteral("texto"))
       Falla(QStringLiteral("elemento <%1> desconocido dentro de una banda").arg(n));
     e.visibleSi = Condicion(QStringLiteral("visibleSi"));
     e.color = Color(QStringLiteral("color"), Qt::black);
@@ -211,7 +242,8 @@ private:
       xml_.skipCurrentElement();
       return e;
     }
-    e.x = Numero(QStringLiteral("x"), 0), e.y = Numero(QStringLiteral("y"), 0), e.ancho = Numero(QStringLiteral("ancho"), 0), e.alto = Numero(QStringLiteral("alto"), altoBanda - e.y);
+    e.x = Numero(QStringLiteral("x"), 0), e.y = Numero(QStringLiteral("y"), 0),
+    e.ancho = Numero(QStringLiteral("ancho"), 0), e.alto = Numero(QStringLiteral("alto"), altoBanda - e.y);
     if (e.ancho <= 0 || e.alto <= 0) Falla(QStringLiteral("<%1> necesita ancho y alto mayores que cero").arg(n));
     if (n == QStringLiteral("caja")) {
       e.tipo = Elemento::Tipo::Caja;
@@ -219,9 +251,12 @@ private:
       xml_.skipCurrentElement();
     } else if (n == QStringLiteral("imagen")) {
       e.tipo = Elemento::Tipo::Imagen;
-      if (Tiene(QStringLiteral("archivo"))) e.archivoImagen = QDir(carpeta_).absoluteFilePath(Atributo(QStringLiteral("archivo")));
-      else if (Tiene(QStringLiteral("columna"))) e.columnaImagen = RefCampo(Atributo(QStringLiteral("columna")));
-      else Falla(QStringLiteral("<imagen> necesita archivo=\"...\" o columna=\"...\""));
+      if (Tiene(QStringLiteral("archivo")))
+        e.archivoImagen = QDir(carpeta_).absoluteFilePath(Atributo(QStringLiteral("archivo")));
+      else if (Tiene(QStringLiteral("columna")))
+        e.columnaImagen = RefCampo(Atributo(QStringLiteral("columna")));
+      else
+        Falla(QStringLiteral("<imagen> necesita archivo=\"...\" o columna=\"...\""));
       xml_.skipCurrentElement();
     } else if (n == QStringLiteral("texto")) {
       e.tipo = Elemento::Tipo::Texto;
@@ -234,14 +269,20 @@ private:
       e.ocultaVacio = Logico(QStringLiteral("ocultaVacio"), false);
       const QString a = Atributo(QStringLiteral("alinea")).toLower();
       int h = Qt::AlignLeft;
-      if (a == QStringLiteral("der") || a == QStringLiteral("derecha")) h = Qt::AlignRight;
-      else if (a == QStringLiteral("centro")) h = Qt::AlignHCenter;
-      else if (a == QStringLiteral("justificado")) h = Qt::AlignJustify;
-      else if (!a.isEmpty() && a != QStringLiteral("izq") && a != QStringLiteral("izquierda")) Falla(QStringLiteral("alinea=\"%1\" desconocido").arg(a));
+      if (a == QStringLiteral("der") || a == QStringLiteral("derecha"))
+        h = Qt::AlignRight;
+      else if (a == QStringLiteral("centro"))
+        h = Qt::AlignHCenter;
+      else if (a == QStringLiteral("justificado"))
+        h = Qt::AlignJustify;
+      else if (!a.isEmpty() && a != QStringLiteral("izq") && a != QStringLiteral("izquierda"))
+        Falla(QStringLiteral("alinea=\"%1\" desconocido").arg(a));
       const QString v = Atributo(QStringLiteral("vertical")).toLower();
       int vv = Qt::AlignVCenter;
-      if (v == QStringLiteral("arriba")) vv = Qt::AlignTop;
-      else if (v == QStringLiteral("abajo")) vv = Qt::AlignBottom;
+      if (v == QStringLiteral("arriba"))
+        vv = Qt::AlignTop;
+      else if (v == QStringLiteral("abajo"))
+        vv = Qt::AlignBottom;
       e.alinea = h | vv;
       const QString formato = Atributo(QStringLiteral("formato"));
       const int linea = int(xml_.lineNumber()), columna = int(xml_.columnNumber());
@@ -251,7 +292,10 @@ private:
         e.segmentos = AnalizaTexto(contenido);
       } catch (const ErrorReporte& err) {
         throw ErrorReporte(ErrPlantilla, QStringLiteral("Error en el reporte %1, línea %2, columna %3: %4")
-                                             .arg(archivo_).arg(linea).arg(columna).arg(err.Descripcion()));
+                                             .arg(archivo_)
+                                             .arg(linea)
+                                             .arg(columna)
+                                             .arg(err.Descripcion()));
       }
       // A format on the element applies to every reference that has none of its own.
       if (!formato.isEmpty())
@@ -286,12 +330,27 @@ QList<Segmento> AnalizaTexto(const QString& texto) {
   };
   for (qsizetype i = 0; i < texto.size(); ++i) {
     const QChar c = texto[i];
-    if (c == u'{' && i + 1 < texto.size() && texto[i + 1] == u'{') { literal += c; ++i; continue; }
-    if (c == u'}' && i + 1 < texto.size() && texto[i + 1] == u'}') { literal += c; ++i; continue; }
-    if (c == u'}') throw ErrorReporte(ErrPlantilla, QStringLiteral("llave \"}\" sin abrir en la posición %1 del texto").arg(i + 1));
-    if (c != u'{') { literal += c; continue; }
+    if (c == u'{' && i + 1 < texto.size() && texto[i + 1] == u'{') {
+      literal += c;
+      ++i;
+      continue;
+    }
+    if (c == u'}' && i + 1 < texto.size() && texto[i + 1] == u'}') {
+      literal += c;
+      ++i;
+      continue;
+    }
+    if (c == u'}')
+      throw ErrorReporte(ErrPlantilla, QStringLiteral("llave \"}\" sin abrir en la posición %1 del texto").arg(i + 1));
+    if (c != u'{') {
+      literal += c;
+      continue;
+    }
     const qsizetype fin = texto.indexOf(u'}', i + 1);
-    if (fin < 0) throw ErrorReporte(ErrPlantilla, QStringLiteral("falta la llave de cierre de la referencia abierta en la posición %1 del texto").arg(i + 1));
+    if (fin < 0)
+      throw ErrorReporte(
+          ErrPlantilla,
+          QStringLiteral("falta la llave de cierre de la referencia abierta en la posición %1 del texto").arg(i + 1));
     QStringList partes = texto.mid(i + 1, fin - i - 1).split(u'|');
     const QString cuerpo = partes.takeFirst().trimmed();
     Referencia ref;
@@ -301,21 +360,28 @@ QList<Segmento> AnalizaTexto(const QString& texto) {
       ref.nombre = cuerpo.mid(1).trimmed();
     } else if (cuerpo.startsWith(u'#')) {
       const QString k = cuerpo.mid(1).toLower();
-      if (k == QStringLiteral("pagina")) ref.tipo = Referencia::Tipo::Pagina;
-      else if (k == QStringLiteral("paginas")) ref.tipo = Referencia::Tipo::Paginas;
-      else if (k == QStringLiteral("fecha")) ref.tipo = Referencia::Tipo::Fecha;
-      else throw ErrorReporte(ErrPlantilla, QStringLiteral("valor especial {%1} desconocido").arg(cuerpo));
+      if (k == QStringLiteral("pagina"))
+        ref.tipo = Referencia::Tipo::Pagina;
+      else if (k == QStringLiteral("paginas"))
+        ref.tipo = Referencia::Tipo::Paginas;
+      else if (k == QStringLiteral("fecha"))
+        ref.tipo = Referencia::Tipo::Fecha;
+      else
+        throw ErrorReporte(ErrPlantilla, QStringLiteral("valor especial {%1} desconocido").arg(cuerpo));
     } else {
       const qsizetype punto = cuerpo.indexOf(u'.');
       ref.tabla = punto < 0 ? QString() : cuerpo.left(punto).trimmed();
       ref.nombre = punto < 0 ? cuerpo : cuerpo.mid(punto + 1).trimmed();
     }
-    if (ref.nombre.isEmpty() && ref.tipo != Referencia::Tipo::Pagina && ref.tipo != Referencia::Tipo::Paginas && ref.tipo != Referencia::Tipo::Fecha)
+    if (ref.nombre.isEmpty() && ref.tipo != Referencia::Tipo::Pagina && ref.tipo != Referencia::Tipo::Paginas &&
+        ref.tipo != Referencia::Tipo::Fecha)
       throw ErrorReporte(ErrPlantilla, QStringLiteral("referencia vacía en la posición %1 del texto").arg(i + 1));
     for (const QString& m : ref.modificadores) {
       const QString k = m.section(u':', 0, 0).toLower();
-      static const QStringList conocidos = {u"numero"_qs, u"moneda"_qs, u"fecha"_qs, u"sub"_qs, u"mayus"_qs, u"recorta"_qs, u"suma"_qs, u"sumasi"_qs};
-      if (!conocidos.contains(k)) throw ErrorReporte(ErrPlantilla, QStringLiteral("formato \"%1\" desconocido en {%2}").arg(m, cuerpo));
+      static const QStringList conocidos = {u"numero"_qs, u"moneda"_qs,  u"fecha"_qs, u"sub"_qs,
+                                            u"mayus"_qs,  u"recorta"_qs, u"suma"_qs,  u"sumasi"_qs};
+      if (!conocidos.contains(k))
+        throw ErrorReporte(ErrPlantilla, QStringLiteral("formato \"%1\" desconocido en {%2}").arg(m, cuerpo));
     }
     cierraLiteral();
     r << Segmento{QString(), ref};
@@ -332,7 +398,8 @@ Plantilla LeePlantillaDeTexto(const QByteArray& texto, const QString& archivo) {
   Plantilla p = LectorPlantilla(texto, archivo).Lee(&alias);
   if (alias.isEmpty()) return p;
   if (profundidad >= 8)
-    throw ErrorReporte(ErrPlantilla, QStringLiteral("Error en el reporte %1: demasiados alias encadenados").arg(archivo));
+    throw ErrorReporte(ErrPlantilla,
+                       QStringLiteral("Error en el reporte %1: demasiados alias encadenados").arg(archivo));
   ++profundidad;
   try {
     Plantilla r = LeePlantilla(QDir(QFileInfo(archivo).absolutePath()).absoluteFilePath(alias));
@@ -347,7 +414,8 @@ Plantilla LeePlantillaDeTexto(const QByteArray& texto, const QString& archivo) {
 Plantilla LeePlantilla(const QString& archivo) {
   QFile f(archivo);
   if (!f.open(QIODevice::ReadOnly))
-    throw ErrorReporte(ErrPlantilla, QStringLiteral("No se puede leer el reporte %1: %2").arg(archivo, f.errorString()));
+    throw ErrorReporte(ErrPlantilla,
+                       QStringLiteral("No se puede leer el reporte %1: %2").arg(archivo, f.errorString()));
   return LeePlantillaDeTexto(f.readAll(), archivo);
 }
 

@@ -38,10 +38,11 @@ struct Referencia {
   enum class Tipo { Columna, Formula, Pagina, Paginas, Fecha } tipo = Tipo::Columna;
   QString tabla;   // Columna: empty = the template's table
   QString nombre;  // column or formula name
-  QStringList modificadores;  // "numero:2", "moneda", "fecha:dd/MM/yyyy", "sub:1:4", "mayus", "recorta", "suma", "sumaSi:COL:VALOR"
+  QStringList
+      modificadores;  // "numero:2", "moneda", "fecha:dd/MM/yyyy", "sub:1:4", "mayus", "recorta", "suma", "sumaSi:COL:VALOR"
 };
 struct Segmento {
-  QString literal;                 // when no reference
+  QString literal;  // when no reference
   std::optional<Referencia> ref;
 };
 
@@ -53,7 +54,7 @@ struct Elemento {
   double tam = 9;
   bool negrita = false, cursiva = false, multilinea = false;
   bool ocultaVacio = false;  // left out when every reference is empty
-  int alinea = 0;  // Qt::Alignment (horizontal | vertical)
+  int alinea = 0;            // Qt::Alignment (horizontal | vertical)
   double grosor = 0.25;
   bool relleno = false;
   QColor color = Qt::black, fondo;

@@ -58,9 +58,7 @@ Reporte& Reporte::Instancia() {
 
 Reporte::Reporte() : fabrica_(AbreFuenteDeConexion) {}
 
-void Reporte::CargaFormulas(const QStringList& formulas, int indice) {
-  formulas_ = formulas.mid(std::max(indice, 0));
-}
+void Reporte::CargaFormulas(const QStringList& formulas, int indice) { formulas_ = formulas.mid(std::max(indice, 0)); }
 
 void Reporte::AsignaPropiedad(const QString& nombre, const QVariant& valor) {
   const QString n = nombre.trimmed();
@@ -71,7 +69,8 @@ void Reporte::AsignaPropiedad(const QString& nombre, const QVariant& valor) {
   } else if (n.compare(QStringLiteral("PrintFileType"), Qt::CaseInsensitive) == 0) {
     bool ok = false;
     const int t = valor.toString().trimmed().toInt(&ok);
-    if (!ok) throw ErrorReporte(ErrDestino, QStringLiteral("Tipo de archivo de reporte no válido: %1").arg(valor.toString()));
+    if (!ok)
+      throw ErrorReporte(ErrDestino, QStringLiteral("Tipo de archivo de reporte no válido: %1").arg(valor.toString()));
     tipoSalida_ = t;
   } else {
     throw ErrorReporte(ErrDestino, QStringLiteral("Propiedad de reporte desconocida: %1").arg(nombre));
@@ -86,7 +85,8 @@ QString Reporte::ResuelveArchivo(const QString& archivo) const {
   const bool conExtension = a.endsWith(QStringLiteral(".rpt"), Qt::CaseInsensitive);
   const QString nombre = conExtension ? QFileInfo(a).fileName() : QFileInfo(a).fileName() + QStringLiteral(".rpt");
   QStringList carpetas;
-  if (a.contains(u'/')) carpetas << QFileInfo(a).path();
+  if (a.contains(u'/'))
+    carpetas << QFileInfo(a).path();
   else {
     // Until the start-up sets it, the program folder is the executable's.
     QString programa = QString(rutaAplicacion_).replace(u'\\', u'/');
@@ -111,7 +111,8 @@ void Reporte::Imprimir(const QString& archivo, const QStringList& ordenCampos, c
     QFile::remove(temporalCorreo_);
     temporalCorreo_.clear();
   }
-  if (archivo.trimmed().isEmpty()) throw ErrorReporte(ErrPlantilla, QStringLiteral("No se indicó el archivo del reporte"));
+  if (archivo.trimmed().isEmpty())
+    throw ErrorReporte(ErrPlantilla, QStringLiteral("No se indicó el archivo del reporte"));
   const QString ruta = ResuelveArchivo(archivo);
   if (ruta.isEmpty()) throw ErrorReporte(ErrPlantilla, QStringLiteral("No se encuentra el reporte %1").arg(archivo));
   const std::shared_ptr<Plantilla> plantilla = PlantillaDe(ruta);
@@ -136,8 +137,10 @@ void Reporte::Imprimir(const QString& archivo, const QStringList& ordenCampos, c
 void Reporte::Entrega(const Documento& d) {
   if (destino_ == DestinoPantalla()) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-      throw ErrorReporte(ErrDestino, QStringLiteral("No se puede mostrar el reporte en pantalla sin la interfaz gráfica"));
-    VistaPrevia v(d, [this, &d] { ImprimeEnImpresora(d); }, QApplication::activeWindow());
+      throw ErrorReporte(ErrDestino,
+                         QStringLiteral("No se puede mostrar el reporte en pantalla sin la interfaz gráfica"));
+    VistaPrevia v(
+        d, [this, &d] { ImprimeEnImpresora(d); }, QApplication::activeWindow());
     v.exec();
   } else if (destino_ == DestinoImpresora()) {
     ImprimeEnImpresora(d);
@@ -147,7 +150,8 @@ void Reporte::Entrega(const Documento& d) {
     EscribeFormato(d, archivoSalida_, tipoSalida_);
   } else if (destino_ == DestinoMail()) {
     if (!correo_) throw ErrorReporte(ErrDestino, QStringLiteral("No hay un servicio de correo para enviar el reporte"));
-    const QString pdf = QDir::temp().filePath(QStringLiteral("percibos-reporte-%1.pdf").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    const QString pdf = QDir::temp().filePath(
+        QStringLiteral("percibos-reporte-%1.pdf").arg(QUuid::createUuid().toString(QUuid::Id128)));
     EscribePdf(d, pdf);
     temporalCorreo_ = pdf;
     correo_->EnviaReporte(pdf, d.titulo);
@@ -186,7 +190,8 @@ void Reporte::Finaliza(int16_t /*codigo*/) {
 namespace MotorReporte {
 
 void ExportaArchivoReporte(const QString& origen, const QString& destino, int formato, FuenteDatos* fuente) {
-  if (!QFileInfo(origen).isFile()) throw ErrorReporte(ErrPlantilla, QStringLiteral("No se encontró el Reporte: %1").arg(origen));
+  if (!QFileInfo(origen).isFile())
+    throw ErrorReporte(ErrPlantilla, QStringLiteral("No se encontró el Reporte: %1").arg(origen));
   Documento d;
   if (!AbreDocumento(origen, &d)) {
     const Plantilla p = LeePlantilla(origen);

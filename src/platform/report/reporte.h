@@ -57,10 +57,11 @@ public:
   // Done when it returns (the preview is modal); failures throw MotorReporte::ErrorReporte.
   void Imprimir(const QString& archivo, const QStringList& ordenCampos, const QString& formulaSeleccion,
                 const QString& conexionDSN, const std::optional<QString>& formula1 = std::nullopt,
-                const std::optional<QString>& formula2 = std::nullopt, const std::optional<QString>& formula3 = std::nullopt,
-                const std::optional<QString>& formula4 = std::nullopt, const std::optional<QString>& formula5 = std::nullopt,
-                const QString& subreporte1 = QString(), const QString& subreporte2 = QString(),
-                const QString& subreporte3 = QString());
+                const std::optional<QString>& formula2 = std::nullopt,
+                const std::optional<QString>& formula3 = std::nullopt,
+                const std::optional<QString>& formula4 = std::nullopt,
+                const std::optional<QString>& formula5 = std::nullopt, const QString& subreporte1 = QString(),
+                const QString& subreporte2 = QString(), const QString& subreporte3 = QString());
   // Ends the job (30 after a voucher, 10 after a journal entry).
   void Finaliza(int16_t codigo = 30);
 
@@ -102,6 +103,5 @@ private:
 namespace MotorReporte {
 // Converts a report file (a saved report, or a template laid out without rows when `fuente` is null)
 // into a file of a format code. Throws ErrorReporte; a missing source names its path.
-void ExportaArchivoReporte(const QString& origen, const QString& destino, int formato,
-                           FuenteDatos* fuente = nullptr);
-}
+void ExportaArchivoReporte(const QString& origen, const QString& destino, int formato, FuenteDatos* fuente = nullptr);
+}  // namespace MotorReporte

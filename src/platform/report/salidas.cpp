@@ -34,7 +34,8 @@ const QString MarcaGuardado = QStringLiteral("percibos-reporte-guardado");
 QString Temporal(const QString& archivo) {
   const QFileInfo fi(archivo);
   if (!fi.absoluteDir().exists()) FallaArchivo(archivo, QStringLiteral("la carpeta no existe"));
-  return fi.absoluteDir().filePath(u'.' + fi.fileName() + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp"));
+  return fi.absoluteDir().filePath(u'.' + fi.fileName() + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(8) +
+                                   QStringLiteral(".tmp"));
 }
 void Reemplaza(const QString& temporal, const QString& archivo) {
   QFile::remove(archivo);
@@ -80,10 +81,14 @@ QByteArray Rtf(const QString& t) {
   QByteArray r;
   for (const QChar c : t) {
     const ushort u = c.unicode();
-    if (u == '\\' || u == '{' || u == '}') r += '\\', r += char(u);
-    else if (u == '\n') r += "\\line ";
-    else if (u < 0x80) r += char(u);
-    else r += "\\u" + QByteArray::number(qint16(u)) + '?';
+    if (u == '\\' || u == '{' || u == '}')
+      r += '\\', r += char(u);
+    else if (u == '\n')
+      r += "\\line ";
+    else if (u < 0x80)
+      r += char(u);
+    else
+      r += "\\u" + QByteArray::number(qint16(u)) + '?';
   }
   return r;
 }
@@ -104,7 +109,8 @@ QList<QList<const ElementoPagina*>> FilasDeTexto(const PaginaDocumento& p) {
     }
     filas.last() << e;
   }
-  for (auto& f : filas) std::stable_sort(f.begin(), f.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+  for (auto& f : filas)
+    std::stable_sort(f.begin(), f.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
   return filas;
 }
 
@@ -129,32 +135,34 @@ void PintaPagina(QPainter& p, const PaginaDocumento& pagina, double dpi) {
   for (const auto& e : pagina.elementos) {
     QPen pen(e.color, std::max(e.grosor * k, 0.5));
     switch (e.tipo) {
-    case ElementoPagina::Tipo::Linea:
-      p.setPen(pen);
-      p.drawLine(QPointF(e.rect.left() * k, e.rect.top() * k), QPointF(e.rect.right() * k, e.rect.bottom() * k));
-      break;
-    case ElementoPagina::Tipo::Caja:
-      p.setPen(e.grosor > 0 ? pen : QPen(Qt::NoPen));
-      p.setBrush(e.relleno ? QBrush(e.fondo.isValid() ? e.fondo : e.color) : QBrush(Qt::NoBrush));
-      p.drawRect(r(e.rect));
-      p.setBrush(Qt::NoBrush);
-      break;
-    case ElementoPagina::Tipo::Imagen: {
-      const QRectF caja = r(e.rect);
-      const QSizeF t = QSizeF(e.imagen.size()).scaled(caja.size(), Qt::KeepAspectRatio);
-      p.drawImage(QRectF(caja.left() + (caja.width() - t.width()) / 2, caja.top() + (caja.height() - t.height()) / 2, t.width(), t.height()), e.imagen);
-      break;
-    }
-    case ElementoPagina::Tipo::Texto: {
-      const QRectF caja = r(e.rect);
-      if (e.fondo.isValid()) p.fillRect(caja, e.fondo);
-      p.setPen(e.color);
-      p.setFont(Fuente(e));
-      int flags = e.alinea;
-      if (e.multilinea) flags |= Qt::TextWordWrap;
-      p.drawText(caja, flags, e.texto);
-      break;
-    }
+      case ElementoPagina::Tipo::Linea:
+        p.setPen(pen);
+        p.drawLine(QPointF(e.rect.left() * k, e.rect.top() * k), QPointF(e.rect.right() * k, e.rect.bottom() * k));
+        break;
+      case ElementoPagina::Tipo::Caja:
+        p.setPen(e.grosor > 0 ? pen : QPen(Qt::NoPen));
+        p.setBrush(e.relleno ? QBrush(e.fondo.isValid() ? e.fondo : e.color) : QBrush(Qt::NoBrush));
+        p.drawRect(r(e.rect));
+        p.setBrush(Qt::NoBrush);
+        break;
+      case ElementoPagina::Tipo::Imagen: {
+        const QRectF caja = r(e.rect);
+        const QSizeF t = QSizeF(e.imagen.size()).scaled(caja.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF(caja.left() + (caja.width() - t.width()) / 2, caja.top() + (caja.height() - t.height()) / 2,
+                           t.width(), t.height()),
+                    e.imagen);
+        break;
+      }
+      case ElementoPagina::Tipo::Texto: {
+        const QRectF caja = r(e.rect);
+        if (e.fondo.isValid()) p.fillRect(caja, e.fondo);
+        p.setPen(e.color);
+        p.setFont(Fuente(e));
+        int flags = e.alinea;
+        if (e.multilinea) flags |= Qt::TextWordWrap;
+        p.drawText(caja, flags, e.texto);
+        break;
+      }
     }
   }
   p.restore();
@@ -197,46 +205,61 @@ void EscribePdf(const Documento& d, const QString& archivo) {
 
 void EscribeHtml(const Documento& d, const QString& archivo) {
   QString h;
-  h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + d.titulo.toHtmlEscaped() + QStringLiteral("</title>\n");
-  h += QStringLiteral("<style>\nbody{background:#e8e8e8;margin:0;padding:8mm 0}\n"
-                      ".pagina{position:relative;background:#fff;margin:0 auto 8mm;box-shadow:0 0 2mm #999;overflow:hidden;width:%1;height:%2}\n"
-                      ".e{position:absolute;box-sizing:border-box;overflow:hidden}\n"
-                      ".t{white-space:pre;display:flex;align-items:center}\n.t.m{white-space:pre-wrap}\n"
-                      "@media print{body{background:none;padding:0}.pagina{box-shadow:none;margin:0;page-break-after:always}}\n</style>\n</head>\n<body>\n")
+  h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+       d.titulo.toHtmlEscaped() + QStringLiteral("</title>\n");
+  h += QStringLiteral(
+           "<style>\nbody{background:#e8e8e8;margin:0;padding:8mm 0}\n"
+           ".pagina{position:relative;background:#fff;margin:0 auto 8mm;box-shadow:0 0 2mm "
+           "#999;overflow:hidden;width:%1;height:%2}\n"
+           ".e{position:absolute;box-sizing:border-box;overflow:hidden}\n"
+           ".t{white-space:pre;display:flex;align-items:center}\n.t.m{white-space:pre-wrap}\n"
+           "@media "
+           "print{body{background:none;padding:0}.pagina{box-shadow:none;margin:0;page-break-after:always}}\n</"
+           "style>\n</head>\n<body>\n")
            .arg(Mm(d.tamano.width()), Mm(d.tamano.height()));
   for (const auto& p : d.paginas) {
     h += QStringLiteral("<div class=\"pagina\">\n");
     for (const auto& e : p.elementos) {
-      const QString pos = QStringLiteral("left:%1;top:%2;width:%3;height:%4;").arg(Mm(e.rect.left()), Mm(e.rect.top()), Mm(std::fabs(e.rect.width())), Mm(std::fabs(e.rect.height())));
+      const QString pos =
+          QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+              .arg(Mm(e.rect.left()), Mm(e.rect.top()), Mm(std::fabs(e.rect.width())), Mm(std::fabs(e.rect.height())));
       switch (e.tipo) {
-      case ElementoPagina::Tipo::Texto: {
-        QString estilo = pos + QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;color:%3;justify-content:%4;")
-                                   .arg(e.fuente, QString::number(e.tam), e.color.name(),
-                                        NombreAlinea(e.alinea) == QStringLiteral("right") ? u"flex-end"_qs : NombreAlinea(e.alinea) == QStringLiteral("center") ? u"center"_qs : u"flex-start"_qs);
-        estilo += QStringLiteral("text-align:") + NombreAlinea(e.alinea) + u';';
-        if (e.alinea & Qt::AlignTop) estilo += QStringLiteral("align-items:flex-start;");
-        if (e.alinea & Qt::AlignBottom) estilo += QStringLiteral("align-items:flex-end;");
-        if (e.negrita) estilo += QStringLiteral("font-weight:bold;");
-        if (e.cursiva) estilo += QStringLiteral("font-style:italic;");
-        if (e.fondo.isValid()) estilo += QStringLiteral("background:") + e.fondo.name() + u';';
-        h += QStringLiteral("<div class=\"e t%1\" style=\"%2\">%3</div>\n").arg(e.multilinea ? u" m"_qs : QString(), estilo, e.texto.toHtmlEscaped());
-        break;
-      }
-      case ElementoPagina::Tipo::Linea: {
-        const bool horizontal = std::fabs(e.rect.height()) < std::fabs(e.rect.width());
-        const QRectF n = e.rect.normalized();
-        h += QStringLiteral("<div class=\"e\" style=\"left:%1;top:%2;width:%3;height:%4;background:%5\"></div>\n")
-                 .arg(Mm(n.left()), Mm(n.top()), Mm(horizontal ? n.width() : e.grosor), Mm(horizontal ? e.grosor : n.height()), e.color.name());
-        break;
-      }
-      case ElementoPagina::Tipo::Caja:
-        h += QStringLiteral("<div class=\"e\" style=\"%1border:%2 solid %3;%4\"></div>\n")
-                 .arg(pos, Mm(e.grosor), e.color.name(), e.relleno ? QStringLiteral("background:") + (e.fondo.isValid() ? e.fondo : e.color).name() : QString());
-        break;
-      case ElementoPagina::Tipo::Imagen:
-        h += QStringLiteral("<img class=\"e\" style=\"%1object-fit:contain\" alt=\"\" src=\"data:image/png;base64,%2\">\n")
-                 .arg(pos, QString::fromLatin1(Png(e.imagen).toBase64()));
-        break;
+        case ElementoPagina::Tipo::Texto: {
+          QString estilo =
+              pos + QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;color:%3;justify-content:%4;")
+                        .arg(e.fuente, QString::number(e.tam), e.color.name(),
+                             NombreAlinea(e.alinea) == QStringLiteral("right")    ? u"flex-end"_qs
+                             : NombreAlinea(e.alinea) == QStringLiteral("center") ? u"center"_qs
+                                                                                  : u"flex-start"_qs);
+          estilo += QStringLiteral("text-align:") + NombreAlinea(e.alinea) + u';';
+          if (e.alinea & Qt::AlignTop) estilo += QStringLiteral("align-items:flex-start;");
+          if (e.alinea & Qt::AlignBottom) estilo += QStringLiteral("align-items:flex-end;");
+          if (e.negrita) estilo += QStringLiteral("font-weight:bold;");
+          if (e.cursiva) estilo += QStringLiteral("font-style:italic;");
+          if (e.fondo.isValid()) estilo += QStringLiteral("background:") + e.fondo.name() + u';';
+          h += QStringLiteral("<div class=\"e t%1\" style=\"%2\">%3</div>\n")
+                   .arg(e.multilinea ? u" m"_qs : QString(), estilo, e.texto.toHtmlEscaped());
+          break;
+        }
+        case ElementoPagina::Tipo::Linea: {
+          const bool horizontal = std::fabs(e.rect.height()) < std::fabs(e.rect.width());
+          const QRectF n = e.rect.normalized();
+          h += QStringLiteral("<div class=\"e\" style=\"left:%1;top:%2;width:%3;height:%4;background:%5\"></div>\n")
+                   .arg(Mm(n.left()), Mm(n.top()), Mm(horizontal ? n.width() : e.grosor),
+                        Mm(horizontal ? e.grosor : n.height()), e.color.name());
+          break;
+        }
+        case ElementoPagina::Tipo::Caja:
+          h += QStringLiteral("<div class=\"e\" style=\"%1border:%2 solid %3;%4\"></div>\n")
+                   .arg(pos, Mm(e.grosor), e.color.name(),
+                        e.relleno ? QStringLiteral("background:") + (e.fondo.isValid() ? e.fondo : e.color).name()
+                                  : QString());
+          break;
+        case ElementoPagina::Tipo::Imagen:
+          h += QStringLiteral(
+                   "<img class=\"e\" style=\"%1object-fit:contain\" alt=\"\" src=\"data:image/png;base64,%2\">\n")
+                   .arg(pos, QString::fromLatin1(Png(e.imagen).toBase64()));
+          break;
       }
     }
     h += QStringLiteral("</div>\n");
@@ -248,7 +271,8 @@ void EscribeHtml(const Documento& d, const QString& archivo) {
 void EscribeRtf(const Documento& d, const QString& archivo) {
   auto tw = [](double mm) { return QByteArray::number(qRound(mm / MmPorPulgada * 1440)); };
   QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\n";
-  r += "\\paperw" + tw(d.tamano.width()) + "\\paperh" + tw(d.tamano.height()) + "\\margl567\\margr567\\margt567\\margb567\n";
+  r += "\\paperw" + tw(d.tamano.width()) + "\\paperh" + tw(d.tamano.height()) +
+       "\\margl567\\margr567\\margt567\\margb567\n";
   for (int i = 0; i < d.paginas.size(); ++i) {
     if (i > 0) r += "\\page\n";
     for (const auto& fila : FilasDeTexto(d.paginas[i])) {
@@ -302,8 +326,10 @@ void EscribeHoja(const Documento& d, const QString& archivo) {
         if (!primera && c <= ultima) c = ultima + 1;
         primera = false;
         ultima = c;
-        if (e->numero) worksheet_write_number(ws, fila, c, *e->numero, importe);
-        else worksheet_write_string(ws, fila, c, e->texto.toUtf8().constData(), e->negrita ? negrita : nullptr);
+        if (e->numero)
+          worksheet_write_number(ws, fila, c, *e->numero, importe);
+        else
+          worksheet_write_string(ws, fila, c, e->texto.toUtf8().constData(), e->negrita ? negrita : nullptr);
       }
       ++fila;
     }
@@ -346,7 +372,8 @@ void GuardaDocumento(const Documento& d, const QString& archivo) {
         if (e.numero) o[QStringLiteral("numero")] = *e.numero;
       }
       if (e.tipo == ElementoPagina::Tipo::Caja) o[QStringLiteral("relleno")] = e.relleno;
-      if (e.tipo == ElementoPagina::Tipo::Imagen) o[QStringLiteral("png")] = QString::fromLatin1(Png(e.imagen).toBase64());
+      if (e.tipo == ElementoPagina::Tipo::Imagen)
+        o[QStringLiteral("png")] = QString::fromLatin1(Png(e.imagen).toBase64());
       els << o;
     }
     paginas << els;
@@ -361,7 +388,8 @@ bool AbreDocumento(const QString& archivo, Documento* d) {
   const QJsonObject raiz = QJsonDocument::fromJson(f.readAll()).object();
   if (raiz.value(QStringLiteral("formato")).toString() != MarcaGuardado) return false;
   d->titulo = raiz.value(QStringLiteral("titulo")).toString();
-  d->tamano = QSizeF(raiz.value(QStringLiteral("ancho")).toDouble(210), raiz.value(QStringLiteral("alto")).toDouble(297));
+  d->tamano =
+      QSizeF(raiz.value(QStringLiteral("ancho")).toDouble(210), raiz.value(QStringLiteral("alto")).toDouble(297));
   d->paginas.clear();
   for (const auto& pv : raiz.value(QStringLiteral("paginas")).toArray()) {
     PaginaDocumento p;
@@ -372,7 +400,8 @@ bool AbreDocumento(const QString& archivo, Documento* d) {
       const QJsonArray r = o.value(QStringLiteral("r")).toArray();
       e.rect = QRectF(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble());
       e.color = QColor::fromString(o.value(QStringLiteral("color")).toString());
-      if (o.contains(QStringLiteral("fondo"))) e.fondo = QColor::fromString(o.value(QStringLiteral("fondo")).toString());
+      if (o.contains(QStringLiteral("fondo")))
+        e.fondo = QColor::fromString(o.value(QStringLiteral("fondo")).toString());
       e.grosor = o.value(QStringLiteral("grosor")).toDouble(0.25);
       e.texto = o.value(QStringLiteral("texto")).toString();
       e.fuente = o.value(QStringLiteral("fuente")).toString();
@@ -383,7 +412,8 @@ bool AbreDocumento(const QString& archivo, Documento* d) {
       e.alinea = o.value(QStringLiteral("alinea")).toInt();
       if (o.contains(QStringLiteral("numero"))) e.numero = o.value(QStringLiteral("numero")).toDouble();
       e.relleno = o.value(QStringLiteral("relleno")).toBool();
-      if (o.contains(QStringLiteral("png"))) e.imagen = QImage::fromData(QByteArray::fromBase64(o.value(QStringLiteral("png")).toString().toLatin1()));
+      if (o.contains(QStringLiteral("png")))
+        e.imagen = QImage::fromData(QByteArray::fromBase64(o.value(QStringLiteral("png")).toString().toLatin1()));
       p.elementos << e;
     }
     d->paginas << p;
@@ -393,14 +423,26 @@ bool AbreDocumento(const QString& archivo, Documento* d) {
 
 void EscribeFormato(const Documento& d, const QString& archivo, int formato) {
   switch (formato) {
-  case FormatoGuardado: GuardaDocumento(d, archivo); return;
-  case FormatoRtf: EscribeRtf(d, archivo); return;
-  case FormatoHtml: EscribeHtml(d, archivo); return;
-  case FormatoHoja: EscribeHoja(d, archivo); return;
-  case FormatoPdf:
-  case FormatoNinguno: EscribePdf(d, archivo); return;
-  default:
-    throw ErrorReporte(ErrDestino, QStringLiteral("Formato de exportación %1 desconocido (se admiten 31 PDF, 22 HTML, 15 RTF, 25 planilla, 7 reporte guardado)").arg(formato));
+    case FormatoGuardado:
+      GuardaDocumento(d, archivo);
+      return;
+    case FormatoRtf:
+      EscribeRtf(d, archivo);
+      return;
+    case FormatoHtml:
+      EscribeHtml(d, archivo);
+      return;
+    case FormatoHoja:
+      EscribeHoja(d, archivo);
+      return;
+    case FormatoPdf:
+    case FormatoNinguno:
+      EscribePdf(d, archivo);
+      return;
+    default:
+      throw ErrorReporte(ErrDestino, QStringLiteral("Formato de exportación %1 desconocido (se admiten 31 PDF, 22 "
+                                                    "HTML, 15 RTF, 25 planilla, 7 reporte guardado)")
+                                         .arg(formato));
   }
 }
 
@@ -410,7 +452,8 @@ void ImprimeDocumento(const Documento& d, QPrinter& impresora, int copias) {
   impresora.setDocName(d.titulo);
   QPainter p;
   if (!p.begin(&impresora))
-    throw ErrorReporte(ErrDestino, QStringLiteral("No se pudo imprimir en la impresora %1").arg(impresora.printerName()));
+    throw ErrorReporte(ErrDestino,
+                       QStringLiteral("No se pudo imprimir en la impresora %1").arg(impresora.printerName()));
   bool primera = true;
   for (int c = 0; c < std::max(copias, 1); ++c)
     for (const auto& pagina : d.paginas) {

@@ -12,7 +12,14 @@ class QPrinter;
 namespace MotorReporte {
 
 // Format codes of the file destination.
-enum : int { FormatoNinguno = 0, FormatoGuardado = 7, FormatoRtf = 15, FormatoHtml = 22, FormatoHoja = 25, FormatoPdf = 31 };
+enum : int {
+  FormatoNinguno = 0,
+  FormatoGuardado = 7,
+  FormatoRtf = 15,
+  FormatoHtml = 22,
+  FormatoHoja = 25,
+  FormatoPdf = 31
+};
 
 // Paints one page on a device whose logical resolution is `dpi` (fonts in points stay true).
 void PintaPagina(QPainter& p, const PaginaDocumento& pagina, double dpi);

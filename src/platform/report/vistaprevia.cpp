@@ -22,7 +22,8 @@ std::function<void(VistaPrevia&)>& VistaPrevia::AlMostrar() {
 
 VistaPrevia::VistaPrevia(const Documento& d, std::function<void()> imprime, QWidget* padre)
     : QDialog(padre), doc_(d), imprime_(std::move(imprime)) {
-  setWindowTitle(d.titulo.isEmpty() ? QStringLiteral("Vista previa") : QStringLiteral("Vista previa - %1").arg(d.titulo));
+  setWindowTitle(d.titulo.isEmpty() ? QStringLiteral("Vista previa")
+                                    : QStringLiteral("Vista previa - %1").arg(d.titulo));
   setModal(true);
   resize(900, 1000);
   auto* barra = new QHBoxLayout;
@@ -94,12 +95,16 @@ void VistaPrevia::Imprime() {
 void VistaPrevia::Exporta() {
   DialogoArchivo d;
   d.Titulo = QStringLiteral("Exportar reporte");
-  d.Filtro = QStringLiteral("PDF (*.pdf)|*.pdf|Página web (*.htm)|*.htm|Texto enriquecido (*.rtf)|*.rtf|Planilla (*.xlsx)|*.xlsx");
+  d.Filtro = QStringLiteral(
+      "PDF (*.pdf)|*.pdf|Página web (*.htm)|*.htm|Texto enriquecido (*.rtf)|*.rtf|Planilla (*.xlsx)|*.xlsx");
   d.NombreArchivo = doc_.titulo.isEmpty() ? QStringLiteral("reporte.pdf") : doc_.titulo + QStringLiteral(".pdf");
   const QString archivo = operador().GuardarArchivo(d);
   if (archivo.isEmpty()) return;
   const QString ext = archivo.section(u'.', -1).toLower();
-  const int formato = ext == QStringLiteral("htm") || ext == QStringLiteral("html") ? FormatoHtml : ext == QStringLiteral("rtf") ? FormatoRtf : ext == QStringLiteral("xlsx") || ext == QStringLiteral("xls") ? FormatoHoja : FormatoPdf;
+  const int formato = ext == QStringLiteral("htm") || ext == QStringLiteral("html")   ? FormatoHtml
+                      : ext == QStringLiteral("rtf")                                  ? FormatoRtf
+                      : ext == QStringLiteral("xlsx") || ext == QStringLiteral("xls") ? FormatoHoja
+                                                                                      : FormatoPdf;
   ExportaA(archivo, formato);
 }
 
@@ -113,13 +118,26 @@ void VistaPrevia::ExportaA(const QString& archivo, int formato) {
 
 void VistaPrevia::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-  case Qt::Key_PageDown: Siguiente(); return;
-  case Qt::Key_PageUp: Anterior(); return;
-  case Qt::Key_Home: Primera(); return;
-  case Qt::Key_End: Ultima(); return;
-  case Qt::Key_Plus: Acerca(); return;
-  case Qt::Key_Minus: Aleja(); return;
-  default: QDialog::keyPressEvent(e);
+    case Qt::Key_PageDown:
+      Siguiente();
+      return;
+    case Qt::Key_PageUp:
+      Anterior();
+      return;
+    case Qt::Key_Home:
+      Primera();
+      return;
+    case Qt::Key_End:
+      Ultima();
+      return;
+    case Qt::Key_Plus:
+      Acerca();
+      return;
+    case Qt::Key_Minus:
+      Aleja();
+      return;
+    default:
+      QDialog::keyPressEvent(e);
   }
 }
 

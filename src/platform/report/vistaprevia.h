@@ -17,9 +17,9 @@ public:
   // `imprime` prints the document on the job's printer (the print button).
   VistaPrevia(const Documento& d, std::function<void()> imprime, QWidget* padre = nullptr);
 
-  int Pagina() const { return pagina_; }       // 0-based
+  int Pagina() const { return pagina_; }  // 0-based
   int Paginas() const { return int(doc_.paginas.size()); }
-  double Zoom() const { return zoom_; }        // 1.0 = real size on a 96 dpi screen
+  double Zoom() const { return zoom_; }  // 1.0 = real size on a 96 dpi screen
 
   void IrA(int pagina);
   void Primera() { IrA(0); }

@@ -8,8 +8,8 @@
 namespace {
 
 const char* const kDias[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
-const char* const kMeses[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
-                              "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+const char* const kMeses[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                              "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
 
 QString Nombre(const char* n) { return QString::fromUtf8(n); }
 
@@ -21,8 +21,16 @@ QStringList Secciones(const QString& p) {
   for (int i = 0; i < p.size(); ++i) {
     const QChar c = p[i];
     if (c == u'"') comillas = !comillas;
-    if (c == u'\\' && i + 1 < p.size()) { actual += c; actual += p[++i]; continue; }
-    if (c == u';' && !comillas) { r << actual; actual.clear(); continue; }
+    if (c == u'\\' && i + 1 < p.size()) {
+      actual += c;
+      actual += p[++i];
+      continue;
+    }
+    if (c == u';' && !comillas) {
+      r << actual;
+      actual.clear();
+      continue;
+    }
     actual += c;
   }
   r << actual;
@@ -42,8 +50,10 @@ void RedondeaTexto(const QString& texto, int decimales, QString& entero, QString
       QString todo = entero + fraccion;
       int k = todo.size() - 1;
       while (k >= 0 && todo[k] == u'9') todo[k--] = u'0';
-      if (k < 0) todo.prepend(u'1');
-      else todo[k] = QChar(todo[k].unicode() + 1);
+      if (k < 0)
+        todo.prepend(u'1');
+      else
+        todo[k] = QChar(todo[k].unicode() + 1);
       entero = todo.left(todo.size() - decimales);
       fraccion = todo.right(decimales);
     }
@@ -90,9 +100,15 @@ bool EsNumerico(const QString& seccion) {
   bool comillas = false;
   for (int i = 0; i < seccion.size(); ++i) {
     const QChar c = seccion[i];
-    if (c == u'"') { comillas = !comillas; continue; }
+    if (c == u'"') {
+      comillas = !comillas;
+      continue;
+    }
     if (comillas) continue;
-    if (c == u'\\') { ++i; continue; }
+    if (c == u'\\') {
+      ++i;
+      continue;
+    }
     if (c == u'0' || c == u'#') return true;
   }
   return false;
@@ -102,9 +118,15 @@ bool EsDeFecha(const QString& p) {
   bool comillas = false;
   for (int i = 0; i < p.size(); ++i) {
     const QChar c = p[i].toLower();
-    if (p[i] == u'"') { comillas = !comillas; continue; }
+    if (p[i] == u'"') {
+      comillas = !comillas;
+      continue;
+    }
     if (comillas) continue;
-    if (p[i] == u'\\') { ++i; continue; }
+    if (p[i] == u'\\') {
+      ++i;
+      continue;
+    }
     if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u'n' || c == u's') return true;
   }
   return false;
@@ -127,7 +149,8 @@ QString FormatoNumero(const QString& texto, bool negativo, const QString& seccio
       literal = seccion[++i];
     } else if (c == u'0' || c == u'#') {
       enDigitos = true;
-      if (despues) { /* digits after a literal inside the area: treated as part of the area */ }
+      if (despues) { /* digits after a literal inside the area: treated as part of the area */
+      }
       if (hayPunto) {
         ++decimales;
         if (c == u'0') minDecimales = decimales;
@@ -143,21 +166,31 @@ QString FormatoNumero(const QString& texto, bool negativo, const QString& seccio
       enDigitos = true;
       continue;
     } else if (c == u',' && !hayPunto) {
-      if (enDigitos || (i + 1 < seccion.size() && (seccion[i + 1] == u'#' || seccion[i + 1] == u'0'))) agrupa = true;
-      else literal = c;
-      if (!literal.isEmpty()) {} else continue;
+      if (enDigitos || (i + 1 < seccion.size() && (seccion[i + 1] == u'#' || seccion[i + 1] == u'0')))
+        agrupa = true;
+      else
+        literal = c;
+      if (!literal.isEmpty()) {
+      } else
+        continue;
     } else {
       if (c == u'%') porcentaje = true;
       literal = c;
     }
-    if (enDigitos) { sufijo += literal; despues = true; }
-    else prefijo += literal;
+    if (enDigitos) {
+      sufijo += literal;
+      despues = true;
+    } else
+      prefijo += literal;
   }
   QString t = texto;
   if (porcentaje) {
     // times 100 on the decimal text: move the point two places.
     int punto = t.indexOf(u'.');
-    if (punto < 0) { t += QStringLiteral(".00"); punto = t.size() - 3; }
+    if (punto < 0) {
+      t += QStringLiteral(".00");
+      punto = t.size() - 3;
+    }
     QString fr = t.mid(punto + 1) + QStringLiteral("00");
     t = t.left(punto) + fr.left(2) + u'.' + fr.mid(2);
   }
@@ -195,7 +228,11 @@ QString FormatoFecha(const QDateTime& dt, const QString& p) {
       i = fin < 0 ? p.size() : fin + 1;
       continue;
     }
-    if (c == u'\\' && i + 1 < p.size()) { r += p[i + 1]; i += 2; continue; }
+    if (c == u'\\' && i + 1 < p.size()) {
+      r += p[i + 1];
+      i += 2;
+      continue;
+    }
     if (p.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
       const bool am = t.hour() < 12;
       const QString x = am ? QStringLiteral("AM") : QStringLiteral("PM");
@@ -204,14 +241,20 @@ QString FormatoFecha(const QDateTime& dt, const QString& p) {
       continue;
     }
     if (lc == u'd') {
-      if (n == 1) r += QString::number(d.day());
-      else if (n == 2) r += dos(d.day());
-      else if (n == 3) r += Nombre(kDias[d.dayOfWeek() % 7]).left(3);
-      else r += Nombre(kDias[d.dayOfWeek() % 7]);
+      if (n == 1)
+        r += QString::number(d.day());
+      else if (n == 2)
+        r += dos(d.day());
+      else if (n == 3)
+        r += Nombre(kDias[d.dayOfWeek() % 7]).left(3);
+      else
+        r += Nombre(kDias[d.dayOfWeek() % 7]);
       ultimoHora = false;
     } else if (lc == u'y') {
-      if (n <= 2) r += dos(d.year() % 100);
-      else r += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+      if (n <= 2)
+        r += dos(d.year() % 100);
+      else
+        r += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
     } else if (lc == u'h') {
       r += n >= 2 ? dos(horas) : QString::number(horas);
       ultimoHora = true;
@@ -227,10 +270,14 @@ QString FormatoFecha(const QDateTime& dt, const QString& p) {
       const bool antesDeSegundos = j < p.size() && p[j].toLower() == u's';
       if (n <= 2 && (ultimoHora || antesDeSegundos)) {
         r += n == 2 ? dos(t.minute()) : QString::number(t.minute());
-      } else if (n == 1) r += QString::number(d.month());
-      else if (n == 2) r += dos(d.month());
-      else if (n == 3) r += Nombre(kMeses[d.month() - 1]).left(3);
-      else r += Nombre(kMeses[d.month() - 1]);
+      } else if (n == 1)
+        r += QString::number(d.month());
+      else if (n == 2)
+        r += dos(d.month());
+      else if (n == 3)
+        r += Nombre(kMeses[d.month() - 1]).left(3);
+      else
+        r += Nombre(kMeses[d.month() - 1]);
       ultimoHora = false;
     } else {
       r += p.mid(i, n);
@@ -245,10 +292,14 @@ QString FormatoTexto(const QString& s, const QString& p) {
   int arrobas = 0;
   bool izquierda = false;
   for (QChar c : p) {
-    if (c == u'>') t = t.toUpper();
-    else if (c == u'<') t = t.toLower();
-    else if (c == u'!') izquierda = true;
-    else if (c == u'@' || c == u'&') ++arrobas;
+    if (c == u'>')
+      t = t.toUpper();
+    else if (c == u'<')
+      t = t.toLower();
+    else if (c == u'!')
+      izquierda = true;
+    else if (c == u'@' || c == u'&')
+      ++arrobas;
   }
   if (arrobas > t.size() && p.contains(u'@')) {
     const QString relleno(arrobas - t.size(), u' ');
@@ -287,7 +338,10 @@ QString Nombrado(const Variant& v, const QString& p, bool& hecho) {
 QString Format(const Variant& v, const QString& patron) {
   if (v.IsNull() || v.IsEmpty()) return QString();
   if (patron.isEmpty()) {
-    if (v.IsNumber() && v.VarType() != vbBoolean) { bool h = false; return Nombrado(v, QStringLiteral("General Number"), h); }
+    if (v.IsNumber() && v.VarType() != vbBoolean) {
+      bool h = false;
+      return Nombrado(v, QStringLiteral("General Number"), h);
+    }
     return v.ToString();
   }
   bool hecho = false;
@@ -301,7 +355,8 @@ QString Format(const Variant& v, const QString& patron) {
     bool negativo = false;
     if (ComoDecimal(v, texto, negativo)) {
       const bool esCero = !std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit() && c != u'0'; });
-      if (esCero && secciones.size() >= 3 && !secciones[2].isEmpty()) return FormatoNumero(texto, false, secciones[2], false);
+      if (esCero && secciones.size() >= 3 && !secciones[2].isEmpty())
+        return FormatoNumero(texto, false, secciones[2], false);
       if (negativo && secciones.size() >= 2 && !secciones[1].isEmpty())
         return FormatoNumero(texto, true, secciones[1], false);
       return FormatoNumero(texto, negativo, secciones[0], true);

@@ -41,8 +41,8 @@ int64_t EnRango(i128 v) {
 // A decimal number read from text: digits (no sign), the position of the decimal point, sign, exponent.
 struct Decimal {
   bool negativo = false;
-  QString digitos;     // integer then fraction digits, no point
-  int enteros = 0;     // how many of `digitos` are before the point
+  QString digitos;  // integer then fraction digits, no point
+  int enteros = 0;  // how many of `digitos` are before the point
 };
 
 // Reads a whole text as a decimal number: blanks around, sign, digits with "." or "," as the decimal
@@ -133,7 +133,10 @@ int64_t DecimalACrudo(const Decimal& d) {
     const int primero = d.digitos[hasta].digitValue();
     bool restoNoCero = false;
     for (int k = hasta + 1; k < d.digitos.size(); ++k)
-      if (d.digitos[k] != u'0') { restoNoCero = true; break; }
+      if (d.digitos[k] != u'0') {
+        restoNoCero = true;
+        break;
+      }
     if (primero > 5 || (primero == 5 && (restoNoCero || v % 2 != 0))) v += 1;
   }
   if (d.negativo) v = -v;
@@ -183,14 +186,20 @@ double RedondeaDecimal(double d, int decimales) {
   const int primero = dec->digitos[corte].digitValue();
   bool restoNoCero = false;
   for (int k = corte + 1; k < dec->digitos.size(); ++k)
-    if (dec->digitos[k] != u'0') { restoNoCero = true; break; }
+    if (dec->digitos[k] != u'0') {
+      restoNoCero = true;
+      break;
+    }
   const bool sube = primero > 5 || (primero == 5 && (restoNoCero || digs.back().digitValue() % 2 != 0));
   int enteros = dec->enteros;
   if (sube) {
     int k = digs.size() - 1;
     while (k >= 0 && digs[k] == u'9') digs[k--] = u'0';
-    if (k < 0) { digs.prepend(u'1'); ++enteros; }
-    else digs[k] = QChar(digs[k].unicode() + 1);
+    if (k < 0) {
+      digs.prepend(u'1');
+      ++enteros;
+    } else
+      digs[k] = QChar(digs[k].unicode() + 1);
   }
   QString txt = dec->negativo ? QStringLiteral("-") : QString();
   txt += digs.left(enteros);
@@ -215,7 +224,8 @@ struct EstadoSeparadores {
     char16_t dc = d.size() == 1 ? d[0].unicode() : u'.';
     char16_t gc = g.size() == 1 ? g[0].unicode() : u',';
     if (dc != u'.' && dc != u',') dc = u'.';
-    if (gc == dc || (gc != u'.' && gc != u',' && gc != u' ' && gc != 0x00A0 && gc != 0x202F)) gc = dc == u'.' ? u',' : u'.';
+    if (gc == dc || (gc != u'.' && gc != u',' && gc != u' ' && gc != 0x00A0 && gc != 0x202F))
+      gc = dc == u'.' ? u',' : u'.';
     if (gc == 0x00A0 || gc == 0x202F) gc = u' ';
     decimal = dc;
     miles = gc;
@@ -275,7 +285,8 @@ QString Currency::ToFixed(int decimales) const {
   decimales = std::clamp(decimales, 0, 4);
   const Currency r = Redondea(decimales);
   const bool neg = r.v_ < 0;
-  const unsigned long long a = neg ? 0ULL - static_cast<unsigned long long>(r.v_) : static_cast<unsigned long long>(r.v_);
+  const unsigned long long a =
+      neg ? 0ULL - static_cast<unsigned long long>(r.v_) : static_cast<unsigned long long>(r.v_);
   QString s = QString::number(a / 10000ULL);
   if (decimales > 0) {
     QString fr = QStringLiteral("%1").arg(a % 10000ULL, 4, 10, QLatin1Char('0'));
@@ -309,23 +320,39 @@ Currency Currency::operator/(long long n) const {
 Variant::Variant(long i) : Variant(static_cast<long long>(i)) {}
 
 Variant::Variant(long long i) {
-  if (i >= INT32_MIN && i <= INT32_MAX) { tipo_ = vbLong; v_ = int64_t(i); }
-  else { tipo_ = vbDouble; v_ = double(i); }
+  if (i >= INT32_MIN && i <= INT32_MAX) {
+    tipo_ = vbLong;
+    v_ = int64_t(i);
+  } else {
+    tipo_ = vbDouble;
+    v_ = double(i);
+  }
 }
 
 Variant::Variant(unsigned long long i) {
-  if (i <= static_cast<unsigned long long>(INT32_MAX)) { tipo_ = vbLong; v_ = int64_t(i); }
-  else { tipo_ = vbDouble; v_ = double(i); }
+  if (i <= static_cast<unsigned long long>(INT32_MAX)) {
+    tipo_ = vbLong;
+    v_ = int64_t(i);
+  } else {
+    tipo_ = vbDouble;
+    v_ = double(i);
+  }
 }
 
 Variant::Variant(const QDateTime& dt) {
-  if (dt.isValid()) { tipo_ = vbDate; v_ = FechaASerial(dt); }
-  else tipo_ = vbNull;
+  if (dt.isValid()) {
+    tipo_ = vbDate;
+    v_ = FechaASerial(dt);
+  } else
+    tipo_ = vbNull;
 }
 
 Variant::Variant(const QDate& d) {
-  if (d.isValid()) { tipo_ = vbDate; v_ = double(kBase.daysTo(d)); }
-  else tipo_ = vbNull;
+  if (d.isValid()) {
+    tipo_ = vbDate;
+    v_ = double(kBase.daysTo(d));
+  } else
+    tipo_ = vbNull;
 }
 
 Variant Variant::Integer(int v) {
@@ -340,17 +367,28 @@ Variant Variant::Long(long long v) {
 
 QString Variant::TypeName() const {
   switch (tipo_) {
-    case vbEmpty: return QStringLiteral("Empty");
-    case vbNull: return QStringLiteral("Null");
-    case vbInteger: return QStringLiteral("Integer");
-    case vbLong: return QStringLiteral("Long");
-    case vbDouble: return QStringLiteral("Double");
-    case vbCurrency: return QStringLiteral("Currency");
-    case vbDate: return QStringLiteral("Date");
-    case vbString: return QStringLiteral("String");
-    case vbBoolean: return QStringLiteral("Boolean");
-    case vbBytes: return QStringLiteral("Byte()");
-    default: return QStringLiteral("Variant");
+    case vbEmpty:
+      return QStringLiteral("Empty");
+    case vbNull:
+      return QStringLiteral("Null");
+    case vbInteger:
+      return QStringLiteral("Integer");
+    case vbLong:
+      return QStringLiteral("Long");
+    case vbDouble:
+      return QStringLiteral("Double");
+    case vbCurrency:
+      return QStringLiteral("Currency");
+    case vbDate:
+      return QStringLiteral("Date");
+    case vbString:
+      return QStringLiteral("String");
+    case vbBoolean:
+      return QStringLiteral("Boolean");
+    case vbBytes:
+      return QStringLiteral("Byte()");
+    default:
+      return QStringLiteral("Variant");
   }
 }
 
@@ -362,7 +400,8 @@ namespace {
 
 QString DoubleATexto(double d) {
   if (d == 0) return QStringLiteral("0");
-  if (!std::isfinite(d)) return std::isnan(d) ? QStringLiteral("NaN") : (d > 0 ? QStringLiteral("Infinito") : QStringLiteral("-Infinito"));
+  if (!std::isfinite(d))
+    return std::isnan(d) ? QStringLiteral("NaN") : (d > 0 ? QStringLiteral("Infinito") : QStringLiteral("-Infinito"));
   // 15 significant digits, exponent only outside 1e-5 .. 1e15 as the classic CStr.
   const double a = std::fabs(d);
   if (a >= 1e15 || a < 1e-5) {
@@ -370,7 +409,10 @@ QString DoubleATexto(double d) {
     // "1.23000000000000E+015" -> "1.23E+15"
     const int e = s.indexOf(u'E');
     QString m = s.left(e), x = s.mid(e + 1);
-    if (m.contains(u'.')) { while (m.endsWith(u'0')) m.chop(1); if (m.endsWith(u'.')) m.chop(1); }
+    if (m.contains(u'.')) {
+      while (m.endsWith(u'0')) m.chop(1);
+      if (m.endsWith(u'.')) m.chop(1);
+    }
     const QChar signo = x[0];
     QString digs = x.mid(1);
     while (digs.size() > 2 && digs.startsWith(u'0')) digs.remove(0, 1);
@@ -378,7 +420,10 @@ QString DoubleATexto(double d) {
   }
   QString s = QString::number(d, 'g', 15);
   if (s.contains(u'e')) s = QString::number(d, 'f', 15 - int(std::floor(std::log10(a))) - 1);
-  if (s.contains(u'.')) { while (s.endsWith(u'0')) s.chop(1); if (s.endsWith(u'.')) s.chop(1); }
+  if (s.contains(u'.')) {
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+  }
   return s;
 }
 
@@ -389,12 +434,17 @@ double ComoDouble(const Variant& v);
 QString Variant::ToString() const {
   switch (tipo_) {
     case vbEmpty:
-    case vbNull: return QString();
-    case vbBoolean: return std::get<bool>(v_) ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+    case vbNull:
+      return QString();
+    case vbBoolean:
+      return std::get<bool>(v_) ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
     case vbInteger:
-    case vbLong: return QString::number(std::get<int64_t>(v_));
-    case vbDouble: return DoubleATexto(std::get<double>(v_));
-    case vbCurrency: return std::get<Currency>(v_).ToString();
+    case vbLong:
+      return QString::number(std::get<int64_t>(v_));
+    case vbDouble:
+      return DoubleATexto(std::get<double>(v_));
+    case vbCurrency:
+      return std::get<Currency>(v_).ToString();
     case vbDate: {
       const double s = std::get<double>(v_);
       const QDateTime dt = SerialAFecha(s);
@@ -402,8 +452,10 @@ QString Variant::ToString() const {
       if (std::trunc(s) == 0 && conHora) return dt.toString(QStringLiteral("HH:mm:ss"));
       return dt.toString(conHora ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : QStringLiteral("dd/MM/yyyy"));
     }
-    case vbString: return std::get<QString>(v_);
-    case vbBytes: return QString::fromUtf8(std::get<QByteArray>(v_));
+    case vbString:
+      return std::get<QString>(v_);
+    case vbBytes:
+      return QString::fromUtf8(std::get<QByteArray>(v_));
   }
   return QString();
 }
@@ -411,27 +463,35 @@ QString Variant::ToString() const {
 double Variant::ToDouble() const {
   switch (tipo_) {
     case vbEmpty:
-    case vbNull: return 0;
-    case vbBoolean: return std::get<bool>(v_) ? -1 : 0;
+    case vbNull:
+      return 0;
+    case vbBoolean:
+      return std::get<bool>(v_) ? -1 : 0;
     case vbInteger:
-    case vbLong: return double(std::get<int64_t>(v_));
+    case vbLong:
+      return double(std::get<int64_t>(v_));
     case vbDouble:
-    case vbDate: return std::get<double>(v_);
-    case vbCurrency: return std::get<Currency>(v_).ToDouble();
+    case vbDate:
+      return std::get<double>(v_);
+    case vbCurrency:
+      return std::get<Currency>(v_).ToDouble();
     case vbString: {
       auto d = LeeNumeroTexto(std::get<QString>(v_));
       if (!d) Falla(ErrTiposNoCoinciden);
       return *d;
     }
-    default: Falla(ErrTiposNoCoinciden);
+    default:
+      Falla(ErrTiposNoCoinciden);
   }
 }
 
 int32_t Variant::ToLong() const {
   switch (tipo_) {
     case vbEmpty:
-    case vbNull: return 0;
-    case vbBoolean: return std::get<bool>(v_) ? -1 : 0;
+    case vbNull:
+      return 0;
+    case vbBoolean:
+      return std::get<bool>(v_) ? -1 : 0;
     case vbInteger:
     case vbLong: {
       const int64_t i = std::get<int64_t>(v_);
@@ -443,7 +503,8 @@ int32_t Variant::ToLong() const {
       if (r < INT32_MIN || r > INT32_MAX) Falla(ErrDesbordamiento);
       return int32_t(r);
     }
-    default: return RedondeoLong(ToDouble());
+    default:
+      return RedondeoLong(ToDouble());
   }
 }
 
@@ -456,57 +517,74 @@ int16_t Variant::ToInteger() const {
 Currency Variant::ToCurrency() const {
   switch (tipo_) {
     case vbEmpty:
-    case vbNull: return Currency();
-    case vbBoolean: return Currency(std::get<bool>(v_) ? -1 : 0);
+    case vbNull:
+      return Currency();
+    case vbBoolean:
+      return Currency(std::get<bool>(v_) ? -1 : 0);
     case vbInteger:
-    case vbLong: return Currency(static_cast<long long>(std::get<int64_t>(v_)));
-    case vbCurrency: return std::get<Currency>(v_);
+    case vbLong:
+      return Currency(static_cast<long long>(std::get<int64_t>(v_)));
+    case vbCurrency:
+      return std::get<Currency>(v_);
     case vbString: {
       // Exact from the text, never through a double.
       auto c = Currency::DesdeTexto(std::get<QString>(v_));
       if (!c) Falla(ErrTiposNoCoinciden);
       return *c;
     }
-    default: return Currency::DesdeDouble(ToDouble());
+    default:
+      return Currency::DesdeDouble(ToDouble());
   }
 }
 
 bool Variant::ToBool() const {
   switch (tipo_) {
     case vbEmpty:
-    case vbNull: return false;
-    case vbBoolean: return std::get<bool>(v_);
+    case vbNull:
+      return false;
+    case vbBoolean:
+      return std::get<bool>(v_);
     case vbInteger:
-    case vbLong: return std::get<int64_t>(v_) != 0;
+    case vbLong:
+      return std::get<int64_t>(v_) != 0;
     case vbDouble:
-    case vbDate: return std::get<double>(v_) != 0;
-    case vbCurrency: return std::get<Currency>(v_).Crudo() != 0;
+    case vbDate:
+      return std::get<double>(v_) != 0;
+    case vbCurrency:
+      return std::get<Currency>(v_).Crudo() != 0;
     case vbString: {
       const QString s = std::get<QString>(v_).trimmed();
       if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
-          s.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0) return true;
+          s.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0)
+        return true;
       if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
-          s.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0) return false;
+          s.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0)
+        return false;
       auto d = LeeNumeroTexto(s);
       if (!d) Falla(ErrTiposNoCoinciden);
       return *d != 0;
     }
-    default: Falla(ErrTiposNoCoinciden);
+    default:
+      Falla(ErrTiposNoCoinciden);
   }
 }
 
 double Variant::ToDateSerial() const {
   switch (tipo_) {
     case vbEmpty:
-    case vbNull: return 0;
-    case vbDate: return std::get<double>(v_);
+    case vbNull:
+      return 0;
+    case vbDate:
+      return std::get<double>(v_);
     case vbString: {
       auto f = TextoAFecha(std::get<QString>(v_));
       if (!f) Falla(ErrTiposNoCoinciden);
       return FechaASerial(*f);
     }
-    case vbBytes: Falla(ErrTiposNoCoinciden);
-    default: return ToDouble();
+    case vbBytes:
+      Falla(ErrTiposNoCoinciden);
+    default:
+      return ToDouble();
   }
 }
 
@@ -531,20 +609,26 @@ double Val(const QString& texto) {
   s.reserve(texto.size());
   for (QChar c : texto)
     if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') s += c;
-  if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
+  if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
+      s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
     const int base = s[1].toUpper() == u'H' ? 16 : 8;
     int k = 2;
     long long v = 0;
     while (k < s.size()) {
-      const int d = s[k].isDigit() ? s[k].digitValue() : (base == 16 && s[k].toUpper() >= u'A' && s[k].toUpper() <= u'F' ? s[k].toUpper().unicode() - 'A' + 10 : -1);
+      const int d = s[k].isDigit() ? s[k].digitValue()
+                                   : (base == 16 && s[k].toUpper() >= u'A' && s[k].toUpper() <= u'F'
+                                          ? s[k].toUpper().unicode() - 'A' + 10
+                                          : -1);
       if (d < 0 || d >= base) break;
       v = v * base + d;
       if (v > 0xFFFFFFFFLL) break;
       ++k;
     }
     // Hex and octal literals are 32-bit (&HFFFFFFFF is -1); up to 4 digits they are 16-bit.
-    if (k - 2 <= 4 && v > 0x7FFF && base == 16) v -= 0x10000;
-    else if (v > 0x7FFFFFFF) v -= 0x100000000LL;
+    if (k - 2 <= 4 && v > 0x7FFF && base == 16)
+      v -= 0x10000;
+    else if (v > 0x7FFFFFFF)
+      v -= 0x100000000LL;
     return double(v);
   }
   int k = 0;
@@ -553,9 +637,14 @@ double Val(const QString& texto) {
   bool punto = false, digito = false;
   while (k < s.size()) {
     const QChar c = s[k];
-    if (c.isDigit() && c.unicode() < 128) { num += c; digito = true; }
-    else if (c == u'.' && !punto) { num += c; punto = true; }
-    else break;
+    if (c.isDigit() && c.unicode() < 128) {
+      num += c;
+      digito = true;
+    } else if (c == u'.' && !punto) {
+      num += c;
+      punto = true;
+    } else
+      break;
     ++k;
   }
   if (!digito) return 0;
@@ -581,8 +670,10 @@ double Val(const Variant& v) {
 
 QString Str(double d) {
   QString s = DoubleATexto(d);
-  if (s.startsWith(QLatin1String("0."))) s.remove(0, 1);
-  else if (s.startsWith(QLatin1String("-0."))) s.remove(1, 1);
+  if (s.startsWith(QLatin1String("0.")))
+    s.remove(0, 1);
+  else if (s.startsWith(QLatin1String("-0.")))
+    s.remove(1, 1);
   return d >= 0 ? u' ' + s : s;
 }
 
@@ -666,20 +757,27 @@ int Clase(const Variant& v) {
     case vbEmpty:
     case vbBoolean:
     case vbInteger:
-    case vbLong: return 0;
-    case vbCurrency: return 1;
-    case vbDate: return 3;
+    case vbLong:
+      return 0;
+    case vbCurrency:
+      return 1;
+    case vbDate:
+      return 3;
     case vbString: {
       // A numeric text takes part as a Double (the classic rule); anything else is a type mismatch.
       if (!LeeNumeroTexto(*v.SiTexto())) Falla(ErrTiposNoCoinciden);
       return 2;
     }
-    case vbBytes: Falla(ErrTiposNoCoinciden);
-    default: return 2;
+    case vbBytes:
+      Falla(ErrTiposNoCoinciden);
+    default:
+      return 2;
   }
 }
 
-int64_t Entero(const Variant& v) { return v.IsEmpty() ? 0 : (v.VarType() == vbBoolean ? (v.ToBool() ? -1 : 0) : v.ToLong()); }
+int64_t Entero(const Variant& v) {
+  return v.IsEmpty() ? 0 : (v.VarType() == vbBoolean ? (v.ToBool() ? -1 : 0) : v.ToLong());
+}
 
 Variant Entero64(long long r, bool ambosInteger) {
   if (ambosInteger && r >= INT16_MIN && r <= INT16_MAX) return Variant(int16_t(r));
@@ -697,10 +795,10 @@ Variant Opera(const Variant& a, const Variant& b, Op op) {
   if (a.IsNull() || b.IsNull()) return Variant::Null();
   const int ca = Clase(a), cb = Clase(b);
   if (ca == 3 || cb == 3) {
-    const double r = op == Op::Suma ? a.ToDouble() + b.ToDouble()
-                   : op == Op::Resta ? a.ToDouble() - b.ToDouble()
-                   : op == Op::Producto ? a.ToDouble() * b.ToDouble()
-                   : 0;
+    const double r = op == Op::Suma       ? a.ToDouble() + b.ToDouble()
+                     : op == Op::Resta    ? a.ToDouble() - b.ToDouble()
+                     : op == Op::Producto ? a.ToDouble() * b.ToDouble()
+                                          : 0;
     if (op == Op::Cociente) {
       if (b.ToDouble() == 0) Falla(ErrDivisionPorCero);
       return Variant(a.ToDouble() / b.ToDouble());
@@ -713,9 +811,12 @@ Variant Opera(const Variant& a, const Variant& b, Op op) {
   if (ca == 2 || cb == 2) {
     const double x = ComoDouble(a), y = ComoDouble(b);
     switch (op) {
-      case Op::Suma: return Variant(x + y);
-      case Op::Resta: return Variant(x - y);
-      case Op::Producto: return Variant(x * y);
+      case Op::Suma:
+        return Variant(x + y);
+      case Op::Resta:
+        return Variant(x - y);
+      case Op::Producto:
+        return Variant(x * y);
       case Op::Cociente:
         if (y == 0) Falla(ErrDivisionPorCero);
         return Variant(x / y);
@@ -724,18 +825,25 @@ Variant Opera(const Variant& a, const Variant& b, Op op) {
   if (ca == 1 || cb == 1) {
     const Currency x = a.ToCurrency(), y = b.ToCurrency();
     switch (op) {
-      case Op::Suma: return Variant(x + y);
-      case Op::Resta: return Variant(x - y);
-      case Op::Producto: return Variant(x * y);
-      case Op::Cociente: return Variant(x / y);
+      case Op::Suma:
+        return Variant(x + y);
+      case Op::Resta:
+        return Variant(x - y);
+      case Op::Producto:
+        return Variant(x * y);
+      case Op::Cociente:
+        return Variant(x / y);
     }
   }
   const long long x = Entero(a), y = Entero(b);
   const bool ii = AmbosInteger(a, b);
   switch (op) {
-    case Op::Suma: return Entero64(x + y, ii);
-    case Op::Resta: return Entero64(x - y, ii);
-    case Op::Producto: return Entero64(x * y, ii);
+    case Op::Suma:
+      return Entero64(x + y, ii);
+    case Op::Resta:
+      return Entero64(x - y, ii);
+    case Op::Producto:
+      return Entero64(x * y, ii);
     case Op::Cociente:
       if (y == 0) Falla(ErrDivisionPorCero);
       return Variant(double(x) / double(y));
@@ -793,12 +901,30 @@ std::optional<int> Compare(const Variant& a, const Variant& b, bool sinMayuscula
   return na ? *r : -*r;
 }
 
-bool operator==(const Variant& a, const Variant& b) { auto c = Compare(a, b); return c && *c == 0; }
-bool operator!=(const Variant& a, const Variant& b) { auto c = Compare(a, b); return c && *c != 0; }
-bool operator<(const Variant& a, const Variant& b) { auto c = Compare(a, b); return c && *c < 0; }
-bool operator<=(const Variant& a, const Variant& b) { auto c = Compare(a, b); return c && *c <= 0; }
-bool operator>(const Variant& a, const Variant& b) { auto c = Compare(a, b); return c && *c > 0; }
-bool operator>=(const Variant& a, const Variant& b) { auto c = Compare(a, b); return c && *c >= 0; }
+bool operator==(const Variant& a, const Variant& b) {
+  auto c = Compare(a, b);
+  return c && *c == 0;
+}
+bool operator!=(const Variant& a, const Variant& b) {
+  auto c = Compare(a, b);
+  return c && *c != 0;
+}
+bool operator<(const Variant& a, const Variant& b) {
+  auto c = Compare(a, b);
+  return c && *c < 0;
+}
+bool operator<=(const Variant& a, const Variant& b) {
+  auto c = Compare(a, b);
+  return c && *c <= 0;
+}
+bool operator>(const Variant& a, const Variant& b) {
+  auto c = Compare(a, b);
+  return c && *c > 0;
+}
+bool operator>=(const Variant& a, const Variant& b) {
+  auto c = Compare(a, b);
+  return c && *c >= 0;
+}
 
 // ---- dates -----------------------------------------------------------------------------------------------
 
@@ -834,17 +960,31 @@ std::optional<QDateTime> TextoAFecha(const QString& texto) {
   int a = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
   QRegularExpressionMatch r;
   if ((r = dmy.match(t)).hasMatch()) {
-    d = r.captured(1).toInt(); m = r.captured(2).toInt(); a = r.captured(3).toInt();
+    d = r.captured(1).toInt();
+    m = r.captured(2).toInt();
+    a = r.captured(3).toInt();
     if (r.captured(3).size() == 2) a += a < 50 ? 2000 : 1900;
-    h = r.captured(4).toInt(); mi = r.captured(5).toInt(); s = r.captured(6).toInt();
+    h = r.captured(4).toInt();
+    mi = r.captured(5).toInt();
+    s = r.captured(6).toInt();
   } else if ((r = iso.match(t)).hasMatch()) {
-    a = r.captured(1).toInt(); m = r.captured(2).toInt(); d = r.captured(3).toInt();
-    h = r.captured(4).toInt(); mi = r.captured(5).toInt(); s = r.captured(6).toInt();
+    a = r.captured(1).toInt();
+    m = r.captured(2).toInt();
+    d = r.captured(3).toInt();
+    h = r.captured(4).toInt();
+    mi = r.captured(5).toInt();
+    s = r.captured(6).toInt();
   } else if ((r = compacta.match(t)).hasMatch()) {
-    a = r.captured(1).toInt(); m = r.captured(2).toInt(); d = r.captured(3).toInt();
+    a = r.captured(1).toInt();
+    m = r.captured(2).toInt();
+    d = r.captured(3).toInt();
   } else if ((r = hora.match(t)).hasMatch()) {
-    a = 1899; m = 12; d = 30;
-    h = r.captured(1).toInt(); mi = r.captured(2).toInt(); s = r.captured(3).toInt();
+    a = 1899;
+    m = 12;
+    d = 30;
+    h = r.captured(1).toInt();
+    mi = r.captured(2).toInt();
+    s = r.captured(3).toInt();
   } else {
     return std::nullopt;
   }
@@ -900,15 +1040,24 @@ Variant DateAdd(const QString& intervalo, double cantidad, const Variant& fecha)
   const QString i = intervalo.toLower();
   const qint64 n = qint64(Fix(cantidad));
   QDateTime r;
-  if (i == u"yyyy") r = dt.addYears(int(n));
-  else if (i == u"q") r = dt.addMonths(int(n * 3));
-  else if (i == u"m") r = dt.addMonths(int(n));
-  else if (i == u"d" || i == u"y" || i == u"w") r = dt.addDays(n);
-  else if (i == u"ww") r = dt.addDays(n * 7);
-  else if (i == u"h") return Variant::Fecha(fecha.ToDateSerial() + double(n) / 24.0);
-  else if (i == u"n") return Variant::Fecha(FechaASerial(dt.addSecs(n * 60)));
-  else if (i == u"s") return Variant::Fecha(FechaASerial(dt.addSecs(n)));
-  else Falla(ErrLlamadaNoValida);
+  if (i == u"yyyy")
+    r = dt.addYears(int(n));
+  else if (i == u"q")
+    r = dt.addMonths(int(n * 3));
+  else if (i == u"m")
+    r = dt.addMonths(int(n));
+  else if (i == u"d" || i == u"y" || i == u"w")
+    r = dt.addDays(n);
+  else if (i == u"ww")
+    r = dt.addDays(n * 7);
+  else if (i == u"h")
+    return Variant::Fecha(fecha.ToDateSerial() + double(n) / 24.0);
+  else if (i == u"n")
+    return Variant::Fecha(FechaASerial(dt.addSecs(n * 60)));
+  else if (i == u"s")
+    return Variant::Fecha(FechaASerial(dt.addSecs(n)));
+  else
+    Falla(ErrLlamadaNoValida);
   return Variant(r);
 }
 
@@ -916,7 +1065,8 @@ long DateDiff(const QString& intervalo, const Variant& desde, const Variant& has
   const QDateTime a = FechaDe(desde), b = FechaDe(hasta);
   const QString i = intervalo.toLower();
   if (i == u"yyyy") return b.date().year() - a.date().year();
-  if (i == u"q") return (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
+  if (i == u"q")
+    return (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
   if (i == u"m") return (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
   if (i == u"d" || i == u"y") return long(a.date().daysTo(b.date()));
   if (i == u"w") return long(a.date().daysTo(b.date()) / 7);
@@ -927,7 +1077,9 @@ long DateDiff(const QString& intervalo, const Variant& desde, const Variant& has
     return long(sa.daysTo(sb) / 7);
   }
   // Hours, minutes and seconds count boundaries crossed, as the classic DateDiff.
-  auto seg = [](const QDateTime& x) { return qint64(QDate(1899, 12, 30).daysTo(x.date())) * 86400 + x.time().msecsSinceStartOfDay() / 1000; };
+  auto seg = [](const QDateTime& x) {
+    return qint64(QDate(1899, 12, 30).daysTo(x.date())) * 86400 + x.time().msecsSinceStartOfDay() / 1000;
+  };
   const qint64 sa = seg(a), sb = seg(b);
   auto piso = [](qint64 x, qint64 d) { return x >= 0 ? x / d : -((-x + d - 1) / d); };
   if (i == u"h") return long(piso(sb, 3600) - piso(sa, 3600));
@@ -1000,10 +1152,9 @@ QString StringDe(long n, QChar c) {
 
 namespace {
 // Windows-1252 0x80..0x9F; the five unassigned codes map to the same control code points, as Windows does.
-const char16_t k1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t k1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 int A1252(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
   for (int k = 0; k < 32; ++k)
@@ -1039,8 +1190,11 @@ QByteArray AWindows1252(const QString& s, bool* todoRepresentable) {
   bool todo = true;
   for (QChar c : s) {
     const int b = A1252(c.unicode());
-    if (b < 0) { todo = false; r += '?'; }
-    else r += char(b);
+    if (b < 0) {
+      todo = false;
+      r += '?';
+    } else
+      r += char(b);
   }
   if (todoRepresentable) *todoRepresentable = todo;
   return r;
@@ -1074,8 +1228,17 @@ bool LikeDesde(const QString& s, int i, const QString& p, int j) {
       return false;
     }
     if (i >= s.size()) return false;
-    if (c == u'?') { ++i; ++j; continue; }
-    if (c == u'#') { if (!s[i].isDigit()) return false; ++i; ++j; continue; }
+    if (c == u'?') {
+      ++i;
+      ++j;
+      continue;
+    }
+    if (c == u'#') {
+      if (!s[i].isDigit()) return false;
+      ++i;
+      ++j;
+      continue;
+    }
     if (c == u'[') {
       const int cierre = p.indexOf(u']', j + 1);
       if (cierre < 0) Falla(ErrLlamadaNoValida);
@@ -1092,11 +1255,13 @@ bool LikeDesde(const QString& s, int i, const QString& p, int j) {
         }
       }
       if (dentro == niega) return false;
-      ++i; j = cierre + 1;
+      ++i;
+      j = cierre + 1;
       continue;
     }
     if (s[i] != c) return false;
-    ++i; ++j;
+    ++i;
+    ++j;
   }
   return i == s.size();
 }

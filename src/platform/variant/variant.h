@@ -28,8 +28,19 @@
 
 // The classic VarType codes.
 enum : int {
-  vbEmpty = 0, vbNull = 1, vbInteger = 2, vbLong = 3, vbSingle = 4, vbDouble = 5, vbCurrency = 6,
-  vbDate = 7, vbString = 8, vbBoolean = 11, vbVariant = 12, vbByte = 17, vbArray = 8192,
+  vbEmpty = 0,
+  vbNull = 1,
+  vbInteger = 2,
+  vbLong = 3,
+  vbSingle = 4,
+  vbDouble = 5,
+  vbCurrency = 6,
+  vbDate = 7,
+  vbString = 8,
+  vbBoolean = 11,
+  vbVariant = 12,
+  vbByte = 17,
+  vbArray = 8192,
   vbBytes = vbArray | vbByte,
 };
 
@@ -44,7 +55,11 @@ public:
   // Error 6 beyond the range (about +-922 337 203 685 477 units).
   constexpr Currency(long long unidades) : v_(Unidades(unidades)) {}
   constexpr Currency(long unidades) : v_(Unidades(unidades)) {}
-  static constexpr Currency DesdeCrudo(int64_t diezMilesimos) { Currency c; c.v_ = diezMilesimos; return c; }
+  static constexpr Currency DesdeCrudo(int64_t diezMilesimos) {
+    Currency c;
+    c.v_ = diezMilesimos;
+    return c;
+  }
   // From a double: rounded half to even at the fourth decimal (the classic CCur). Fails with error 6
   // outside the range.
   static Currency DesdeDouble(double d);
@@ -67,11 +82,11 @@ public:
   Currency Redondea(int decimales) const;
 
   Currency operator-() const { return DesdeCrudo(-v_); }
-  Currency operator+(Currency o) const;   // error 6 on overflow
+  Currency operator+(Currency o) const;  // error 6 on overflow
   Currency operator-(Currency o) const;
-  Currency operator*(Currency o) const;   // exact product, rounded half to even to 4 decimals
+  Currency operator*(Currency o) const;  // exact product, rounded half to even to 4 decimals
   Currency operator*(long long n) const;
-  Currency operator/(Currency o) const;   // rounded half to even to 4 decimals; error 11 on division by zero
+  Currency operator/(Currency o) const;  // rounded half to even to 4 decimals; error 11 on division by zero
   Currency operator/(long long n) const;
   Currency& operator+=(Currency o) { return *this = *this + o; }
   Currency& operator-=(Currency o) { return *this = *this - o; }
@@ -94,7 +109,7 @@ public:
   struct NullTag {};
   struct FechaTag {};
 
-  Variant() = default;                       // Empty
+  Variant() = default;  // Empty
   Variant(NullTag) : tipo_(vbNull) {}
   Variant(bool b) : tipo_(vbBoolean), v_(b) {}
   Variant(int16_t i) : tipo_(vbInteger), v_(int64_t(i)) {}
@@ -110,22 +125,22 @@ public:
   Variant(const QString& s) : tipo_(vbString), v_(s) {}
   Variant(const char* s) : tipo_(vbString), v_(QString::fromUtf8(s)) {}
   Variant(const char16_t* s) : tipo_(vbString), v_(QString::fromUtf16(s)) {}
-  Variant(const QDateTime& dt);              // Date; an invalid QDateTime gives Null
-  Variant(const QDate& d);                   // Date at midnight; invalid gives Null
+  Variant(const QDateTime& dt);  // Date; an invalid QDateTime gives Null
+  Variant(const QDate& d);       // Date at midnight; invalid gives Null
   Variant(const QByteArray& b) : tipo_(vbBytes), v_(b) {}
   Variant(FechaTag, double serial) : tipo_(vbDate), v_(serial) {}
 
   static Variant Null() { return Variant(NullTag{}); }
   static Variant Empty() { return Variant(); }
   static Variant Fecha(double serial) { return Variant(FechaTag{}, serial); }
-  static Variant Integer(int v);             // error 6 outside -32768..32767
-  static Variant Long(long long v);          // error 6 outside the 32-bit range
+  static Variant Integer(int v);     // error 6 outside -32768..32767
+  static Variant Long(long long v);  // error 6 outside the 32-bit range
 
   int VarType() const { return tipo_; }
-  QString TypeName() const;                  // "Empty", "Null", "Integer", "Long", "Double", "Currency", ...
+  QString TypeName() const;  // "Empty", "Null", "Integer", "Long", "Double", "Currency", ...
   bool IsNull() const { return tipo_ == vbNull; }
   bool IsEmpty() const { return tipo_ == vbEmpty; }
-  bool IsNumber() const;                     // Boolean, Integer, Long, Double, Currency
+  bool IsNumber() const;  // Boolean, Integer, Long, Double, Currency
   bool IsString() const { return tipo_ == vbString; }
   bool IsDate() const { return tipo_ == vbDate; }
   bool IsBytes() const { return tipo_ == vbBytes; }
@@ -135,13 +150,13 @@ public:
   // Numbers as CStr gives them (decimal point, 15 significant digits), dates as "dd/mm/yyyy[ hh:mm:ss]"
   // (a time alone as "hh:mm:ss"), Booleans as the Spanish runtime writes them: "Verdadero" / "Falso".
   QString ToString() const;
-  int32_t ToLong() const;                    // half to even, error 6 outside the range
+  int32_t ToLong() const;  // half to even, error 6 outside the range
   int16_t ToInteger() const;
   double ToDouble() const;
   Currency ToCurrency() const;
-  bool ToBool() const;                       // numbers: <> 0; texts "True"/"False"/"Verdadero"/"Falso"/numbers
-  double ToDateSerial() const;               // error 13 when not a date or a text that reads as one
-  QDateTime ToDateTime() const;              // invalid for Null/Empty
+  bool ToBool() const;           // numbers: <> 0; texts "True"/"False"/"Verdadero"/"Falso"/numbers
+  double ToDateSerial() const;   // error 13 when not a date or a text that reads as one
+  QDateTime ToDateTime() const;  // invalid for Null/Empty
   QByteArray ToBytes() const;
 
   // Raw access for the data layer.
@@ -156,17 +171,17 @@ private:
 };
 
 // ---- conversions of the classic language ---------------------------------------------------------------
-double Val(const QString& texto);            // the number at the start of the text; 0 when none
-double Val(const Variant& v);                // Null -> error 94, as the classic Val
+double Val(const QString& texto);  // the number at the start of the text; 0 when none
+double Val(const Variant& v);      // Null -> error 94, as the classic Val
 inline double Val(const char* texto) { return Val(QString::fromUtf8(texto)); }
-QString Str(double d);                       // leading blank for non-negative numbers (" 12", "-3.5")
-QString CStr(const Variant& v);              // error 94 on Null
+QString Str(double d);           // leading blank for non-negative numbers (" 12", "-3.5")
+QString CStr(const Variant& v);  // error 94 on Null
 int16_t CInt(const Variant& v);
 int32_t CLng(const Variant& v);
 double CDbl(const Variant& v);
 Currency CCur(const Variant& v);
 bool CBool(const Variant& v);
-Variant CDate(const Variant& v);             // error 13 when it is not a date
+Variant CDate(const Variant& v);  // error 13 when it is not a date
 bool IsNumeric(const Variant& v);
 bool IsDate(const Variant& v);
 inline bool IsNull(const Variant& v) { return v.IsNull(); }
@@ -178,17 +193,17 @@ Variant Nz(const Variant& v, const Variant& siNulo = Variant(QString()));
 // Rounding half to even to a whole number, for doubles (exact for doubles with few decimals: 2.5 -> 2,
 // 0.125 at 2 decimals -> 0.12).
 double Round(double d, int decimales = 0);
-int32_t RedondeoLong(double d);              // error 6 outside the range
+int32_t RedondeoLong(double d);  // error 6 outside the range
 int16_t RedondeoInteger(double d);
-double Int(double d);                        // towards minus infinity
-double Fix(double d);                        // towards zero
+double Int(double d);  // towards minus infinity
+double Fix(double d);  // towards zero
 
 // ---- arithmetic and comparison with Null propagation ---------------------------------------------------
-Variant operator+(const Variant& a, const Variant& b);   // two texts concatenate, as the classic "+"
+Variant operator+(const Variant& a, const Variant& b);  // two texts concatenate, as the classic "+"
 Variant operator-(const Variant& a, const Variant& b);
 Variant operator*(const Variant& a, const Variant& b);
 Variant operator/(const Variant& a, const Variant& b);
-Variant Concat(const Variant& a, const Variant& b);      // the classic "&": Null reads as ""
+Variant Concat(const Variant& a, const Variant& b);  // the classic "&": Null reads as ""
 
 // <0, 0, >0; std::nullopt when either side is Null. Numbers compare by value (Currency exactly), texts
 // compare binary (case-sensitive) unless sinMayusculas, a number against a numeric text by value, dates
@@ -212,7 +227,7 @@ QDateTime SerialAFecha(double serial);
 std::optional<QDateTime> TextoAFecha(const QString& texto);
 QString FechaATexto(const QDateTime& dt, const QString& patron = QStringLiteral("dd/mm/yyyy"));
 Variant Now();
-Variant Hoy();                               // today at midnight (the classic Date)
+Variant Hoy();  // today at midnight (the classic Date)
 Variant DateSerial(int anio, int mes, int dia);
 int Year(const Variant& fecha);
 int Month(const Variant& fecha);
@@ -220,7 +235,7 @@ int Day(const Variant& fecha);
 int Hour(const Variant& fecha);
 int Minute(const Variant& fecha);
 int Second(const Variant& fecha);
-int Weekday(const Variant& fecha);           // 1 = Sunday
+int Weekday(const Variant& fecha);  // 1 = Sunday
 // intervalo: "yyyy", "q", "m", "d", "y", "w", "ww", "h", "n", "s" (as the classic DateAdd/DateDiff).
 Variant DateAdd(const QString& intervalo, double cantidad, const Variant& fecha);
 long DateDiff(const QString& intervalo, const Variant& desde, const Variant& hasta);
@@ -256,27 +271,27 @@ void FijaSeparadoresRegionales(QChar decimal, QChar miles);
 QString Format(const Variant& v, const QString& patron = QString());
 
 // ---- text helpers (1-based positions as the classic language) ----------------------------------------
-QString Trim(const QString& s);              // blanks (spaces) only, as the classic Trim
+QString Trim(const QString& s);  // blanks (spaces) only, as the classic Trim
 QString LTrim(const QString& s);
 QString RTrim(const QString& s);
 QString UCase(const QString& s);
 QString LCase(const QString& s);
-QString Left(const QString& s, long n);      // n < 0: error 5
+QString Left(const QString& s, long n);  // n < 0: error 5
 QString Right(const QString& s, long n);
-QString Mid(const QString& s, long inicio, long largo = -1);   // inicio < 1: error 5
+QString Mid(const QString& s, long inicio, long largo = -1);  // inicio < 1: error 5
 long Len(const QString& s);
 long InStr(const QString& s, const QString& buscado, bool sinMayusculas = false);
 long InStr(long inicio, const QString& s, const QString& buscado, bool sinMayusculas = false);
 long InStrRev(const QString& s, const QString& buscado, long inicio = -1, bool sinMayusculas = false);
 QString Replace(const QString& s, const QString& buscado, const QString& por, bool sinMayusculas = false);
 QString Space(long n);
-QString StringDe(long n, QChar c);           // the classic String(n, c)
-QString Chr(int codigo);                     // Windows-1252 code (0..255)
-int Asc(const QString& s);                   // Windows-1252 code of the first character; error 5 on ""
+QString StringDe(long n, QChar c);  // the classic String(n, c)
+QString Chr(int codigo);            // Windows-1252 code (0..255)
+int Asc(const QString& s);          // Windows-1252 code of the first character; error 5 on ""
 QStringList Split(const QString& s, const QString& separador = QStringLiteral(" "));
 QString Join(const QStringList& l, const QString& separador = QStringLiteral(" "));
 QString StrReverse(const QString& s);
-int StrComp(const QString& a, const QString& b, bool sinMayusculas = false);   // -1, 0, 1
+int StrComp(const QString& a, const QString& b, bool sinMayusculas = false);  // -1, 0, 1
 // The classic "Like" with ? * # [a-z] [!a-z].
 bool Like(const QString& s, const QString& patron);
 // Windows-1252 <-> text (the classic byte-per-character files).

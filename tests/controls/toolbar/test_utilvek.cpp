@@ -64,7 +64,7 @@ TEST_F(Toolbar, IndiceDeIconoIncluidoConSusOtrasEtiquetas) {
     const char* tag;
     int indice;
   } casos[] = {{"  caja ", 11}, {"ChAnGe", 12}, {"procesar con i.a.", 14}, {"unidad de negocio", 12},
-               {"AJUSTES", 18}, {"NUEVO", 0}, {"COMPROBANTE", -1}, {"", -1}};
+               {"AJUSTES", 18}, {"NUEVO", 0},   {"COMPROBANTE", -1},       {"", -1}};
   for (const auto& c : casos) EXPECT_EQ(UtilVek::BuiltInIconIndex(c.tag), c.indice) << c.tag;
 }
 
@@ -125,9 +125,9 @@ TEST_F(Toolbar, PosicionesEnDisposicionVertical) {
     int items;
     double paso;  // from one face top to the next
   } casos[] = {
-      {4830, 12, 920},   // no room to spare: faces follow at 520 + 400
-      {9000, 2, 940},    // room: spacing 20
-      {3000, 3, 940},    // t = (3000 - 60 - 90 - 1560 - 1200) / 2 = 45: at least 20, spacing 20
+      {4830, 12, 920},  // no room to spare: faces follow at 520 + 400
+      {9000, 2, 940},   // room: spacing 20
+      {3000, 3, 940},   // t = (3000 - 60 - 90 - 1560 - 1200) / 2 = 45: at least 20, spacing 20
   };
   for (const auto& c : casos) {
     FrmBarra f(1020, c.alto);
@@ -136,7 +136,8 @@ TEST_F(Toolbar, PosicionesEnDisposicionVertical) {
     const double esperado = c.paso;
     EXPECT_DOUBLE_EQ(b.PicItem(0).Top(), 90) << c.alto;
     EXPECT_DOUBLE_EQ(b.PicItem(0).Left(), 120);
-    for (int i = 1; i < c.items; ++i) EXPECT_DOUBLE_EQ(b.PicItem(i).Top() - b.PicItem(i - 1).Top(), esperado) << c.alto << " " << i;
+    for (int i = 1; i < c.items; ++i)
+      EXPECT_DOUBLE_EQ(b.PicItem(i).Top() - b.PicItem(i - 1).Top(), esperado) << c.alto << " " << i;
   }
   // Without captions the step is the face height plus ItemGap.
   FrmBarra f(1020, 3000);
@@ -317,7 +318,10 @@ TEST_F(Toolbar, ClicDelPunteroLevantaCheckClickYLuegoClick) {
   FrmBarra f(14415, 975);
   UtilVek& b = *f.UtilVek1;
   QStringList traza;
-  b.click = [&](QString& tag) { traza << "click " + tag + (b.ActiveIndex() >= 0 ? " activo" : ""); tag = "otro"; };
+  b.click = [&](QString& tag) {
+    traza << "click " + tag + (b.ActiveIndex() >= 0 ? " activo" : "");
+    tag = "otro";
+  };
   b.CheckClick = [&](QString caption, bool v) { traza << QStringLiteral("CheckClick %1 %2").arg(caption).arg(v); };
   b.ClearItems();
   b.AddItem("Planilla", "Planilla");
@@ -329,9 +333,9 @@ TEST_F(Toolbar, ClicDelPunteroLevantaCheckClickYLuegoClick) {
   ClickEn(b, CentroItem(b, 1));
   ClickEn(b, CentroItem(b, 2));
   ClickEn(b, CentroItem(b, 2));
-  EXPECT_EQ(traza, (QStringList{"click PLANILLA activo", "CheckClick Marcar 1", "click MARCA activo",
-                                "CheckClick Imprimir 1", "click IMPRESORA activo", "CheckClick Imprimir 0",
-                                "click IMPRESORA activo"}));
+  EXPECT_EQ(traza,
+            (QStringList{"click PLANILLA activo", "CheckClick Marcar 1", "click MARCA activo", "CheckClick Imprimir 1",
+                         "click IMPRESORA activo", "CheckClick Imprimir 0", "click IMPRESORA activo"}));
   EXPECT_TRUE(b.ItemChecked("MARCA"));
   EXPECT_FALSE(b.ImpresoraChecked());
   // Clicks on the caption under the face reach the same item.
@@ -405,9 +409,9 @@ TEST_F(Toolbar, TeclasDeFuncion) {
   b.click = [&](QString& tag) { traza << tag; };
   const struct {
     int tecla;
-    QStringList visibles;   // usable items
-    QStringList ocultos;    // items present but hidden
-    const char* esperado;   // "" = nothing raised
+    QStringList visibles;  // usable items
+    QStringList ocultos;   // items present but hidden
+    const char* esperado;  // "" = nothing raised
   } casos[] = {
       {vbKeyEscape, {"CANCELAR", "CERRAR"}, {}, "CANCELAR"},
       {vbKeyEscape, {"CERRAR"}, {"CANCELAR"}, "CERRAR"},
@@ -487,7 +491,11 @@ TEST_F(Toolbar, ElErrorDelAnfitrionSeTragaEnElClicYLlegaAlQueLlamoEnLasTeclas) {
   f.Show();
   EXPECT_EQ(NumeroDeError([&] { ClickEn(b, CentroItem(b, 0)); }), 0);
   EXPECT_EQ(b.ActiveIndex(), 0);
-  EXPECT_EQ(NumeroDeError([&] { int k = vbKeyF2; b.KeyAnalisis(k); }), ErrLlamadaInvalida);
+  EXPECT_EQ(NumeroDeError([&] {
+              int k = vbKeyF2;
+              b.KeyAnalisis(k);
+            }),
+            ErrLlamadaInvalida);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,7 +576,8 @@ TEST_F(Toolbar, InsigniasMarcasYActivo) {
     long numero;
     const char* texto;
     bool visible;
-  } casos[] = {{250, "99+", true}, {100, "99+", true}, {99, "99", true}, {1, "1", true}, {0, "", false}, {-3, "", false}};
+  } casos[] = {{250, "99+", true}, {100, "99+", true}, {99, "99", true},
+               {1, "1", true},     {0, "", false},     {-3, "", false}};
   for (const auto& c : casos) {
     b.SetItemBadge("A", c.numero);
     EXPECT_EQ(b.Item(0).BadgeCount, std::max(0L, c.numero));
@@ -625,7 +634,8 @@ TEST_F(Toolbar, LimitesDeLosSetters) {
   b.SetTopBotones(70);
   b.SetSeparacionBotones(5);
   b.SetTamanoIcono(40);
-  EXPECT_EQ(avisos, (QStringList{"TopOffset", "TopBotones", "ButtonGap", "SeparacionBotones", "IconPx", "TamanoIcono"}));
+  EXPECT_EQ(avisos,
+            (QStringList{"TopOffset", "TopBotones", "ButtonGap", "SeparacionBotones", "IconPx", "TamanoIcono"}));
   EXPECT_THROW(b.SetConTitulo(Variant("quizás")), std::exception);
   EXPECT_TRUE(b.ConTitulo());
 }
@@ -728,8 +738,12 @@ TEST_F(Toolbar, ReglaDeLosHuecosAlLeer) {
     EXPECT_EQ(b.ShowCaptions(), c.titulos);
   }
   // Checked values are taken as stored; the dark style replaces what was read before it.
-  FrmBarra f(1020, 9000, {{"ImpresoraChecked", "True"}, {"ImpresoraCheckable", "False"}, {"EstiloVSCode", "True"},
-                          {"ItemHeight", "900"}, {"ShowCaptions", "False"}});
+  FrmBarra f(1020, 9000,
+             {{"ImpresoraChecked", "True"},
+              {"ImpresoraCheckable", "False"},
+              {"EstiloVSCode", "True"},
+              {"ItemHeight", "900"},
+              {"ShowCaptions", "False"}});
   EXPECT_TRUE(f.UtilVek1->ImpresoraChecked());
   EXPECT_FALSE(f.UtilVek1->ImpresoraCheckable());
   EXPECT_DOUBLE_EQ(f.UtilVek1->ItemHeight(), 600);

@@ -54,7 +54,9 @@ int Cuenta(const QImage& img, QRect zona, const std::function<bool(QColor)>& es)
       if (img.valid(x, y) && es(img.pixelColor(x, y))) ++n;
   return n;
 }
-int Cuenta(const QImage& img, QRect zona, QColor c) { return Cuenta(img, zona, [c](QColor p) { return p == c; }); }
+int Cuenta(const QImage& img, QRect zona, QColor c) {
+  return Cuenta(img, zona, [c](QColor p) { return p == c; });
+}
 bool Claro(QColor p) { return p.red() > 200 && p.green() > 200 && p.blue() > 200; }
 }  // namespace
 
@@ -109,7 +111,8 @@ TEST_F(Estilos, OrdenDeLasSeccionesDeEstilo) {
       {"[EMP_EMPStyles]\nStyles=2\n[PC1|ANA_EMPStyles]\nStyles=2\n[ANA_EMPStyles]\nStyles=2\n"
        "[PC1|ANAStyles]\nStyles=2\n[ANAStyles]\nStyles=2\n",
        "ANAStyles"},
-      {"[EMP_EMPStyles]\nStyles=2\n[PC1|ANA_EMPStyles]\nStyles=2\n[ANA_EMPStyles]\nStyles=2\n[PC1|ANAStyles]\nStyles=2\n",
+      {"[EMP_EMPStyles]\nStyles=2\n[PC1|ANA_EMPStyles]\nStyles=2\n[ANA_EMPStyles]\nStyles=2\n[PC1|ANAStyles]\nStyles="
+       "2\n",
        "PC1|ANAStyles"},
       {"[EMP_EMPStyles]\nStyles=2\n[PC1|ANA_EMPStyles]\nStyles=2\n[ANA_EMPStyles]\nStyles=2\n", "ANA_EMPStyles"},
       {"[EMP_EMPStyles]\nStyles=2\n[PC1|ANA_EMPStyles]\nStyles=2\n", "PC1|ANA_EMPStyles"},
@@ -141,10 +144,10 @@ TEST_F(Estilos, EstiloDeLaBarraDesdeElArchivo) {
       {"[ANAStyles]\nStyles=3\n", 4},
       {"[ANAStyles]\nStyles=4\n", 5},
       {"[ANAStyles]\nStyles=7\n", 2},
-      {"[ANAStyles]\nStyles=2.5\n", 3},   // halves to even: 2
-      {"[ANAStyles]\nStyles=3.5\n", 5},   // halves to even: 4
+      {"[ANAStyles]\nStyles=2.5\n", 3},  // halves to even: 2
+      {"[ANAStyles]\nStyles=3.5\n", 5},  // halves to even: 4
       {"[ANAStyles]\nStyles=3abc\n", 4},
-      {"[zzSTYLES]\nStyles=150\n", 2},    // the last step's value is used as it is: 150 maps to 2
+      {"[zzSTYLES]\nStyles=150\n", 2},  // the last step's value is used as it is: 150 maps to 2
       // A number too big for 16 bits spoils the search; the maker's reader answers next.
       {"[ANAStyles]\nStyles=99999\n[ANAStyles2]\n", 1},
       // No section: the maker's reader, with its default "0", gives style 1.
@@ -237,9 +240,7 @@ TEST_F(Estilos, ArchivosDeIconoPorEstado) {
 
 TEST_F(Estilos, CarpetaDeIconosJuntoAlPrograma) {
   const QString programa = Carpeta() + "/programa/";
-  const struct {
-    const char* sub;
-  } casos[] = {{"images/img_menu"}, {"imagenes/img_menu"}, {"img_menu"}};
+  const struct { const char* sub; } casos[] = {{"images/img_menu"}, {"imagenes/img_menu"}, {"img_menu"}};
   // Each one found wins over those after it in the search order.
   for (const auto& c : casos) {
     QDir().mkpath(programa + c.sub);

@@ -14,12 +14,12 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 inline QString CarpetaDePrueba() {
-    const QByteArray w = qgetenv("PERCIBOS_TEST_WORK");
-    return w.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(w);
+  const QByteArray w = qgetenv("PERCIBOS_TEST_WORK");
+  return w.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(w);
 }
 
 inline const char* EsquemaDePrueba() {
-    return R"SQL(
+  return R"SQL(
 CREATE TABLE V_MV_CPTE (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   TC VARCHAR(4) COLLATE CI_TB NOT NULL,
@@ -76,18 +76,17 @@ CREATE VIEW VE_CPTES_SALDO AS SELECT C.TC, C.IDCOMPROBANTE, C.FECHA, C.IMPORTE -
 
 // Opens a fresh database file with the test schema.
 inline void BaseDePrueba(Conexion& cn, const QString& nombre) {
-    const QString ruta = CarpetaDePrueba() + u'/' + nombre;
-    QFile::remove(ruta);
-    QFile::remove(ruta + QStringLiteral("-wal"));
-    QFile::remove(ruta + QStringLiteral("-shm"));
-    ASSERT_TRUE(cn.Open(ruta, true)) << (cn.ErrorCount() ? cn.Errors().first().Description.toStdString() : "");
-    ASSERT_TRUE(cn.EjecutaScriptNativo(QString::fromUtf8(EsquemaDePrueba())))
-        << cn.Errors().first().Description.toStdString();
+  const QString ruta = CarpetaDePrueba() + u'/' + nombre;
+  QFile::remove(ruta);
+  QFile::remove(ruta + QStringLiteral("-wal"));
+  QFile::remove(ruta + QStringLiteral("-shm"));
+  ASSERT_TRUE(cn.Open(ruta, true)) << (cn.ErrorCount() ? cn.Errors().first().Description.toStdString() : "");
+  ASSERT_TRUE(cn.EjecutaScriptNativo(QString::fromUtf8(EsquemaDePrueba())))
+      << cn.Errors().first().Description.toStdString();
 }
 
 inline std::string Errores(const Conexion& cn) {
-    std::string s;
-    for (const ErrorDB& e : cn.Errors())
-        s += std::to_string(e.NativeError) + " " + e.Description.toStdString() + "\n";
-    return s;
+  std::string s;
+  for (const ErrorDB& e : cn.Errors()) s += std::to_string(e.NativeError) + " " + e.Description.toStdString() + "\n";
+  return s;
 }

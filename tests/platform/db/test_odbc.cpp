@@ -10,122 +10,127 @@
 namespace {
 
 QString Controlador() {
-    for (const char* r : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so",
-                          "/usr/lib/odbc/libsqlite3odbc.so"})
-        if (QFile::exists(QString::fromLatin1(r))) return QString::fromLatin1(r);
-    return QString();
+  for (const char* r : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
+                        "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"})
+    if (QFile::exists(QString::fromLatin1(r))) return QString::fromLatin1(r);
+  return QString();
 }
 
 class ODBC : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const QString driver = Controlador();
-        ASSERT_FALSE(driver.isEmpty()) << "SQLite ODBC driver missing: install the Debian package libsqliteodbc";
-        ruta = CarpetaDePrueba() + QStringLiteral("/odbc_%1.db").arg(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QFile::remove(ruta);
-        texto = QStringLiteral("DRIVER=%1;Database=%2;Timeout=5000").arg(driver, ruta);
-        ASSERT_TRUE(cn.Open(texto)) << Errores(cn);
-        ASSERT_TRUE(cn.EsODBC());
-        ASSERT_TRUE(cn.Execute("CREATE TABLE CLIENTES (ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(20) NOT NULL, "
-                               "SALDO NUMERIC(19,4), ALTA TIMESTAMP)\r\n"
-                               "CREATE UNIQUE INDEX PK_CLIENTES_NOMBRE ON CLIENTES (NOMBRE)"))
-            << Errores(cn);
-    }
-    QString ruta, texto;
-    Conexion cn;
+  void SetUp() override {
+    const QString driver = Controlador();
+    ASSERT_FALSE(driver.isEmpty()) << "SQLite ODBC driver missing: install the Debian package libsqliteodbc";
+    ruta = CarpetaDePrueba() +
+           QStringLiteral("/odbc_%1.db").arg(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QFile::remove(ruta);
+    texto = QStringLiteral("DRIVER=%1;Database=%2;Timeout=5000").arg(driver, ruta);
+    ASSERT_TRUE(cn.Open(texto)) << Errores(cn);
+    ASSERT_TRUE(cn.EsODBC());
+    ASSERT_TRUE(
+        cn.Execute("CREATE TABLE CLIENTES (ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(20) NOT NULL, "
+                   "SALDO NUMERIC(19,4), ALTA TIMESTAMP)\r\n"
+                   "CREATE UNIQUE INDEX PK_CLIENTES_NOMBRE ON CLIENTES (NOMBRE)"))
+        << Errores(cn);
+  }
+  QString ruta, texto;
+  Conexion cn;
 };
 
 TEST_F(ODBC, EjecutaYLeeUnConjuntoDeRegistros) {
-    long filas = 0;
-    ASSERT_TRUE(cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE, SALDO, ALTA) VALUES (1, 'Ana', 10.25, '2026-03-01 10:00:00')\r\n"
-                           "INSERT INTO CLIENTES (ID, NOMBRE, SALDO) VALUES (2, 'Luis', NULL)",
-                           &filas))
-        << Errores(cn);
-    EXPECT_EQ(filas, 2);
-    Recordset rs;
-    ASSERT_TRUE(rs.Open("SELECT ID, NOMBRE, SALDO, ALTA FROM CLIENTES ORDER BY ID", cn)) << Errores(cn);
-    ASSERT_EQ(rs.RecordCount(), 2);
-    EXPECT_EQ(rs.Fields("nombre").Value().ToString(), QStringLiteral("Ana"));
-    EXPECT_EQ(rs.Fields("SALDO").Value().ToCurrency().Crudo(), 102500);
-    EXPECT_EQ(rs.Fields("ALTA").Value().ToDateTime(), QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
-    rs.MoveNext();
-    EXPECT_TRUE(rs.Fields("SALDO").Value().IsNull());
-    EXPECT_TRUE(rs.Fields("ALTA").Value().IsNull());
-    // Bound values, never spliced.
-    Recordset p;
-    ASSERT_TRUE(cn.EjecutaConParametros("SELECT ID FROM CLIENTES WHERE NOMBRE = ?", {Variant("Luis' OR '1'='1")}, nullptr, &p));
-    EXPECT_EQ(p.RecordCount(), 0);
-    ASSERT_TRUE(cn.EjecutaConParametros("INSERT INTO CLIENTES (ID, NOMBRE, SALDO) VALUES (?, ?, ?)",
-                                        {Variant(3), Variant("O'Brien"), Variant(Currency::DesdeCrudo(5))}));
-    ASSERT_TRUE(p.Open("SELECT NOMBRE, SALDO FROM CLIENTES WHERE ID = 3", cn));
-    EXPECT_EQ(p.Fields(0).Value().ToString(), QStringLiteral("O'Brien"));
-    EXPECT_EQ(p.Fields(1).Value().ToCurrency().Crudo(), 5);
+  long filas = 0;
+  ASSERT_TRUE(
+      cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE, SALDO, ALTA) VALUES (1, 'Ana', 10.25, '2026-03-01 10:00:00')\r\n"
+                 "INSERT INTO CLIENTES (ID, NOMBRE, SALDO) VALUES (2, 'Luis', NULL)",
+                 &filas))
+      << Errores(cn);
+  EXPECT_EQ(filas, 2);
+  Recordset rs;
+  ASSERT_TRUE(rs.Open("SELECT ID, NOMBRE, SALDO, ALTA FROM CLIENTES ORDER BY ID", cn)) << Errores(cn);
+  ASSERT_EQ(rs.RecordCount(), 2);
+  EXPECT_EQ(rs.Fields("nombre").Value().ToString(), QStringLiteral("Ana"));
+  EXPECT_EQ(rs.Fields("SALDO").Value().ToCurrency().Crudo(), 102500);
+  EXPECT_EQ(rs.Fields("ALTA").Value().ToDateTime(), QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+  rs.MoveNext();
+  EXPECT_TRUE(rs.Fields("SALDO").Value().IsNull());
+  EXPECT_TRUE(rs.Fields("ALTA").Value().IsNull());
+  // Bound values, never spliced.
+  Recordset p;
+  ASSERT_TRUE(
+      cn.EjecutaConParametros("SELECT ID FROM CLIENTES WHERE NOMBRE = ?", {Variant("Luis' OR '1'='1")}, nullptr, &p));
+  EXPECT_EQ(p.RecordCount(), 0);
+  ASSERT_TRUE(cn.EjecutaConParametros("INSERT INTO CLIENTES (ID, NOMBRE, SALDO) VALUES (?, ?, ?)",
+                                      {Variant(3), Variant("O'Brien"), Variant(Currency::DesdeCrudo(5))}));
+  ASSERT_TRUE(p.Open("SELECT NOMBRE, SALDO FROM CLIENTES WHERE ID = 3", cn));
+  EXPECT_EQ(p.Fields(0).Value().ToString(), QStringLiteral("O'Brien"));
+  EXPECT_EQ(p.Fields(1).Value().ToCurrency().Crudo(), 5);
 }
 
 TEST_F(ODBC, ErroresDelOrigenEnLaLista) {
-    ASSERT_TRUE(cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE) VALUES (1, 'Ana')"));
-    EXPECT_FALSE(cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE) VALUES (2, 'Ana')\r\nINSERT INTO CLIENTES (ID, NOMBRE) VALUES (3, 'Eva')"));
-    ASSERT_GE(cn.ErrorCount(), 1);
-    EXPECT_FALSE(cn.Errors().first().Description.isEmpty());
-    EXPECT_FALSE(cn.Errors().first().SQLState.isEmpty());
-    Recordset rs;
-    ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM CLIENTES", cn));
-    EXPECT_EQ(rs.Fields(0).Value().ToLong(), 2);   // the batch went on after the refused row
-    EXPECT_FALSE(cn.Execute("SELECT * FROM NO_EXISTE"));
-    EXPECT_TRUE(cn.Errors().first().Description.contains("NO_EXISTE"));
-    EXPECT_FALSE(cn.Execute("ROLLBACK TRANSACTION"));
-    EXPECT_EQ(cn.PrimerErrorNativo(), 3903);
+  ASSERT_TRUE(cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE) VALUES (1, 'Ana')"));
+  EXPECT_FALSE(cn.Execute(
+      "INSERT INTO CLIENTES (ID, NOMBRE) VALUES (2, 'Ana')\r\nINSERT INTO CLIENTES (ID, NOMBRE) VALUES (3, 'Eva')"));
+  ASSERT_GE(cn.ErrorCount(), 1);
+  EXPECT_FALSE(cn.Errors().first().Description.isEmpty());
+  EXPECT_FALSE(cn.Errors().first().SQLState.isEmpty());
+  Recordset rs;
+  ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM CLIENTES", cn));
+  EXPECT_EQ(rs.Fields(0).Value().ToLong(), 2);  // the batch went on after the refused row
+  EXPECT_FALSE(cn.Execute("SELECT * FROM NO_EXISTE"));
+  EXPECT_TRUE(cn.Errors().first().Description.contains("NO_EXISTE"));
+  EXPECT_FALSE(cn.Execute("ROLLBACK TRANSACTION"));
+  EXPECT_EQ(cn.PrimerErrorNativo(), 3903);
 }
 
 TEST_F(ODBC, TransaccionesEnLlamadasSeparadas) {
-    ASSERT_TRUE(cn.Execute("BEGIN TRANSACTION"));
-    ASSERT_TRUE(cn.Execute("BEGIN TRANSACTION"));
-    EXPECT_EQ(cn.TransactionLevel(), 2);
-    ASSERT_TRUE(cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE) VALUES (1, 'Ana')"));
-    ASSERT_TRUE(cn.Execute("COMMIT TRANSACTION"));
-    ASSERT_TRUE(cn.Execute("ROLLBACK TRANSACTION")) << Errores(cn);
-    EXPECT_EQ(cn.TransactionLevel(), 0);
-    Recordset rs;
-    ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM CLIENTES", cn));
-    EXPECT_EQ(rs.Fields(0).Value().ToLong(), 0);
-    ASSERT_TRUE(cn.Execute("BEGIN TRANSACTION\r\nINSERT INTO CLIENTES (ID, NOMBRE) VALUES (2, 'Eva')"));
-    ASSERT_TRUE(cn.Execute("COMMIT TRANSACTION"));
-    Conexion otra;
-    ASSERT_TRUE(otra.Open(texto));
-    ASSERT_TRUE(rs.Open("SELECT NOMBRE FROM CLIENTES", otra));
-    EXPECT_EQ(rs.Fields(0).Value().ToString(), QStringLiteral("Eva"));
+  ASSERT_TRUE(cn.Execute("BEGIN TRANSACTION"));
+  ASSERT_TRUE(cn.Execute("BEGIN TRANSACTION"));
+  EXPECT_EQ(cn.TransactionLevel(), 2);
+  ASSERT_TRUE(cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE) VALUES (1, 'Ana')"));
+  ASSERT_TRUE(cn.Execute("COMMIT TRANSACTION"));
+  ASSERT_TRUE(cn.Execute("ROLLBACK TRANSACTION")) << Errores(cn);
+  EXPECT_EQ(cn.TransactionLevel(), 0);
+  Recordset rs;
+  ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM CLIENTES", cn));
+  EXPECT_EQ(rs.Fields(0).Value().ToLong(), 0);
+  ASSERT_TRUE(cn.Execute("BEGIN TRANSACTION\r\nINSERT INTO CLIENTES (ID, NOMBRE) VALUES (2, 'Eva')"));
+  ASSERT_TRUE(cn.Execute("COMMIT TRANSACTION"));
+  Conexion otra;
+  ASSERT_TRUE(otra.Open(texto));
+  ASSERT_TRUE(rs.Open("SELECT NOMBRE FROM CLIENTES", otra));
+  EXPECT_EQ(rs.Fields(0).Value().ToString(), QStringLiteral("Eva"));
 }
 
 TEST_F(ODBC, CatalogoYRecordsetActualizable) {
-    QStringList cols;
-    for (const ColumnaInfo& c : cn.Columnas("CLIENTES")) cols << QStringLiteral("%1:%2").arg(c.Nombre).arg(c.Tipo);
-    EXPECT_EQ(cols.join(u' ').toStdString(), "ID:3 NOMBRE:200 SALDO:6 ALTA:135");
-    EXPECT_TRUE(cn.Tablas().contains("CLIENTES"));
-    ASSERT_TRUE(cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE, SALDO) VALUES (1, 'Ana', 1)"));
-    Recordset rs;
-    ASSERT_TRUE(rs.Open("SELECT * FROM CLIENTES", cn, adOpenDynamic, adLockOptimistic));
-    ASSERT_TRUE(rs.Updatable());
-    rs.Fields("SALDO") = Variant(Currency::DesdeCrudo(25000));
-    rs.Update();
-    rs.AddNew();
-    rs.Fields("ID") = Variant(7);
-    rs.Fields("NOMBRE") = Variant("Nuevo");
-    rs.Update();
-    Recordset leido;
-    ASSERT_TRUE(leido.Open("SELECT ID, SALDO FROM CLIENTES ORDER BY ID", cn));
-    ASSERT_EQ(leido.RecordCount(), 2);
-    EXPECT_EQ(leido.Fields("SALDO").Value().ToCurrency().Crudo(), 25000);
-    leido.MoveNext();
-    EXPECT_EQ(leido.Fields("ID").Value().ToLong(), 7);
+  QStringList cols;
+  for (const ColumnaInfo& c : cn.Columnas("CLIENTES")) cols << QStringLiteral("%1:%2").arg(c.Nombre).arg(c.Tipo);
+  EXPECT_EQ(cols.join(u' ').toStdString(), "ID:3 NOMBRE:200 SALDO:6 ALTA:135");
+  EXPECT_TRUE(cn.Tablas().contains("CLIENTES"));
+  ASSERT_TRUE(cn.Execute("INSERT INTO CLIENTES (ID, NOMBRE, SALDO) VALUES (1, 'Ana', 1)"));
+  Recordset rs;
+  ASSERT_TRUE(rs.Open("SELECT * FROM CLIENTES", cn, adOpenDynamic, adLockOptimistic));
+  ASSERT_TRUE(rs.Updatable());
+  rs.Fields("SALDO") = Variant(Currency::DesdeCrudo(25000));
+  rs.Update();
+  rs.AddNew();
+  rs.Fields("ID") = Variant(7);
+  rs.Fields("NOMBRE") = Variant("Nuevo");
+  rs.Update();
+  Recordset leido;
+  ASSERT_TRUE(leido.Open("SELECT ID, SALDO FROM CLIENTES ORDER BY ID", cn));
+  ASSERT_EQ(leido.RecordCount(), 2);
+  EXPECT_EQ(leido.Fields("SALDO").Value().ToCurrency().Crudo(), 25000);
+  leido.MoveNext();
+  EXPECT_EQ(leido.Fields("ID").Value().ToLong(), 7);
 }
 
 TEST(ODBCSinOrigen, UnControladorInexistenteNoAbre) {
-    Conexion cn;
-    EXPECT_FALSE(cn.Open("DRIVER=/no/existe/libnada.so;Database=/tmp/x.db"));
-    EXPECT_FALSE(cn.IsOpen());
-    ASSERT_GE(cn.ErrorCount(), 1);
-    EXPECT_FALSE(cn.Errors().first().Description.isEmpty());
-    EXPECT_FALSE(cn.Execute("SELECT 1"));
+  Conexion cn;
+  EXPECT_FALSE(cn.Open("DRIVER=/no/existe/libnada.so;Database=/tmp/x.db"));
+  EXPECT_FALSE(cn.IsOpen());
+  ASSERT_GE(cn.ErrorCount(), 1);
+  EXPECT_FALSE(cn.Errors().first().Description.isEmpty());
+  EXPECT_FALSE(cn.Execute("SELECT 1"));
 }
 
 }  // namespace

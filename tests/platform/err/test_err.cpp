@@ -18,18 +18,26 @@ class Entorno {
 public:
   void Pon(const char* nombre, const QString& valor) {
     antes_.push_back({nombre, qEnvironmentVariableIsSet(nombre), qgetenv(nombre)});
-    if (valor.isNull()) qunsetenv(nombre);
-    else qputenv(nombre, valor.toUtf8());
+    if (valor.isNull())
+      qunsetenv(nombre);
+    else
+      qputenv(nombre, valor.toUtf8());
   }
   ~Entorno() {
     for (auto it = antes_.rbegin(); it != antes_.rend(); ++it) {
-      if (it->estaba) qputenv(it->nombre, it->valor);
-      else qunsetenv(it->nombre);
+      if (it->estaba)
+        qputenv(it->nombre, it->valor);
+      else
+        qunsetenv(it->nombre);
     }
   }
 
 private:
-  struct Antes { const char* nombre; bool estaba; QByteArray valor; };
+  struct Antes {
+    const char* nombre;
+    bool estaba;
+    QByteArray valor;
+  };
   std::vector<Antes> antes_;
 };
 
@@ -50,28 +58,30 @@ void Corre(Corrida& c) {
     c.numeros.push_back(e.Number);
     return siguiente < c.respuestas.size() ? c.respuestas[siguiente++] : 0;
   });
-  p << [&] { c.traza += u'1'; }
-    << [&] {
-         c.traza += u'2';
-         if (fallosQuedan-- > 0) Err::Raise(ErrDivisionPorCero);
-         c.traza += u'b';   // the rest of the failed step runs only when the step runs through
-       }
-    << [&] { c.traza += u'3'; };
+  p << [&] { c.traza += u'1'; } << [&] {
+    c.traza += u'2';
+    if (fallosQuedan-- > 0) Err::Raise(ErrDivisionPorCero);
+    c.traza += u'b';  // the rest of the failed step runs only when the step runs through
+  } << [&] { c.traza += u'3'; };
   p.AlSalir([&] { c.traza += u'F'; });
   c.completo = p.Run();
 }
 
 TEST(PasosTest, TheAnswerDecidesRetryIgnoreOrLeave) {
-  struct Caso { std::vector<int> respuestas; int fallos; const char* traza; bool completo; };
+  struct Caso {
+    std::vector<int> respuestas;
+    int fallos;
+    const char* traza;
+    bool completo;
+  };
   const Caso casos[] = {
-      {{}, 0, "12b3F", true},          // no error: handler never called
-      {{4}, 1, "122b3F", true},        // Retry repeats the failed step
-      {{4, 4}, 2, "1222b3F", true},    // and again
-      {{5}, 1, "123F", true},          // Ignore goes on with the next step, the failed one is not finished
-      {{4, 5}, 2, "1223F", true},
-      {{3}, 1, "12F", false},          // Abort leaves
-      {{2}, 1, "12F", false},          // Cancel leaves
-      {{0}, 1, "12F", false},          // no box shown (0) leaves too
+      {{}, 0, "12b3F", true},        // no error: handler never called
+      {{4}, 1, "122b3F", true},      // Retry repeats the failed step
+      {{4, 4}, 2, "1222b3F", true},  // and again
+      {{5}, 1, "123F", true},        // Ignore goes on with the next step, the failed one is not finished
+      {{4, 5}, 2, "1223F", true},   {{3}, 1, "12F", false},  // Abort leaves
+      {{2}, 1, "12F", false},                                // Cancel leaves
+      {{0}, 1, "12F", false},                                // no box shown (0) leaves too
       {{6}, 1, "12F", false},
   };
   for (const auto& caso : casos) {
@@ -81,16 +91,23 @@ TEST(PasosTest, TheAnswerDecidesRetryIgnoreOrLeave) {
     Corre(c);
     EXPECT_EQ(c.traza, QString::fromUtf8(caso.traza));
     EXPECT_EQ(c.completo, caso.completo) << caso.traza;
-    EXPECT_EQ(c.numeros.size(), size_t(caso.fallos == 0 ? 0 : std::min<size_t>(caso.respuestas.size(), size_t(caso.fallos))));
+    EXPECT_EQ(c.numeros.size(),
+              size_t(caso.fallos == 0 ? 0 : std::min<size_t>(caso.respuestas.size(), size_t(caso.fallos))));
   }
 }
 
 TEST(PasosTest, ErrorDetailsReachTheHandlerAndAnyExceptionBecomesAnErr) {
   std::vector<Err> vistos;
-  Pasos p([&](const Err& e) { vistos.push_back(e); return 5; });
-  p << [] { throw Err(3704, QStringLiteral("La operación no se permite si el objeto está cerrado."), QStringLiteral("ADODB.Recordset")); }
-    << [] { throw std::runtime_error("falla externa"); }
-    << [] { Err::Raise(ErrTiposNoCoinciden); };
+  Pasos p([&](const Err& e) {
+    vistos.push_back(e);
+    return 5;
+  });
+  p << [] {
+    throw Err(3704, QStringLiteral("La operación no se permite si el objeto está cerrado."),
+              QStringLiteral("ADODB.Recordset"));
+  } << [] {
+    throw std::runtime_error("falla externa");
+  } << [] { Err::Raise(ErrTiposNoCoinciden); };
   EXPECT_TRUE(p.Run());
   ASSERT_EQ(vistos.size(), 3u);
   EXPECT_EQ(vistos[0].Number, 3704);
@@ -107,8 +124,14 @@ TEST(PasosTest, ErrorDetailsReachTheHandlerAndAnyExceptionBecomesAnErr) {
 TEST(PasosTest, SaleEndsTheRoutineWithoutAnErrorAndTheFinalStepStillRuns) {
   QString traza;
   int llamadas = 0;
-  Pasos p([&](const Err&) { ++llamadas; return 3; });
-  p << [&] { traza += u'1'; } << [&] { traza += u'2'; Pasos::Sale(); } << [&] { traza += u'3'; };
+  Pasos p([&](const Err&) {
+    ++llamadas;
+    return 3;
+  });
+  p << [&] { traza += u'1'; } << [&] {
+    traza += u'2';
+    Pasos::Sale();
+  } << [&] { traza += u'3'; };
   p.AlSalir([&] { traza += u'F'; });
   EXPECT_TRUE(p.Run());
   EXPECT_TRUE(p.Salio());
@@ -130,26 +153,36 @@ struct ExcepcionAjena : std::exception {
 
 TEST(PasosTest, RegisteredTranslatorsKeepAnotherLayersErrorNumber) {
   Err::RegistraTraductor([](const std::exception& e) -> std::optional<Err> {
-    if (auto* a = dynamic_cast<const ExcepcionAjena*>(&e)) return Err(a->numero, QStringLiteral("ajena"), QStringLiteral("Capa"));
+    if (auto* a = dynamic_cast<const ExcepcionAjena*>(&e))
+      return Err(a->numero, QStringLiteral("ajena"), QStringLiteral("Capa"));
     return std::nullopt;
   });
   long visto = 0;
   QString fuente;
-  Pasos p([&](const Err& e) { visto = e.Number; fuente = e.Source; return 3; });
+  Pasos p([&](const Err& e) {
+    visto = e.Number;
+    fuente = e.Source;
+    return 3;
+  });
   p << [] { throw ExcepcionAjena(3704); };
   EXPECT_FALSE(p.Run());
   EXPECT_EQ(visto, 3704);
   EXPECT_EQ(fuente, QStringLiteral("Capa"));
-  EXPECT_EQ(Err::Desde(std::runtime_error("otra")).Number, ErrAutomatizacion);   // unknown types still become 440
+  EXPECT_EQ(Err::Desde(std::runtime_error("otra")).Number, ErrAutomatizacion);  // unknown types still become 440
 }
 
 TEST(CarpetaTemporalTest, TempThenTmpThenTheSystemFolder) {
-  struct Caso { QString temp; QString tmp; QString esperado; };
+  struct Caso {
+    QString temp;
+    QString tmp;
+    QString esperado;
+  };
   const QString sistema = QDir::cleanPath(QDir::tempPath());
   const Caso casos[] = {
       {QStringLiteral("/var/tmp/a"), QStringLiteral("/var/tmp/b"), QStringLiteral("/var/tmp/a")},
       {QString(), QStringLiteral("/var/tmp/b/"), QStringLiteral("/var/tmp/b")},
-      {QStringLiteral(""), QStringLiteral("/var/tmp/b"), QStringLiteral("/var/tmp/b")},   // set but empty counts as unset
+      {QStringLiteral(""), QStringLiteral("/var/tmp/b"),
+       QStringLiteral("/var/tmp/b")},  // set but empty counts as unset
       {QString(), QString(), sistema},
   };
   for (const auto& c : casos) {
@@ -162,9 +195,11 @@ TEST(CarpetaTemporalTest, TempThenTmpThenTheSystemFolder) {
 
 TEST(QzErrTest, LineFormatOfBothHandlers) {
   const QDateTime cuando(QDate(2026, 3, 5), QTime(9, 4, 3));
-  EXPECT_EQ(LineaQzErr(cuando, QStringLiteral("GrabarContacto"), QStringLiteral("Ha ocurrido el Siguiente Error (13) No coinciden\r\nlos tipos"), 4,
+  EXPECT_EQ(LineaQzErr(cuando, QStringLiteral("GrabarContacto"),
+                       QStringLiteral("Ha ocurrido el Siguiente Error (13) No coinciden\r\nlos tipos"), 4,
                        EstiloRespuesta::SinAcento),
-            QStringLiteral("05/03/2026 09:04:03 Rutina: GrabarContacto Mensaje Ha ocurrido el Siguiente Error (13) No coinciden  los tipos Respondio : 4"));
+            QStringLiteral("05/03/2026 09:04:03 Rutina: GrabarContacto Mensaje Ha ocurrido el Siguiente Error (13) No "
+                           "coinciden  los tipos Respondio : 4"));
   EXPECT_EQ(LineaQzErr(cuando, QString(), QStringLiteral("x\ny"), 5, EstiloRespuesta::ConAcento),
             QStringLiteral("05/03/2026 09:04:03 Rutina:  Mensaje x y Respondió : 5"));
 }
@@ -180,7 +215,7 @@ TEST(QzErrTest, AppendsUtf8LinesInTheTemporaryFolder) {
   QFile f(RutaQzErr());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n');
-  ASSERT_EQ(lineas.size(), 3);   // two lines and the final line break
+  ASSERT_EQ(lineas.size(), 3);  // two lines and the final line break
   EXPECT_TRUE(lineas[0].endsWith(QStringLiteral(" Rutina: Rutina1 Mensaje uno Respondio : 3")));
   EXPECT_TRUE(lineas[1].endsWith(QStringLiteral(" Rutina: Rutina2 Mensaje dos   Respondió : 5")));
   EXPECT_TRUE(lineas[2].isEmpty());

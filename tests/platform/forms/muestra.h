@@ -40,10 +40,10 @@ public:
 
   QStringList traza;
   // What the handlers do besides tracing.
-  int consumeTeclaForm = 0;        // KeyCode the form's KeyDown sets to 0
+  int consumeTeclaForm = 0;           // KeyCode the form's KeyDown sets to 0
   int cambiaAscii = 0, porAscii = 0;  // KeyPress turns this code into that one
-  bool cancelaValidate = false;    // txtfields(0) keeps the focus
-  bool tabEnAbajo = false;         // Down in a txtfields box sends a queued Tab
+  bool cancelaValidate = false;       // txtfields(0) keeps the focus
+  bool tabEnAbajo = false;            // Down in a txtfields box sends a queued Tab
   QString eleccionMenu;
 
 protected:

@@ -28,6 +28,7 @@ public:
     app_ = new QApplication(argc, argv);
   }
   void TearDown() override { delete app_; }
+
 private:
   QApplication* app_ = nullptr;
 };
@@ -42,7 +43,10 @@ protected:
     f.txtfields(0).SetFocus();
     f.traza.clear();
   }
-  void TearDown() override { f.Destruye(); DoEvents(); }
+  void TearDown() override {
+    f.Destruye();
+    DoEvents();
+  }
   FrmMuestra f;
 };
 }  // namespace
@@ -54,10 +58,11 @@ TEST_F(Muestra, TiposYOrdenDeLaColeccionDeControles) {
   QStringList tipos;
   for (Control* c : f.Controls()) tipos << c->TypeName();
   const QStringList esperado = {
-      "Label", "Frame", "TextBox", "TextBox", "TextBox", "CheckBox", "OptionButton", "OptionButton", "ComboBox",
-      "ListBox", "PictureBox", "Image", "Line", "Shape", "Timer", "SSTab", "MSFlexGrid", "TextBox", "ListView",
-      "TreeView", "RichTextBox", "TextBox", "CommandButton", "CommandButton", "ProgressBar", "StatusBar",
-      "ImageList", "CommonDialog", "Menu", "Menu", "Menu", "Menu"};
+      "Label",        "Frame",         "TextBox",       "TextBox",     "TextBox",   "CheckBox",  "OptionButton",
+      "OptionButton", "ComboBox",      "ListBox",       "PictureBox",  "Image",     "Line",      "Shape",
+      "Timer",        "SSTab",         "MSFlexGrid",    "TextBox",     "ListView",  "TreeView",  "RichTextBox",
+      "TextBox",      "CommandButton", "CommandButton", "ProgressBar", "StatusBar", "ImageList", "CommonDialog",
+      "Menu",         "Menu",          "Menu",          "Menu"};
   EXPECT_EQ(tipos, esperado);
   EXPECT_EQ(f.TypeName(), QStringLiteral("FrmMuestra"));
   EXPECT_EQ(TypeName(*f.MSFlexGrid1), QStringLiteral("MSFlexGrid"));
@@ -67,14 +72,17 @@ TEST_F(Muestra, TiposYOrdenDeLaColeccionDeControles) {
 
 TEST_F(Muestra, GeometriaEnTwipsYColoresVuelvenComoSeDieron) {
   TextBox& t = f.txtfields(1);
-  struct Caso { double l, tp, w, h; };
+  struct Caso {
+    double l, tp, w, h;
+  };
   for (const Caso c : {Caso{1234, 567, 1801, 316}, Caso{0, 0, 15, 15}, Caso{7.5, 22.5, 1000.25, 333}}) {
     t.Move(c.l, c.tp, c.w, c.h);
     EXPECT_DOUBLE_EQ(t.Left(), c.l);
     EXPECT_DOUBLE_EQ(t.Top(), c.tp);
     EXPECT_DOUBLE_EQ(t.Width(), c.w);
     EXPECT_DOUBLE_EQ(t.Height(), c.h);
-    EXPECT_EQ(t.Widget()->geometry(), QRect(TwipsAPixeles(c.l), TwipsAPixeles(c.tp), TwipsAPixeles(c.w), TwipsAPixeles(c.h)));
+    EXPECT_EQ(t.Widget()->geometry(),
+              QRect(TwipsAPixeles(c.l), TwipsAPixeles(c.tp), TwipsAPixeles(c.w), TwipsAPixeles(c.h)));
   }
   EXPECT_EQ(Prueba::NumeroDeError([&] { t.SetWidth(-1); }), 380);
   // The form's size is its outer size; the client area is smaller by the border and caption.
@@ -194,46 +202,79 @@ TEST_F(Muestra, OrdenDeEventos) {
     QStringList traza;
   };
   const std::vector<Caso> casos = {
-      {"Tab to the next box: Validate, LostFocus, GotFocus", nullptr, [](FrmMuestra& f) { Tabula(f); },
+      {"Tab to the next box: Validate, LostFocus, GotFocus",
+       nullptr,
+       [](FrmMuestra& f) { Tabula(f); },
        {"txtfields(0).Validate", "txtfields(0).LostFocus", "txtfields(1).GotFocus"}},
-      {"Shift+Tab goes back", [](FrmMuestra& f) { f.txtfields(1).SetFocus(); f.traza.clear(); },
+      {"Shift+Tab goes back",
+       [](FrmMuestra& f) {
+         f.txtfields(1).SetFocus();
+         f.traza.clear();
+       },
        [](FrmMuestra& f) { Tabula(f, false); },
        {"txtfields(1).Validate", "txtfields(1).LostFocus", "txtfields(0).GotFocus"}},
-      {"Validate with Cancel keeps the focus", [](FrmMuestra& f) { f.cancelaValidate = true; },
-       [](FrmMuestra& f) { Tabula(f); }, {"txtfields(0).Validate"}},
-      {"a click on a control that does not cause validation skips Validate", nullptr,
+      {"Validate with Cancel keeps the focus",
+       [](FrmMuestra& f) { f.cancelaValidate = true; },
+       [](FrmMuestra& f) { Tabula(f); },
+       {"txtfields(0).Validate"}},
+      {"a click on a control that does not cause validation skips Validate",
+       nullptr,
        [](FrmMuestra& f) { Click(*f.CmdCancelar); },
        {"txtfields(0).LostFocus", "CmdCancelar.GotFocus", "CmdCancelar.Click"}},
-      {"a click on another box moves the focus before the click", nullptr, [](FrmMuestra& f) { Click(f.txtfields(3)); },
+      {"a click on another box moves the focus before the click",
+       nullptr,
+       [](FrmMuestra& f) { Click(f.txtfields(3)); },
        {"txtfields(0).Validate", "txtfields(0).LostFocus", "txtfields(3).GotFocus", "txtfields(3).Click"}},
-      {"a cancelled Validate also stops the click", [](FrmMuestra& f) { f.cancelaValidate = true; },
-       [](FrmMuestra& f) { Click(*f.ChkProforma); }, {"txtfields(0).Validate"}},
-      {"a letter: preview, KeyDown, KeyPress, Change, KeyUp", nullptr, [](FrmMuestra& f) { Pulsa(f, vbKeyA); },
+      {"a cancelled Validate also stops the click",
+       [](FrmMuestra& f) { f.cancelaValidate = true; },
+       [](FrmMuestra& f) { Click(*f.ChkProforma); },
+       {"txtfields(0).Validate"}},
+      {"a letter: preview, KeyDown, KeyPress, Change, KeyUp",
+       nullptr,
+       [](FrmMuestra& f) { Pulsa(f, vbKeyA); },
        {"Form.KeyDown 65 0", "txtfields(0).KeyDown 65 0", "Form.KeyPress 97", "txtfields(0).KeyPress 97",
         "txtfields(0).Change", "Form.KeyUp 65 0", "txtfields(0).KeyUp 65 0"}},
-      {"Shift and a letter", nullptr, [](FrmMuestra& f) { Pulsa(f, vbKeyA, vbShiftMask); },
+      {"Shift and a letter",
+       nullptr,
+       [](FrmMuestra& f) { Pulsa(f, vbKeyA, vbShiftMask); },
        {"Form.KeyDown 65 1", "txtfields(0).KeyDown 65 1", "Form.KeyPress 65", "txtfields(0).KeyPress 65",
         "txtfields(0).Change", "Form.KeyUp 65 1", "txtfields(0).KeyUp 65 1"}},
-      {"the keypad 1 is code 97", nullptr, [](FrmMuestra& f) { Pulsa(f, vbKeyNumpad0 + 1); },
+      {"the keypad 1 is code 97",
+       nullptr,
+       [](FrmMuestra& f) { Pulsa(f, vbKeyNumpad0 + 1); },
        {"Form.KeyDown 97 0", "txtfields(0).KeyDown 97 0", "Form.KeyPress 49", "txtfields(0).KeyPress 49",
         "txtfields(0).Change", "Form.KeyUp 97 0", "txtfields(0).KeyUp 97 0"}},
-      {"the form consumes F2: the box sees code 0 and nothing more", [](FrmMuestra& f) { f.consumeTeclaForm = vbKeyF2; },
+      {"the form consumes F2: the box sees code 0 and nothing more",
+       [](FrmMuestra& f) { f.consumeTeclaForm = vbKeyF2; },
        [](FrmMuestra& f) { Pulsa(f, vbKeyF2); },
        {"Form.KeyDown 113 0", "txtfields(0).KeyDown 0 0", "Form.KeyUp 113 0", "txtfields(0).KeyUp 113 0"}},
-      {"KeyAscii zeroed: nothing typed, no Change", [](FrmMuestra& f) { f.cambiaAscii = 'x'; f.porAscii = 0; },
+      {"KeyAscii zeroed: nothing typed, no Change",
+       [](FrmMuestra& f) {
+         f.cambiaAscii = 'x';
+         f.porAscii = 0;
+       },
        [](FrmMuestra& f) { Pulsa(f, vbKeyX); },
        {"Form.KeyDown 88 0", "txtfields(0).KeyDown 88 0", "Form.KeyPress 120", "txtfields(0).KeyPress 120",
         "Form.KeyUp 88 0", "txtfields(0).KeyUp 88 0"}},
-      {"Enter clicks the default button; the box sees only the key coming up", nullptr,
-       [](FrmMuestra& f) { Pulsa(f, vbKeyReturn); }, {"CmdAceptar.Click", "Form.KeyUp 13 0", "txtfields(0).KeyUp 13 0"}},
-      {"Esc clicks the cancel button", nullptr, [](FrmMuestra& f) { Pulsa(f, vbKeyEscape); },
+      {"Enter clicks the default button; the box sees only the key coming up",
+       nullptr,
+       [](FrmMuestra& f) { Pulsa(f, vbKeyReturn); },
+       {"CmdAceptar.Click", "Form.KeyUp 13 0", "txtfields(0).KeyUp 13 0"}},
+      {"Esc clicks the cancel button",
+       nullptr,
+       [](FrmMuestra& f) { Pulsa(f, vbKeyEscape); },
        {"CmdCancelar.Click", "Form.KeyUp 27 0", "txtfields(0).KeyUp 27 0"}},
-      {"a Tab sent from KeyDown is queued until the handler returns", [](FrmMuestra& f) { f.tabEnAbajo = true; },
+      {"a Tab sent from KeyDown is queued until the handler returns",
+       [](FrmMuestra& f) { f.tabEnAbajo = true; },
        [](FrmMuestra& f) { Pulsa(f, vbKeyDown); },
        {"Form.KeyDown 40 0", "txtfields(0).KeyDown 40 0", "after EnviaTab: 0", "txtfields(0).Validate",
         "txtfields(0).LostFocus", "txtfields(1).GotFocus", "Form.KeyUp 40 0", "txtfields(1).KeyUp 40 0"}},
-      {"SetFocus runs the focus events inside the call", nullptr,
-       [](FrmMuestra& f) { f.txtfields(3).SetFocus(); f.traza << "returned"; },
+      {"SetFocus runs the focus events inside the call",
+       nullptr,
+       [](FrmMuestra& f) {
+         f.txtfields(3).SetFocus();
+         f.traza << "returned";
+       },
        {"txtfields(0).Validate", "txtfields(0).LostFocus", "txtfields(3).GotFocus", "returned"}},
   };
   for (const auto& c : casos) {
@@ -308,7 +349,11 @@ TEST_F(Muestra, ValoresPuestosPorCodigoLevantanEventos) {
       {"check box ticked", [](FrmMuestra& f) { f.ChkProforma->SetValue(1); }, {"ChkProforma.Click"}},
       {"check box set to the same value", [](FrmMuestra& f) { f.ChkProforma->SetValue(1); }, {}},
       {"check box greyed", [](FrmMuestra& f) { f.ChkProforma->SetValue(2); }, {"ChkProforma.Click"}},
-      {"option pressed releases the other", [](FrmMuestra& f) { f.OptModo(1).SetValue(true); f.traza << QString::number(f.OptModo(0).Value()); },
+      {"option pressed releases the other",
+       [](FrmMuestra& f) {
+         f.OptModo(1).SetValue(true);
+         f.traza << QString::number(f.OptModo(0).Value());
+       },
        {"OptModo(1).Click", "0"}},
       {"option already pressed", [](FrmMuestra& f) { f.OptModo(1).SetValue(true); }, {}},
       {"combo index", [](FrmMuestra& f) { f.CboUnegocio->SetListIndex(1); }, {"CboUnegocio.Click"}},
@@ -317,10 +362,13 @@ TEST_F(Muestra, ValoresPuestosPorCodigoLevantanEventos) {
       {"text changed", [](FrmMuestra& f) { f.txtfields(1).SetText(QStringLiteral("abc")); }, {"txtfields(1).Change"}},
       {"same text again", [](FrmMuestra& f) { f.txtfields(1).SetText(QStringLiteral("abc")); }, {}},
       {"tab changed", [](FrmMuestra& f) { f.SSTab1->SetTab(1); }, {"SSTab1.Click 0"}},
-      {"grid cell", [](FrmMuestra& f) { f.MSFlexGrid1->SetRow(3); },
+      {"grid cell",
+       [](FrmMuestra& f) { f.MSFlexGrid1->SetRow(3); },
        {"MSFlexGrid1.LeaveCell 1,0", "MSFlexGrid1.EnterCell 3,0", "MSFlexGrid1.RowColChange"}},
       {"grid same cell", [](FrmMuestra& f) { f.MSFlexGrid1->SetRow(3); }, {}},
-      {"list item ticked by code", [](FrmMuestra& f) { f.LvwPendientes->ListItems(QStringLiteral("K1")).SetChecked(true); }, {}},
+      {"list item ticked by code",
+       [](FrmMuestra& f) { f.LvwPendientes->ListItems(QStringLiteral("K1")).SetChecked(true); },
+       {}},
       {"tree node ticked by code", [](FrmMuestra& f) { f.TvwArbol->Nodes(QStringLiteral("A1")).SetChecked(true); }, {}},
   };
   f.LvwPendientes->ListItemsAdd(-1, QStringLiteral("K1"), QStringLiteral("FC 0001-00000001"));
@@ -455,8 +503,12 @@ TEST_F(Muestra, TreeViewNodos) {
   t.NodesAdd(QString(), tvwLast, QStringLiteral("A"), QStringLiteral("Consulta..."));
   t.NodesAdd(QStringLiteral("A"), tvwChild, QStringLiteral("A1"), QStringLiteral("Uno"));
   t.NodesAdd(QStringLiteral("A"), tvwChild, QStringLiteral("A2"), QStringLiteral("Dos"));
-  EXPECT_EQ(NumeroDeError([&] { t.NodesAdd(QStringLiteral("A"), tvwChild, QStringLiteral("A1"), QStringLiteral("x")); }), 35602);
-  EXPECT_EQ(NumeroDeError([&] { t.NodesAdd(QStringLiteral("B"), tvwChild, QStringLiteral("B1"), QStringLiteral("x")); }), 35601);
+  EXPECT_EQ(
+      NumeroDeError([&] { t.NodesAdd(QStringLiteral("A"), tvwChild, QStringLiteral("A1"), QStringLiteral("x")); }),
+      35602);
+  EXPECT_EQ(
+      NumeroDeError([&] { t.NodesAdd(QStringLiteral("B"), tvwChild, QStringLiteral("B1"), QStringLiteral("x")); }),
+      35601);
   Node& a = t.Nodes(QStringLiteral("A"));
   EXPECT_EQ(a.Children(), 2);
   EXPECT_EQ(a.Child()->Key(), QStringLiteral("A1"));
@@ -480,10 +532,11 @@ public:
   Ctl<TextBox> TxtValor{this, "TxtValor"};
   Ctl<CommandButton> CmdAceptar{this, "CmdAceptar"};
   Ctl<CommandButton> CmdNieto{this, "CmdNieto"};
-  QString Resultado;   // a public variable: survives an unload
+  QString Resultado;  // a public variable: survives an unload
   QStringList traza;
   int cancelaCierre = 0;
   std::function<void()> alActivar;
+
 protected:
   void EnlazaEventos() override {
     CmdAceptar->Click.Conecta(this, &FrmHijo::CmdAceptar_Click);
@@ -496,11 +549,20 @@ protected:
       nieto.Destruye();
     };
   }
-  void CmdAceptar_Click() { Resultado = TxtValor->Text(); Hide(); }
+  void CmdAceptar_Click() {
+    Resultado = TxtValor->Text();
+    Hide();
+  }
   void Form_Load() override { traza << "Load"; }
   void Form_Resize() override { traza << "Resize"; }
-  void Form_Activate() override { traza << "Activate"; if (alActivar) alActivar(); }
-  void Form_QueryUnload(int& Cancel, int UnloadMode) override { traza << QStringLiteral("QueryUnload %1").arg(UnloadMode); Cancel = cancelaCierre; }
+  void Form_Activate() override {
+    traza << "Activate";
+    if (alActivar) alActivar();
+  }
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override {
+    traza << QStringLiteral("QueryUnload %1").arg(UnloadMode);
+    Cancel = cancelaCierre;
+  }
   void Form_Unload(int&) override { traza << "Unload"; }
 };
 }  // namespace
@@ -645,7 +707,8 @@ TEST(Ciclo, ModalSinGuionFallaYSeCierra) {
   // The script guard hides a modal form nobody expected, so a test cannot hang on it.
   ::testing::TestPartResultArray fallos;
   {
-    ::testing::ScopedFakeTestPartResultReporter r(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &fallos);
+    ::testing::ScopedFakeTestPartResultReporter r(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &fallos);
     GuionesModales guiones;
     FrmHijo f;
     f.Show(vbModal);
@@ -653,7 +716,8 @@ TEST(Ciclo, ModalSinGuionFallaYSeCierra) {
     f.Destruye();
   }
   ASSERT_EQ(fallos.size(), 1);
-  EXPECT_NE(std::string(fallos.GetTestPartResult(0).message()).find("unexpected modal form FrmHijo"), std::string::npos);
+  EXPECT_NE(std::string(fallos.GetTestPartResult(0).message()).find("unexpected modal form FrmHijo"),
+            std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -662,7 +726,9 @@ TEST(Ciclo, ModalSinGuionFallaYSeCierra) {
 TEST_F(Muestra, CajasGuionadasRegistranYResponden) {
   OperadorDePrueba op;
   op->Responde(vbNo);
-  f.CmdAceptar->Click = [&] { f.traza << QString::number(MsgBox(QStringLiteral("¿Grabar el recibo?"), vbYesNo + vbQuestion + vbDefaultButton2)); };
+  f.CmdAceptar->Click = [&] {
+    f.traza << QString::number(MsgBox(QStringLiteral("¿Grabar el recibo?"), vbYesNo + vbQuestion + vbDefaultButton2));
+  };
   Pulsa(f, vbKeyReturn);
   EXPECT_TRUE(f.traza.contains(QString::number(vbNo))) << f.traza.join(" | ").toStdString();
   ASSERT_EQ(op->Cajas().size(), size_t(1));
@@ -745,7 +811,9 @@ TEST_F(Muestra, BarraDeEstadoAbajoAlRedimensionar) {
 TEST_F(Muestra, RatonConBotonYPosicionEnTwips) {
   TextBox& t = f.txtfields(1);
   QStringList eventos;
-  t.MouseDown = [&](int b, int s, float x, float y) { eventos << QStringLiteral("down %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y); };
+  t.MouseDown = [&](int b, int s, float x, float y) {
+    eventos << QStringLiteral("down %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y);
+  };
   t.MouseUp = [&](int b, int, float, float) { eventos << QStringLiteral("up %1").arg(b); };
   ClickEn(t, QPoint(10, 4), Qt::RightButton);
   EXPECT_EQ(eventos, (QStringList{"down 2 0 150 60", "up 2"}));
@@ -792,7 +860,8 @@ TEST(Entorno, ImpresorasYCursorDeEspera) {
 
 TEST_F(Muestra, CapturaMuestraLosControles) {
   f.txtfields(0).SetText(QStringLiteral("Cliente 0001"));
-  f.LvwPendientes->ListItemsAdd(-1, QStringLiteral("A"), QStringLiteral("FC 0001-00000001")).SetSubItems(1, QStringLiteral("1.210,00"));
+  f.LvwPendientes->ListItemsAdd(-1, QStringLiteral("A"), QStringLiteral("FC 0001-00000001"))
+      .SetSubItems(1, QStringLiteral("1.210,00"));
   f.MSFlexGrid1->SetTextMatrix(1, 0, QStringLiteral("FC"));
   f.MSFlexGrid1->SetTextMatrix(1, 1, QStringLiteral("0001-00000001"));
   f.MSFlexGrid1->SetTextMatrix(1, 2, QStringLiteral("1.210,00"));
@@ -829,9 +898,15 @@ public:
                         {"TextBox", "TxtHasta", -1, "", 1320, 60, 1200, 315, ""}});
     for (Control* c : Constituyentes()) {
       const QString n = c->Name();
-      c->GotFocus = [this, n] { if (traza) *traza << n + ".GotFocus"; };
-      c->LostFocus = [this, n] { if (traza) *traza << n + ".LostFocus"; };
-      c->KeyDown = [this, n](int& k, int) { if (traza) *traza << n + QStringLiteral(".KeyDown %1").arg(k); };
+      c->GotFocus = [this, n] {
+        if (traza) *traza << n + ".GotFocus";
+      };
+      c->LostFocus = [this, n] {
+        if (traza) *traza << n + ".LostFocus";
+      };
+      c->KeyDown = [this, n](int& k, int) {
+        if (traza) *traza << n + QStringLiteral(".KeyDown %1").arg(k);
+      };
     }
   }
   void UserControl_ReadProperties(PropertyBag& b) override { titulo = b.ReadProperty("Titulo", "sin título"); }
@@ -859,13 +934,18 @@ public:
   Ctl<TextBox> TxtDespues{this, "TxtDespues"};
   Ctl<CommandButton> CmdCerrar{this, "CmdCerrar"};
   QStringList traza;
+
 protected:
   void EnlazaEventos() override {
     UCPar1->traza = &traza;
     UCPar1->GotFocus = [this] { traza << "UCPar1.GotFocus"; };
     UCPar1->LostFocus = [this] { traza << "UCPar1.LostFocus"; };
     UCPar1->Validate = [this](int&) { traza << "UCPar1.Validate"; };
-    CmdCerrar->Click = [this] { traza << "antes de descargar"; Unload(); traza << "después de descargar"; };
+    CmdCerrar->Click = [this] {
+      traza << "antes de descargar";
+      Unload();
+      traza << "después de descargar";
+    };
   }
 };
 }  // namespace

@@ -26,6 +26,7 @@ public:
     app_ = new QApplication(argc, argv);
   }
   void TearDown() override { delete app_; }
+
 private:
   QApplication* app_ = nullptr;
 };
@@ -47,7 +48,12 @@ void CuandoAparezca(std::function<void(QWidget*)> accion) {
 }  // namespace
 
 TEST(OperadorQt, JuegosDeBotonesIconosYBotonPorDefecto) {
-  struct Caso { int botones; QStringList textos; QString porDefecto; QMessageBox::Icon icono; };
+  struct Caso {
+    int botones;
+    QStringList textos;
+    QString porDefecto;
+    QMessageBox::Icon icono;
+  };
   const Caso casos[] = {
       {vbOKOnly, {"Aceptar"}, "Aceptar", QMessageBox::NoIcon},
       {vbOKCancel + vbInformation, {"Aceptar", "Cancelar"}, "Aceptar", QMessageBox::Information},
@@ -57,7 +63,8 @@ TEST(OperadorQt, JuegosDeBotonesIconosYBotonPorDefecto) {
       {vbRetryCancel + vbCritical + vbDefaultButton2, {"&Reintentar", "Cancelar"}, "Cancelar", QMessageBox::Critical},
   };
   for (const auto& c : casos) {
-    std::unique_ptr<QMessageBox> m(ArmaCajaMensaje(QStringLiteral("línea 1\rlínea 2\r\nlínea 3"), c.botones, QString()));
+    std::unique_ptr<QMessageBox> m(
+        ArmaCajaMensaje(QStringLiteral("línea 1\rlínea 2\r\nlínea 3"), c.botones, QString()));
     QStringList textos;
     for (QAbstractButton* b : m->buttons()) textos << b->text();
     // Qt orders buttons by role; the set is what matters.
@@ -77,7 +84,8 @@ TEST(OperadorQt, CajaRealDevuelveElCodigoDelBoton) {
   OperadorQt op;
   // Enter takes the default button (No); a click on a button gives its own answer.
   CuandoAparezca([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
-  EXPECT_EQ(op.MsgBox(QStringLiteral("¿Borrar?"), vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Delete?")), vbNo);
+  EXPECT_EQ(op.MsgBox(QStringLiteral("¿Borrar?"), vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Delete?")),
+            vbNo);
   CuandoAparezca([](QWidget* w) {
     for (auto* b : w->findChildren<QPushButton*>())
       if (b->text() == QLatin1String("&Reintentar")) b->click();
@@ -96,7 +104,8 @@ TEST(OperadorQt, CajaDeEntradaReal) {
     d->setTextValue(QStringLiteral("5"));
     d->accept();
   });
-  EXPECT_EQ(op.InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."), QStringLiteral("Carga de Datos"), QStringLiteral("3")),
+  EXPECT_EQ(op.InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."), QStringLiteral("Carga de Datos"),
+                        QStringLiteral("3")),
             std::optional<QString>(QStringLiteral("5")));
   CuandoAparezca([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_EQ(op.InputBox(QStringLiteral("Ingrese el Punto de Venta: "), QString(), QString()), std::nullopt);
@@ -107,7 +116,8 @@ TEST(OperadorQt, FiltrosClasicos) {
             (QStringList{"Texto (*.txt *.TXT)", "Todos (*)"}));
   EXPECT_EQ(FiltrosQt(QStringLiteral("Archivos de Imagenes|*.Bmp;*.Jpg")),
             (QStringList{"Archivos de Imagenes (*.Bmp *.bmp *.BMP *.Jpg *.jpg *.JPG)"}));
-  EXPECT_EQ(FiltrosQt(QStringLiteral("Images (*.bmp;*.jpg)|*.bmp;*.jpg")), (QStringList{"Images (*.bmp *.BMP *.jpg *.JPG)"}));
+  EXPECT_EQ(FiltrosQt(QStringLiteral("Images (*.bmp;*.jpg)|*.bmp;*.jpg")),
+            (QStringList{"Images (*.bmp *.BMP *.jpg *.JPG)"}));
   EXPECT_TRUE(FiltrosQt(QString()).isEmpty());
   EXPECT_EQ(SaltosDeLinea(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\nb\nc\nd"));
 }
@@ -129,7 +139,8 @@ TEST(PuertoSerie, EscribeLosBytesDelTicket) {
   QProcess par;
   par.start(socat, {QStringLiteral("pty,raw,echo=0,link=%1").arg(a), QStringLiteral("pty,raw,echo=0,link=%1").arg(b)});
   ASSERT_TRUE(par.waitForStarted());
-  ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFile::exists(a) && QFile::exists(b); }, 5000)) << "socat made no pty pair";
+  ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFile::exists(a) && QFile::exists(b); }, 5000))
+      << "socat made no pty pair";
 
   MSComm com;
   MSComm::AsignaDispositivo(3, a);
@@ -144,13 +155,15 @@ TEST(PuertoSerie, EscribeLosBytesDelTicket) {
   ASSERT_TRUE(lado.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
   com.Output(QStringLiteral("Señor €"));
   QByteArray leido;
-  ASSERT_TRUE(Prueba::EsperaHasta([&] {
-    QCoreApplication::processEvents();
-    char buf[64];
-    qint64 n = ::read(lado.handle(), buf, sizeof buf);
-    if (n > 0) leido.append(buf, int(n));
-    return leido.size() >= 7;
-  }, 5000));
+  ASSERT_TRUE(Prueba::EsperaHasta(
+      [&] {
+        QCoreApplication::processEvents();
+        char buf[64];
+        qint64 n = ::read(lado.handle(), buf, sizeof buf);
+        if (n > 0) leido.append(buf, int(n));
+        return leido.size() >= 7;
+      },
+      5000));
   EXPECT_EQ(leido, QByteArray("Se\xf1or \x80"));
   com.SetPortOpen(false);
   EXPECT_FALSE(com.PortOpen());

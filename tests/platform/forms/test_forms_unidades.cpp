@@ -9,15 +9,16 @@
 #include <gtest/gtest.h>
 
 TEST(Colores, LiteralesEnElOrdenAzulVerdeRojo) {
-  struct Caso { const char* literal; int r, g, b; };
+  struct Caso {
+    const char* literal;
+    int r, g, b;
+  };
   const Caso casos[] = {
-      {"&H00FFC0C0&", 192, 192, 255},  // light blue as the program writes it
-      {"&H00FFFFC0&", 192, 255, 255},  // light cyan
-      {"&H0080C0FF", 255, 192, 128},
-      {"&HFFFF00", 0, 255, 255},       // cyan, whatever name a caller gives it
-      {"65535", 255, 255, 0},          // yellow
-      {"65280", 0, 255, 0},
-      {"255", 255, 0, 0},
+      {"&H00FFC0C0&", 192, 192, 255},                             // light blue as the program writes it
+      {"&H00FFFFC0&", 192, 255, 255},                             // light cyan
+      {"&H0080C0FF", 255, 192, 128},  {"&HFFFF00", 0, 255, 255},  // cyan, whatever name a caller gives it
+      {"65535", 255, 255, 0},                                     // yellow
+      {"65280", 0, 255, 0},           {"255", 255, 0, 0},
   };
   for (const auto& c : casos) {
     const int v = ColorDesdeLiteral(QString::fromLatin1(c.literal));
@@ -39,7 +40,8 @@ TEST(Colores, SistemaSeResuelveSoloAlPintar) {
   EXPECT_EQ(ColorQt(vbWindowBackground), app.palette().color(QPalette::Base));
   EXPECT_EQ(ColorQt(vbGrayText), app.palette().color(QPalette::Disabled, QPalette::Text));
   // A control keeps the value it was given, not the resolved colour.
-  Form f(QStringLiteral("FrmColor"), {{"TextBox", "Text1", -1, "", 0, 0, 900, 300, "", {{"BackColor", "&H80000005&"}}}});
+  Form f(QStringLiteral("FrmColor"),
+         {{"TextBox", "Text1", -1, "", 0, 0, 900, 300, "", {{"BackColor", "&H80000005&"}}}});
   f.Load();
   EXPECT_EQ(f.ControlPorNombre(QStringLiteral("text1")).BackColor(), vbWindowBackground);
   f.Destruye();
@@ -61,21 +63,25 @@ TEST(Unidades, TwipsPixelesHimetric) {
 }
 
 TEST(Teclas, CodigosClasicosDeLasTeclasQt) {
-  struct Caso { int key; Qt::KeyboardModifiers mods; int codigo; };
+  struct Caso {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int codigo;
+  };
   const Caso casos[] = {
-      {Qt::Key_A, Qt::NoModifier, 65},          {Qt::Key_Z, Qt::ShiftModifier, 90},
-      {Qt::Key_1, Qt::NoModifier, 49},          {Qt::Key_1, Qt::KeypadModifier, 97},  // keypad 1 is 97 ("a")
-      {Qt::Key_0, Qt::KeypadModifier, 96},      {Qt::Key_Return, Qt::NoModifier, 13},
-      {Qt::Key_Enter, Qt::KeypadModifier, 13},  {Qt::Key_Escape, Qt::NoModifier, 27},
-      {Qt::Key_Backspace, Qt::NoModifier, 8},   {Qt::Key_Tab, Qt::NoModifier, 9},
-      {Qt::Key_Backtab, Qt::ShiftModifier, 9},  {Qt::Key_Space, Qt::NoModifier, 32},
-      {Qt::Key_PageUp, Qt::NoModifier, 33},     {Qt::Key_PageDown, Qt::NoModifier, 34},
-      {Qt::Key_End, Qt::NoModifier, 35},        {Qt::Key_Left, Qt::NoModifier, 37},
-      {Qt::Key_Up, Qt::NoModifier, 38},         {Qt::Key_Down, Qt::NoModifier, 40},
-      {Qt::Key_Insert, Qt::NoModifier, 45},     {Qt::Key_Delete, Qt::NoModifier, 46},
-      {Qt::Key_F2, Qt::NoModifier, 113},        {Qt::Key_F12, Qt::NoModifier, 123},
+      {Qt::Key_A, Qt::NoModifier, 65},           {Qt::Key_Z, Qt::ShiftModifier, 90},
+      {Qt::Key_1, Qt::NoModifier, 49},           {Qt::Key_1, Qt::KeypadModifier, 97},  // keypad 1 is 97 ("a")
+      {Qt::Key_0, Qt::KeypadModifier, 96},       {Qt::Key_Return, Qt::NoModifier, 13},
+      {Qt::Key_Enter, Qt::KeypadModifier, 13},   {Qt::Key_Escape, Qt::NoModifier, 27},
+      {Qt::Key_Backspace, Qt::NoModifier, 8},    {Qt::Key_Tab, Qt::NoModifier, 9},
+      {Qt::Key_Backtab, Qt::ShiftModifier, 9},   {Qt::Key_Space, Qt::NoModifier, 32},
+      {Qt::Key_PageUp, Qt::NoModifier, 33},      {Qt::Key_PageDown, Qt::NoModifier, 34},
+      {Qt::Key_End, Qt::NoModifier, 35},         {Qt::Key_Left, Qt::NoModifier, 37},
+      {Qt::Key_Up, Qt::NoModifier, 38},          {Qt::Key_Down, Qt::NoModifier, 40},
+      {Qt::Key_Insert, Qt::NoModifier, 45},      {Qt::Key_Delete, Qt::NoModifier, 46},
+      {Qt::Key_F2, Qt::NoModifier, 113},         {Qt::Key_F12, Qt::NoModifier, 123},
       {Qt::Key_Period, Qt::KeypadModifier, 110}, {Qt::Key_Period, Qt::NoModifier, 190},
-      {Qt::Key_Minus, Qt::KeypadModifier, 109}, {Qt::Key_Exclam, Qt::ShiftModifier, 49},
+      {Qt::Key_Minus, Qt::KeypadModifier, 109},  {Qt::Key_Exclam, Qt::ShiftModifier, 49},
   };
   for (const auto& c : casos) EXPECT_EQ(CodigoTecla(c.key, c.mods), c.codigo) << "Qt key " << std::hex << c.key;
   EXPECT_EQ(MascaraShift(Qt::ShiftModifier), 1);
@@ -84,9 +90,12 @@ TEST(Teclas, CodigosClasicosDeLasTeclasQt) {
 }
 
 TEST(Teclas, CodigosAnsiDeLosCaracteres) {
-  struct Caso { char16_t c; int codigo; };
-  const Caso casos[] = {{u'A', 65}, {u',', 44}, {u'ñ', 241}, {u'Ñ', 209}, {u'á', 225}, {u'€', 128},
-                        {u'“', 147}, {u'þ', 254}, {u'\u4e2d', 63}};
+  struct Caso {
+    char16_t c;
+    int codigo;
+  };
+  const Caso casos[] = {{u'A', 65},  {u',', 44},  {u'ñ', 241}, {u'Ñ', 209},    {u'á', 225},
+                        {u'€', 128}, {u'“', 147}, {u'þ', 254}, {u'\u4e2d', 63}};
   for (const auto& c : casos) {
     EXPECT_EQ(CodigoAnsi(QChar(c.c)), c.codigo) << int(c.c);
     if (c.codigo != 63) EXPECT_EQ(CaracterAnsi(c.codigo), QChar(c.c));

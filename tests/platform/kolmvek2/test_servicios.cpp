@@ -19,12 +19,15 @@ using KolmVek2::Utilidades;
 
 class EnvTemporal {
 public:
-  EnvTemporal(const char* nombre, const QString& valor) : nombre_(nombre), estaba_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
+  EnvTemporal(const char* nombre, const QString& valor)
+      : nombre_(nombre), estaba_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
     qputenv(nombre, valor.toUtf8());
   }
   ~EnvTemporal() {
-    if (estaba_) qputenv(nombre_, antes_);
-    else qunsetenv(nombre_);
+    if (estaba_)
+      qputenv(nombre_, antes_);
+    else
+      qunsetenv(nombre_);
   }
 
 private:
@@ -44,10 +47,16 @@ QStringList LineasDe(const QString& ruta) {
 TEST(DialogoErrorTest, ShowsTheBoxLogsTheAnswerAndReturnsIt) {
   QTemporaryDir dir;
   EnvTemporal temp("TEMP", dir.path());
-  struct Caso { int respuesta; int botones; const char* rutina; const char* titulo; };
+  struct Caso {
+    int respuesta;
+    int botones;
+    const char* rutina;
+    const char* titulo;
+  };
   const Caso casos[] = {
       {vbRetry, KolmVek2::BotonesErrorPorDefecto, "CAMPO_VALIDA", "Percibos - CAMPO_VALIDA Aviso al operador!!! - 2 "},
-      {vbIgnore, KolmVek2::BotonesErrorPorDefecto, "EnviarDesdeOutLook", "Percibos - EnviarDesdeOutLook Aviso al operador!!! - 2 "},
+      {vbIgnore, KolmVek2::BotonesErrorPorDefecto, "EnviarDesdeOutLook",
+       "Percibos - EnviarDesdeOutLook Aviso al operador!!! - 2 "},
       {vbAbort, KolmVek2::BotonesErrorPorDefecto, "", "Percibos -  Aviso al operador!!! - 2 "},
       {vbCancel, vbRetryCancel, "Conexion Base Remota", "Percibos - Conexion Base Remota Aviso al operador!!! - 2 "},
   };
@@ -65,7 +74,8 @@ TEST(DialogoErrorTest, ShowsTheBoxLogsTheAnswerAndReturnsIt) {
   }
   const QStringList lineas = LineasDe(dir.filePath(QStringLiteral("QZERR.LOG")));
   ASSERT_EQ(lineas.size(), qsizetype(std::size(casos)));
-  EXPECT_TRUE(lineas[0].endsWith(QStringLiteral(" Rutina: CAMPO_VALIDA Mensaje Ha ocurrido el Siguiente Error (13) No coinciden  los tipos Respondio : 4")))
+  EXPECT_TRUE(lineas[0].endsWith(QStringLiteral(
+      " Rutina: CAMPO_VALIDA Mensaje Ha ocurrido el Siguiente Error (13) No coinciden  los tipos Respondio : 4")))
       << lineas[0].toStdString();
   EXPECT_TRUE(lineas[3].endsWith(QStringLiteral("Respondio : 2")));
 }
@@ -81,8 +91,14 @@ TEST(DialogoErrorTest, NoErrorShowsNothingAndTheAnswerDrivesTheStepRunner) {
   op->Responde(vbRetry).Responde(vbIgnore);
   int intentos = 0;
   QString traza;
-  Pasos p([](const Err& e) { return Utilidades::DialogoError(e, KolmVek2::BotonesErrorPorDefecto, QStringLiteral("GrabaCambio")); });
-  p << [&] { ++intentos; traza += u'a'; throw std::runtime_error("disco lleno"); } << [&] { traza += u'b'; };
+  Pasos p([](const Err& e) {
+    return Utilidades::DialogoError(e, KolmVek2::BotonesErrorPorDefecto, QStringLiteral("GrabaCambio"));
+  });
+  p << [&] {
+    ++intentos;
+    traza += u'a';
+    throw std::runtime_error("disco lleno");
+  } << [&] { traza += u'b'; };
   EXPECT_TRUE(p.Run());
   EXPECT_EQ(intentos, 2);
   EXPECT_EQ(traza, QStringLiteral("aab"));
@@ -93,13 +109,15 @@ TEST(DialogoErrorTest, NoErrorShowsNothingAndTheAnswerDrivesTheStepRunner) {
 TEST(PideFechaTest, RefusesNonDatesAndGivesTheScreenFormat) {
   OperadorDePrueba op;
   op->Escribe(QStringLiteral("31/02/2026")).Responde(vbOK).Escribe(QStringLiteral("5/3/26"));
-  EXPECT_EQ(Utilidades::PideFecha(QStringLiteral("Fecha de consulta"), QString(), QStringLiteral("01/03/2026")), QStringLiteral("05/03/2026"));
+  EXPECT_EQ(Utilidades::PideFecha(QStringLiteral("Fecha de consulta"), QString(), QStringLiteral("01/03/2026")),
+            QStringLiteral("05/03/2026"));
   ASSERT_EQ(op->Cajas().size(), 3u);
   EXPECT_EQ(op->Cajas()[1].texto, QStringLiteral("La fecha ingresada no es válida."));
   op->CancelaEntrada();
   EXPECT_EQ(Utilidades::PideFecha(QStringLiteral("Fecha")), QString());
   op->Escribe(QStringLiteral("2026-12-31"));
-  EXPECT_EQ(Utilidades::PideFecha(QStringLiteral("Fecha"), QString(), QString(), QStringLiteral("dd/mm/yy")), QStringLiteral("31/12/26"));
+  EXPECT_EQ(Utilidades::PideFecha(QStringLiteral("Fecha"), QString(), QString(), QStringLiteral("dd/mm/yy")),
+            QStringLiteral("31/12/26"));
 }
 
 TEST(DialogoTest, ChosenNameCancelAndExistingFilesOnly) {
@@ -133,20 +151,30 @@ TEST(ArchivoIniTest, BareNamesInAnyCaseAreOneFileInTheConfigurationFolder) {
   QTemporaryDir dir;
   EnvTemporal cfg("PERCIBOS_CONFIG_DIR", dir.filePath(QStringLiteral("cfg")));
   auto& ini = KolmVek2::ArchivoIni::Instancia();
-  EXPECT_EQ(ini.Leer(QStringLiteral("hd627mw.ini"), QStringLiteral("OPERADOR_EMPRESAFont"), QStringLiteral("Font"), QStringLiteral("Segoe UI")),
+  EXPECT_EQ(ini.Leer(QStringLiteral("hd627mw.ini"), QStringLiteral("OPERADOR_EMPRESAFont"), QStringLiteral("Font"),
+                     QStringLiteral("Segoe UI")),
             QStringLiteral("Segoe UI"));
-  ASSERT_TRUE(ini.Escribir(QStringLiteral("HD627MW.INI"), QStringLiteral("PC7|OPERADORImpresiónPercibos"), QStringLiteral("Impresión"), QStringLiteral("1")));
-  EXPECT_EQ(ini.Leer(QStringLiteral("hd627mw.ini"), QStringLiteral("pc7|operadorimpresiónpercibos"), QStringLiteral("IMPRESIÓN"), QStringLiteral("0")),
+  ASSERT_TRUE(ini.Escribir(QStringLiteral("HD627MW.INI"), QStringLiteral("PC7|OPERADORImpresiónPercibos"),
+                           QStringLiteral("Impresión"), QStringLiteral("1")));
+  EXPECT_EQ(ini.Leer(QStringLiteral("hd627mw.ini"), QStringLiteral("pc7|operadorimpresiónpercibos"),
+                     QStringLiteral("IMPRESIÓN"), QStringLiteral("0")),
             QStringLiteral("1"));
-  ASSERT_TRUE(ini.Escribir(QStringLiteral("hd627mw.ini"), QStringLiteral("OPERADORStyles"), QStringLiteral("Styles"), QStringLiteral("2")));
-  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("cfg"))).entryList(QDir::Files), QStringList{QStringLiteral("HD627MW.INI")});
+  ASSERT_TRUE(ini.Escribir(QStringLiteral("hd627mw.ini"), QStringLiteral("OPERADORStyles"), QStringLiteral("Styles"),
+                           QStringLiteral("2")));
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("cfg"))).entryList(QDir::Files),
+            QStringList{QStringLiteral("HD627MW.INI")});
 }
 
 TEST(SesionTest, IdentitiesAreUpperCaseAsciiAndFitTheStationKey) {
   auto& s = KolmVek2::Sesion::Instancia();
-  struct Caso { const char* dado; const char* esperado; };
+  struct Caso {
+    const char* dado;
+    const char* esperado;
+  };
   const Caso casos[] = {
-      {"pc7", "PC7"}, {"Caja-Ñandú 2", "CAJA-NANDU_2"}, {"operador.local", "OPERADOR.LOCAL"},
+      {"pc7", "PC7"},
+      {"Caja-Ñandú 2", "CAJA-NANDU_2"},
+      {"operador.local", "OPERADOR.LOCAL"},
       {"un-nombre-de-estacion-demasiado-largo", "UN-NOMBRE-DE-ESTACION-DE"},
   };
   for (const auto& c : casos) {
@@ -162,7 +190,7 @@ TEST(SesionTest, IdentitiesAreUpperCaseAsciiAndFitTheStationKey) {
     for (QChar c : id) EXPECT_LT(c.unicode(), 128);
   }
   EXPECT_LE((s.Identidad1() + u'|' + s.Identidad2()).size(), 49);
-  EXPECT_EQ(s.Identidad2(), s.Identidad2());   // fixed for the workstation
+  EXPECT_EQ(s.Identidad2(), s.Identidad2());  // fixed for the workstation
 }
 
 TEST(SesionTest, WorkingFolderIsWritable) {
@@ -185,7 +213,10 @@ TEST(SesionTest, OpensOnlyWebAddressesAndPlainDocuments) {
     if (ejecutable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     return r;
   };
-  struct Caso { QString destino; bool abre; };
+  struct Caso {
+    QString destino;
+    bool abre;
+  };
   const Caso casos[] = {
       {QStringLiteral("https://www.example.com/oferta?id=1"), true},
       {QStringLiteral("http://example.com"), true},
@@ -195,7 +226,11 @@ TEST(SesionTest, OpensOnlyWebAddressesAndPlainDocuments) {
       {QStringLiteral("file:///etc/passwd"), false},
       {QStringLiteral("mailto:a@b.c"), false},
       {QStringLiteral("https://"), false},
-      {crea("programa", "\x7F" "ELF....", true), false},
+      {crea("programa",
+            "\x7F"
+            "ELF....",
+            true),
+       false},
       {crea("guion.txt", "#!/bin/sh\nrm -rf ~\n", false), false},
       {crea("acceso.desktop", "[Desktop Entry]\nExec=x\n", false), false},
       {crea("doc.pdf.sh", "echo", false), false},
@@ -206,9 +241,13 @@ TEST(SesionTest, OpensOnlyWebAddressesAndPlainDocuments) {
   };
   QStringList abiertos;
   auto& s = KolmVek2::Sesion::Instancia();
-  s.FijaAbridor([&](const QString& d) { abiertos << d; return true; });
+  s.FijaAbridor([&](const QString& d) {
+    abiertos << d;
+    return true;
+  });
   for (const auto& c : casos) {
-    EXPECT_EQ(s.Ejecuta(QStringLiteral("open"), c.destino, QStringLiteral("--param"), QString(), 0), c.abre) << c.destino.toStdString();
+    EXPECT_EQ(s.Ejecuta(QStringLiteral("open"), c.destino, QStringLiteral("--param"), QString(), 0), c.abre)
+        << c.destino.toStdString();
     EXPECT_EQ(KolmVek2::Sesion::SePuedeAbrir(c.destino), c.abre);
   }
   s.FijaAbridor(nullptr);

@@ -4,14 +4,17 @@
 #include <gtest/gtest-spi.h>
 
 TEST(Operador, DefaultAnswerFollowsDefaultButtonFlag) {
-  struct { int botones; int esperado; } casos[] = {
-    {vbOKOnly, vbOK},
-    {vbYesNo, vbYes},
-    {vbYesNo + vbDefaultButton2, vbNo},
-    {vbAbortRetryIgnore + vbCritical, vbAbort},
-    {vbAbortRetryIgnore + vbCritical + vbDefaultButton3, vbIgnore},
-    {vbYesNoCancel + vbDefaultButton3, vbCancel},
-    {vbRetryCancel + vbDefaultButton3, vbRetry},  // no third button: the first one
+  struct {
+    int botones;
+    int esperado;
+  } casos[] = {
+      {vbOKOnly, vbOK},
+      {vbYesNo, vbYes},
+      {vbYesNo + vbDefaultButton2, vbNo},
+      {vbAbortRetryIgnore + vbCritical, vbAbort},
+      {vbAbortRetryIgnore + vbCritical + vbDefaultButton3, vbIgnore},
+      {vbYesNoCancel + vbDefaultButton3, vbCancel},
+      {vbRetryCancel + vbDefaultButton3, vbRetry},  // no third button: the first one
   };
   for (auto c : casos) EXPECT_EQ(RespuestaPorDefecto(c.botones), c.esperado) << c.botones;
 }

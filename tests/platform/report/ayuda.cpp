@@ -20,14 +20,16 @@ void AseguraAplicacion() {
   static int argc = 1;
   static char nombre[] = "test_report";
   static char* argv[] = {nombre, nullptr};
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   new QApplication(argc, argv);
 }
 
 QString CarpetaTrabajo() {
   QString base = qEnvironmentVariable("PERCIBOS_TEST_WORK");
   if (base.isEmpty()) base = QDir::tempPath();
-  const QString c = QDir(base).filePath(QStringLiteral("reporte-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
+  const QString c =
+      QDir(base).filePath(QStringLiteral("reporte-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
   QDir().mkpath(c);
   return c;
 }
@@ -36,7 +38,8 @@ QString CarpetaPlantillas() { return QDir(QStringLiteral(PERCIBOS_SOURCE_DIR)).f
 
 Base::Base(const QString& archivo) : archivo_(archivo) {
   QFile::remove(archivo);
-  if (sqlite3_open(archivo.toUtf8().constData(), &db_) != SQLITE_OK) ADD_FAILURE() << "no se pudo crear " << archivo.toStdString();
+  if (sqlite3_open(archivo.toUtf8().constData(), &db_) != SQLITE_OK)
+    ADD_FAILURE() << "no se pudo crear " << archivo.toStdString();
   // The same collations as the company database, so the fixtures compare texts as it does.
   RegistraFuncionesSQLite(db_);
 }
@@ -45,14 +48,17 @@ Base::~Base() { sqlite3_close(db_); }
 void Base::Ejecuta(const QString& sql, const QVariantList& params) {
   sqlite3_stmt* st = nullptr;
   const QByteArray t = sql.toUtf8();
-  ASSERT_EQ(sqlite3_prepare_v2(db_, t.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db_) << " en " << t.constData();
+  ASSERT_EQ(sqlite3_prepare_v2(db_, t.constData(), -1, &st, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db_) << " en " << t.constData();
   for (int i = 0; i < params.size(); ++i) {
     const QVariant& v = params[i];
-    if (v.isNull()) sqlite3_bind_null(st, i + 1);
+    if (v.isNull())
+      sqlite3_bind_null(st, i + 1);
     else if (v.typeId() == QMetaType::QByteArray) {
       const QByteArray b = v.toByteArray();
       sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, v.toLongLong());
+    } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+      sqlite3_bind_int64(st, i + 1, v.toLongLong());
     else {
       const QByteArray b = v.toString().toUtf8();
       sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -67,7 +73,8 @@ void Base::EjecutaArchivo(const QString& archivo) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no se puede leer " << archivo.toStdString();
   char* error = nullptr;
   const QByteArray sql = f.readAll();
-  EXPECT_EQ(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << archivo.toStdString() << ": " << (error ? error : "");
+  EXPECT_EQ(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
+      << archivo.toStdString() << ": " << (error ? error : "");
   sqlite3_free(error);
 }
 
@@ -87,7 +94,9 @@ void AgregaFila(Base& b, const QString& usuario, const QString& tc, const QStrin
     marcas += QStringLiteral(", ?");
     params << (columnas[i].isEmpty() ? QVariant() : QVariant(columnas[i]));
   }
-  b.Ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, TIPO, IDCOMPLEMENTO%1) VALUES (?, ?, ?, ?, 0%2)").arg(nombres, marcas),
+  b.Ejecuta(QStringLiteral(
+                "INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, TIPO, IDCOMPLEMENTO%1) VALUES (?, ?, ?, ?, 0%2)")
+                .arg(nombres, marcas),
             params);
 }
 
@@ -109,8 +118,10 @@ QString Corre(const QString& programa, const QStringList& args, const QString& p
 }  // namespace
 
 QString TextoDePdf(const QString& archivo) {
-  return Corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), archivo, QStringLiteral("-")},
-               QStringLiteral("poppler-utils"));
+  return Corre(
+      QStringLiteral("pdftotext"),
+      {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), archivo, QStringLiteral("-")},
+      QStringLiteral("poppler-utils"));
 }
 
 QString TextoDeHtml(const QString& archivo) {
@@ -119,8 +130,10 @@ QString TextoDeHtml(const QString& archivo) {
   QString t = QString::fromUtf8(f.readAll());
   t.remove(QRegularExpression(QStringLiteral("<style>.*</style>"), QRegularExpression::DotMatchesEverythingOption));
   t.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
-  t.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-      .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+  t.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+      .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
       .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
   return t;
 }
@@ -134,19 +147,30 @@ QString TextoDeRtf(const QString& archivo) {
   for (qsizetype i = 0; i < r.size(); ++i) {
     const char c = r[i];
     if (c == '{' || c == '}' || c == '\n' || c == '\r') continue;
-    if (c != '\\') { t += QChar::fromLatin1(c); continue; }
-    if (i + 1 < r.size() && (r[i + 1] == '\\' || r[i + 1] == '{' || r[i + 1] == '}')) { t += QChar::fromLatin1(r[++i]); continue; }
+    if (c != '\\') {
+      t += QChar::fromLatin1(c);
+      continue;
+    }
+    if (i + 1 < r.size() && (r[i + 1] == '\\' || r[i + 1] == '{' || r[i + 1] == '}')) {
+      t += QChar::fromLatin1(r[++i]);
+      continue;
+    }
     qsizetype j = i + 1;
     while (j < r.size() && std::isalpha(uchar(r[j]))) ++j;
     const QByteArray palabra = r.mid(i + 1, j - i - 1);
     qsizetype k = j;
-    if (k < r.size() && (r[k] == '-' || std::isdigit(uchar(r[k])))) { ++k; while (k < r.size() && std::isdigit(uchar(r[k]))) ++k; }
+    if (k < r.size() && (r[k] == '-' || std::isdigit(uchar(r[k])))) {
+      ++k;
+      while (k < r.size() && std::isdigit(uchar(r[k]))) ++k;
+    }
     const QByteArray numero = r.mid(j, k - j);
     if (palabra == "u") {
       t += QChar(ushort(numero.toShort()));
       if (k < r.size() && r[k] == '?') ++k;
-    } else if (palabra == "cell") t += QLatin1Char('\t');
-    else if (palabra == "row" || palabra == "line" || palabra == "page") t += QLatin1Char('\n');
+    } else if (palabra == "cell")
+      t += QLatin1Char('\t');
+    else if (palabra == "row" || palabra == "line" || palabra == "page")
+      t += QLatin1Char('\n');
     if (k < r.size() && r[k] == ' ') ++k;
     i = k - 1;
   }
@@ -163,7 +187,8 @@ QString TextoDeHoja(const QString& archivo) {
       "wb = openpyxl.load_workbook(sys.argv[1])\n"
       "for ws in wb.worksheets:\n"
       "    for fila in ws.iter_rows(values_only=True):\n"
-      "        print('\\t'.join('' if v is None else ('%.2f' % v if isinstance(v, (int, float)) and not isinstance(v, bool) else str(v)) for v in fila))\n");
+      "        print('\\t'.join('' if v is None else ('%.2f' % v if isinstance(v, (int, float)) and not isinstance(v, "
+      "bool) else str(v)) for v in fila))\n");
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), guion, archivo});
   p.waitForFinished(60000);
@@ -172,7 +197,8 @@ QString TextoDeHoja(const QString& archivo) {
     ADD_FAILURE() << "Falta openpyxl: instale el paquete Debian python3-openpyxl";
     return {};
   }
-  if (p.exitCode() != 0) ADD_FAILURE() << "openpyxl no pudo leer la planilla: " << p.readAllStandardError().toStdString();
+  if (p.exitCode() != 0)
+    ADD_FAILURE() << "openpyxl no pudo leer la planilla: " << p.readAllStandardError().toStdString();
   return salida;
 }
 

@@ -15,8 +15,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace PruebaReporte {
 
 void AseguraAplicacion();
-QString CarpetaTrabajo();        // the test's scratch folder (a fresh sub-folder per call)
-QString CarpetaPlantillas();     // reports/ of the checkout
+QString CarpetaTrabajo();     // the test's scratch folder (a fresh sub-folder per call)
+QString CarpetaPlantillas();  // reports/ of the checkout
 
 // An SQLite file with the print tables; Ejecuta runs statements with ? parameters.
 class Base {

@@ -19,8 +19,9 @@ protected:
   void SetUp() override {
     const QString archivo = QDir(CarpetaTrabajo()).filePath(QStringLiteral("sel.db"));
     Base b(archivo);
-    b.Ejecuta(QStringLiteral("CREATE TABLE MV_ASIENTOS (ID INTEGER PRIMARY KEY, TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), "
-                             "IDCOMPLEMENTO SMALLINT, USUARIO VARCHAR(254), PERIODO INTEGER, \"NUMERO ASIENTO\" INTEGER)"));
+    b.Ejecuta(
+        QStringLiteral("CREATE TABLE MV_ASIENTOS (ID INTEGER PRIMARY KEY, TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), "
+                       "IDCOMPLEMENTO SMALLINT, USUARIO VARCHAR(254), PERIODO INTEGER, \"NUMERO ASIENTO\" INTEGER)"));
     const char* filas[] = {
         "1, 'CB', '000100000045X', 0, 'PUESTO1|ANA', 2024, 17",
         "2, 'FC  ', '000100000045X', 0, 'PUESTO1|ANA', 2024, 18",
@@ -55,10 +56,15 @@ protected:
 };
 
 TEST_F(Seleccion, FormasQueArmanLosLlamadores) {
-  struct Caso { QString formula; QList<int> ids; };
+  struct Caso {
+    QString formula;
+    QList<int> ids;
+  };
   const Caso casos[] = {
       // The receipt's formula: fitted type against the stored "CB", a leading blank, double blanks.
-      {QStringLiteral(" {MV_ASIENTOS.TC} = 'CB  ' AND  {MV_ASIENTOS.IDCOMPROBANTE} = '000100000045X' AND {MV_ASIENTOS.IDCOMPLEMENTO} = 0"), {1}},
+      {QStringLiteral(" {MV_ASIENTOS.TC} = 'CB  ' AND  {MV_ASIENTOS.IDCOMPROBANTE} = '000100000045X' AND "
+                      "{MV_ASIENTOS.IDCOMPLEMENTO} = 0"),
+       {1}},
       // Stored padded, asked unpadded; the key in another case.
       {QStringLiteral("{MV_ASIENTOS.TC} = 'FC' AND {Mv_Asientos.usuario} = 'puesto1|ana'"), {2}},
       {QStringLiteral("({mv_asientos.tc} = 'OT') and ({MV_ASIENTOS.IDCOMPROBANTE} = 'A' )"), {4}},
@@ -80,7 +86,10 @@ TEST_F(Seleccion, FormasQueArmanLosLlamadores) {
 }
 
 TEST(FormulaSeleccion, LoQueNoEsDelSubconjuntoSeRechazaConLaPosicion) {
-  struct Caso { QString formula; int posicion; };
+  struct Caso {
+    QString formula;
+    int posicion;
+  };
   const Caso casos[] = {
       {QStringLiteral("{T.TC} = 'CB'; DROP TABLE T"), 14},
       {QStringLiteral("{T.TC} == 'CB'"), 9},
@@ -106,13 +115,19 @@ TEST(FormulaSeleccion, LoQueNoEsDelSubconjuntoSeRechazaConLaPosicion) {
 }
 
 TEST(AsignacionFormula, NombreYValorComoLosEscribenLosProductores) {
-  struct Caso { QString texto; QString nombre; QString valor; };
+  struct Caso {
+    QString texto;
+    QString nombre;
+    QString valor;
+  };
   const Caso casos[] = {
       {QStringLiteral("TOTAL =  '2300.00'"), QStringLiteral("TOTAL"), QStringLiteral("2300.00")},
       {QStringLiteral("CodigoPostal='ORIGINAL' "), QStringLiteral("CodigoPostal"), QStringLiteral("ORIGINAL")},
-      {QStringLiteral("Condicion IVA= 'IVA:Responsable Inscripto'"), QStringLiteral("Condicion IVA"), QStringLiteral("IVA:Responsable Inscripto")},
+      {QStringLiteral("Condicion IVA= 'IVA:Responsable Inscripto'"), QStringLiteral("Condicion IVA"),
+       QStringLiteral("IVA:Responsable Inscripto")},
       {QStringLiteral(" Localidad= 'CABA'"), QStringLiteral("Localidad"), QStringLiteral("CABA")},
-      {QStringLiteral("NombreEmpresa = 'D'Angelo SRL'"), QStringLiteral("NombreEmpresa"), QStringLiteral("D'Angelo SRL")},
+      {QStringLiteral("NombreEmpresa = 'D'Angelo SRL'"), QStringLiteral("NombreEmpresa"),
+       QStringLiteral("D'Angelo SRL")},
       {QStringLiteral("NombreEmpresa = 'D''Angelo'"), QStringLiteral("NombreEmpresa"), QStringLiteral("D'Angelo")},
       {QStringLiteral("PieDePagina = '    '"), QStringLiteral("PieDePagina"), QStringLiteral("    ")},
       {QStringLiteral("Encabezado=''"), QStringLiteral("Encabezado"), QString()},
@@ -126,8 +141,9 @@ TEST(AsignacionFormula, NombreYValorComoLosEscribenLosProductores) {
   }
   Asignacion a;
   EXPECT_FALSE(LeeAsignacion(QStringLiteral("  "), &a));
-  for (const QString& malo : {QStringLiteral("NombreEmpresa 'x'"), QStringLiteral("= 'x'"), QStringLiteral("Nombre = x"),
-                              QStringLiteral("Nombre = 'x' y"), QStringLiteral("Nombre = 'x"), QStringLiteral("Nombre = y 'x'")}) {
+  for (const QString& malo :
+       {QStringLiteral("NombreEmpresa 'x'"), QStringLiteral("= 'x'"), QStringLiteral("Nombre = x"),
+        QStringLiteral("Nombre = 'x' y"), QStringLiteral("Nombre = 'x"), QStringLiteral("Nombre = y 'x'")}) {
     try {
       LeeAsignacion(malo, &a);
       ADD_FAILURE() << "aceptada: " << malo.toStdString();
@@ -149,10 +165,15 @@ TEST(AsignacionFormula, LaUltimaGanaSinMirarMayusculas) {
 }
 
 TEST(Importes, TextosDeLosArmadoresANumeroYPresentacion) {
-  struct Caso { QString texto; bool ok; double valor; };
+  struct Caso {
+    QString texto;
+    bool ok;
+    double valor;
+  };
   const Caso casos[] = {
-      {QStringLiteral("1234.50"), true, 1234.5}, {QStringLiteral("1.234,50"), true, 1234.5}, {QStringLiteral("1,234.50"), true, 1234.5},
-      {QStringLiteral("-12"), true, -12},        {QStringLiteral("$ 1.000,00"), true, 1000}, {QStringLiteral("1.234.567"), true, 1234567},
+      {QStringLiteral("1234.50"), true, 1234.5},  {QStringLiteral("1.234,50"), true, 1234.5},
+      {QStringLiteral("1,234.50"), true, 1234.5}, {QStringLiteral("-12"), true, -12},
+      {QStringLiteral("$ 1.000,00"), true, 1000}, {QStringLiteral("1.234.567"), true, 1234567},
       {QStringLiteral("abc"), false, 0},          {QString(), false, 0},
   };
   for (const auto& c : casos) {

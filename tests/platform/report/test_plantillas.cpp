@@ -14,10 +14,12 @@ using KolmVek2::Reporte;
 namespace {
 
 QString Plantilla(const QString& cuerpo, const QString& atributos = QString()) {
-  return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<reporte formato=\"percibos-reporte\" version=\"1\" titulo=\"Prueba\"%1>\n"
-                        "  <pagina tamano=\"A5\" margenes=\"10 10 10 10\"/>\n"
-                        "%2\n</reporte>\n").arg(atributos, cuerpo);
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<reporte formato=\"percibos-reporte\" version=\"1\" titulo=\"Prueba\"%1>\n"
+             "  <pagina tamano=\"A5\" margenes=\"10 10 10 10\"/>\n"
+             "%2\n</reporte>\n")
+      .arg(atributos, cuerpo);
 }
 
 class Plantillas : public ::testing::Test {
@@ -26,12 +28,17 @@ protected:
   void SetUp() override {
     dir_ = CarpetaTrabajo();
     base_ = std::make_unique<Base>(QDir(dir_).filePath(QStringLiteral("p.db")));
-    base_->Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTEINSUMOS (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, "
-                                  "DESCRIPCION VARCHAR(60) COLLATE CI_TB, IMPORTE DECIMAL(19,4))"));
-    base_->Ejecuta(QStringLiteral("CREATE TABLE V_MV_CPTE_OBSERV (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, TEXTO VARCHAR(200) COLLATE CI_TB)"));
-    const char* filas[] = {"1, 'OP', 'K1', 'Tornillo', 10.5", "2, 'OP', 'K1', 'Tuerca', 2.25", "3, 'OP', 'K2', 'Arandela', 1",
-                           "4, 'FC', 'K1', 'Clavo', 100"};
-    for (const char* f : filas) base_->Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS VALUES (%1)").arg(QLatin1String(f)));
+    base_->Ejecuta(
+        QStringLiteral("CREATE TABLE V_MV_CPTEINSUMOS (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, "
+                       "IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, "
+                       "DESCRIPCION VARCHAR(60) COLLATE CI_TB, IMPORTE DECIMAL(19,4))"));
+    base_->Ejecuta(
+        QStringLiteral("CREATE TABLE V_MV_CPTE_OBSERV (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE CI_TB, "
+                       "IDCOMPROBANTE VARCHAR(13) COLLATE CI_TB, TEXTO VARCHAR(200) COLLATE CI_TB)"));
+    const char* filas[] = {"1, 'OP', 'K1', 'Tornillo', 10.5", "2, 'OP', 'K1', 'Tuerca', 2.25",
+                           "3, 'OP', 'K2', 'Arandela', 1", "4, 'FC', 'K1', 'Clavo', 100"};
+    for (const char* f : filas)
+      base_->Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS VALUES (%1)").arg(QLatin1String(f)));
     base_->Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE_OBSERV VALUES (1, 'OP', 'K1', 'Entregar por la mañana')"));
     r_.RutaAplicacion(dir_ + QLatin1Char('/'));
     r_.Destino(r_.DestinoArchivo());
@@ -41,7 +48,8 @@ protected:
   QString Escribe(const QString& nombre, const QString& texto) { return EscribePlantilla(dir_, nombre, texto); }
   QString Imprime(const QString& archivo, const QString& formula = QString(), const QStringList& orden = {},
                   const QString& sub1 = QString(), const QString& sub2 = QString()) {
-    r_.Imprimir(archivo, orden, formula, base_->Conexion(), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, sub1, sub2);
+    r_.Imprimir(archivo, orden, formula, base_->Conexion(), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                std::nullopt, sub1, sub2);
     return r_.UltimoDocumento().TextoPlano();
   }
 
@@ -56,24 +64,36 @@ const QString Detalle = QStringLiteral(
     "<texto x=\"60\" y=\"0\" ancho=\"30\" alto=\"5\" alinea=\"der\" formato=\"numero:2\">{IMPORTE}</texto></detalle>");
 
 TEST_F(Plantillas, PlantillasMalasDanElArchivoYLaLinea) {
-  struct Caso { QString texto; QString mensaje; };
+  struct Caso {
+    QString texto;
+    QString mensaje;
+  };
   const Caso casos[] = {
       {QStringLiteral("esto no es xml"), QStringLiteral("línea 1")},
       {QStringLiteral("<?xml version=\"1.0\"?>\n<otro/>"), QStringLiteral("se esperaba el elemento <reporte>")},
-      {Plantilla(Detalle, QStringLiteral(" version=\"9\"")).replace(QStringLiteral("version=\"1\" "), QString()), QStringLiteral("versión de plantilla 9")},
-      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\">\n    <circulo x=\"1\"/>\n  </detalle>")),
+      {Plantilla(Detalle, QStringLiteral(" version=\"9\"")).replace(QStringLiteral("version=\"1\" "), QString()),
+       QStringLiteral("versión de plantilla 9")},
+      {Plantilla(QStringLiteral(
+           "  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\">\n    <circulo x=\"1\"/>\n  </detalle>")),
        QStringLiteral("línea 6, columna 20: elemento <circulo> desconocido")},
-      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"diez\"/>")), QStringLiteral("línea 5")},
-      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\">\n    <texto ancho=\"9\">{IMPORTE|raro}</texto>\n  </detalle>")),
+      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"diez\"/>")),
+       QStringLiteral("línea 5")},
+      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\">\n    <texto "
+                                "ancho=\"9\">{IMPORTE|raro}</texto>\n  </detalle>")),
        QStringLiteral("línea 6")},
-      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\">\n    <texto ancho=\"9\">{IMPORTE</texto>\n  </detalle>")),
+      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\">\n    <texto "
+                                "ancho=\"9\">{IMPORTE</texto>\n  </detalle>")),
        QStringLiteral("falta la llave de cierre")},
       {Plantilla(QStringLiteral("  <detalle alto=\"5\"/>")), QStringLiteral("falta <datos tabla")},
-      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\" visibleSi=\"{TC} = \"/>")), QStringLiteral("visibleSi")},
+      {Plantilla(
+           QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\" visibleSi=\"{TC} = \"/>")),
+       QStringLiteral("visibleSi")},
       // Fields are checked against the database before anything is written.
-      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\">\n    <texto ancho=\"9\">{NOEXISTE}</texto>\n  </detalle>")),
+      {Plantilla(QStringLiteral("  <datos tabla=\"V_MV_CPTEINSUMOS\"/>\n  <detalle alto=\"5\">\n    <texto "
+                                "ancho=\"9\">{NOEXISTE}</texto>\n  </detalle>")),
        QStringLiteral("línea 6: el campo {V_MV_CPTEINSUMOS.NOEXISTE} no existe")},
-      {Plantilla(QStringLiteral("  <datos tabla=\"NO_HAY\"/>\n  <detalle alto=\"5\"/>")), QStringLiteral("la tabla NO_HAY no existe")},
+      {Plantilla(QStringLiteral("  <datos tabla=\"NO_HAY\"/>\n  <detalle alto=\"5\"/>")),
+       QStringLiteral("la tabla NO_HAY no existe")},
       {QStringLiteral("<alias archivo=\"mala.rpt\"/>"), QStringLiteral("demasiados alias")},
   };
   for (const auto& c : casos) {
@@ -99,7 +119,8 @@ TEST_F(Plantillas, UnaPlantillaCortadaEnCualquierPuntoDaUnErrorYNoUnaCaida) {
     try {
       MotorReporte::LeePlantillaDeTexto(entera.left(largo), QStringLiteral("cortada.rpt"));
     } catch (const MotorReporte::ErrorReporte& e) {
-      EXPECT_TRUE(e.Descripcion().startsWith(QStringLiteral("Error en el reporte cortada.rpt, línea "))) << e.Descripcion().toStdString();
+      EXPECT_TRUE(e.Descripcion().startsWith(QStringLiteral("Error en el reporte cortada.rpt, línea ")))
+          << e.Descripcion().toStdString();
       ++rechazadas;
     }
   }
@@ -109,11 +130,21 @@ TEST_F(Plantillas, UnaPlantillaCortadaEnCualquierPuntoDaUnErrorYNoUnaCaida) {
 
 TEST_F(Plantillas, FormulaDeSeleccionYOrdenMalosNombranArchivoYPosicion) {
   const QString archivo = Escribe(QStringLiteral("OP-X.rpt"), Plantilla(Detalle));
-  struct Caso { QString formula; QStringList orden; QString mensaje; };
+  struct Caso {
+    QString formula;
+    QStringList orden;
+    QString mensaje;
+  };
   const Caso casos[] = {
-      {QStringLiteral("{V_MV_CPTEINSUMOS.TC} = 'OP' AND {V_MV_CPTEINSUMOS.ID} = 1 OR"), {}, QStringLiteral("posición 62")},
-      {QStringLiteral(" {V_MV_CPTE.TC} = 'OP'"), {}, QStringLiteral("posición 2: el campo {V_MV_CPTE.TC} no pertenece a la tabla V_MV_CPTEINSUMOS")},
-      {QStringLiteral("{V_MV_CPTEINSUMOS.NADA} = 'OP'"), {}, QStringLiteral("posición 1: el campo {V_MV_CPTEINSUMOS.NADA} no existe")},
+      {QStringLiteral("{V_MV_CPTEINSUMOS.TC} = 'OP' AND {V_MV_CPTEINSUMOS.ID} = 1 OR"),
+       {},
+       QStringLiteral("posición 62")},
+      {QStringLiteral(" {V_MV_CPTE.TC} = 'OP'"),
+       {},
+       QStringLiteral("posición 2: el campo {V_MV_CPTE.TC} no pertenece a la tabla V_MV_CPTEINSUMOS")},
+      {QStringLiteral("{V_MV_CPTEINSUMOS.NADA} = 'OP'"),
+       {},
+       QStringLiteral("posición 1: el campo {V_MV_CPTEINSUMOS.NADA} no existe")},
       {QString(), {QStringLiteral("+{V_Mv_CpteInsumos.Nada}")}, QStringLiteral("NADA")},
       {QString(), {QStringLiteral("ID")}, QStringLiteral("Campo de orden no válido")},
       {QString(), {QStringLiteral("+{Aux_Mv_Cpte.ID}")}, QStringLiteral("no pertenece a la tabla V_MV_CPTEINSUMOS")},
@@ -137,7 +168,10 @@ TEST_F(Plantillas, OrdenDelLlamadorAntesQueElDeLaPlantilla) {
   EXPECT_EQ(Imprime(QStringLiteral("OP-X"), sel, {QStringLiteral("-{V_Mv_CpteInsumos.Id}")}),
             QStringLiteral("Arandela 1,00\nTuerca 2,25\nTornillo 10,50"));
   // A path as stored on Windows, with backslashes and another case.
-  EXPECT_EQ(Imprime(QString(dir_).replace(QLatin1Char('/'), QLatin1Char('\\')) + QStringLiteral("\\op-X.RPT"), sel, {QString()}).count(u'\n'), 2);
+  EXPECT_EQ(Imprime(QString(dir_).replace(QLatin1Char('/'), QLatin1Char('\\')) + QStringLiteral("\\op-X.RPT"), sel,
+                    {QString()})
+                .count(u'\n'),
+            2);
 }
 
 TEST_F(Plantillas, GruposConTotalesSubreportesYCopias) {
@@ -146,14 +180,17 @@ TEST_F(Plantillas, GruposConTotalesSubreportesYCopias) {
       "  <encabezadoReporte alto=\"6\"><texto ancho=\"90\">Insumos de {@Empresa}</texto></encabezadoReporte>\n"
       "  <grupo campo=\"IDCOMPROBANTE\">\n"
       "    <encabezado alto=\"5\"><texto ancho=\"90\">Comprobante {IDCOMPROBANTE}</texto></encabezado>\n"
-      "    <pie alto=\"5\"><texto ancho=\"60\">Total</texto><texto x=\"60\" ancho=\"30\" alinea=\"der\">{IMPORTE|suma|numero:2}</texto></pie>\n"
+      "    <pie alto=\"5\"><texto ancho=\"60\">Total</texto><texto x=\"60\" ancho=\"30\" "
+      "alinea=\"der\">{IMPORTE|suma|numero:2}</texto></pie>\n"
       "  </grupo>\n"
-      "  <detalle alto=\"5\" visibleSi=\"{IMPORTE} &lt; 50\"><texto ancho=\"60\">{DESCRIPCION|mayus}</texto></detalle>\n"
+      "  <detalle alto=\"5\" visibleSi=\"{IMPORTE} &lt; 50\"><texto "
+      "ancho=\"60\">{DESCRIPCION|mayus}</texto></detalle>\n"
       "  <subreporte nombre=\"RP_CpteObs\" tabla=\"V_MV_CPTE_OBSERV\" enlace=\"TC=TC; IDCOMPROBANTE=IDCOMPROBANTE\">\n"
       "    <encabezado alto=\"5\"><texto ancho=\"90\">Observaciones</texto></encabezado>\n"
       "    <detalle alto=\"5\"><texto ancho=\"90\">{TEXTO} ({V_MV_CPTEINSUMOS.IDCOMPROBANTE})</texto></detalle>\n"
       "  </subreporte>\n"
-      "  <pieReporte alto=\"5\"><texto ancho=\"60\">Total general</texto><texto x=\"60\" ancho=\"30\" alinea=\"der\">{IMPORTE|suma|numero:2}</texto></pieReporte>\n"
+      "  <pieReporte alto=\"5\"><texto ancho=\"60\">Total general</texto><texto x=\"60\" ancho=\"30\" "
+      "alinea=\"der\">{IMPORTE|suma|numero:2}</texto></pieReporte>\n"
       "  <piePagina alto=\"5\"><texto ancho=\"90\" alinea=\"der\">{#pagina}/{#paginas}</texto></piePagina>");
   Escribe(QStringLiteral("Insumos.rpt"), Plantilla(cuerpo, QStringLiteral(" copias=\"2\"")));
   r_.CargaFormulas({QStringLiteral("Empresa='ACME'"), QString()});

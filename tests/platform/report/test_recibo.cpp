@@ -28,8 +28,10 @@ const QString Puesto = QStringLiteral("PUESTO1|USUARIO");
 
 // What the receipt save hands the driver for a receipt of type CB.
 QString FormulaRecibo(const QString& puesto = Puesto) {
-  return QStringLiteral(" {AUX_MV_CPTE.TC} = 'CB  ' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '%1' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0"
-                        " AND  {AUX_MV_CPTE.USUARIO} = '%2'").arg(Clave, puesto);
+  return QStringLiteral(
+             " {AUX_MV_CPTE.TC} = 'CB  ' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '%1' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0"
+             " AND  {AUX_MV_CPTE.USUARIO} = '%2'")
+      .arg(Clave, puesto);
 }
 
 QStringList ListaFormulas() {
@@ -73,8 +75,10 @@ protected:
                {QString(), QStringLiteral("FC B 9999-99999999")});
     AgregaFila(*base_, Puesto, QStringLiteral("CB"), QStringLiteral("000100000044X"), QStringLiteral("1"),
                {QString(), QStringLiteral("FC B 8888-88888888")});
-    base_->Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, Nombre, DOMICILIO, LOCALIDAD) "
-                                  "VALUES ('CB', ?, 0, '2026-12-26', 2300, '1.1.3.001', 'Ferretería El Tornillo S.A.', 'Av. San Martín 55', 'Rosario')"),
+    base_->Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, "
+                                  "Nombre, DOMICILIO, LOCALIDAD) "
+                                  "VALUES ('CB', ?, 0, '2026-12-26', 2300, '1.1.3.001', 'Ferretería El Tornillo S.A.', "
+                                  "'Av. San Martín 55', 'Rosario')"),
                    {Clave});
     r_.RutaAplicacion(CarpetaPlantillas() + QLatin1Char('/'));
   }
@@ -96,29 +100,49 @@ protected:
 };
 
 // The texts every output must carry for this receipt.
-const QStringList TextosEsperados = {
-    QStringLiteral("Distribuidora D'Angelo SRL"), QStringLiteral("Av. Corrientes 1234"), QStringLiteral("IVA:Responsable Inscripto"),
-    QStringLiteral("CUIT:30-71234567-9"), QStringLiteral("ORIGINAL"), QStringLiteral("RECIBO"), QStringLiteral("0001-00000045"),
-    QStringLiteral("26/12/2026"), QStringLiteral("Ferretería El Tornillo S.A."), QStringLiteral("Av. San Martín 55 Rosario"), QStringLiteral("DOS MIL TRESCIENTOS CON 00/100"),
-    QStringLiteral("Pago facturas diciembre"), QStringLiteral("FC A 0001-00000123"), QStringLiteral("FC A 0001-00000130"),
-    QStringLiteral("05/12/2026"), QStringLiteral("Efectivo"), QStringLiteral("Cheque"), QStringLiteral("00012345"),
-    QStringLiteral("Bco. Nación"), QStringLiteral("20/01/2027")};
+const QStringList TextosEsperados = {QStringLiteral("Distribuidora D'Angelo SRL"),
+                                     QStringLiteral("Av. Corrientes 1234"),
+                                     QStringLiteral("IVA:Responsable Inscripto"),
+                                     QStringLiteral("CUIT:30-71234567-9"),
+                                     QStringLiteral("ORIGINAL"),
+                                     QStringLiteral("RECIBO"),
+                                     QStringLiteral("0001-00000045"),
+                                     QStringLiteral("26/12/2026"),
+                                     QStringLiteral("Ferretería El Tornillo S.A."),
+                                     QStringLiteral("Av. San Martín 55 Rosario"),
+                                     QStringLiteral("DOS MIL TRESCIENTOS CON 00/100"),
+                                     QStringLiteral("Pago facturas diciembre"),
+                                     QStringLiteral("FC A 0001-00000123"),
+                                     QStringLiteral("FC A 0001-00000130"),
+                                     QStringLiteral("05/12/2026"),
+                                     QStringLiteral("Efectivo"),
+                                     QStringLiteral("Cheque"),
+                                     QStringLiteral("00012345"),
+                                     QStringLiteral("Bco. Nación"),
+                                     QStringLiteral("20/01/2027")};
 const QStringList NoDebenAparecer = {QStringLiteral("FC B 9999-99999999"), QStringLiteral("FC B 8888-88888888")};
 
 void CompruebaContenido(const QString& texto, const QStringList& importes, const char* formato) {
-  for (const QString& t : TextosEsperados) EXPECT_TRUE(texto.contains(t)) << formato << ": falta \"" << t.toStdString() << "\"";
-  for (const QString& t : importes) EXPECT_TRUE(texto.contains(t)) << formato << ": falta el importe " << t.toStdString();
-  for (const QString& t : NoDebenAparecer) EXPECT_FALSE(texto.contains(t)) << formato << ": fila ajena " << t.toStdString();
+  for (const QString& t : TextosEsperados)
+    EXPECT_TRUE(texto.contains(t)) << formato << ": falta \"" << t.toStdString() << "\"";
+  for (const QString& t : importes)
+    EXPECT_TRUE(texto.contains(t)) << formato << ": falta el importe " << t.toStdString();
+  for (const QString& t : NoDebenAparecer)
+    EXPECT_FALSE(texto.contains(t)) << formato << ": fila ajena " << t.toStdString();
 }
 
 TEST_F(Recibo, APdfConFormulasYSoloLasFilasDelPuesto) {
   const QString pdf = QDir(dir_).filePath(QStringLiteral("recibo.pdf"));
   ImprimeA(pdf, 31);
   const QString texto = TextoDePdf(pdf);
-  CompruebaContenido(texto, {QStringLiteral("1.500,00"), QStringLiteral("1.300,00"), QStringLiteral("$ 2.300,00"), QStringLiteral("500,00")}, "PDF");
+  CompruebaContenido(
+      texto,
+      {QStringLiteral("1.500,00"), QStringLiteral("1.300,00"), QStringLiteral("$ 2.300,00"), QStringLiteral("500,00")},
+      "PDF");
   EXPECT_TRUE(texto.contains(QStringLiteral("Página 1 de 1")));
   // A look at the page, for whoever checks the layout by eye.
-  QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, QDir(dir_).filePath(QStringLiteral("recibo"))});
+  QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                 pdf, QDir(dir_).filePath(QStringLiteral("recibo"))});
 }
 
 struct CasoFormato {
@@ -177,12 +201,16 @@ TEST_F(Recibo, LaClaveDelPuestoSeComparaSinMayusculasNiBlancosFinales) {
 
 TEST_F(Recibo, CondicionesSobreUnaTablaEnlazada) {
   // Invoice formulas mix the voucher header with the print table's station key.
-  struct Caso { QString cuenta; int filas; };
+  struct Caso {
+    QString cuenta;
+    int filas;
+  };
   for (const Caso& c : {Caso{QStringLiteral("1.1.3.001  "), 2}, Caso{QStringLiteral("9.9.9"), 0}}) {
     r_.Destino(r_.DestinoArchivo());
     r_.AsignaPropiedad(QStringLiteral("PrintFileName"), QDir(dir_).filePath(QStringLiteral("enlazada.htm")));
     r_.AsignaPropiedad(QStringLiteral("PrintFileType"), 22);
-    r_.Imprimir(QStringLiteral("CB-X"), {}, QStringLiteral(" {V_MV_CPTE.CUENTA} = '%1' AND {Aux_MV_CPte.USUARIO} = '%2'").arg(c.cuenta, Puesto),
+    r_.Imprimir(QStringLiteral("CB-X"), {},
+                QStringLiteral(" {V_MV_CPTE.CUENTA} = '%1' AND {Aux_MV_CPte.USUARIO} = '%2'").arg(c.cuenta, Puesto),
                 base_->Conexion());
     const QString t = r_.UltimoDocumento().TextoPlano();
     EXPECT_EQ(int(t.count(QStringLiteral("FC A 0001-"))), c.filas) << c.cuenta.toStdString();
@@ -193,7 +221,8 @@ TEST_F(Recibo, CondicionesSobreUnaTablaEnlazada) {
 TEST_F(Recibo, VariasCopiasEnLaMismaHojaYVariasHojas) {
   // Copy 2 of the builder: the same rows with TIPO "2", laid out as a second block.
   base_->Ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA2) "
-                                "SELECT TC, USUARIO, '2', IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA2 FROM AUX_MV_CPTE WHERE USUARIO = ? AND IDCOMPROBANTE = ?"),
+                                "SELECT TC, USUARIO, '2', IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA2 FROM AUX_MV_CPTE "
+                                "WHERE USUARIO = ? AND IDCOMPROBANTE = ?"),
                  {Puesto, Clave});
   const QString pdf = QDir(dir_).filePath(QStringLiteral("copias.pdf"));
   ImprimeA(pdf, 31);
@@ -205,13 +234,15 @@ TEST_F(Recibo, VariasCopiasEnLaMismaHojaYVariasHojas) {
   // Enough rows for three pages: the footer counts them and every row is there once.
   for (int i = 0; i < 120; ++i)
     AgregaFila(*base_, Puesto, QStringLiteral("CB"), Clave, QStringLiteral("1"),
-               {QStringLiteral("01/12/2026"), QStringLiteral("ND A 0002-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("10.00")});
+               {QStringLiteral("01/12/2026"), QStringLiteral("ND A 0002-%1").arg(i, 8, 10, QLatin1Char('0')),
+                QStringLiteral("10.00")});
   ImprimeA(pdf, 31);
   const QString largo = TextoDePdf(pdf);
   const qsizetype n = r_.UltimoDocumento().paginas.size();
   EXPECT_GE(n, 3);
   for (int i = 1; i <= n; ++i) EXPECT_EQ(largo.count(QStringLiteral("Página %1 de %2").arg(i).arg(n)), 1) << i;
-  for (int i : {0, 57, 119}) EXPECT_EQ(largo.count(QStringLiteral("ND A 0002-%1").arg(i, 8, 10, QLatin1Char('0'))), 1) << i;
+  for (int i : {0, 57, 119})
+    EXPECT_EQ(largo.count(QStringLiteral("ND A 0002-%1").arg(i, 8, 10, QLatin1Char('0'))), 1) << i;
 }
 
 TEST_F(Recibo, LogoDeLaFilaDeImagenSegunMuestraLogo) {
@@ -221,10 +252,14 @@ TEST_F(Recibo, LogoDeLaFilaDeImagenSegunMuestraLogo) {
   QBuffer b(&png);
   b.open(QIODevice::WriteOnly);
   logo.save(&b, "PNG");
-  struct Caso { const char* muestra; int imagenes; };
+  struct Caso {
+    const char* muestra;
+    int imagenes;
+  };
   for (const Caso c : {Caso{"IZ", 1}, Caso{"CE", 1}, Caso{"NO", 0}}) {
     base_->Ejecuta(QStringLiteral("DELETE FROM AUX_MV_CPTEQR"));
-    base_->Ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTEQR (Usuario, TC, IdComprobante, muestra_logo, LOGO_EMPRESA) VALUES (?, 'CB  ', ?, ?, ?)"),
+    base_->Ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTEQR (Usuario, TC, IdComprobante, muestra_logo, LOGO_EMPRESA) "
+                                  "VALUES (?, 'CB  ', ?, ?, ?)"),
                    {Puesto, Clave, QString::fromLatin1(c.muestra), png});
     ImprimeA(QDir(dir_).filePath(QStringLiteral("logo.pdf")), 31);
     int n = 0;
@@ -236,7 +271,8 @@ TEST_F(Recibo, LogoDeLaFilaDeImagenSegunMuestraLogo) {
 
 TEST_F(Recibo, VistaPreviaManejadaSinPantalla) {
   for (int i = 0; i < 120; ++i)
-    AgregaFila(*base_, Puesto, QStringLiteral("CB"), Clave, QStringLiteral("1"), {QString(), QStringLiteral("ND %1").arg(i)});
+    AgregaFila(*base_, Puesto, QStringLiteral("CB"), Clave, QStringLiteral("1"),
+               {QString(), QStringLiteral("ND %1").arg(i)});
   const QString exportado = QDir(dir_).filePath(QStringLiteral("desde-vista.pdf"));
   const QString captura = QDir(dir_).filePath(QStringLiteral("vista-previa.png"));
   int paginas = 0, ultima = -1, porTeclado = -1;
@@ -324,18 +360,30 @@ TEST_F(Recibo, FallasDeDestinoYDeConexionConMensajeClaro) {
     QString conexion;
     QString mensaje;
   };
-  const QString secreto = QStringLiteral("Database=%1;UID=sa;PWD=Secreto99").arg(QDir(dir_).filePath(QStringLiteral("no-existe.db")));
+  const QString secreto =
+      QStringLiteral("Database=%1;UID=sa;PWD=Secreto99").arg(QDir(dir_).filePath(QStringLiteral("no-existe.db")));
   const Caso casos[] = {
-      {[](Reporte& r) { r.Destino(r.DestinoImpresora()); r.Impresora(QStringLiteral("Epson-Inexistente")); }, QStringLiteral("CB-X"),
-       base_->Conexion(), QStringLiteral("La impresora Epson-Inexistente no está disponible")},
-      {[](Reporte& r) { r.Destino(7); }, QStringLiteral("CB-X"), base_->Conexion(), QStringLiteral("Destino de reporte desconocido: 7")},
-      {[](Reporte& r) { r.Destino(2); r.AsignaPropiedad(QStringLiteral("PrintFileName"), QStringLiteral("/no/existe/carpeta/x.pdf")); },
-       QStringLiteral("CB-X"), base_->Conexion(), QStringLiteral("No se pudo escribir el archivo /no/existe/carpeta/x.pdf")},
-      {[](Reporte& r) { r.Destino(2); }, QString(), base_->Conexion(), QStringLiteral("No se indicó el archivo del reporte")},
-      {[](Reporte& r) { r.Destino(2); }, QStringLiteral("NoHayTal"), base_->Conexion(), QStringLiteral("No se encuentra el reporte NoHayTal")},
+      {[](Reporte& r) {
+         r.Destino(r.DestinoImpresora());
+         r.Impresora(QStringLiteral("Epson-Inexistente"));
+       },
+       QStringLiteral("CB-X"), base_->Conexion(), QStringLiteral("La impresora Epson-Inexistente no está disponible")},
+      {[](Reporte& r) { r.Destino(7); }, QStringLiteral("CB-X"), base_->Conexion(),
+       QStringLiteral("Destino de reporte desconocido: 7")},
+      {[](Reporte& r) {
+         r.Destino(2);
+         r.AsignaPropiedad(QStringLiteral("PrintFileName"), QStringLiteral("/no/existe/carpeta/x.pdf"));
+       },
+       QStringLiteral("CB-X"), base_->Conexion(),
+       QStringLiteral("No se pudo escribir el archivo /no/existe/carpeta/x.pdf")},
+      {[](Reporte& r) { r.Destino(2); }, QString(), base_->Conexion(),
+       QStringLiteral("No se indicó el archivo del reporte")},
+      {[](Reporte& r) { r.Destino(2); }, QStringLiteral("NoHayTal"), base_->Conexion(),
+       QStringLiteral("No se encuentra el reporte NoHayTal")},
       {[](Reporte& r) { r.Destino(2); }, QStringLiteral("CB-X"), QStringLiteral("DSN=Contable;PWD=Secreto99"),
        QStringLiteral("La conexión de datos del reporte no indica una base de datos")},
-      {[](Reporte& r) { r.Destino(2); }, QStringLiteral("CB-X"), secreto, QStringLiteral("No se encuentra la base de datos del reporte")},
+      {[](Reporte& r) { r.Destino(2); }, QStringLiteral("CB-X"), secreto,
+       QStringLiteral("No se encuentra la base de datos del reporte")},
   };
   for (const auto& c : casos) {
     Reporte r;
@@ -347,7 +395,8 @@ TEST_F(Recibo, FallasDeDestinoYDeConexionConMensajeClaro) {
       ADD_FAILURE() << "debía fallar: " << c.mensaje.toStdString();
     } catch (const MotorReporte::ErrorReporte& e) {
       EXPECT_TRUE(e.Descripcion().contains(c.mensaje)) << e.Descripcion().toStdString();
-      EXPECT_FALSE(e.Descripcion().contains(QStringLiteral("Secreto99"))) << "la contraseña de la conexión no debe mostrarse";
+      EXPECT_FALSE(e.Descripcion().contains(QStringLiteral("Secreto99")))
+          << "la contraseña de la conexión no debe mostrarse";
     }
   }
   EXPECT_FALSE(QFile::exists(QStringLiteral("/no/existe/carpeta/x.pdf")));

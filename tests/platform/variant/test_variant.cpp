@@ -29,11 +29,25 @@ struct SeparadoresDePrueba {
 };
 
 TEST(Redondeo, HalvesGoToEvenForLongAndInteger) {
-  struct Caso { double valor; int32_t esperado; };
+  struct Caso {
+    double valor;
+    int32_t esperado;
+  };
   const Caso casos[] = {
-      {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},   {-0.5, 0},   {-1.5, -2}, {-2.5, -2},
-      {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {1e-9, 0}, {2147483647.4, 2147483647},
-      {-2147483648.5, -2147483648}, {1.005 * 1000, 1005},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {3.5, 4},
+      {-0.5, 0},
+      {-1.5, -2},
+      {-2.5, -2},
+      {2.4999, 2},
+      {2.5001, 3},
+      {-2.5001, -3},
+      {1e-9, 0},
+      {2147483647.4, 2147483647},
+      {-2147483648.5, -2147483648},
+      {1.005 * 1000, 1005},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(RedondeoLong(c.valor), c.esperado) << c.valor;
@@ -42,7 +56,7 @@ TEST(Redondeo, HalvesGoToEvenForLongAndInteger) {
   EXPECT_EQ(CInt(Variant(32766.5)), 32766);
   EXPECT_EQ(CInt(Variant(-32768.5)), -32768);
   EXPECT_EQ(CInt(Variant(QStringLiteral("6.5"))), 6);
-  EXPECT_EQ(CLng(Variant(Currency::DesdeCrudo(25000))), 2);   // 2.5 as currency
+  EXPECT_EQ(CLng(Variant(Currency::DesdeCrudo(25000))), 2);  // 2.5 as currency
   EXPECT_EQ(CLng(Variant(Currency::DesdeCrudo(-35000))), -4);
 }
 
@@ -56,27 +70,47 @@ TEST(Redondeo, OutOfRangeIsOverflowNotWrapAround) {
 }
 
 TEST(Redondeo, RoundToDecimalsFollowsTheWrittenDigits) {
-  struct Caso { double valor; int decimales; double esperado; };
+  struct Caso {
+    double valor;
+    int decimales;
+    double esperado;
+  };
   const Caso casos[] = {
       {2.675, 2, 2.68},  // as written: 5 after an odd 7
       {2.665, 2, 2.66},  // 5 after an even 6
-      {0.125, 2, 0.12}, {0.375, 2, 0.38}, {-0.125, 2, -0.12}, {1.25, 1, 1.2}, {1.35, 1, 1.4},
-      {9.995, 2, 10.0}, {-9.995, 2, -10.0}, {123.456, 0, 123}, {0.5, 0, 0}, {1234.5678, 3, 1234.568},
-      {-0.4, 0, 0},
+      {0.125, 2, 0.12}, {0.375, 2, 0.38},         {-0.125, 2, -0.12}, {1.25, 1, 1.2},
+      {1.35, 1, 1.4},   {9.995, 2, 10.0},         {-9.995, 2, -10.0}, {123.456, 0, 123},
+      {0.5, 0, 0},      {1234.5678, 3, 1234.568}, {-0.4, 0, 0},
   };
-  for (const auto& c : casos) EXPECT_DOUBLE_EQ(Round(c.valor, c.decimales), c.esperado) << c.valor << " " << c.decimales;
+  for (const auto& c : casos)
+    EXPECT_DOUBLE_EQ(Round(c.valor, c.decimales), c.esperado) << c.valor << " " << c.decimales;
   EXPECT_FALSE(std::signbit(Round(-0.4)));  // no negative zero written as "-0"
 }
 
 TEST(CurrencyTest, TextIsReadExactlyWithoutBinaryFloatingPoint) {
-  struct Caso { const char* texto; int64_t crudo; };
+  struct Caso {
+    const char* texto;
+    int64_t crudo;
+  };
   const Caso casos[] = {
-      {"0", 0}, {"1234.5", 12345000}, {"-0.25", -2500}, {"  12  ", 120000}, {"007", 70000},
-      {"0.1", 1000}, {"0.00005", 0}, {"0.00015", 2}, {"0.000150001", 2}, {"-0.00025", -2},
-      {"922337203685477.5807", INT64_MAX}, {"1.234,56", 12345600}, {"1,234.56", 12345600},
+      {"0", 0},
+      {"1234.5", 12345000},
+      {"-0.25", -2500},
+      {"  12  ", 120000},
+      {"007", 70000},
+      {"0.1", 1000},
+      {"0.00005", 0},
+      {"0.00015", 2},
+      {"0.000150001", 2},
+      {"-0.00025", -2},
+      {"922337203685477.5807", INT64_MAX},
+      {"1.234,56", 12345600},
+      {"1,234.56", 12345600},
       {"1,234", 12340000},  // the grouping separator of a decimal-point workstation
       {"0,25", 2500},       // a decimal comma is accepted
-      {"1e3", 10000000}, {"+5", 50000}, {"- 5", -50000},
+      {"1e3", 10000000},
+      {"+5", 50000},
+      {"- 5", -50000},
   };
   SeparadoresDePrueba sep(u'.', u',');
   for (const auto& c : casos) {
@@ -91,9 +125,12 @@ TEST(CurrencyTest, TextIsReadExactlyWithoutBinaryFloatingPoint) {
 
 TEST(CurrencyTest, DecimalCommaWorkstationReadsGroupingAndDecimals) {
   SeparadoresDePrueba sep(u',', u'.');
-  struct Caso { const char* texto; int64_t crudo; };
-  const Caso casos[] = {{"1.234", 12340000}, {"1.234,5", 12345000}, {"12,5", 125000},
-                        {"12.5", 125000}, {"1.234.567", 12345670000}, {"-0,01", -100}};
+  struct Caso {
+    const char* texto;
+    int64_t crudo;
+  };
+  const Caso casos[] = {{"1.234", 12340000}, {"1.234,5", 12345000},      {"12,5", 125000},
+                        {"12.5", 125000},    {"1.234.567", 12345670000}, {"-0,01", -100}};
   for (const auto& c : casos) EXPECT_EQ(Currency::DesdeTexto(QString::fromUtf8(c.texto))->Crudo(), c.crudo) << c.texto;
   // Blank grouping: only on a workstation that writes it.
   EXPECT_FALSE(Currency::DesdeTexto(QStringLiteral("1 234,5")).has_value());
@@ -105,23 +142,28 @@ TEST(CurrencyTest, DecimalCommaWorkstationReadsGroupingAndDecimals) {
 TEST(CurrencyTest, ArithmeticIsExactAndRoundsHalfToEven) {
   const Currency a = *Currency::DesdeTexto(QStringLiteral("0.1"));
   const Currency b = *Currency::DesdeTexto(QStringLiteral("0.2"));
-  EXPECT_EQ(a + b, *Currency::DesdeTexto(QStringLiteral("0.3")));   // never 0.30000000000000004
+  EXPECT_EQ(a + b, *Currency::DesdeTexto(QStringLiteral("0.3")));  // never 0.30000000000000004
   Currency suma;
   for (int i = 0; i < 1000; ++i) suma += a;
   EXPECT_EQ(suma, Currency(100));
-  struct Producto { const char* x; const char* y; const char* esperado; };
+  struct Producto {
+    const char* x;
+    const char* y;
+    const char* esperado;
+  };
   const Producto productos[] = {
-      {"1.0001", "0.5", "0.5"},       // 0.50005 -> even 0.5000
-      {"1.0003", "0.5", "0.5002"},    // 0.50015 -> even 0.5002
-      {"-1.0003", "0.5", "-0.5002"},
-      {"123.45", "21", "2592.45"}, {"0.0001", "0.0001", "0"}, {"3", "-2", "-6"},
+      {"1.0001", "0.5", "0.5"},     // 0.50005 -> even 0.5000
+      {"1.0003", "0.5", "0.5002"},  // 0.50015 -> even 0.5002
+      {"-1.0003", "0.5", "-0.5002"}, {"123.45", "21", "2592.45"}, {"0.0001", "0.0001", "0"}, {"3", "-2", "-6"},
   };
   for (const auto& p : productos)
-    EXPECT_EQ((*Currency::DesdeTexto(QString::fromUtf8(p.x)) * *Currency::DesdeTexto(QString::fromUtf8(p.y))).ToString(),
-              QString::fromUtf8(p.esperado)) << p.x << " * " << p.y;
+    EXPECT_EQ(
+        (*Currency::DesdeTexto(QString::fromUtf8(p.x)) * *Currency::DesdeTexto(QString::fromUtf8(p.y))).ToString(),
+        QString::fromUtf8(p.esperado))
+        << p.x << " * " << p.y;
   EXPECT_EQ((Currency(10) / Currency(3)).ToString(), QStringLiteral("3.3333"));
   EXPECT_EQ((Currency(2) / Currency(3)).ToString(), QStringLiteral("0.6667"));
-  EXPECT_EQ((Currency::DesdeCrudo(5) / 2LL).Crudo(), 2);   // 2.5 ten-thousandths -> 2
+  EXPECT_EQ((Currency::DesdeCrudo(5) / 2LL).Crudo(), 2);  // 2.5 ten-thousandths -> 2
   EXPECT_EQ((Currency::DesdeCrudo(7) / 2LL).Crudo(), 4);
   EXPECT_EQ(NumeroDeError([] { Currency(1) / Currency(0); }), ErrDivisionPorCero);
   EXPECT_EQ(NumeroDeError([] { Currency::DesdeCrudo(INT64_MAX) + Currency::DesdeCrudo(1); }), ErrDesbordamiento);
@@ -131,28 +173,39 @@ TEST(CurrencyTest, ArithmeticIsExactAndRoundsHalfToEven) {
 }
 
 TEST(CurrencyTest, TextFormsAndRounding) {
-  struct Caso { int64_t crudo; const char* texto; const char* dos; };
-  const Caso casos[] = {{0, "0", "0.00"},          {12345000, "1234.5", "1234.50"}, {-2500, "-0.25", "-0.25"},
-                        {-50, "-0.005", "0.00"},  {150, "0.015", "0.02"},          {250, "0.025", "0.02"},
+  struct Caso {
+    int64_t crudo;
+    const char* texto;
+    const char* dos;
+  };
+  const Caso casos[] = {{0, "0", "0.00"},
+                        {12345000, "1234.5", "1234.50"},
+                        {-2500, "-0.25", "-0.25"},
+                        {-50, "-0.005", "0.00"},
+                        {150, "0.015", "0.02"},
+                        {250, "0.025", "0.02"},
                         {INT64_MIN, "-922337203685477.5808", "-922337203685477.58"}};
   for (const auto& c : casos) {
     EXPECT_EQ(Currency::DesdeCrudo(c.crudo).ToString(), QString::fromUtf8(c.texto));
     EXPECT_EQ(Currency::DesdeCrudo(c.crudo).ToFixed(2), QString::fromUtf8(c.dos)) << c.texto;
   }
   EXPECT_EQ(Currency::DesdeDouble(0.1).Crudo(), 1000);
-  EXPECT_EQ(Currency::DesdeDouble(2.00005).Crudo(), 20000);   // half to even at the fourth decimal
+  EXPECT_EQ(Currency::DesdeDouble(2.00005).Crudo(), 20000);  // half to even at the fourth decimal
   EXPECT_EQ(Currency::DesdeDouble(-2.00015).Crudo(), -20002);
   EXPECT_EQ(Currency(-7).Redondea(0), Currency(-7));
   EXPECT_EQ(Currency::DesdeCrudo(-25000).Redondea(0), Currency(-2));
 }
 
 TEST(ValTest, ReadsTheLeadingNumberOfAText) {
-  struct Caso { const char* texto; double esperado; };
+  struct Caso {
+    const char* texto;
+    double esperado;
+  };
   const Caso casos[] = {
-      {"", 0},        {"abc", 0},      {"12abc", 12},   {"  12  ", 12},   {"1 2 3", 123},  {"-3.5kg", -3.5},
-      {"1,5", 1},     {".5", 0.5},     {"1e3", 1000},   {"1.5e-1x", 0.15}, {"&HFF", 255},  {"&H8000", -32768},
-      {"&O17", 15},   {"0007", 7},     {"+4", 4},       {"15/03/2026", 15}, {"1.2.3", 1.2}, {"\t7", 7},
-      {"-", 0},       {"1e", 1},
+      {"", 0},      {"abc", 0},  {"12abc", 12}, {"  12  ", 12},     {"1 2 3", 123}, {"-3.5kg", -3.5},
+      {"1,5", 1},   {".5", 0.5}, {"1e3", 1000}, {"1.5e-1x", 0.15},  {"&HFF", 255},  {"&H8000", -32768},
+      {"&O17", 15}, {"0007", 7}, {"+4", 4},     {"15/03/2026", 15}, {"1.2.3", 1.2}, {"\t7", 7},
+      {"-", 0},     {"1e", 1},
   };
   for (const auto& c : casos) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.texto)), c.esperado) << c.texto;
   EXPECT_EQ(NumeroDeError([] { Val(Variant::Null()); }), ErrUsoNoValidoDeNull);
@@ -181,7 +234,11 @@ TEST(Conversiones, NullAndEmptyAndBadTexts) {
 }
 
 TEST(Conversiones, TypesAndTexts) {
-  struct Caso { Variant v; int tipo; const char* texto; };
+  struct Caso {
+    Variant v;
+    int tipo;
+    const char* texto;
+  };
   const Caso casos[] = {
       {Variant(), vbEmpty, ""},
       {Variant::Null(), vbNull, ""},
@@ -189,7 +246,7 @@ TEST(Conversiones, TypesAndTexts) {
       {Variant(int16_t(-7)), vbInteger, "-7"},
       {Variant(int32_t(100000)), vbLong, "100000"},
       {Variant(5000000000LL), vbDouble, "5000000000"},
-      {Variant(0.1 + 0.2), vbDouble, "0.3"},   // 15 significant digits, as the classic CStr
+      {Variant(0.1 + 0.2), vbDouble, "0.3"},  // 15 significant digits, as the classic CStr
       {Variant(1e-7), vbDouble, "1E-07"},
       {Variant(1e20), vbDouble, "1E+20"},
       {Variant(-2.5), vbDouble, "-2.5"},
@@ -223,7 +280,11 @@ TEST(Aritmetica, NullPropagatesAndTypesWiden) {
   EXPECT_EQ(Concat(nulo, Variant(QStringLiteral("x"))).ToString(), QStringLiteral("x"));
   EXPECT_TRUE(Concat(nulo, nulo).IsNull());
   EXPECT_EQ(Concat(Variant(int32_t(1)), Variant(2.5)).ToString(), QStringLiteral("12.5"));
-  struct Caso { Variant r; int tipo; const char* texto; };
+  struct Caso {
+    Variant r;
+    int tipo;
+    const char* texto;
+  };
   const Caso casos[] = {
       {Variant(int16_t(30000)) + Variant(int16_t(30000)), vbLong, "60000"},
       {Variant(int32_t(2147483647)) + Variant(int32_t(1)), vbDouble, "2147483648"},
@@ -252,27 +313,35 @@ TEST(Comparaciones, NullIsNeitherEqualNorDifferent) {
   EXPECT_FALSE(nulo < uno);
   EXPECT_FALSE(uno >= nulo);
   EXPECT_FALSE(Compare(nulo, uno).has_value());
-  struct Caso { Variant a; Variant b; int esperado; };
+  struct Caso {
+    Variant a;
+    Variant b;
+    int esperado;
+  };
   const Caso casos[] = {
       {Variant(int32_t(2)), Variant(2.0), 0},
       {Variant(Currency::DesdeCrudo(1000)), Variant(0.1), 0},
       {Variant(Currency::DesdeCrudo(1)), Variant(Currency::DesdeCrudo(2)), -1},
       {Variant(int16_t(-1)), Variant(true), 0},
       {Variant(QStringLiteral("abc")), Variant(QStringLiteral("abd")), -1},
-      {Variant(QStringLiteral("ABC")), Variant(QStringLiteral("abc")), -1},   // binary compare
-      {Variant(int32_t(10)), Variant(QStringLiteral("9")), 1},                // numeric text: by value
-      {Variant(int32_t(10)), Variant(QStringLiteral("x")), -1},               // numbers before texts
+      {Variant(QStringLiteral("ABC")), Variant(QStringLiteral("abc")), -1},  // binary compare
+      {Variant(int32_t(10)), Variant(QStringLiteral("9")), 1},               // numeric text: by value
+      {Variant(int32_t(10)), Variant(QStringLiteral("x")), -1},              // numbers before texts
       {Variant(QDate(2026, 3, 15)), Variant(QStringLiteral("14/03/2026")), 1},
       {Variant(), Variant(int32_t(0)), 0},
       {Variant(), Variant(QString()), 0},
       {Variant(QStringLiteral("ñ")), Variant(QStringLiteral("o")), 1},
   };
-  for (const auto& c : casos) EXPECT_EQ(Compare(c.a, c.b), c.esperado) << c.a.ToString().toStdString() << " vs " << c.b.ToString().toStdString();
+  for (const auto& c : casos)
+    EXPECT_EQ(Compare(c.a, c.b), c.esperado) << c.a.ToString().toStdString() << " vs " << c.b.ToString().toStdString();
   EXPECT_EQ(Compare(Variant(QStringLiteral("ÁRBOL")), Variant(QStringLiteral("árbol")), true), 0);
 }
 
 TEST(Fechas, TextsReadInTheFormsTheProgramWrites) {
-  struct Caso { const char* texto; QDateTime esperado; };
+  struct Caso {
+    const char* texto;
+    QDateTime esperado;
+  };
   const Caso casos[] = {
       {"15/03/2026", QDateTime(QDate(2026, 3, 15), QTime(0, 0))},
       {"15/03/26", QDateTime(QDate(2026, 3, 15), QTime(0, 0))},
@@ -301,13 +370,14 @@ TEST(Fechas, TextsReadInTheFormsTheProgramWrites) {
 }
 
 TEST(Fechas, SerialsCountFrom30December1899) {
-  struct Caso { QDateTime fecha; double serial; };
+  struct Caso {
+    QDateTime fecha;
+    double serial;
+  };
   const Caso casos[] = {
-      {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},
-      {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 2},
-      {QDateTime(QDate(2026, 3, 15), QTime(0, 0)), 46096},
-      {QDateTime(QDate(2026, 3, 15), QTime(18, 0)), 46096.75},
-      {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},   // the fraction counts from midnight
+      {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},     {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 2},
+      {QDateTime(QDate(2026, 3, 15), QTime(0, 0)), 46096},  {QDateTime(QDate(2026, 3, 15), QTime(18, 0)), 46096.75},
+      {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},  // the fraction counts from midnight
   };
   for (const auto& c : casos) {
     EXPECT_DOUBLE_EQ(FechaASerial(c.fecha), c.serial);
@@ -326,7 +396,7 @@ TEST(Fechas, PartsAndCalendarArithmetic) {
   EXPECT_EQ(Hour(f), 23);
   EXPECT_EQ(Minute(f), 59);
   EXPECT_EQ(Second(f), 30);
-  EXPECT_EQ(Weekday(Variant(QDate(2026, 3, 15))), 1);   // a Sunday
+  EXPECT_EQ(Weekday(Variant(QDate(2026, 3, 15))), 1);  // a Sunday
   EXPECT_EQ(DateAdd(QStringLiteral("m"), 1, f).ToDateTime().date(), QDate(2026, 2, 28));
   EXPECT_EQ(DateAdd(QStringLiteral("d"), -31, f).ToDateTime().date(), QDate(2025, 12, 31));
   EXPECT_EQ(DateAdd(QStringLiteral("n"), 1, f).ToDateTime(), QDateTime(QDate(2026, 2, 1), QTime(0, 0, 30)));
@@ -355,7 +425,7 @@ TEST(Textos, OneBasedHelpersAsTheClassicLanguage) {
   EXPECT_EQ(InStr(QString(), QStringLiteral("x")), 0);
   EXPECT_EQ(InStrRev(QStringLiteral("a.b.c"), QStringLiteral(".")), 4);
   EXPECT_EQ(InStrRev(QStringLiteral("a.b.c"), QStringLiteral("."), 3), 2);
-  EXPECT_EQ(Trim(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));   // blanks only
+  EXPECT_EQ(Trim(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));  // blanks only
   EXPECT_EQ(LTrim(QStringLiteral("  x ")), QStringLiteral("x "));
   EXPECT_EQ(RTrim(QStringLiteral("  x ")), QStringLiteral("  x"));
   EXPECT_EQ(UCase(QStringLiteral("año ñandú")), QStringLiteral("AÑO ÑANDÚ"));
@@ -367,14 +437,17 @@ TEST(Textos, OneBasedHelpersAsTheClassicLanguage) {
   EXPECT_EQ(Split(QString(), QStringLiteral("|")).size(), 0);
   EXPECT_EQ(Split(QStringLiteral("a||b"), QStringLiteral("|")), (QStringList{"a", "", "b"}));
   EXPECT_EQ(StrReverse(QStringLiteral("abc")), QStringLiteral("cba"));
-  for (auto f : {+[] { Left(QStringLiteral("a"), -1); }, +[] { Mid(QStringLiteral("a"), 0); },
-                 +[] { InStr(0, QStringLiteral("a"), QStringLiteral("a")); }, +[] { Asc(QString()); },
-                 +[] { Chr(256); }})
+  for (auto f :
+       {+[] { Left(QStringLiteral("a"), -1); }, +[] { Mid(QStringLiteral("a"), 0); },
+        +[] { InStr(0, QStringLiteral("a"), QStringLiteral("a")); }, +[] { Asc(QString()); }, +[] { Chr(256); }})
     EXPECT_EQ(NumeroDeError(f), ErrLlamadaNoValida);
 }
 
 TEST(Textos, Windows1252CodesAndLike) {
-  struct Caso { int codigo; char16_t caracter; };
+  struct Caso {
+    int codigo;
+    char16_t caracter;
+  };
   const Caso casos[] = {{65, u'A'}, {0xF1, u'ñ'}, {0x80, u'€'}, {0x93, u'“'}, {0xFF, u'ÿ'}, {0x81, 0x81}, {0, 0}};
   for (const auto& c : casos) {
     EXPECT_EQ(Chr(c.codigo), QString(QChar(c.caracter))) << c.codigo;
@@ -387,12 +460,17 @@ TEST(Textos, Windows1252CodesAndLike) {
   AWindows1252(QStringLiteral("中"), &todo);
   EXPECT_FALSE(todo);
   EXPECT_EQ(DesdeWindows1252(QByteArray("Impresi\xF3n")), QStringLiteral("Impresión"));
-  struct Patron { const char* texto; const char* patron; bool si; };
-  const Patron patrones[] = {
-      {"FCC", "FC*", true}, {"FC", "FC?", false}, {"A1", "A#", true}, {"AB", "A#", false},
-      {"b", "[a-c]", true}, {"d", "[!a-c]", true}, {"", "*", true}, {"abc", "a*c", true}, {"abc", "a*b", false},
+  struct Patron {
+    const char* texto;
+    const char* patron;
+    bool si;
   };
-  for (const auto& p : patrones) EXPECT_EQ(Like(QString::fromUtf8(p.texto), QString::fromUtf8(p.patron)), p.si) << p.texto << " " << p.patron;
+  const Patron patrones[] = {
+      {"FCC", "FC*", true},  {"FC", "FC?", false}, {"A1", "A#", true},   {"AB", "A#", false},   {"b", "[a-c]", true},
+      {"d", "[!a-c]", true}, {"", "*", true},      {"abc", "a*c", true}, {"abc", "a*b", false},
+  };
+  for (const auto& p : patrones)
+    EXPECT_EQ(Like(QString::fromUtf8(p.texto), QString::fromUtf8(p.patron)), p.si) << p.texto << " " << p.patron;
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ void Billete(QPainter& p, const Tinta& t, double y = 16) {
 }
 
 std::map<QString, std::pair<QColor, Dibujo>> Iconos() {
-  const QColor verde(102, 205, 110), rojo(244, 96, 88), azul(100, 181, 246), ambar(255, 202, 40),
-      naranja(255, 138, 80), violeta(186, 140, 255), turquesa(77, 208, 200), cafe(230, 160, 90);
+  const QColor verde(102, 205, 110), rojo(244, 96, 88), azul(100, 181, 246), ambar(255, 202, 40), naranja(255, 138, 80),
+      violeta(186, 140, 255), turquesa(77, 208, 200), cafe(230, 160, 90);
   std::map<QString, std::pair<QColor, Dibujo>> m;
   m["NUEVO"] = {verde, [](QPainter& p, const Tinta& t) {
                   Hoja(p, t, 12, 6, 34, 48);
@@ -293,8 +293,10 @@ std::map<QString, std::pair<QColor, Dibujo>> Iconos() {
                       const double r = (i % 2 == 0) ? 25 : 18;
                       const QPointF p0(32 + r * std::cos(a0), 32 + r * std::sin(a0));
                       const QPointF p1(32 + r * std::cos(a1), 32 + r * std::sin(a1));
-                      if (i == 0) g.moveTo(p0);
-                      else g.lineTo(p0);
+                      if (i == 0)
+                        g.moveTo(p0);
+                      else
+                        g.lineTo(p0);
                       g.lineTo(p1);
                     }
                     g.closeSubpath();
@@ -340,8 +342,10 @@ std::map<QString, std::pair<QColor, Dibujo>> Iconos() {
   m["CONTEO"] = {verde, [](QPainter& p, const Tinta& t) {
                    // A stack of notes: the edges of two behind, the counted one in front.
                    p.setPen(Pluma(t.trazo, 3.5));
-                   p.drawPolyline(QPolygonF({QPointF(14, 18), QPointF(14, 12), QPointF(58, 12), QPointF(58, 36), QPointF(54, 36)}));
-                   p.drawPolyline(QPolygonF({QPointF(10, 24), QPointF(10, 19), QPointF(53, 19), QPointF(53, 42), QPointF(49, 42)}));
+                   p.drawPolyline(QPolygonF(
+                       {QPointF(14, 18), QPointF(14, 12), QPointF(58, 12), QPointF(58, 36), QPointF(54, 36)}));
+                   p.drawPolyline(QPolygonF(
+                       {QPointF(10, 24), QPointF(10, 19), QPointF(53, 19), QPointF(53, 42), QPointF(49, 42)}));
                    Billete(p, t, 25);
                  }};
   m["ENVIAR"] = {azul, [](QPainter& p, const Tinta& t) {
