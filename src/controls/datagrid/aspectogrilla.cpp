@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPolygonF>
 #include <exception>
 
 namespace {
@@ -41,9 +42,16 @@ QImage PinturaDiseno(const QString& tag) {
     glifo = QStringLiteral("X"), color = QColor(16, 124, 65);
   else if (t == QLatin1String("AJUSTE"))
     glifo = QStringLiteral("\u2699");
-  else if (t == QLatin1String("MAPA"))
-    glifo = QStringLiteral("\u2316"), color = QColor(170, 60, 0);
-  else if (t == QLatin1String("BUSCAR"))
+  else if (t == QLatin1String("MAPA")) {
+    // A map pin.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 50, 30));
+    p.drawEllipse(QRectF(8, 1, 9, 9));
+    p.drawPolygon(QPolygonF({QPointF(8.6, 7), QPointF(16.4, 7), QPointF(12.5, 16)}));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(10.5, 3.5, 4, 4));
+    return img;
+  } else if (t == QLatin1String("BUSCAR"))
     glifo = QStringLiteral("\u2315");
   QFont f(QStringLiteral("DejaVu Sans"));
   f.setPixelSize(14);
@@ -71,7 +79,9 @@ void QzDbGridCFiltros::BuscarImagen() {
                  : estilo == 4 ? QStringLiteral("I")
                                : QString();
   QString carpeta;
-  PasoSilencioso([&] { carpeta = KolmVek2::Utilidades::CarpetaConBarra(CarpetaPrograma()); });
+  PasoSilencioso([&] {
+    carpeta = KolmVek2::Utilidades::CarpetaConBarra(CarpetaIconos.isEmpty() ? CarpetaPrograma() : CarpetaIconos);
+  });
   auto carga = [&](Image& img, const QString& archivo) {
     if (img.PictureValue().Vacia()) img.SetPicture(Picture{PinturaDiseno(img.Tag())});
     PasoSilencioso([&] {
@@ -153,6 +163,7 @@ void QzDbGridCFiltros::ConfigurarFlexGridModern() {
   g.SetGridColorFixed(RGB(180, 180, 180));
   g.SetBackColor(RGB(250, 250, 250));
   g.SetBackColorFixed(RGB(230, 230, 230));
+  g.SetBackColorBkg(RGB(250, 250, 250));  // the area below and right of the rows, as the rows' own back
   g.SetForeColorFixed(0);
   if (g.Rows() < 2) g.SetRows(2);
   g.SetFixedRows(1);

@@ -18,15 +18,15 @@ void QzDbGridCFiltros::ExportarExcelPorRS(QString& SentenciaSQL, bool Mostrar, c
   op.NombresSinMayusculas = true;
   bool iniciado = false;
   double ultimo = 0;
+  op.Inicio = [&] {
+    // The strip shows from the first row on; a cancel left over from an earlier task does not count.
+    Estado.Cancelado = false;
+    PasoSilencioso([&] { CmdCancel().SetVisible(true); });
+    PasoSilencioso([&] { Pbar().SetVisible(false); });
+    if (Progreso) PasoSilencioso([&] { Progreso->SetVisible(true); });
+    iniciado = true;
+  };
   op.Progreso = [&](long, long pos, long total) {
-    if (!iniciado) {
-      // The strip shows from the first row on; a cancel left over from an earlier task does not count.
-      Estado.Cancelado = false;
-      PasoSilencioso([&] { CmdCancel().SetVisible(true); });
-      PasoSilencioso([&] { Pbar().SetVisible(false); });
-      if (Progreso) PasoSilencioso([&] { Progreso->SetVisible(true); });
-      iniciado = true;
-    }
     ultimo = total > 0 ? double(pos) * 100.0 / double(total) : 0;
     if (Progreso)
       PasoSilencioso([&] {

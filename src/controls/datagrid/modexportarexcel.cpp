@@ -171,6 +171,7 @@ ResultadoExportacion Exporta(QString& SentenciaSQL, bool Mostrar, const QString&
     return op.Progreso && op.Progreso(fila, rs.EOF_() ? total : rs.AbsolutePosition(), total);
   };
   bool conFechas = false;
+  if (op.Inicio) op.Inicio();
   if (avisa(true)) res.Cancelado = true;
   while (!res.Cancelado && !rs.EOF_()) {
     const int r = fila + 1;

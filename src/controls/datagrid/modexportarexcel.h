@@ -17,6 +17,8 @@ namespace ModExportarExcel {
 struct OpcionesExportacion {
   // Field names ("ID", "FhUltimoCosto", the totals list) compared without regard to letter case.
   bool NombresSinMayusculas = false;
+  // Called once the query has rows, before the first yield (where a progress display is shown).
+  std::function<void()> Inicio;
   // Called at the start and then while the rows are copied (the export yields to the event loop right
   // before): pos and total records. True cancels the export.
   std::function<bool(long fila, long pos, long total)> Progreso;

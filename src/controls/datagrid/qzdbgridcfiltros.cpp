@@ -253,6 +253,8 @@ void QzDbGridCFiltros::CreaSuperficie() {
   CreaConstituyentes(DisenoSuperficie());
   creada_ = true;
   Image1(10).Texto2 = QStringLiteral("Editar");
+  // The spare exit icon lies under the top strip, in the surface's corner.
+  Image1(3).ZOrder(1);
   for (const char* n : {"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"})
     CboRegistros().AddItem(QString::fromUtf8(n));
   BotonToolbar& b = Toolbar1().AgregaBoton(QStringLiteral("BUSCAR"), QStringLiteral("Buscar"));
@@ -317,6 +319,8 @@ void QzDbGridCFiltros::UserControl_InitProperties() {
   alignFilterBar_ = 1;
   pageSize_ = 4000;
   formatDate_ = 103;
+  anchoColFijo_ = false;
+  banderas_ = VisibilidadIconos();
 }
 
 void QzDbGridCFiltros::UserControl_ReadProperties(PropertyBag& PropBag) {

@@ -83,6 +83,8 @@ public:
   Variant retGroupBy;  // read by nothing
   QString retNombreVista;
   QString CamposObligatorios;
+  // Where the icon pictures are looked for; empty: the program folder (the installation's files).
+  QString CarpetaIconos;
 
   // Marked rows (row, colour) in marking order, and the subtotal rows of the page shown.
   std::vector<std::pair<int, int>> FilasMarcadas;
