@@ -129,7 +129,7 @@ void ConsultaBasica::CargarPaginas(QzDbGridCFiltros& g) {
 void ConsultaBasica::MuestraPagina(QzDbGridCFiltros& g) {
   PasoSilencioso([&] {
     g.lblPaginas().SetCaption(
-        QStringLiteral("Página %1 de %2     ").arg(g.Estado.PaginaActual).arg(g.Estado.UltimaPagina));
+        QStringLiteral("Página %1 de %2").arg(g.Estado.PaginaActual).arg(g.Estado.UltimaPagina));
   });
   CargarGrid(g);
 }
