@@ -9,8 +9,6 @@
 
 namespace {
 
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 const char* const kTablasGenerales[] = {
     "TA_ESTADOS",       "TA_CCOSTO",        "TA_CLASIFICACIONES", "TA_TIPOVEHICULO", "TA_MARCAVEHICULO",
     "TA_PAISES",        "TA_TIPICOS",       "TA_TIPODOCUMENTO",   "V_TA_Bancos",     "V_TA_Cajas",
@@ -18,20 +16,16 @@ const char* const kTablasGenerales[] = {
     "V_TA_MotivoStock", "V_TA_MotivoVta",   "V_TA_Origen",        "V_TA_Rubros",     "V_TA_STATUS",
     "V_TA_Tecnicos",    "V_TA_TIPOACEITES", "V_TA_TipoArticulo",  "V_TA_Unidad",     "V_TA_UnidadNegocio"};
 
-const char* const kColumnasCompras[] = {
-    "IdMotivoCpra", "CondIva",      "Repuestos",     "Servicios",     "Otros",           "V_DFI_CTAVTA",
-    "V_DFI_IMPINT", "V_DFI_PERCIB", "V_DFI_PERCIVA", "V_DFI_PERCGAN", "V_DFI_DESCUENTO", "C_CFI_CTACPRA",
-    "C_CFI_IMPINT", "C_CFI_PERCIB", "C_CFI_PERCIVA", "C_CFI_PERCGAN", "C_CFI_DESCUENTO", "PG_DESCUENTO",
-    "PG_RETGAN",    "PG_RETIB",     "PG_RETIVA",     "PG_ANTICIPOS",  "CB_DESCUENTO",    "CB_RETGAN",
-    "CB_RETIB",     "CB_RETIVA",    "CB_ANTICIPOS",  "CFI_IVARI",     "CFI_IVARNI",      "C_CFI_IMPITC",
-    "CFI_IVARI1",   "CFI_IVARI2"};
-const char* const kColumnasVentas[] = {
-    "IdMotivoVta",  "CondIva",      "Repuestos",     "Servicios",     "Otros",           "V_DFI_CTAVTA",
-    "V_DFI_IMPINT", "V_DFI_PERCIB", "V_DFI_PERCIVA", "V_DFI_PERCGAN", "V_DFI_DESCUENTO", "C_CFI_CTACPRA",
-    "C_CFI_IMPINT", "C_CFI_PERCIB", "C_CFI_PERCIVA", "C_CFI_PERCGAN", "C_CFI_DESCUENTO", "PG_DESCUENTO",
-    "PG_RETGAN",    "PG_RETIB",     "PG_RETIVA",     "PG_ANTICIPOS",  "CB_DESCUENTO",    "CB_RETGAN",
-    "CB_RETIB",     "CB_RETIVA",    "CB_ANTICIPOS",  "DFI_IVARI",     "DFI_IVARNI",      "COSTO_MERCADERIA",
-    "V_DFI_IMPITC"};
+// The companion rows' columns after the reason and the VAT condition: the same in both tables up to the
+// advances, then each table's own.
+const char* const kColumnasComunes[] = {
+    "Repuestos",    "Servicios",     "Otros",         "V_DFI_CTAVTA",    "V_DFI_IMPINT",
+    "V_DFI_PERCIB", "V_DFI_PERCIVA", "V_DFI_PERCGAN", "V_DFI_DESCUENTO", "C_CFI_CTACPRA",
+    "C_CFI_IMPINT", "C_CFI_PERCIB",  "C_CFI_PERCIVA", "C_CFI_PERCGAN",   "C_CFI_DESCUENTO",
+    "PG_DESCUENTO", "PG_RETGAN",     "PG_RETIB",      "PG_RETIVA",       "PG_ANTICIPOS",
+    "CB_DESCUENTO", "CB_RETGAN",     "CB_RETIB",      "CB_RETIVA",       "CB_ANTICIPOS"};
+const char* const kColumnasCompras[] = {"CFI_IVARI", "CFI_IVARNI", "C_CFI_IMPITC", "CFI_IVARI1", "CFI_IVARI2"};
+const char* const kColumnasVentas[] = {"DFI_IVARI", "DFI_IVARNI", "COSTO_MERCADERIA", "V_DFI_IMPITC"};
 
 QString Lit(const QString& s) { return QStringLiteral("'") + ComillasDobles(s) + QStringLiteral("'"); }
 
@@ -52,7 +46,9 @@ bool Companeros(Conexion& cn, bool ventas, const QString& codigo, QString& lote)
                              : QStringLiteral("SELECT top 1 * FROM V_TA_Input_compras order by idMotivoCpra asc");
   if (!rs.Open(sql, cn)) return false;
   if (rs.EOF_()) return true;
-  QStringList columnas;
+  QStringList columnas{ventas ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra"),
+                       QStringLiteral("CondIva")};
+  for (const char* c : kColumnasComunes) columnas << QString::fromLatin1(c);
   if (ventas)
     for (const char* c : kColumnasVentas) columnas << QString::fromLatin1(c);
   else
@@ -74,13 +70,15 @@ bool Companeros(Conexion& cn, bool ventas, const QString& codigo, QString& lote)
 std::optional<QString> AltaDirecta::TareaDeAlta(const QString& tabla) {
   const QString t = tabla.trimmed();
   for (const char* n : kTablasGenerales)
-    if (Igual(t, n)) return QStringLiteral("D010301");
-  if (Igual(t, "V_MA_MANTENIMIENTOS")) return QStringLiteral("D010180");
-  if (Igual(t, "V_TA_VENDEDORES")) return QStringLiteral("D010160");
+    if (MismoTexto(t, n)) return QStringLiteral("D010301");
+  if (MismoTexto(t, "V_MA_MANTENIMIENTOS")) return QStringLiteral("D010180");
+  if (MismoTexto(t, "V_TA_VENDEDORES")) return QStringLiteral("D010160");
   return std::nullopt;
 }
 
-int AltaDirecta::LargoCodigo(const QString& tabla) { return Igual(tabla.trimmed(), "V_MA_MANTENIMIENTOS") ? 25 : 4; }
+int AltaDirecta::LargoCodigo(const QString& tabla) {
+  return MismoTexto(tabla.trimmed(), "V_MA_MANTENIMIENTOS") ? 25 : 4;
+}
 
 QString AltaDirecta::SentenciaDerecho(const QString& tarea, const QString& usuario) {
   return QStringLiteral("SELECT tarea FROM ta_tareas where tarea = ") + Lit(tarea) + QStringLiteral(" and usuario = ") +
@@ -150,11 +148,11 @@ AltaDirecta::Resultado AltaDirecta::Crea(Conexion& cn, const QString& tabla, con
 
     QString columnas = campoCodigo + QStringLiteral(",") + campoDescripcion;
     QString valores = Lit(r.Codigo) + QStringLiteral(",") + Lit(descripcion);
-    if (Igual(t, "V_TA_Cpra_Vta")) {
+    if (MismoTexto(t, "V_TA_Cpra_Vta")) {
       columnas += QStringLiteral(",CantidadDias,HabilitadoPara,DtoMaximo,FechaHora_Grabacion");
       // The date goes as yyyymmdd, which every server reads the same whatever its date order.
       valores += QStringLiteral(",1,'VC',100,") + Lit(hoy.toString(QStringLiteral("yyyyMMdd")));
-    } else if (Igual(t, "V_MA_MANTENIMIENTOS")) {
+    } else if (MismoTexto(t, "V_MA_MANTENIMIENTOS")) {
       columnas += QStringLiteral(", CUENTA");
       valores += QStringLiteral(",") + Lit(cuenta.trimmed());
     }
@@ -168,9 +166,9 @@ AltaDirecta::Resultado AltaDirecta::Crea(Conexion& cn, const QString& tabla, con
     if (!EsClaveRepetida(cn) || intento == 4) return falla(Motivo(cn));
   }
 
-  if (Igual(t, "V_TA_MotivoCpra") || Igual(t, "V_TA_MotivoVta")) {
+  if (MismoTexto(t, "V_TA_MotivoCpra") || MismoTexto(t, "V_TA_MotivoVta")) {
     QString lote;
-    if (!Companeros(cn, Igual(t, "V_TA_MotivoVta"), r.Codigo, lote)) return falla(Motivo(cn));
+    if (!Companeros(cn, MismoTexto(t, "V_TA_MotivoVta"), r.Codigo, lote)) return falla(Motivo(cn));
     if (!lote.isEmpty() && !cn.Execute(lote)) return falla(Motivo(cn));
   }
   if (!cn.CommitTrans()) return falla(Motivo(cn));

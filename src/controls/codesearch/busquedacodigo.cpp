@@ -12,18 +12,6 @@
 
 namespace {
 
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-// A step whose failure is passed over: the control's handlers go on with the next one.
-template <class F>
-void Paso(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-    // Deliberately ignored: each step of these handlers stands on its own.
-  }
-}
-
 const char* const kMeses[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
                               "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 
@@ -166,7 +154,7 @@ void BusquedaCodigo::UserControl_Initialize() {
   };
   t.KeyDown = [this](int& k, int) {
     if (k != vbKeyDown || CalendarioVisible()) return;
-    Paso([&] {
+    PasoIgnorado([&] {
       LstBusqueda().SetFocus();
       if (LstBusqueda().ListCount() > 0) LstBusqueda().SetListIndex(0);
     });
@@ -177,14 +165,14 @@ void BusquedaCodigo::UserControl_Initialize() {
       EnterEnBusqueda();
     } else if (a == vbKeyEscape) {
       a = 0;
-      Paso([&] { TxtBusqueda().SetText(QString()); });
+      PasoIgnorado([&] { TxtBusqueda().SetText(QString()); });
       ObtieneCodigo(true);
     } else {
-      Paso([&] { ClsDatosOk(TxtBusqueda(), a); });
+      PasoIgnorado([&] { ClsDatosOk(TxtBusqueda(), a); });
     }
   };
   t.GotFocus = [this] {
-    Paso([&] {
+    PasoIgnorado([&] {
       TextBox& b = TxtBusqueda();
       const int largo = int(b.Text().size());
       if (!CalendarioVisible())
@@ -193,11 +181,13 @@ void BusquedaCodigo::UserControl_Initialize() {
         b.SetSelStart(selStartInicial_ <= largo ? int(selStartInicial_) : largo);
     });
   };
-  t.MouseDown = [this](int, int, float, float) { Paso([&] { TxtBusqueda().SetSelStart(TxtBusqueda().SelStart()); }); };
+  t.MouseDown = [this](int, int, float, float) {
+    PasoIgnorado([&] { TxtBusqueda().SetSelStart(TxtBusqueda().SelStart()); });
+  };
 
   ListBox& l = LstBusqueda();
   l.Click = [this] {
-    Paso([&] {
+    PasoIgnorado([&] {
       const QString linea = LstBusqueda().Text();
       const QString descripcion = linea.left(linea.size() - 50).trimmed();
       // Only a real change of the box runs (and so consumes) the skipped search.
@@ -215,7 +205,7 @@ void BusquedaCodigo::UserControl_Initialize() {
   };
   l.KeyUp = [this](int& k, int) {
     if (k != vbKeyBack) return;
-    Paso([&] {
+    PasoIgnorado([&] {
       const QString t = TxtBusqueda().Text().trimmed();
       if (!t.isEmpty()) TxtBusqueda().SetText(TxtBusqueda().Text().left(t.size() - 1));
     });
@@ -227,26 +217,28 @@ void BusquedaCodigo::UserControl_Initialize() {
       EnterEnBusqueda();
   };
   ImgX().Click = [this] {
-    Paso([&] { TxtBusqueda().SetText(QString()); });
+    PasoIgnorado([&] { TxtBusqueda().SetText(QString()); });
     ObtieneCodigo(true);
   };
   imgMas().Click = [this] { imgMas_Click(); };
 
-  auto combo = [this] { Paso([&] { ArmarAlmanaque(QString::number(Nromes(CmbMes().Text())), CmbAño().Text()); }); };
+  auto combo = [this] {
+    PasoIgnorado([&] { ArmarAlmanaque(QString::number(Nromes(CmbMes().Text())), CmbAño().Text()); });
+  };
   CmbMes().Click = combo;
   CmbAño().Click = combo;
   for (int i = 0; i < 42; ++i) {
     OptionButton& o = OptDia(i);
     o.Click = [this, i] {
       if (!calendarioListo_) return;
-      Paso([&] {
+      PasoIgnorado([&] {
         const QString caption = OptDia(i).Caption();
         TxtBusqueda().SetText(TextoFecha(i));
         Seleccionar(IndCaption(caption), false);
       });
     };
     o.DblClick = [this, i] {
-      Paso([&] { TxtBusqueda().SetText(TextoFecha(i)); });
+      PasoIgnorado([&] { TxtBusqueda().SetText(TextoFecha(i)); });
       ObtieneCodigo(false);
     };
     o.KeyPress = [this](int& a) {
@@ -260,8 +252,8 @@ void BusquedaCodigo::UserControl_Initialize() {
 }
 
 void BusquedaCodigo::AplicarAspecto() {
-  Paso([&] { SetBackColor(vbWhite); });
-  Paso([&] {
+  PasoIgnorado([&] { SetBackColor(vbWhite); });
+  PasoIgnorado([&] {
     TextBox& t = TxtBusqueda();
     t.SetAppearance(0);
     t.SetBorderStyle(0);
@@ -274,9 +266,9 @@ void BusquedaCodigo::UserControl_Resize() {
   if (disponiendo_ || Constituyentes().empty()) return;
   disponiendo_ = true;
   AplicarAspecto();
-  Paso([&] {
+  PasoIgnorado([&] {
     TextBox& t = TxtBusqueda();
-    if (Igual(t.Tag(), "Fecha")) {
+    if (MismoTexto(t.Tag(), "Fecha")) {
       Move(Left(), Top(), Calendar().Width(), t.Height() + Calendar().Height());
       LstBusqueda().SetVisible(false);
     } else {
@@ -284,7 +276,7 @@ void BusquedaCodigo::UserControl_Resize() {
       LstBusqueda().SetVisible(true);
     }
   });
-  Paso([&] {
+  PasoIgnorado([&] {
     TextBox& t = TxtBusqueda();
     t.SetWidth(Width() - (ImgX().Width() + imgMas().Width() + IMGOK().Width() + 100));
     IMGOK().SetLeft(t.Left() + t.Width() + 10);
@@ -299,7 +291,7 @@ void BusquedaCodigo::UserControl_KeyPress(int& KeyAscii) {
   // Esc anywhere in the control abandons the search with an empty code.
   if (KeyAscii != vbKeyEscape) return;
   KeyAscii = 0;
-  Paso([&] { TxtBusqueda().SetText(QString()); });
+  PasoIgnorado([&] { TxtBusqueda().SetText(QString()); });
   Buscar.clear();
   ObtieneCodigo(true);
 }
@@ -310,17 +302,17 @@ bool BusquedaCodigo::CalendarioVisible() const { return Calendar().Visible(); }
 // Table set-up, connection and search
 
 bool BusquedaCodigo::BusquedaDisponible(QString& NombreTabla) {
-  Paso([&] { TxtBusqueda().SetTag(NombreTabla); });
+  PasoIgnorado([&] { TxtBusqueda().SetTag(NombreTabla); });
   if (DeshabilitarBCTodos) return false;
-  Paso([&] { Calendar().SetVisible(false); });
-  const bool articulos = Igual(NombreTabla, "V_MA_ARTICULOS");
+  PasoIgnorado([&] { Calendar().SetVisible(false); });
+  const bool articulos = MismoTexto(NombreTabla, "V_MA_ARTICULOS");
   const FuenteBusqueda f = CatalogoBusqueda::Busca(NombreTabla, Cuenta, DeshabilitarBCArticulos);
   if (articulos && DeshabilitarBCArticulos) return false;
   bool respuesta = f.Disponible;
   tabla_ = f.Tabla;
   if (f.CampoCodigo) campoCodigo_ = *f.CampoCodigo;
   if (f.CampoDescripcion) campoDescripcion_ = *f.CampoDescripcion;
-  if (f.Calendario) Paso([&] { CargarCalendario(); });
+  if (f.Calendario) PasoIgnorado([&] { CargarCalendario(); });
   filtroAdicional_ = f.FiltroAdicional;
   if (f.RestriccionVendedor) {
     const QString usuario = KolmVek2::Utilidades::ValorCampo(Variant(Usuario)).ToString().trimmed();
@@ -335,10 +327,10 @@ bool BusquedaCodigo::BusquedaDisponible(QString& NombreTabla) {
   }
   if (!conexionAbierta_) AbrirConexion();
   bool alta = false;
-  Paso([&] { alta = AltaDisponible(); });
-  Paso([&] { imgMas().SetVisible(alta); });
-  if (!f.Calendario) Paso([&] { TxtBusqueda().SetMaxLength(50); });
-  if (!tabla_.isEmpty() && !Buscar.isEmpty()) Paso([&] { TxtBusqueda().SetText(Buscar.trimmed()); });
+  PasoIgnorado([&] { alta = AltaDisponible(); });
+  PasoIgnorado([&] { imgMas().SetVisible(alta); });
+  if (!f.Calendario) PasoIgnorado([&] { TxtBusqueda().SetMaxLength(50); });
+  if (!tabla_.isEmpty() && !Buscar.isEmpty()) PasoIgnorado([&] { TxtBusqueda().SetText(Buscar.trimmed()); });
   return respuesta;
 }
 
@@ -383,9 +375,9 @@ void BusquedaCodigo::AbrirConexion() {
   if (!base.isEmpty()) CnnBusqueda().SetDefaultDatabase(base);
   CnnBusqueda().SetCommandTimeout(60);
   QString aux;
-  DeshabilitarBCArticulos = Igual(sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigoArt"), aux).trimmed(), "SI");
+  DeshabilitarBCArticulos = MismoTexto(sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigoArt"), aux).trimmed(), "SI");
   aux.clear();
-  DeshabilitarBCTodos = Igual(sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigo"), aux).trimmed(), "SI");
+  DeshabilitarBCTodos = MismoTexto(sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigo"), aux).trimmed(), "SI");
 }
 
 QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
@@ -410,13 +402,13 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
   }
   for (const char* k : {"Mensaje_Respuesta", "Mensaje_Recibido", "Mensaje_Bienvenida", "Mensaje_FueraHorario",
                         "Mensaje_ContactosIgnorados"})
-    if (Igual(Campo, k) && valor.isEmpty() && !ValorAux.isEmpty()) return ValorAux;
+    if (MismoTexto(Campo, k) && valor.isEmpty() && !ValorAux.isEmpty()) return ValorAux;
   return valor;
 }
 
 void BusquedaCodigo::Busqueda() {
   if (CalendarioVisible()) {
-    Paso([&] {
+    PasoIgnorado([&] {
       const QString t = TxtBusqueda().Text();
       if (!t.trimmed().isEmpty()) {
         TextoIngresado = t;
@@ -425,19 +417,19 @@ void BusquedaCodigo::Busqueda() {
         TextoIngresado = Buscar;
       }
     });
-    Paso([&] { CargarCalendario(); });
-    Paso([&] { TxtBusqueda().SetFocus(); });
+    PasoIgnorado([&] { CargarCalendario(); });
+    PasoIgnorado([&] { TxtBusqueda().SetFocus(); });
     return;
   }
   if (omitirBusqueda_) {
     omitirBusqueda_ = false;
     return;
   }
-  Paso([&] { LstBusqueda().Clear(); });
-  Paso([&] { TextoIngresado = TxtBusqueda().Text(); });
-  if (Igual(tabla_, "FECHA")) return;
+  PasoIgnorado([&] { LstBusqueda().Clear(); });
+  PasoIgnorado([&] { TextoIngresado = TxtBusqueda().Text(); });
+  if (MismoTexto(tabla_, "FECHA")) return;
   if (!Buscar.isEmpty() && !tabla_.isEmpty()) {
-    Paso([&] {
+    PasoIgnorado([&] {
       const QString sql =
           CatalogoBusqueda::Sentencia(Buscar, tabla_, campoCodigo_, campoDescripcion_, filtroAdicional_, idLista);
       Recordset rs;
@@ -469,7 +461,7 @@ QString BusquedaCodigo::FieldVal(const Field& recFieldVal) const {
 // Choice, Enter rule and creation
 
 void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt) {
-  Paso([&] {
+  PasoIgnorado([&] {
     if (DesdeTxt) {
       codigo = TxtBusqueda().Text().trimmed();
     } else if (CalendarioVisible()) {
@@ -523,7 +515,7 @@ void BusquedaCodigo::imgMas_Click() {
     MsgBox(aviso, vbOKOnly);
     return;
   }
-  Paso([&] { TxtBusqueda().SetText(r.Codigo); });
+  PasoIgnorado([&] { TxtBusqueda().SetText(r.Codigo); });
   ObtieneCodigo(true);
 }
 
@@ -541,7 +533,7 @@ int BusquedaCodigo::TratamientoErrores(const Err& CodErr, int Botones, const QSt
 // Date mask
 
 void BusquedaCodigo::ClsDatosOk(TextBox& Textos, int& KeyAscii) {
-  if (!Igual(Textos.Tag(), "FECHA")) return;
+  if (!MismoTexto(Textos.Tag(), "FECHA")) return;
   QString w = KolmVek2::Utilidades::AjustaAncho(Textos.Text(), 10);
   int p = Textos.SelStart();
   if (p == 0) p = 1;
@@ -581,7 +573,7 @@ QString BusquedaCodigo::NombreMes(int n) { return n >= 1 && n <= 12 ? QString::f
 
 int BusquedaCodigo::Nromes(const QString& nombre) {
   for (int i = 0; i < 12; ++i)
-    if (Igual(nombre, kMeses[i])) return i + 1;
+    if (MismoTexto(nombre, kMeses[i])) return i + 1;
   return 0;
 }
 
@@ -614,12 +606,12 @@ void BusquedaCodigo::ArmarAlmanaque(const QString& Mes, const QString& año) {
   int desde = 0, dias = 0;
   if (primero.isValid()) {
     desde = primero.dayOfWeek() % 7;  // Sunday 0 ... Saturday 6
-    Paso([&] { dias = CantidadDeDiasDelmes(m, a); });
+    PasoIgnorado([&] { dias = CantidadDeDiasDelmes(m, a); });
   }
   int n = 1;
   for (int i = 0; i < 42; ++i) {
     OptionButton& o = OptDia(i);
-    Paso([&] {
+    PasoIgnorado([&] {
       o.SetFontBold(true);
       if (i < desde || i > desde + dias - 1) {
         o.SetCaption(QStringLiteral("."));
@@ -634,7 +626,7 @@ void BusquedaCodigo::ArmarAlmanaque(const QString& Mes, const QString& año) {
       }
     });
     calendarioListo_ = false;
-    Paso([&] { o.SetValue(false); });
+    PasoIgnorado([&] { o.SetValue(false); });
   }
   calendarioListo_ = true;
 }
@@ -660,22 +652,22 @@ QString BusquedaCodigo::TextoFecha(int i) const {
 
 void BusquedaCodigo::CargarCalendario() {
   TextBox& t = TxtBusqueda();
-  Paso([&] {
+  PasoIgnorado([&] {
     Calendar().SetVisible(true);
     LstBusqueda().SetVisible(false);
   });
-  Paso([&] { t.SetMaxLength(10); });
-  Paso([&] { t.SetText(Buscar); });
-  Paso([&] {
+  PasoIgnorado([&] { t.SetMaxLength(10); });
+  PasoIgnorado([&] { t.SetText(Buscar); });
+  PasoIgnorado([&] {
     const int largo = int(t.Text().size());
     t.SetSelStart(selStartInicial_ <= largo ? int(selStartInicial_) : largo);
   });
   if (CmbMes().ListCount() < 2) {
     const QDate hoy = QDate::currentDate();
-    Paso([&] { CargarMesAño(); });
-    Paso([&] { ArmarAlmanaque(QString::number(hoy.month()), QString::number(hoy.year())); });
-    Paso([&] { Seleccionar(IndCaption(QString::number(hoy.day())), false); });
-    Paso([&] {
+    PasoIgnorado([&] { CargarMesAño(); });
+    PasoIgnorado([&] { ArmarAlmanaque(QString::number(hoy.month()), QString::number(hoy.year())); });
+    PasoIgnorado([&] { Seleccionar(IndCaption(QString::number(hoy.day())), false); });
+    PasoIgnorado([&] {
       CmbMes().SetText(NombreMes(hoy.month()));
       CmbAño().SetText(QString::number(hoy.year()));
     });
@@ -683,15 +675,15 @@ void BusquedaCodigo::CargarCalendario() {
   const QString b = Buscar.trimmed();
   const QDate fecha = QDate::fromString(b, QStringLiteral("dd/MM/yyyy"));
   if (b.size() == 10 && fecha.isValid()) {
-    Paso([&] { ArmarAlmanaque(QString::number(fecha.month()), QString::number(fecha.year())); });
-    Paso([&] { t.SetText(fecha.toString(QStringLiteral("dd/MM/yyyy"))); });
-    Paso([&] { Seleccionar(IndCaption(QString::number(fecha.day())), false); });
-    Paso([&] {
+    PasoIgnorado([&] { ArmarAlmanaque(QString::number(fecha.month()), QString::number(fecha.year())); });
+    PasoIgnorado([&] { t.SetText(fecha.toString(QStringLiteral("dd/MM/yyyy"))); });
+    PasoIgnorado([&] { Seleccionar(IndCaption(QString::number(fecha.day())), false); });
+    PasoIgnorado([&] {
       CmbMes().SetText(NombreMes(fecha.month()));
       CmbAño().SetText(QString::number(fecha.year()));
     });
   }
-  Paso([&] { t.SetFocus(); });
+  PasoIgnorado([&] { t.SetFocus(); });
 }
 
 // ---------------------------------------------------------------------------------------------

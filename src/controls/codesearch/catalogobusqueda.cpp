@@ -4,10 +4,9 @@
 
 namespace {
 
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool EnLista(const QString& a, std::initializer_list<const char*> l) {
   for (const char* x : l)
-    if (Igual(a, x)) return true;
+    if (MismoTexto(a, x)) return true;
   return false;
 }
 bool Empieza(const QString& a, const char* b) { return a.startsWith(QLatin1String(b), Qt::CaseInsensitive); }
@@ -50,78 +49,79 @@ bool Fuente(QString& n, FuenteBusqueda& f, const QString& cuenta, bool sinArticu
   auto cols = [&f](const char* d, const char* c) { Columnas(f, QString::fromLatin1(d), QString::fromLatin1(c)); };
   if (EnLista(n, {"vt_clientes", "vt_proveedores"})) {
     cols("Razon_Social", "Codigo");
-  } else if (Igual(n, "VT_CLIENTES_TEL")) {
+  } else if (MismoTexto(n, "VT_CLIENTES_TEL")) {
     cols("TELEFONO", "CODIGO");
     f.Tabla = TablaTelefonos(cuenta);
   } else if (EnLista(n, {"V_TA_Cpte", "TA_COMPROBANTES"})) {
     cols("Descripcion", "Codigo");
     n = QStringLiteral("VT_TA_Cpte");
-  } else if (Igual(n, "V_TA_PERCEPCION")) {
+  } else if (MismoTexto(n, "V_TA_PERCEPCION")) {
     cols("DESCRIPCION", "IDPERCEPCION");
-  } else if (Igual(n, "V_TA_RETENCIONES")) {
+  } else if (MismoTexto(n, "V_TA_RETENCIONES")) {
     cols("DESCRIPCION", "IDRETENCION");
-  } else if (Igual(n, "V_TA_UNIDADNEGOCIO")) {
+  } else if (MismoTexto(n, "V_TA_UNIDADNEGOCIO")) {
     cols("DESCRIPCION", "CODIGO");
-  } else if (Igual(n, "V_ta_PoliticaPrecios")) {
+  } else if (MismoTexto(n, "V_ta_PoliticaPrecios")) {
     cols("Descripcion", "codigo");
-  } else if (Igual(n, "V_TA_CATEGORIAARTICULO")) {
+  } else if (MismoTexto(n, "V_TA_CATEGORIAARTICULO")) {
     cols("DESCRIPCION", "idcategoria");
   } else if (EnLista(n, {"V_TA_ORIGEN", "V_TA_DESTINO", "V_TA_CATEGORIA", "V_TA_CPRA_VTA", "V_TA_MotivoStock",
                          "V_TA_Rubros", "V_TA_TipoArticulo", "V_TA_Unidad", "V_TA_Tareas", "V_TA_Tecnicos",
                          "V_TA_Deposito", "V_TA_MotivoCpra", "V_TA_MotivoVta", "V_TA_Bancos", "V_TA_Cajas"})) {
     QString codigo = IdMasResto(n, 5);
-    if (Igual(n, "V_TA_CPRA_VTA"))
+    if (MismoTexto(n, "V_TA_CPRA_VTA"))
       codigo = QStringLiteral("IDCOND_CPRA_VTA");
-    else if (Igual(n, "V_TA_TipoArticulo"))
+    else if (MismoTexto(n, "V_TA_TipoArticulo"))
       codigo = QStringLiteral("IDTIPO");
-    else if (Igual(n, "V_TA_Cajas"))
+    else if (MismoTexto(n, "V_TA_Cajas"))
       codigo = QStringLiteral("IDCajas");
-    col(Igual(n, "V_TA_Tecnicos") ? "NOMBRE" : "DESCRIPCION", codigo);
+    col(MismoTexto(n, "V_TA_Tecnicos") ? "NOMBRE" : "DESCRIPCION", codigo);
   } else if (EnLista(n, {"P_TA_EstadoCivil", "P_TA_Parentesco", "P_TA_ESTADOPOSTULANTE", "P_TA_TITULOs", "P_TA_IDIOMAS",
                          "P_TA_Areas", "P_TA_EstadoBusqueda", "P_TA_Grupos", "P_TA_MotivoEgreso", "P_TA_ObraSocial",
                          "P_TA_ZONARESIDENCIA", "P_MA_Empresas", "P_TA_FormasDePago", "P_TA_CentroMedico",
                          "P_TA_Categorizacion", "P_TA_CONOCIMIENTOS", "P_TA_NIVELESTUDIO"})) {
-    col(Igual(n, "P_MA_Empresas") ? "NombreEmpresa" : "Descripcion", IdMasResto(n, 5, !Igual(n, "P_TA_Areas")));
-  } else if (Igual(n, "P_SINDICATOS")) {
+    col(MismoTexto(n, "P_MA_Empresas") ? "NombreEmpresa" : "Descripcion",
+        IdMasResto(n, 5, !MismoTexto(n, "P_TA_Areas")));
+  } else if (MismoTexto(n, "P_SINDICATOS")) {
     cols("Descripcion", "IdSindicato");
-  } else if (Igual(n, "P_TA_Funciones")) {
+  } else if (MismoTexto(n, "P_TA_Funciones")) {
     col("DESCRIPCION", IdMasResto(n, 5, false));
   } else if (EnLista(n, {"TA_Rubros", "TA_TipoArticulo", "TA_MotivoStock", "TA_Deposito", "TA_Categoria"})) {
-    col("DESCRIPCION", Igual(n, "TA_TipoArticulo") ? QStringLiteral("IDTIPO") : IdMasResto(n, 3));
-  } else if (Igual(n, "P_MA_Clientes")) {
+    col("DESCRIPCION", MismoTexto(n, "TA_TipoArticulo") ? QStringLiteral("IDTIPO") : IdMasResto(n, 3));
+  } else if (MismoTexto(n, "P_MA_Clientes")) {
     cols("RAZON_SOCIAL", "IDCLIENTE");
-  } else if (Igual(n, "TA_Cpte")) {
+  } else if (MismoTexto(n, "TA_Cpte")) {
     cols("DESCRIPCION", "CODIGO");
-  } else if (Igual(n, "V_MA_MANTENIMIENTOS")) {
+  } else if (MismoTexto(n, "V_MA_MANTENIMIENTOS")) {
     cols("DESCRIPCION", "CODIGO");
-  } else if (Igual(n, "V_TA_VENDEDORES")) {
+  } else if (MismoTexto(n, "V_TA_VENDEDORES")) {
     cols("NOMBRE", "idvendedor");
-  } else if (Igual(n, "V_MA_ARTICULOS")) {
+  } else if (MismoTexto(n, "V_MA_ARTICULOS")) {
     if (sinArticulos) {
       f.Disponible = false;
       return true;
     }
     col("DESCRIPCION", IdMasResto(n, 5));
-  } else if (Igual(n, "V_MV_COTIZAR")) {
+  } else if (MismoTexto(n, "V_MV_COTIZAR")) {
     cols("COT_OBSERVACIONES", "IDARTICULO");
-  } else if (Igual(n, "MA_ARTICULOS")) {
+  } else if (MismoTexto(n, "MA_ARTICULOS")) {
     col("DESCRIPCION", IdMasResto(n, 3));
-  } else if (Igual(n, "MA_MODELOS")) {
+  } else if (MismoTexto(n, "MA_MODELOS")) {
     cols("NOMBRE", "NOMBRE");
-  } else if (Igual(n, "MA_CHOFERES")) {
+  } else if (MismoTexto(n, "MA_CHOFERES")) {
     cols("APELLIDO", "CODIGO");
-  } else if (Igual(n, "MA_DESTINATARIOS")) {
+  } else if (MismoTexto(n, "MA_DESTINATARIOS")) {
     cols("NOMBRE", "CODIGO");
-  } else if (Igual(n, "MA_VEHICULOS")) {
+  } else if (MismoTexto(n, "MA_VEHICULOS")) {
     // A vehicle is found by its plate, and listed with its make and model after it.
     cols("DESCRIPCION", "PATENTE");
     f.Tabla = QStringLiteral(
         "(SELECT PATENTE, (LTRIM(RTRIM(PATENTE)) + ' ' + ISNULL(LTRIM(RTRIM(TIPO_VEHICULO)), '') + ' ' + "
         "ISNULL(LTRIM(RTRIM(MARCA)), '') + ' ' + ISNULL(LTRIM(RTRIM(MODELO)), '') + ' ' + "
         "ISNULL(LTRIM(RTRIM(TIPO)), '')) AS DESCRIPCION FROM MA_VEHICULOS) AS X");
-  } else if (Igual(n, "MV_EJERCICIOS")) {
+  } else if (MismoTexto(n, "MV_EJERCICIOS")) {
     cols("DESCRIPCION", "PERIODO");
-  } else if (Igual(n, "TA_USUARIOS")) {
+  } else if (MismoTexto(n, "TA_USUARIOS")) {
     cols("NOMBRE", "NOMBRE");
   } else if (n.mid(0, 3).compare(QLatin1String("TA_"), Qt::CaseInsensitive) == 0 ||
              n.mid(4, 3).compare(QLatin1String("TA_"), Qt::CaseInsensitive) == 0) {
@@ -130,7 +130,7 @@ bool Fuente(QString& n, FuenteBusqueda& f, const QString& cuenta, bool sinArticu
       n = n.mid(4);
       f.Tabla = n.trimmed();
     }
-    if (Igual(n, "TA_COMPROBANTES_1")) {
+    if (MismoTexto(n, "TA_COMPROBANTES_1")) {
       n = QStringLiteral("TA_COMPROBANTES");
       f.Tabla = n;
     }
@@ -139,20 +139,20 @@ bool Fuente(QString& n, FuenteBusqueda& f, const QString& cuenta, bool sinArticu
     const bool razon = EnLista(seis, {"MA_PRO", "MA_VEN", "MA_TRA", "MA_CON", "MA_AGE", "MA_CLI"});
     col(razon ? "Razon_Social" : "Descripcion", QStringLiteral("Codigo"));
   } else if (Empieza(n, "[MA")) {
-    if (Igual(n.left(6), "[MA_CA")) cols("nombre", "Codigo");
+    if (MismoTexto(n.left(6), "[MA_CA")) cols("nombre", "Codigo");
   } else if (Empieza(n, "MV_")) {
-    if (Igual(n.left(6), "MV_PRO")) cols("ASUNTO", "ID");
+    if (MismoTexto(n.left(6), "MV_PRO")) cols("ASUNTO", "ID");
   } else if (EnLista(n, {"SERIE", "MPAGO"})) {
     cols("Descripcion", "CodigoOpcional");
     f.Tabla = QStringLiteral("VT_MP_PAGOS");
-  } else if (Igual(n, "TC")) {
+  } else if (MismoTexto(n, "TC")) {
     cols("DESCRIPCION", "CODIGO");
     n = QStringLiteral("TA_COMPROBANTES");
     f.Tabla = n;
-  } else if (Igual(n, "V_TA_MOTIVOS")) {
+  } else if (MismoTexto(n, "V_TA_MOTIVOS")) {
     cols("DESCRIPCION", "CODIGO");
     f.Tabla = n;
-  } else if (Igual(n, "FECHA")) {
+  } else if (MismoTexto(n, "FECHA")) {
     f.Calendario = true;
   } else {
     return false;
@@ -163,14 +163,14 @@ bool Fuente(QString& n, FuenteBusqueda& f, const QString& cuenta, bool sinArticu
 // The condition catalogue, applied to the source the first catalogue chose.
 void Condiciones(const QString& nombre, FuenteBusqueda& f) {
   const QString t = f.Tabla;
-  if (Igual(t, "MA_CUENTAS_CAJAYBANCO")) {
+  if (MismoTexto(t, "MA_CUENTAS_CAJAYBANCO")) {
     f.Tabla = QStringLiteral("MA_CUENTAS");
     f.FiltroAdicional = QStringLiteral("and (MEDIODEPAGO='' or MEDIODEPAGO IS NULL) and titulo = 0 AND CAJAYBANCO = 1");
     f.Disponible = true;
-  } else if (Igual(t, "MA_CUENTAS")) {
+  } else if (MismoTexto(t, "MA_CUENTAS")) {
     f.FiltroAdicional = QStringLiteral(" and Dada_De_Baja = 0 ");
     f.Disponible = true;
-  } else if (Igual(t, "MA_CUENTAS/SOLOIMPUTABLES")) {
+  } else if (MismoTexto(t, "MA_CUENTAS/SOLOIMPUTABLES")) {
     f.Tabla = QStringLiteral("MA_CUENTAS");
     f.FiltroAdicional = QStringLiteral(
         " and (TIPOVISTA IS NULL OR TIPOVISTA = '') AND (MEDIODEPAGO IS NULL OR MEDIODEPAGO = '' OR MEDIODEPAGO = "
@@ -182,13 +182,13 @@ void Condiciones(const QString& nombre, FuenteBusqueda& f) {
   } else if (EnLista(t, {"V_MA_ARTICULOS", "VT_MA_ARTICULOS"})) {
     f.FiltroAdicional = QStringLiteral("and SUSPENDIDO = 0");
     // The article view of the suite has no row in the first catalogue; it reads as the article table.
-    if (Igual(t, "VT_MA_ARTICULOS") && !f.CampoCodigo)
+    if (MismoTexto(t, "VT_MA_ARTICULOS") && !f.CampoCodigo)
       Columnas(f, QStringLiteral("DESCRIPCION"), QStringLiteral("IDARTICULO"));
     f.Disponible = true;
-  } else if (Igual(t, "MA_CONTACTOS")) {
+  } else if (MismoTexto(t, "MA_CONTACTOS")) {
     Columnas(f, QStringLiteral("Nombre_y_Apellido"), QStringLiteral("IdContacto"));
     f.Disponible = true;
-  } else if (Igual(t, "V_TA_FAMILIAS")) {
+  } else if (MismoTexto(t, "V_TA_FAMILIAS")) {
     Columnas(f, QStringLiteral("DESCRIPCION"), QStringLiteral("IDFAMILIA"));
     f.Tabla = nombre;
     f.Disponible = true;
@@ -201,7 +201,7 @@ FuenteBusqueda CatalogoBusqueda::Busca(QString& nombre, const QString& cuenta, b
   FuenteBusqueda f;
   f.Tabla = nombre.trimmed();
   if (!Fuente(nombre, f, cuenta, sinArticulos)) f.Disponible = false;
-  if (!f.Disponible && Igual(nombre, "V_MA_ARTICULOS")) return f;  // switched off: nothing more
+  if (!f.Disponible && MismoTexto(nombre, "V_MA_ARTICULOS")) return f;  // switched off: nothing more
   f.FiltroAdicional.clear();
   Condiciones(nombre, f);
   return f;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <optional>
 
 // One table set-up: the result of looking a Tag up in the source and condition catalogues.
@@ -41,6 +42,21 @@ public:
   // is the last and not closed by ";". Nullopt when the text has no such item.
   static std::optional<QString> NombreBase(const QString& textoConexion);
 };
+
+// Names compared as the database compares them: letter case ignored.
+inline bool MismoTexto(const QString& a, const char* b) {
+  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// A step whose failure is passed over: the control's handlers and its driver go on with the next one.
+template <class F>
+void PasoIgnorado(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+    // Deliberately ignored: each step stands on its own, as the hosts' handlers expect.
+  }
+}
 
 // A text literal's inside: every apostrophe doubled.
 inline QString ComillasDobles(const QString& s) {

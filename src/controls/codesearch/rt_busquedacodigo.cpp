@@ -1,20 +1,10 @@
 #include "rt_busquedacodigo.h"
 
 #include "busquedacodigo.h"
+#include "catalogobusqueda.h"
 #include "session/sesion.h"
 
 namespace {
-
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-template <class F>
-void Paso(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-    // Deliberately ignored: the driver's steps stand on their own, as the host's handlers expect.
-  }
-}
 
 // Gives the box its own Tag back however the driver returns.
 struct TagGuardado {
@@ -27,10 +17,10 @@ struct TagGuardado {
 
 bool TagSinBusqueda(const QString& Tag) {
   const QString t = Tag.trimmed();
-  if (Igual(t, "TA_CODIGOSPOSTALES") || Igual(t, "ZONA")) return true;
+  if (MismoTexto(t, "TA_CODIGOSPOSTALES") || MismoTexto(t, "ZONA")) return true;
   for (const char* n : {"V_MA_PRECIOSCAB", "CLASEPR", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES",
                         "MAPINFO_LOCALIDADESCP", "AP_COMPROBANTES", "NROPRCOSTO", "REC", "OT_E", "MA_CUENTASSUC"})
-    if (Igual(Tag, n)) return true;
+    if (MismoTexto(Tag, n)) return true;
   return false;
 }
 
@@ -74,36 +64,36 @@ LugarBusqueda LugarDeBusqueda(const Control& Caja, const QString& Modo) {
 void MostrarBusquedaCodigo(BusquedaCodigo& Busqueda, TextBox& Caja, int KeyCode, const QString& Modo) {
   if (TagSinBusqueda(Caja.Tag())) return;
   TagGuardado guardado{Caja, Caja.Tag()};
-  if (Igual(Caja.Tag(), "Vt_TA_Cpte")) Caja.SetTag(QStringLiteral("V_TA_Cpte"));
+  if (MismoTexto(Caja.Tag(), "Vt_TA_Cpte")) Caja.SetTag(QStringLiteral("V_TA_Cpte"));
   if (!TeclaDeBusqueda(KeyCode)) return;
   if (Busqueda.Usuario.trimmed().isEmpty()) Busqueda.Usuario = UsuarioSesion();
   QString tag = Caja.Tag();
   if (!Busqueda.BusquedaDisponible(tag)) return;
-  const bool fecha = Igual(Caja.Tag(), "FECHA");
+  const bool fecha = MismoTexto(Caja.Tag(), "FECHA");
   if (KeyCode != vbKeyF5 && Busqueda.Visible()) {
-    Paso([&] { Busqueda.Buscar = Caja.Text(); });
-    Paso([&] { Busqueda.Busqueda(); });
+    PasoIgnorado([&] { Busqueda.Buscar = Caja.Text(); });
+    PasoIgnorado([&] { Busqueda.Busqueda(); });
     return;
   }
   LugarBusqueda l;
-  Paso([&] { l = LugarDeBusqueda(Caja, Modo); });
-  Paso([&] { Busqueda.SetSelStartInicial(Caja.SelStart()); });
-  Paso([&] { Busqueda.Move(l.Left, l.Top); });
-  Paso([&] { Busqueda.SetWidth(Caja.Width() > 3900 ? Caja.Width() : (fecha ? 2295 : 3900)); });
-  Paso([&] {
+  PasoIgnorado([&] { l = LugarDeBusqueda(Caja, Modo); });
+  PasoIgnorado([&] { Busqueda.SetSelStartInicial(Caja.SelStart()); });
+  PasoIgnorado([&] { Busqueda.Move(l.Left, l.Top); });
+  PasoIgnorado([&] { Busqueda.SetWidth(Caja.Width() > 3900 ? Caja.Width() : (fecha ? 2295 : 3900)); });
+  PasoIgnorado([&] {
     Busqueda.CodigoAnt = Caja.Text();
     Busqueda.CodigoNoConfirmado = Caja.Text();
   });
-  Paso([&] { Busqueda.SetHeight(10 * Caja.Height()); });
-  Paso([&] {
+  PasoIgnorado([&] { Busqueda.SetHeight(10 * Caja.Height()); });
+  PasoIgnorado([&] {
     Busqueda.SetVisible(true);
     Busqueda.ZOrder(0);  // over every other control of the form
   });
-  Paso([&] { Busqueda.SetFocus(); });
-  Paso([&] { Busqueda.Buscar = Caja.Text(); });
-  Paso([&] { Busqueda.Busqueda(); });
-  if (!fecha) Paso([&] { Caja.SetText(Busqueda.CodigoAnt); });
-  Paso([&] { Busqueda.SetVisible(true); });
+  PasoIgnorado([&] { Busqueda.SetFocus(); });
+  PasoIgnorado([&] { Busqueda.Buscar = Caja.Text(); });
+  PasoIgnorado([&] { Busqueda.Busqueda(); });
+  if (!fecha) PasoIgnorado([&] { Caja.SetText(Busqueda.CodigoAnt); });
+  PasoIgnorado([&] { Busqueda.SetVisible(true); });
 }
 
 void AlSoltarTeclaEnCaja(BusquedaCodigo& Busqueda, TextBox& Caja, int KeyCode, const QString& Conexion,
@@ -115,8 +105,8 @@ void AlSoltarTeclaEnCaja(BusquedaCodigo& Busqueda, TextBox& Caja, int KeyCode, c
 }
 
 void EntregaCodigo(BusquedaCodigo& Busqueda, TextBox& Caja, const std::function<void()>& EnterEnCaja) {
-  Paso([&] { Caja.SetText(Busqueda.codigo.trimmed()); });
-  Paso([&] { Caja.SetFocus(); });
-  if (EnterEnCaja) Paso([&] { EnterEnCaja(); });
-  Paso([&] { Busqueda.SetVisible(false); });
+  PasoIgnorado([&] { Caja.SetText(Busqueda.codigo.trimmed()); });
+  PasoIgnorado([&] { Caja.SetFocus(); });
+  if (EnterEnCaja) PasoIgnorado([&] { EnterEnCaja(); });
+  PasoIgnorado([&] { Busqueda.SetVisible(false); });
 }
