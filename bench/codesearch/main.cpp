@@ -1,5 +1,8 @@
 // One keystroke of the code search over 50,000 customers: the search statement on the control's own
-// connection and the refill of its list, as typing a name letter by letter runs them.
+// connection and the refill of its list, as typing a name letter by letter runs them. The customers' view
+// is read through IX_MA_CUENTAS_BUSQUEDA (kind, name, code, dropped flag): the accounts of one kind in name
+// order straight from the index, so a keystroke stops at its hundredth match; a text that matches nothing,
+// or only names late in the alphabet, still reads most of the index, because "contains" cannot seek.
 #include "controls/codesearch/busquedacodigo.h"
 #include "esquema/esquema.h"
 #include "platform/db/conexion.h"

@@ -306,6 +306,41 @@ TEST_F(Busqueda, UnVendedorSoloVeSusClientesYSinTagNoHayBusqueda) {
   EXPECT_FALSE(h.BusquedaCodigo1->Visible());
 }
 
+TEST_F(Busqueda, TagsOmitidosLugaresYAjustesQueApaganLaBusqueda) {
+  FrmAnfitrion& h = Abre();
+  BusquedaCodigo& b = *h.BusquedaCodigo1;
+  // The same box directly on the form: its own place, 20 twips higher; the other modes.
+  EXPECT_EQ(LugarDeBusqueda(*h.txtOtro, "0").Left, 720);
+  EXPECT_EQ(LugarDeBusqueda(*h.txtOtro, "0").Top, 220);
+  EXPECT_EQ(LugarDeBusqueda(h.txtfields(0), "1").Top, 220);
+  EXPECT_EQ(LugarDeBusqueda(h.txtfields(0), "2").Left, 0);
+  EXPECT_TRUE(TagSinBusqueda(" zona "));
+  EXPECT_TRUE(TagSinBusqueda("ot_e"));
+  EXPECT_FALSE(TagSinBusqueda("VT_CLIENTES"));
+  EXPECT_TRUE(TeclaDeBusqueda(vbKeyF2));
+  EXPECT_FALSE(TeclaDeBusqueda(vbKeyTab));
+  // A box tagged with the old voucher-type name is searched under the new one and keeps its own Tag.
+  h.txtfields(2).SetTag(QStringLiteral("Vt_TA_Cpte"));
+  h.txtfields(2).SetFocus();
+  Escribe(h, QStringLiteral("f"));
+  EXPECT_EQ(h.txtfields(2).Tag(), QStringLiteral("Vt_TA_Cpte"));
+  EXPECT_EQ(b.Tabla(), QStringLiteral("V_TA_Cpte"));
+  Pulsa(h, vbKeyEscape);
+  // With searching switched off in the settings, read when the connection opened, no box opens any more.
+  Sql(
+      QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, POLITICANEGOCIO) "
+                     "VALUES ('DeshabilitaBusquedaCodigo', 'DATOS', 'SI', '', 0)"));
+  f->Destruye();
+  f.reset();
+  FrmAnfitrion& h2 = Abre();
+  Escribe(h2, QStringLiteral("a"));  // the first set-up opens the connection and reads the switch
+  Pulsa(h2, vbKeyEscape);
+  h2.txtfields(0).SetFocus();
+  Escribe(h2, QStringLiteral("b"));
+  EXPECT_FALSE(h2.BusquedaCodigo1->Visible());
+  EXPECT_TRUE(h2.BusquedaCodigo1->DeshabilitarBCTodos);
+}
+
 TEST_F(Busqueda, AltaRapidaConElSiguienteCodigoYSusFilasCompaneras) {
   Sql(QStringLiteral("DELETE FROM V_TA_MOTIVOVTA"));
   Sql(QStringLiteral("DELETE FROM V_TA_INPUT_VENTAS"));
