@@ -341,6 +341,18 @@ TEST_F(Busqueda, TagsOmitidosLugaresYAjustesQueApaganLaBusqueda) {
   EXPECT_TRUE(h2.BusquedaCodigo1->DeshabilitarBCTodos);
 }
 
+TEST_F(Busqueda, BusquedaPorTelefono) {
+  FrmAnfitrion& h = Abre();
+  h.txtOtro->SetTag(QStringLiteral("VT_CLIENTES_TEL"));
+  h.txtOtro->SetFocus();
+  Escribe(h, QStringLiteral("4582"));
+  EXPECT_EQ(Lista(), (QStringList{"011 4582-1100 - Ferretería El Tornillo S.R.L."}));
+  ListBox& l = h.BusquedaCodigo1->LstBusqueda();
+  l.SetListIndex(0);
+  DobleClick(l);
+  EXPECT_EQ(h.txtOtro->Text(), QStringLiteral("CL0001"));
+}
+
 TEST_F(Busqueda, AltaRapidaConElSiguienteCodigoYSusFilasCompaneras) {
   Sql(QStringLiteral("DELETE FROM V_TA_MOTIVOVTA"));
   Sql(QStringLiteral("DELETE FROM V_TA_INPUT_VENTAS"));
@@ -413,6 +425,35 @@ TEST_F(Busqueda, AltaFallidaNoDejaNadaEscrito) {
   EXPECT_FALSE(r.Motivo.isEmpty());
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_TA_MOTIVOVTA"), QStringLiteral("0"));
   EXPECT_EQ(c.TransactionLevel(), 0);
+}
+
+TEST_F(Busqueda, AltaConColumnasPropiasDeLaTabla) {
+  Conexion c;
+  ASSERT_TRUE(c.Open(texto));
+  Sql(QStringLiteral("DELETE FROM V_TA_CPRA_VTA"));
+  Sql(QStringLiteral("DELETE FROM V_MA_MANTENIMIENTOS"));
+  auto r = AltaDirecta::Crea(c, QStringLiteral("V_TA_Cpra_Vta"), QStringLiteral("IDCOND_CPRA_VTA"),
+                             QStringLiteral("DESCRIPCION"), 4, QStringLiteral("Contado 10 días"), QString(),
+                             QDate(2026, 3, 5));
+  ASSERT_TRUE(r.Creado) << r.Motivo.toStdString();
+  EXPECT_EQ(r.Codigo, QStringLiteral("   1"));
+  EXPECT_EQ(Valor("SELECT CANTIDADDIAS || '|' || HABILITADOPARA || '|' || DTOMAXIMO || '|' || FECHAHORA_GRABACION "
+                  "FROM V_TA_CPRA_VTA"),
+            QStringLiteral("1|VC|100|2026-03-05"));
+  r = AltaDirecta::Crea(c, QStringLiteral("V_MA_MANTENIMIENTOS"), QStringLiteral("CODIGO"),
+                        QStringLiteral("DESCRIPCION"), AltaDirecta::LargoCodigo("V_MA_MANTENIMIENTOS"),
+                        QStringLiteral("Service anual"), QStringLiteral(" CL0001 "));
+  ASSERT_TRUE(r.Creado) << r.Motivo.toStdString();
+  EXPECT_EQ(r.Codigo, QString(24, QLatin1Char(' ')) + QStringLiteral("1"));
+  EXPECT_EQ(Valor("SELECT CUENTA FROM V_MA_MANTENIMIENTOS"), QStringLiteral("CL0001"));
+  // Codes that are no numbers play no part; 9000 outranks the blank-led ones.
+  Sql(QStringLiteral("DELETE FROM TA_ESTADOS"));
+  Sql(
+      QStringLiteral("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('AB', 'Letras'), ('   5', 'Cinco'), "
+                     "('9000', 'Nueve mil')"));
+  r = AltaDirecta::Crea(c, QStringLiteral("TA_ESTADOS"), QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), 4,
+                        QStringLiteral("Otro estado"), QString());
+  EXPECT_EQ(r.Codigo, QStringLiteral("9001"));
 }
 
 // Two processes creating rows in one table at once get different codes.
