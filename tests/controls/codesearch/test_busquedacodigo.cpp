@@ -236,6 +236,11 @@ TEST_F(Busqueda, TecleoAbreElControlEnSuLugarYListaLasCoincidencias) {
   Pulsa(h, vbKeyDown);
   EXPECT_EQ(b.TxtBusqueda().Text(), QStringLiteral("Agropecuaria Los Álamos S.A."));
   EXPECT_EQ(b.LstBusqueda().ListCount(), 3);
+  // Backspace in the list takes the last character off the box and searches again.
+  Pulsa(h, vbKeyBack);
+  EXPECT_EQ(b.TxtBusqueda().Text(), QStringLiteral("Agropecuaria Los Álamos S.A"));
+  EXPECT_EQ(Lista(), (QStringList{"Agropecuaria Los Álamos S.A."}));
+  b.LstBusqueda().SetListIndex(0);
   Pulsa(h, vbKeyReturn);
   EXPECT_EQ(h.txtfields(0).Text(), QStringLiteral("CL0005"));
   EXPECT_EQ(h.enters, (QStringList{"txtfields=CL0005"}));
@@ -351,6 +356,19 @@ TEST_F(Busqueda, BusquedaPorTelefono) {
   l.SetListIndex(0);
   DobleClick(l);
   EXPECT_EQ(h.txtOtro->Text(), QStringLiteral("CL0001"));
+}
+
+TEST_F(Busqueda, UnaConexionSinBaseLoDiceYNoBusca) {
+  FrmAnfitrion& h = Abre();
+  h.conexion = QStringLiteral("Server=otro");
+  op->Responde(vbAbort);
+  Escribe(h, QStringLiteral("a"));
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto,
+            QStringLiteral("Ha ocurrido el Siguiente Error (3706) La cadena de conexión no indica la base de datos."));
+  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("BusquedaCodigo Aviso al operador!!! "));
+  EXPECT_FALSE(h.BusquedaCodigo1->ConexionAbierta());
+  EXPECT_EQ(Lista(), QStringList());
 }
 
 TEST_F(Busqueda, AltaRapidaConElSiguienteCodigoYSusFilasCompaneras) {
