@@ -12,6 +12,19 @@ constexpr int kGrisClaro = 0xC8C8C8;  // RGB(200, 200, 200)
 bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 }  // namespace
 
+// The refresh: the rows again without the quick search, recounted.
+void QzDbGridCFiltros::Actualiza() {
+  Estado.CondicionBusqueda.clear();
+  Estado.CantidadRegistros = 0;
+  Estado.Cancelado = false;
+  CargarPaginas();
+}
+
+void QzDbGridCFiltros::AjustaColumnasYAvisa() {
+  AjustarAnchoColumnas();
+  AjustarColumnas();
+}
+
 void QzDbGridCFiltros::Image1_Click(int Index) {
   Image& icono = Image1(Index);
   if (!icono.Enabled()) return;
@@ -19,14 +32,10 @@ void QzDbGridCFiltros::Image1_Click(int Index) {
   if (Igual(tag, "BUSCAR")) {
     BuscarTexto();
   } else if (Igual(tag, "ACTUALIZAR")) {
-    Estado.CondicionBusqueda.clear();
-    Estado.CantidadRegistros = 0;
-    Estado.Cancelado = false;
-    CargarPaginas();
+    Actualiza();
     return;
   } else if (Igual(tag, "AJUSTACOL")) {
-    AjustarAnchoColumnas();
-    AjustarColumnas();
+    AjustaColumnasYAvisa();
     return;
   } else if (Igual(tag, "Excel")) {
     QString sentencia = Estado.ConsultaActual;
@@ -56,13 +65,9 @@ void QzDbGridCFiltros::Toolbar1_ButtonClick(const QString& Key) {
   if (Igual(Key, "BUSCAR")) {
     BuscarTexto();
   } else if (Igual(Key, "ACTUALIZAR")) {
-    Estado.CondicionBusqueda.clear();
-    Estado.CantidadRegistros = 0;
-    Estado.Cancelado = false;
-    CargarPaginas();
+    Actualiza();
   } else if (Igual(Key, "AJUSTACOL")) {
-    AjustarAnchoColumnas();
-    AjustarColumnas();
+    AjustaColumnasYAvisa();
   } else if (Igual(Key, "Excel")) {
     QString sentencia = Estado.ConsultaActual;
     ExportarExcelPorRS(sentencia, true, QString(), QString(), QString(), &PicMsg(), QString());

@@ -279,6 +279,8 @@ private:
   void txtEdit1_LostFocus();
   void Image1_MouseMove(int Index);
   void Desmarca();
+  void Actualiza();
+  void AjustaColumnasYAvisa();
   void ResaltaFila(int Fila);
   void ColorReposo(int Fila);
   void LookCeldaActual(bool entra);

@@ -21,19 +21,6 @@
 
 namespace {
 
-// A desktop-sized headless screen, so a picture of the host shows the whole control.
-inline void PantallaDeEscritorio() {
-  if (QCoreApplication::instance() || qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
-  static QTemporaryDir d;
-  const QString archivo = d.path() + QStringLiteral("/pantalla.json");
-  QFile fch(archivo);
-  if (!fch.open(QIODevice::WriteOnly)) return;
-  fch.write(R"({"screens": [{"name": "escritorio", "x": 0, "y": 0, "width": 1366, "height": 768,
-               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  fch.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + archivo).toUtf8());
-}
-
 // The host: the control fills the form, as the data sheet places it.
 class FrmHostGrilla : public Form {
 public:
@@ -47,7 +34,7 @@ public:
 class GrillaPrueba : public ::testing::Test {
 protected:
   void SetUp() override {
-    PantallaDeEscritorio();
+    Prueba::PantallaDeEscritorio();
     Prueba::AseguraAplicacion();
     RegistraQzDbGridCFiltros();
     carpeta = qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::tempPath());
