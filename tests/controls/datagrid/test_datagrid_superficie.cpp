@@ -253,3 +253,77 @@ TEST_F(Superficie, ImagenEscaladaYCentradaEnUnCuadro) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Superficie, DisposicionAlCambiarDeTamanio) {
+  QzDbGridCFiltros& g = Abre(QString());
+  struct Caso {
+    long comandos, filtros;
+    double alto, topGrilla;
+  };
+  for (const Caso& c : {Caso{2, 1, 7000, 720}, Caso{1, 1, 7200, 600}}) {
+    g.SetAlignCommandBar(c.comandos);
+    g.SetAlignFilterBar(c.filtros);
+    g.Move(0, 0, 15000, c.alto);
+    MSHFlexGrid& m = g.MSFlexGrid1();
+    EXPECT_DOUBLE_EQ(m.Width(), 14900);
+    EXPECT_DOUBLE_EQ(m.Height(), c.alto - 1600 - g.StatusBar1().Height());
+    EXPECT_DOUBLE_EQ(m.Top(), c.topGrilla);
+    EXPECT_DOUBLE_EQ(g.FrmComandos().Top(), m.Top() + m.Height() + 100);
+    EXPECT_DOUBLE_EQ(g.FrmFiltros1().Width(), 14900);
+  }
+  // Placements outside 0 to 4 leave the grid as it was; the pager strip still follows it.
+  const double alto = g.MSFlexGrid1().Height();
+  g.SetAlignCommandBar(5);
+  g.SetAlignFilterBar(-1);
+  g.Move(0, 0, 16000, 8000);
+  EXPECT_DOUBLE_EQ(g.MSFlexGrid1().Height(), alto);
+  EXPECT_DOUBLE_EQ(g.FrmComandos().Top(), g.MSFlexGrid1().Top() + alto + 100);
+}
+
+TEST_F(Superficie, ElEditorSqlColoreaLaConsulta) {
+  QzDbGridCFiltros& g = Abre(QString());
+  EditorSql& e = g.TxtConsulta();
+  EXPECT_EQ(e.Font().Name, "Courier New");
+  EXPECT_DOUBLE_EQ(e.Font().Size, 10);
+  const QString linea = QStringLiteral("select 'O''Hara', 12 FROM t1 -- nota");
+  std::vector<std::tuple<QString, int>> hay;
+  for (const auto& t : e.Tramos(linea)) hay.emplace_back(linea.mid(t.Inicio, t.Largo), t.Color);
+  const auto c = e.ColoresSql();
+  EXPECT_EQ(hay, (std::vector<std::tuple<QString, int>>{{"select", c.PalabraClave},
+                                                        {"'O''Hara'", c.Texto},
+                                                        {"12", c.Numero},
+                                                        {"FROM", c.PalabraClave},
+                                                        {"-- nota", c.Comentario}}));
+  int cambios = 0;
+  e.Change = [&] { ++cambios; };
+  e.SetText(QStringLiteral("SELECT 1"));
+  e.SetText(QStringLiteral("SELECT 1"));
+  EXPECT_EQ(cambios, 1);
+}
+
+TEST_F(Superficie, AspectoDeLaCeldaActual) {
+  CargaVentas(4);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, IMPORTE FROM T_VENTAS"));
+  g.pPintaFilaSel = true;
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  auto celda = [&](int r, int c) {
+    std::pair<int, bool> x;
+    g.FormatoCelda(r, c, [&](MSFlexGrid& k) { x = {k.CellBackColor(), k.CellFontBold()}; });
+    return x;
+  };
+  QStringList eventos;
+  g.MSFlexGridLeaveCell = [&] { eventos << QStringLiteral("Leave"); };
+  g.MsFlexGridEnterCell = [&] { eventos << QStringLiteral("Enter"); };
+  g.MSFlexGridRowColChange = [&] { eventos << QStringLiteral("RowCol"); };
+  Prueba::ClickCelda(m, 2, 2);
+  EXPECT_EQ(celda(2, 2), std::make_pair(RGB(0, 255, 255), true));
+  Prueba::Pulsa(*f, vbKeyDown);
+  EXPECT_EQ(celda(2, 2), std::make_pair(int(vbWhite), false));
+  EXPECT_EQ(celda(3, 2), std::make_pair(RGB(0, 255, 255), true));
+  EXPECT_EQ(eventos, (QStringList{"Leave", "Enter", "RowCol", "Leave", "Enter", "RowCol"}));
+}
+
+}  // namespace
