@@ -224,6 +224,20 @@ TEST_F(Excel, LaExportacionPropiaDeLaGrillaConSuCancelar) {
   EXPECT_EQ(LeeLibro(abiertos.first(), true).size(), 3001);
 }
 
+TEST_F(Excel, ElIconoExportaLaConsultaDeLaGrilla) {
+  CargaVentas(25);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, IMPORTE FROM T_VENTAS ORDER BY ID"), 10);
+  g.ProcesaFiltros();
+  int alHost = 0;
+  g.ImagenClick = [&](const QString&) { ++alHost; };
+  Prueba::Click(g.Image1(8));
+  EXPECT_EQ(alHost, 0);
+  EXPECT_FALSE(Dll_Display().Visible());
+  ASSERT_EQ(abiertos.size(), 1);
+  // Every row of the query, not only the page shown.
+  EXPECT_EQ(LeeLibro(abiertos.first(), true).size(), 26);
+}
+
 TEST(LetraColumnaExcel, Letras) {
   const std::vector<std::pair<int, QString>> casos = {{0, "A"},   {25, "Z"},   {26, "AA"},   {51, "AZ"},
                                                       {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {-1, ""}};
