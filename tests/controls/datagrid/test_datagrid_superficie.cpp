@@ -296,6 +296,11 @@ TEST_F(Superficie, ElEditorSqlColoreaLaConsulta) {
                                                         {"12", c.Numero},
                                                         {"FROM", c.PalabraClave},
                                                         {"-- nota", c.Comentario}}));
+  g.frmFiltro().SetVisible(true);
+  e.SetText(
+      QStringLiteral("SELECT CUENTA, TC, IMPORTE\nFROM VE_CPTES_IMPAGOS_2026\nWHERE TC = 'FC' -- facturas\n"
+                     "ORDER BY VENCIMIENTO"));
+  Prueba::Captura(*f, QStringLiteral("grilla_editor_sql"));
   int cambios = 0;
   e.Change = [&] { ++cambios; };
   e.SetText(QStringLiteral("SELECT 1"));
