@@ -2,6 +2,7 @@
 
 #include "controls/datagrid/pasosilencioso.h"
 #include "controls/datagrid/qzdbgridcfiltros.h"
+#include "controls/datagrid/tiposcampo.h"
 #include "data/db_dll.h"
 #include "platform/db/recordset.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -14,12 +15,6 @@
 #include <cmath>
 
 namespace {
-
-bool EsTipoNumerico(int t) {
-  using namespace TipoCampo;
-  return t == adSmallInt || t == adInteger || t == adSingle || t == adDouble || t == adCurrency || t == adTinyInt ||
-         t == adBigInt || t == adNumeric;
-}
 
 // A cell as the grid shows it: dates in the day/month/year style, amounts as read (formatted later).
 QString TextoCelda(const Variant& v) {
@@ -128,8 +123,7 @@ void ConsultaBasica::CargarPaginas(QzDbGridCFiltros& g) {
 
 void ConsultaBasica::MuestraPagina(QzDbGridCFiltros& g) {
   PasoSilencioso([&] {
-    g.lblPaginas().SetCaption(
-        QStringLiteral("Página %1 de %2").arg(g.Estado.PaginaActual).arg(g.Estado.UltimaPagina));
+    g.lblPaginas().SetCaption(QStringLiteral("Página %1 de %2").arg(g.Estado.PaginaActual).arg(g.Estado.UltimaPagina));
   });
   CargarGrid(g);
 }

@@ -1,6 +1,7 @@
 #include "modexportarexcel.h"
 
 #include "controls/datagrid/libroexcel.h"
+#include "controls/datagrid/tiposcampo.h"
 #include "data/db_dll.h"
 #include "platform/db/recordset.h"
 #include "platform/forms/controles.h"
@@ -36,18 +37,6 @@ AbridorLibro& Abridor() {
 
 bool Igual(const QString& a, const QString& b, bool sinMayusculas) {
   return a.compare(b, sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
-}
-
-bool EsTipoNumerico(int t) {
-  using namespace TipoCampo;
-  return t == adSmallInt || t == adInteger || t == adSingle || t == adDouble || t == adCurrency || t == adTinyInt ||
-         t == adBigInt || t == adNumeric || t == 14 /* decimal */ || t == 17 /* unsigned tinyint */ || t == 18 ||
-         t == 19 || t == 21 || t == 139 /* varnumeric */;
-}
-bool EsTipoEntero(int t, int escala) {
-  using namespace TipoCampo;
-  return t == adSmallInt || t == adInteger || t == adTinyInt || t == adBigInt || t == 17 || t == 18 || t == 19 ||
-         t == 21 || (t == adNumeric && escala == 0);
 }
 
 struct Columna {
