@@ -7,6 +7,7 @@
 #include "session/formato.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace {
 Currency Importe(const QString& texto) {
@@ -28,9 +29,18 @@ int QzDbGridCFiltros::BuscarColumnaPorTitulo(const QString& Titulo) const {
 QString QzDbGridCFiltros::ClaveGrupo(const QString& Texto) const {
   const QString f = gFuncionAgrupar.trimmed().toUpper();
   if (f.isEmpty()) return Texto;
-  const auto fecha = TextoAFecha(Texto.trimmed());
-  if (!fecha) return Texto;
-  const QDate d = fecha->date();
+  // The usual day/month/year text is read here directly; any other form the platform's date reading takes.
+  static const QRegularExpression dma(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{4})(\s.*)?$)"));
+  const QString t = Texto.trimmed();
+  QDate d;
+  if (const auto m = dma.match(t); m.hasMatch()) {
+    d = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid()) return Texto;
+  } else {
+    const auto fecha = TextoAFecha(t);
+    if (!fecha) return Texto;
+    d = fecha->date();
+  }
   const QString anio = QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
   const QString mes = QString::number(d.month()).rightJustified(2, QLatin1Char('0'));
   if (f == QLatin1String("SEMANA"))

@@ -1,5 +1,6 @@
 #include "consultabasica.h"
 
+#include "controls/datagrid/fechaserial.h"
 #include "controls/datagrid/pasosilencioso.h"
 #include "controls/datagrid/qzdbgridcfiltros.h"
 #include "controls/datagrid/tiposcampo.h"
@@ -20,9 +21,10 @@ namespace {
 QString TextoCelda(const Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return QString();
   if (v.IsDate()) {
-    const QDateTime dt = v.ToDateTime();
-    return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
-                                    : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const double serial = v.ToDateSerial();
+    const QString fecha = FechaDeSerial(serial).toString(QStringLiteral("dd/MM/yyyy"));
+    const QTime hora = HoraDeSerial(serial);
+    return hora == QTime(0, 0) ? fecha : fecha + QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
   }
   if (v.VarType() == vbCurrency) return v.ToCurrency().ToString();
   return v.ToString();
@@ -237,7 +239,13 @@ void ConsultaBasica::AjustarAnchoColumnas(QzDbGridCFiltros& g) {
   for (int c = 0; c < cols && c < grilla.Cols(); ++c) {
     if (c == 0 && g.pCheckList) continue;
     int px = fmN.horizontalAdvance(grilla.TextMatrix(0, c));
-    for (int r = 1; r < grilla.Rows(); ++r) px = std::max(px, fm.horizontalAdvance(grilla.TextMatrix(r, c)));
+    // Only the longest texts can be the widest: measuring every cell of a long page costs more than the fill.
+    int largo = 0;
+    for (int r = 1; r < grilla.Rows(); ++r) largo = std::max(largo, int(grilla.TextMatrix(r, c).size()));
+    for (int r = 1; r < grilla.Rows(); ++r) {
+      const QString t = grilla.TextMatrix(r, c);
+      if (t.size() + 3 >= largo) px = std::max(px, fm.horizontalAdvance(t));
+    }
     grilla.SetColWidth(c, std::max(300.0, PixelesATwips(px + 12)));
   }
 }

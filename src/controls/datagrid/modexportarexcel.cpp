@@ -1,5 +1,6 @@
 #include "modexportarexcel.h"
 
+#include "controls/datagrid/fechaserial.h"
 #include "controls/datagrid/libroexcel.h"
 #include "controls/datagrid/tiposcampo.h"
 #include "data/db_dll.h"
@@ -183,9 +184,10 @@ ResultadoExportacion Exporta(QString& SentenciaSQL, bool Mostrar, const QString&
         mostrado += QString(int(mostrado.size()) / 3, QLatin1Char(' '));  // room for the thousands marks
       } else {
         std::optional<QDateTime> fecha;
-        if (v.IsDate())
-          fecha = v.ToDateTime();
-        else if (v.IsString() && !EsImporte(v))
+        if (v.IsDate()) {
+          const double serial = v.ToDateSerial();
+          fecha = QDateTime(FechaDeSerial(serial), HoraDeSerial(serial), Qt::UTC);
+        } else if (v.IsString() && !EsImporte(v))
           fecha = TextoAFecha(v.ToString().trimmed());
         if (fecha) {
           const QDateTime dt = *fecha;
@@ -195,7 +197,7 @@ ResultadoExportacion Exporta(QString& SentenciaSQL, bool Mostrar, const QString&
                       : soloHora        ? LibroExcel::Formato::Hora
                       : conHora         ? LibroExcel::Formato::FechaHora
                                         : LibroExcel::Formato::Fecha;
-          libro.Fecha(r, c + 1, col.fhUltimoCosto ? QDateTime(dt.date(), QTime(0, 0)) : dt, e);
+          libro.Fecha(r, c + 1, col.fhUltimoCosto ? QDateTime(dt.date(), QTime(0, 0), Qt::UTC) : dt, e);
           mostrado = e.formato == LibroExcel::Formato::FechaHora ? QStringLiteral("00/00/0000 00:00:00")
                      : e.formato == LibroExcel::Formato::Hora    ? QStringLiteral("00:00:00")
                                                                  : QStringLiteral("00/00/0000");
