@@ -12,9 +12,12 @@
 //  - a letter only ever reaches a column name after it has been checked to be exactly one of
 //    A, B, C, E, R, X, M;
 //  - a number that does not fit the 8 digits of the voucher key (above 99999999) is refused;
-//  - "all books used up" empties the proposed number and answers False, so the save cannot go on with it;
+//  - every refusal tells the operator why (a letter no book can serve, a number past the 8 digits); "all
+//    books used up" is a warning, as in the classic module: the proposal goes on and the book validation
+//    refuses the number when the voucher is saved;
 //  - a database error never lets a check pass (the check answers False);
-//  - a book's counter only moves forward, and the update lands on the book's own table and row;
+//  - a book's counter only moves forward, and the update lands on the book's own table and row (the
+//    statement mode names V_TA_CPTE, as the classic module does);
 //  - the entry number is read under the posting transaction's write lock, so two workstations cannot be
 //    handed the same one;
 //  - empty tax, withholding or discount accounts are reported to the caller instead of posted.

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "app/imprimirasiento.h"
 #include "collections/frmmvpercibos.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
   // Reports read their rows through the session's open main connection: no second login is ever made.
   KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
       [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+  // The report templates are installed beside the program (its "reports" folder): a bare template name is
+  // found there whatever folder the program was started from.
+  KolmVek2::Reporte::Instancia().RutaAplicacion(QCoreApplication::applicationDirPath());
+
+  if (PideImprimirAsiento(argumentos)) return EjecutaImprimirAsiento(argumentos);
 
   // The collections screen is the start-up form: its load opens the session, its unload ends the program.
   FrmMvPercibos& pantalla = Instancia<FrmMvPercibos>();
