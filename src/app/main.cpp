@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QStringList>
+#include <QTimer>
 
 #include "app/imprimirasiento.h"
 #include "collections/frmmvpercibos.h"
@@ -10,6 +13,34 @@
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "session/sesion.h"
+
+namespace {
+
+// Tests of the real program read the screen's state from the file that PERCIBOS_ESTADO_PANTALLA names (the
+// control with the focus and the customer box's text), written every tenth of a second while it is set.
+// Normal use never sets it, and nothing of the receipt beyond the customer code is written.
+void EscribeEstadoParaPruebas(FrmMvPercibos& pantalla) {
+  const QString archivo = QProcessEnvironment::systemEnvironment().value(QStringLiteral("PERCIBOS_ESTADO_PANTALLA"));
+  if (archivo.isEmpty()) return;
+  auto* reloj = new QTimer(QCoreApplication::instance());
+  QObject::connect(reloj, &QTimer::timeout, [&pantalla, archivo] {
+    if (!pantalla.Cargado()) return;
+    const Control* c = pantalla.ActiveControl();
+    const QString foco =
+        c ? c->Name() + (c->EsMiembroDeArreglo() ? QStringLiteral("(%1)").arg(c->Index()) : QString()) : QString();
+    QFile f(archivo + QStringLiteral(".nuevo"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    f.write((QStringLiteral("foco=") + foco + QStringLiteral("\ncliente=") +
+             pantalla.Campo(QStringLiteral("CABCUENTA")).Text() + QStringLiteral("\n"))
+                .toUtf8());
+    f.close();
+    QFile::remove(archivo);
+    QFile::rename(archivo + QStringLiteral(".nuevo"), archivo);
+  });
+  reloj->start(100);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Creating a database is a command-line job: it runs before any window exists, so it works without a display.
@@ -41,5 +72,6 @@ int main(int argc, char** argv) {
   pantalla.Load();
   if (!Sesion().Abierta) return 1;
   pantalla.Show();
+  EscribeEstadoParaPruebas(pantalla);
   return BuclePrincipal();
 }
