@@ -1,7 +1,7 @@
 // frmAcceso: the login and connection dialog. Lists the registered connections of BASES.TXT (choosing one
 // fills the fields), takes server, database, user and password, and opens the connection of the DB_Dll it
-// serves. On the embedded database the user and password are checked against TA_USUARIOS; a server checks
-// its own login. The dialog only collects and checks; how many tries the operator gets is the session's.
+// serves. The user is also the program's user: it is checked against TA_USUARIOS (VerificaUsuarioEnBase)
+// once the connection opens, so the session start does not ask again; three failed checks close it.
 #pragma once
 
 #include "data/basestxt.h"
