@@ -44,9 +44,9 @@ short& TalonarioActual();
 QString TipoNumeracion(const QString& TC);
 
 // Proposes the point of sale ("0000"), number ("00000000") and letter of a new voucher of type TC, and
-// moves the number past the vouchers already on file. Returns False when no usable number could be
-// proposed (all books used up, the series past 99999999, or the check could not run): the number is
-// then emptied. TC empty: nothing happens, False.
+// moves the number past the vouchers already on file. Returns False when no number could be proposed (a
+// letter no book can serve, every book used up with no number in hand, the series past 99999999, or the
+// check could not run); the operator has been told why. TC empty: nothing happens, False.
 bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                              const QString& UNegocio);
 // The callers' longer form: Flag and Texto are not read; Verificar False gives the book's proposal without
@@ -55,8 +55,10 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                              bool Verificar, const QString& Texto, const QString& UNegocio, bool SinMapeo);
 
 // Chooses the numbering book of TC and hands back its point of sale, next number and letter; sets
-// TalonarioActual. Returns False (number emptied, message shown) when every candidate book is used up or
-// expired. A type with no book at all gives "0001", "00000001", "X" and True.
+// TalonarioActual. Every candidate book used up: the message, and the texts stay as they came in (the
+// number is refused later by the book validation); True when a number is in hand. An expired book empties
+// the number; a letter no book has columns for is refused with its message (both False). A type with no
+// book at all gives "0001", "00000001", "X" and True.
 bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                                       const QString& UNegocio);
 // The posting's longer form: Flag and Texto are not read; NumeroHasta receives the chosen book's last
