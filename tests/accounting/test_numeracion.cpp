@@ -448,7 +448,7 @@ TEST_F(AstNumeracion, TodosLosLibrosUsadosAvisanYLaValidacionRechaza) {
   Sql("UPDATE V_TA_CPTE SET X_NRO_HASTA = NULL WHERE TALONARIO = 2");
   TalonarioActual() = 9;
   op->Responde(vbOK);
-  Propuesta p{"", "00000500", ""};
+  Propuesta p{"0001", "00000501", ""};
   EXPECT_TRUE(Obtener_Nro_Comprobante_Contable("CB", p.sucursal, p.numero, p.letra, ""));
   ASSERT_EQ(op->Cajas().size(), 1u);
   EXPECT_EQ(op->Cajas()[0].texto,
@@ -457,13 +457,13 @@ TEST_F(AstNumeracion, TodosLosLibrosUsadosAvisanYLaValidacionRechaza) {
   EXPECT_EQ(op->Cajas()[0].botones, vbOKOnly);
   EXPECT_EQ(op->Cajas()[0].titulo, TituloPrograma);
   // The texts stay as they came in; the current book is not touched.
-  EXPECT_EQ(p.numero, "00000500");
-  EXPECT_EQ(p.sucursal, "");
+  EXPECT_EQ(p.numero, "00000501");
+  EXPECT_EQ(p.sucursal, "0001");
   EXPECT_EQ(p.letra, "X");
   EXPECT_EQ(TalonarioActual(), 9);
   QString letra = p.letra, mensaje;
   EXPECT_FALSE(ValidaNumeracionTalonario("CB", p.sucursal, p.numero, letra, mensaje));
-  EXPECT_FALSE(mensaje.isEmpty());
+  EXPECT_TRUE(mensaje.contains("no respeta el parametro NRO HASTA del comprobante (500)")) << mensaje.toStdString();
 
   // The next-number proposal with nothing in hand: the warning, and no number to go on with.
   op->Responde(vbOK);
