@@ -898,6 +898,7 @@ void FrmMvPercibos::AbrirComprobanteDesdePlanilla(const QString& TC, const QStri
   try {
     ValidaCampoCliente();
   } catch (const std::exception&) {
+    // As every step of the data sheet's call: its failure leaves the screen as it stands.
   }
 }
 
