@@ -13,6 +13,7 @@
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "session/sesion.h"
+#include "ui/tema.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Carga de Percibos"));
   // Every notice and question of the program is shown to the operator in a real dialog.
   InstalaOperadorQt();
+  // The login dialog, the progress banner and the user window wear the configured theme too.
+  InstalaTemaSesion();
 
   // Reports read their rows through the session's open main connection: no second login is ever made.
   KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(

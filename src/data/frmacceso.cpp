@@ -9,22 +9,23 @@ namespace {
 
 const QString TituloAviso = QStringLiteral("Aviso al operador");
 
+// Laid out for the theme's largest usual face (11 points): every caption fits its control.
 const DisenoFormulario kDiseno = {
-    {"Form", "frmAcceso", -1, "", 0, 0, 6660, 4395, "Acceso al sistema", {{"BorderStyle", "3"}}},
-    {"Label", "LblConexiones", -1, "", 120, 120, 2500, 255, "Conexiones registradas"},
-    {"ListBox", "LstConexiones", -1, "", 120, 400, 2500, 2900, ""},
-    {"Label", "LblServidor", -1, "", 2800, 120, 1100, 255, "Servidor"},
-    {"TextBox", "TxtServidor", -1, "", 3950, 100, 2500, 315, ""},
-    {"Label", "LblBase", -1, "", 2800, 560, 1100, 255, "Base de datos"},
-    {"TextBox", "TxtBase", -1, "", 3950, 540, 2500, 315, ""},
-    {"Label", "LblUsuario", -1, "", 2800, 1000, 1100, 255, "Usuario"},
-    {"TextBox", "TxtUsuario", -1, "", 3950, 980, 2500, 315, ""},
-    {"Label", "LblClave", -1, "", 2800, 1440, 1100, 255, "Contraseña"},
-    {"TextBox", "TxtClave", -1, "", 3950, 1420, 2500, 315, "", {{"PasswordChar", "*"}}},
-    {"CommandButton", "CmdAceptar", -1, "", 2800, 3400, 1150, 375, "&Aceptar", {{"Default", "True"}}},
-    {"CommandButton", "CmdCancelar", -1, "", 4050, 3400, 1150, 375, "&Cancelar", {{"Cancel", "True"}}},
-    {"CommandButton", "CmdRegistrar", -1, "", 120, 3400, 1500, 375, "&Registrar conexión"},
-    {"CommandButton", "CmdODBC", -1, "", 1700, 3400, 1000, 375, "&ODBC"},
+    {"Form", "frmAcceso", -1, "", 0, 0, 7260, 4395, "Acceso al sistema", {{"BorderStyle", "3"}}},
+    {"Label", "LblConexiones", -1, "", 120, 100, 2500, 300, "Conexiones registradas"},
+    {"ListBox", "LstConexiones", -1, "", 120, 420, 2500, 2880, ""},
+    {"Label", "LblServidor", -1, "", 2800, 130, 1650, 300, "Servidor"},
+    {"TextBox", "TxtServidor", -1, "", 4500, 100, 2580, 345, ""},
+    {"Label", "LblBase", -1, "", 2800, 570, 1650, 300, "Base de datos"},
+    {"TextBox", "TxtBase", -1, "", 4500, 540, 2580, 345, ""},
+    {"Label", "LblUsuario", -1, "", 2800, 1010, 1650, 300, "Usuario"},
+    {"TextBox", "TxtUsuario", -1, "", 4500, 980, 2580, 345, ""},
+    {"Label", "LblClave", -1, "", 2800, 1450, 1650, 300, "Contraseña"},
+    {"TextBox", "TxtClave", -1, "", 4500, 1420, 2580, 345, "", {{"PasswordChar", "*"}}},
+    {"CommandButton", "CmdAceptar", -1, "", 4500, 3400, 1250, 375, "&Aceptar", {{"Default", "True"}}},
+    {"CommandButton", "CmdCancelar", -1, "", 5830, 3400, 1250, 375, "&Cancelar", {{"Cancel", "True"}}},
+    {"CommandButton", "CmdRegistrar", -1, "", 120, 3400, 2300, 375, "&Registrar conexión"},
+    {"CommandButton", "CmdODBC", -1, "", 2520, 3400, 1000, 375, "&ODBC"},
 };
 
 }  // namespace
