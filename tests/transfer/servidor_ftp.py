@@ -23,7 +23,7 @@ def main():
     # Every command the clients send, for tests that check the mode and the type in use.
     import logging
     logging.basicConfig(filename=os.path.join(os.path.dirname(os.path.abspath(root)), "ftp_ordenes.log"),
-                        level=logging.DEBUG)
+                        filemode="w", level=logging.DEBUG)
     tls_cert = None
     if len(sys.argv) > 3 and sys.argv[2] == "--tls":
         tls_cert = sys.argv[3]
@@ -32,12 +32,23 @@ def main():
     auth.add_user("lector", "lectura", root, perm="elr")
     if tls_cert:
         try:
-            from pyftpdlib.handlers import TLS_FTPHandler
+            from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         except ImportError:
             print("FALTA python3-openssl", flush=True)
             sys.exit(3)
+        import OpenSSL  # noqa: F401  (pyftpdlib's TLS needs it)
         handler = TLS_FTPHandler
         handler.certfile = tls_cert
+
+        class DatosTLS(TLS_DTPHandler):
+            # libcurl starts the data channel's handshake as soon as it connects, before it sends the
+            # transfer command; pyftpdlib would take that early traffic for a hang-up.
+            def readable(self):
+                if self._ssl_accepting or self._ssl_want_read:
+                    return True
+                return super().readable()
+
+        handler.dtp_handler = DatosTLS
         handler.tls_control_required = True
         handler.tls_data_required = True
     else:

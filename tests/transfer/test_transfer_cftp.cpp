@@ -262,11 +262,11 @@ TEST_F(ClienteFtp, ModoActivoYTransferenciaAscii) {
   const auto texto = ordenes.indexOf(QStringLiteral("RETR /texto.txt"));
   ASSERT_GE(texto, 0);
   EXPECT_GT(ordenes.lastIndexOf(QStringLiteral("<- TYPE A"), texto), ordenes.lastIndexOf(QStringLiteral("<- TYPE I"), texto));
-  EXPECT_LT(ordenes.indexOf(QRegularExpression("<- E?PASV")), 0);  // still active on this connection
+  EXPECT_LT(ordenes.indexOf(QRegularExpression("<- (EPSV|PASV)")), 0);  // still active on this connection
   ASSERT_TRUE(Conecta(f));
   ASSERT_TRUE(f.FTPDownloadFile(l2, r2));
   const QString despues = QString::fromUtf8(LeeArchivo(base + "/ftp_ordenes.log"));
-  EXPECT_GT(despues.lastIndexOf(QRegularExpression("<- E?PASV")), texto);
+  EXPECT_GT(despues.lastIndexOf(QRegularExpression("<- (EPSV|PASV)")), texto);
 }
 
 TEST_F(ClienteFtp, PuertoQueNoEsNumeroOFueraDeRango) {
@@ -308,6 +308,75 @@ TEST(TextoDeProgreso, MegasConDosDecimalesYSeparadorDeMiles) {
   EXPECT_EQ(cFTP::MuestraMB(0, 5 * 1048576), QStringLiteral(",00 de 5,00 MB"));
   EXPECT_EQ(cFTP::MuestraMB(1572864, 1536LL * 1048576), QStringLiteral("1,50 de 1.536,00 MB"));
   FijaSeparadoresRegionales(QLatin1Char('.'), QLatin1Char(','));
+}
+
+}  // namespace
+
+namespace {
+
+class ClienteFtps : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Prueba::AseguraAplicacion();
+    base = CarpetaDePrueba();
+    raiz = base + QStringLiteral("/srv");
+    QDir(raiz).removeRecursively();
+    ASSERT_TRUE(CreaCertificado(base, certServidor, confianza));
+    ASSERT_TRUE(srv.Inicia(raiz, certServidor));
+  }
+  QString base, raiz, certServidor, confianza;
+  ServidorFtp srv;
+};
+
+TEST_F(ClienteFtps, ConTlsExplicitoElArchivoViajaCifradoYExacto) {
+  cFTP f;
+  f.UsaTls = true;
+  f.ArchivoCA = confianza;
+  f.SetModePassive();
+  f.SetTransferBinary();
+  ASSERT_TRUE(f.OpenConnection("127.0.0.1", "cajero", "secreto", srv.Puerto())) << f.GetLastErrorMessage().toStdString();
+  const QByteArray datos = DatosDePrueba(100000, 11);
+  ASSERT_TRUE(EscribeArchivo(base + "/seguro.bin", datos));
+  QString l = base + "/seguro.bin", r = QStringLiteral("seguro.bin");
+  ASSERT_TRUE(f.FTPUploadFile(l, r)) << f.GetLastErrorMessage().toStdString();
+  EXPECT_EQ(LeeArchivo(raiz + "/seguro.bin"), datos);
+  QString l2 = base + "/vuelta.bin";
+  ASSERT_TRUE(f.FTPDownloadFile(l2, r)) << f.GetLastErrorMessage().toStdString();
+  EXPECT_EQ(LeeArchivo(l2), datos);
+  const QString ordenes = QString::fromUtf8(LeeArchivo(base + "/ftp_ordenes.log"));
+  EXPECT_LT(ordenes.indexOf(QStringLiteral("AUTH TLS")), ordenes.indexOf(QStringLiteral("USER cajero")));
+  EXPECT_LT(ordenes.indexOf(QStringLiteral("PROT P")), ordenes.indexOf(QStringLiteral("STOR /seguro.bin")));
+}
+
+TEST_F(ClienteFtps, FallosDeLaConexionSegura) {
+  ServidorFtp comun;
+  ASSERT_TRUE(comun.Inicia(base + "/srv_comun"));
+  struct Caso {
+    const char* que;
+    bool tls;
+    QString ca;
+    int puerto;
+    QString esperado;
+  } casos[] = {
+      {"certificado desconocido", true, QString(), srv.Puerto(),
+       QStringLiteral("InternetConnect error code: 12045 Message: No se pudo verificar la conexión segura con el servidor.")},
+      {"servidor sin TLS", true, confianza, comun.Puerto(),
+       QStringLiteral("InternetConnect error code: 12157 Message: El servidor no acepta conexiones seguras (FTPS).")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    cFTP f;
+    f.UsaTls = c.tls;
+    f.ArchivoCA = c.ca;
+    EXPECT_FALSE(f.OpenConnection("127.0.0.1", "cajero", "secreto", c.puerto));
+    EXPECT_EQ(f.GetLastErrorMessage(), c.esperado);
+  }
+  // Without TLS the server that requires it refuses the login, and the password never crosses in clear.
+  cFTP claro;
+  EXPECT_FALSE(claro.OpenConnection("127.0.0.1", "cajero", "secreto", srv.Puerto()));
+  EXPECT_TRUE(claro.GetLastErrorMessage().contains(QStringLiteral("SSL/TLS required")))
+      << claro.GetLastErrorMessage().toStdString();
+  EXPECT_FALSE(QString::fromUtf8(LeeArchivo(base + "/ftp_ordenes.log")).contains(QStringLiteral("PASS")));
 }
 
 }  // namespace
