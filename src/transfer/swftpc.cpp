@@ -32,6 +32,7 @@ void OcultaToast() {
 
 void TextosToast(const QString& caption, const QString& titulo, const QString& info) {
   FrmNotificacionRecepcioon& t = Toast();
+  t.Load();  // loading sets the design caption, so it comes first
   t.SetCaption(caption);
   t.LblTitulo->SetCaption(titulo);
   t.LblTitulo->Refresh();
