@@ -8,7 +8,7 @@ namespace {
 
 const DisenoFormulario kToast = {
     {"Form", "FrmNotificacionRecepcioon", -1, "", 0, 0, 6285, 1830, "Recepcionando...",
-     {{"BorderStyle", "4"}, {"ClientWidth", "6285"}, {"ClientHeight", "1830"}, {"ShowInTaskbar", "False"},
+     {{"BorderStyle", "0"}, {"ClientWidth", "6285"}, {"ClientHeight", "1830"}, {"ShowInTaskbar", "False"},
       {"MinButton", "False"}, {"MaxButton", "False"}}},
     {"Label", "LblTitulo", -1, "", 0, 0, 6255, 255, "Recepcionando información de Puntos de Venta",
      {{"Alignment", "2"}}},

@@ -1,5 +1,5 @@
-// The small semi-transparent notice that shows how a command-mode transfer goes: it slides in beside
-// the taskbar without taking the focus and stays above the other windows while files move.
+// The small semi-transparent notice that shows how a command-mode transfer goes: a frameless window that
+// slides in beside the taskbar without taking the focus and stays above the other windows while files move.
 #pragma once
 
 #include "platform/forms/forms.h"

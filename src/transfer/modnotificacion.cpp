@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 UbicacionBarra UbicaJuntoBarra(const QRect& b) {
   // Windows-style edges: right and bottom lie one past the last pixel.
@@ -77,6 +78,12 @@ void MuestraNotificacionEn(Form& f, int modo, int opacidad, int paso, int ancho,
       break;
     default:
       break;
+  }
+  // A notice window: never activated, so the operator's typing stays where it was.
+  if (QWidget* v = f.Ventana()) {
+    const Qt::WindowFlags banderas = v->windowFlags();
+    if ((banderas & Qt::WindowType_Mask) != Qt::ToolTip)
+      v->setWindowFlags((banderas & ~Qt::WindowType_Mask) | Qt::ToolTip | Qt::FramelessWindowHint);
   }
   f.SetSiempreVisible(true);
   f.MuestraSinActivar();
