@@ -91,8 +91,8 @@ cDirList& cFTP::Directory() {
 }
 
 void cFTP::RegistraError(int numero, const QString& llamada, const QString& mensaje) {
-  ultimoError_ = llamada + QStringLiteral(" error code: ") + QString::number(numero) + QStringLiteral(" Message: ") +
-                 mensaje;
+  ultimoError_ =
+      llamada + QStringLiteral(" error code: ") + QString::number(numero) + QStringLiteral(" Message: ") + mensaje;
 }
 
 void cFTP::RegistraFallo(const ResultadoFtp& r, const QString& llamada) {
@@ -107,8 +107,8 @@ void cFTP::RegistraFallo(const ResultadoFtp& r, const QString& llamada) {
     return;
   }
   const Traduccion t = Traduce(r.Codigo);
-  QString mensaje = t.mensaje ? QString::fromUtf8(t.mensaje)
-                              : QStringLiteral("Error de la transferencia: ") + r.Descripcion;
+  QString mensaje =
+      t.mensaje ? QString::fromUtf8(t.mensaje) : QStringLiteral("Error de la transferencia: ") + r.Descripcion;
   if (r.Codigo == FtpLoginDenegado && !r.Respuesta.isEmpty()) mensaje += QStringLiteral(" (") + r.Respuesta + ')';
   RegistraError(t.numero, llamada, mensaje);
 }
@@ -180,7 +180,8 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
   sesion_->Configura(d);
   if (d.Servidor.isEmpty() || !SesionFtp::NombreAdmisible(d.Servidor) || d.Servidor.contains('/') ||
       d.Servidor.contains('@')) {
-    RegistraError(FtpErrNombreServidor, QStringLiteral("InternetConnect"), QStringLiteral("No se encuentra el servidor."));
+    RegistraError(FtpErrNombreServidor, QStringLiteral("InternetConnect"),
+                  QStringLiteral("No se encuentra el servidor."));
     return false;
   }
   const ResultadoFtp r = sesion_->Conecta();
@@ -376,6 +377,10 @@ bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
     });
   }
   local.close();
+  if (!r.Ok() && hecho > 0 && r.Codigo != FtpNoConecta) {
+    // A remote file cut short is worse than none: a link to it would give a broken document.
+    sesion_->Comandos({QStringLiteral("DELE ") + Ruta(sRemote)});
+  }
   if (cerrarAlTerminar_) {
     cerrarAlTerminar_ = false;
     CloseConnection();
@@ -386,7 +391,7 @@ bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
     return false;
   }
   if (!r.Ok()) {
-    RegistraFallo(r, hecho == 0         ? QStringLiteral("FtpOpenFile:PutFile")
+    RegistraFallo(r, hecho == 0        ? QStringLiteral("FtpOpenFile:PutFile")
                      : hecho == tamano ? QStringLiteral("InternetWriteFile2")
                                        : QStringLiteral("InternetWriteFile"));
     return false;

@@ -15,9 +15,22 @@
 namespace {
 
 const DisenoFormulario kDiseno = {
-    {"Form", "frmMainFTP", -1, "", 2400, 480, 8925, 7185, "No Conectado.",
-     {{"BorderStyle", "3"}, {"ClientWidth", "8925"}, {"ClientHeight", "7185"}, {"MinButton", "False"},
-      {"MaxButton", "False"}, {"ShowInTaskbar", "False"}, {"StartUpPosition", "0"}}},
+    {"Form",
+     "frmMainFTP",
+     -1,
+     "",
+     2400,
+     480,
+     8925,
+     7185,
+     "No Conectado.",
+     {{"BorderStyle", "3"},
+      {"ClientWidth", "8925"},
+      {"ClientHeight", "7185"},
+      {"MinButton", "False"},
+      {"MaxButton", "False"},
+      {"ShowInTaskbar", "False"},
+      {"StartUpPosition", "0"}}},
     {"Frame", "FrameConexion", -1, "", 120, 0, 8655, 2655, "Propiedades de Conexion"},
     {"Label", "Label1", -1, "FrameConexion", 120, 360, 975, 255, "Server:"},
     {"TextBox", "txtServer", -1, "FrameConexion", 1200, 360, 2295, 285, ""},
@@ -26,9 +39,17 @@ const DisenoFormulario kDiseno = {
     {"Label", "Label3", -1, "FrameConexion", 3720, 720, 975, 255, "Password:"},
     {"TextBox", "txtPassword", -1, "FrameConexion", 4560, 720, 1935, 285, "", {{"PasswordChar", "*"}}},
     {"Frame", "Frame2", -1, "FrameConexion", 240, 840, 3375, 855, "Modo de Transferecia de archivos"},
-    {"OptionButton", "optBin", -1, "Frame2", 360, 240, 2895, 255, "Transferencia de archivos binarios",
+    {"OptionButton",
+     "optBin",
+     -1,
+     "Frame2",
+     240,
+     240,
+     3075,
+     255,
+     "Transferencia de archivos binarios",
      {{"Value", "True"}}},
-    {"OptionButton", "optAscii", -1, "Frame2", 360, 480, 2895, 255, "Transferencia de archivos ASCII"},
+    {"OptionButton", "optAscii", -1, "Frame2", 240, 480, 3075, 255, "Transferencia de archivos ASCII"},
     {"Frame", "Frame3", -1, "FrameConexion", 240, 1680, 3375, 855, "Modo de conexion"},
     {"OptionButton", "optActive", -1, "Frame3", 360, 240, 2535, 255, "Conexion Activa"},
     {"OptionButton", "optPassive", -1, "Frame3", 360, 480, 2295, 255, "Conexion Pasiva", {{"Value", "True"}}},
@@ -71,8 +92,8 @@ Picture Dibujo(const QString& clave) {
   } else if (clave == QLatin1String("lt")) {
     p.setPen(QColor(40, 120, 40));
     p.setBrush(QColor(90, 180, 90));
-    p.drawPolygon(QPolygon({QPoint(2, 8), QPoint(8, 2), QPoint(8, 5), QPoint(14, 5), QPoint(14, 11), QPoint(8, 11),
-                            QPoint(8, 14)}));
+    p.drawPolygon(QPolygon(
+        {QPoint(2, 8), QPoint(8, 2), QPoint(8, 5), QPoint(14, 5), QPoint(14, 11), QPoint(8, 11), QPoint(8, 14)}));
   } else {
     p.setPen(QColor(90, 90, 90));
     p.setBrush(clave == QLatin1String("dll") ? QColor(210, 210, 230) : QColor(255, 255, 255));
@@ -123,7 +144,8 @@ void frmMainFTP::Form_Load() {
   txtServer->SetText(Ini::Lee(ruta, kSeccion, QStringLiteral("Server")));
   txtUser->SetText(Ini::Lee(ruta, kSeccion, QStringLiteral("User")));
   // A password protected elsewhere, or altered, does not decode: the box stays empty.
-  txtPassword->SetText(DecodificaClaveGuardada(Ini::Lee(ruta, kSeccion, QStringLiteral("Password"))).value_or(QString()));
+  txtPassword->SetText(
+      DecodificaClaveGuardada(Ini::Lee(ruta, kSeccion, QStringLiteral("Password"))).value_or(QString()));
   mFTP_->SetModePassive();
   mFTP_->SetTransferBinary();
   SetCaption(QStringLiteral("No Conectado."));
@@ -132,10 +154,10 @@ void frmMainFTP::Form_Load() {
     ImageList1->Add(-1, QString::fromLatin1(clave), Dibujo(QString::fromLatin1(clave)));
   lv->SmallIcons = ImageList1;
   lv->SetView(lvwReport);
-  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Name"), 3200);
-  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Size"), 1500, lvwColumnRight);
-  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Last Accessed"), 2000);
-  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Attributes"), 1700);
+  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Name"), 2800);
+  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Size"), 1750, lvwColumnRight);
+  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Last Accessed"), 2150);
+  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Attributes"), 1850);
   pb->SetVisible(false);
   AplicarEstiloFormulario(*this, true, -1);
 }
@@ -159,8 +181,8 @@ void frmMainFTP::CargaListaRemota() {
   lv->ListItemsClear();
   lv->ListItemsAdd(-1, QString(), QStringLiteral(".."), QString(), QStringLiteral("dir"));
   for (const cDirItem& i : mFTP_->Directory()) {
-    ListItem& it = lv->ListItemsAdd(-1, QString(), i.Filename, QString(), i.Directory ? QStringLiteral("dir")
-                                                                                      : QStringLiteral("file"));
+    ListItem& it = lv->ListItemsAdd(-1, QString(), i.Filename, QString(),
+                                    i.Directory ? QStringLiteral("dir") : QStringLiteral("file"));
     if (i.Directory) {
       it.SetSubItems(1, QStringLiteral("< DIRECTORIO >"));
       continue;
@@ -168,8 +190,8 @@ void frmMainFTP::CargaListaRemota() {
     it.SetSubItems(1, QString::number(i.FileSize));
     it.SetSubItems(2, Format(Variant(i.LastWriteTime), QStringLiteral("General Date")));
     it.SetSubItems(3, Marca(i.Archive, 'A') + Marca(i.Compressed, 'C') + Marca(i.Directory, 'D') +
-                          Marca(i.Hidden, 'H') + Marca(i.Normal, 'N') + Marca(i.Offline, 'O') +
-                          Marca(i.ReadOnly, 'R') + Marca(i.System, 'S') + Marca(i.Temporary, 'T'));
+                          Marca(i.Hidden, 'H') + Marca(i.Normal, 'N') + Marca(i.Offline, 'O') + Marca(i.ReadOnly, 'R') +
+                          Marca(i.System, 'S') + Marca(i.Temporary, 'T'));
   }
 }
 

@@ -29,8 +29,7 @@ std::optional<QRect> BarraDeTareas() {
   if (!s) return std::nullopt;
   const QRect todo = s->geometry(), libre = s->availableGeometry();
   if (libre == todo || libre.isEmpty()) return std::nullopt;
-  if (libre.bottom() < todo.bottom())
-    return QRect(QPoint(0, libre.bottom() + 1), QPoint(todo.right(), todo.bottom()));
+  if (libre.bottom() < todo.bottom()) return QRect(QPoint(0, libre.bottom() + 1), QPoint(todo.right(), todo.bottom()));
   if (libre.right() < todo.right()) return QRect(QPoint(libre.right() + 1, 0), QPoint(todo.right(), todo.bottom()));
   if (libre.left() > todo.left()) return QRect(QPoint(0, 0), QPoint(libre.left() - 1, todo.bottom()));
   return QRect(QPoint(0, 0), QPoint(todo.right(), libre.top() - 1));

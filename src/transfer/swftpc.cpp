@@ -102,8 +102,8 @@ struct Trabajo {
       archivo = n;
       QString local = RutaLocalSegura(carpetaLocal, n);
       if (local.isEmpty()) {
-        AnotaQzErr(QStringLiteral("EjecutaComandoFTP"),
-                   QStringLiteral("Nombre remoto rechazado, no se descarga: ") + n, 0, EstiloRespuesta::SinAcento);
+        AnotaQzErr(QStringLiteral("EjecutaComandoFTP"), QStringLiteral("Nombre remoto rechazado, no se descarga: ") + n,
+                   0, EstiloRespuesta::SinAcento);
         continue;
       }
       QString remoto = n;
@@ -147,8 +147,8 @@ struct Trabajo {
     for (int n = 1; n <= total; ++n) {
       linea = lineas[n - 1];
       if (linea.isEmpty()) continue;
-      const QString titulo = QStringLiteral("Subiendo ") + QString::number(n) + QStringLiteral(" de ") +
-                             QString::number(total);
+      const QString titulo =
+          QStringLiteral("Subiendo ") + QString::number(n) + QStringLiteral(" de ") + QString::number(total);
       TextosToast(kSubiendo, titulo, QStringLiteral("Subiendo ") + linea);
       MuestraToast();
       DoEvents();
@@ -186,9 +186,9 @@ ComandoFTP LeeComandoFTP(const QString& Comando) {
     QString ComandoFTP::*campo;
   };
   static const Clave claves[] = {
-      {"DOWNLOAD", &ComandoFTP::Download}, {"SERVER", &ComandoFTP::Server},     {"USUARIO", &ComandoFTP::Usuario},
-      {"PASSWORD", &ComandoFTP::Password}, {"PUERTO", &ComandoFTP::Puerto},     {"ARCHIVO", &ComandoFTP::Archivo},
-      {"DIRWEB", &ComandoFTP::DirWeb},     {"DIRDESTINO", &ComandoFTP::DirDestino}, {"PROXY", &ComandoFTP::Proxy},
+      {"DOWNLOAD", &ComandoFTP::Download},   {"SERVER", &ComandoFTP::Server},         {"USUARIO", &ComandoFTP::Usuario},
+      {"PASSWORD", &ComandoFTP::Password},   {"PUERTO", &ComandoFTP::Puerto},         {"ARCHIVO", &ComandoFTP::Archivo},
+      {"DIRWEB", &ComandoFTP::DirWeb},       {"DIRDESTINO", &ComandoFTP::DirDestino}, {"PROXY", &ComandoFTP::Proxy},
       {"PROXYPASS", &ComandoFTP::ProxyPass},
   };
   QStringList pares = Comando.split(QLatin1Char(';'));

@@ -170,8 +170,7 @@ TEST_F(ClienteFtp, TextosDeLosFallos) {
   };
   ASSERT_TRUE(EscribeArchivo(local + "/x.txt", "hola"));
   const Caso casos[] = {
-      {"clave equivocada",
-       [&](cFTP& f) { return Conecta(f, QStringLiteral("cajero"), QStringLiteral("mala")); },
+      {"clave equivocada", [&](cFTP& f) { return Conecta(f, QStringLiteral("cajero"), QStringLiteral("mala")); },
        QStringLiteral("InternetConnect error code: 12014 Message: El servidor rechazó el usuario o la contraseña. "
                       "(530 Authentication failed.)")},
       {"servidor caído",
@@ -198,8 +197,7 @@ TEST_F(ClienteFtp, TextosDeLosFallos) {
                 f.CreateFTPDirectory(QStringLiteral("nueva"));
        },
        QStringLiteral("550 Not enough privileges.")},
-      {"sin conexión",
-       [&](cFTP& f) { return f.DeleteFTPFile(QStringLiteral("x.txt")); },
+      {"sin conexión", [&](cFTP& f) { return f.DeleteFTPFile(QStringLiteral("x.txt")); },
        QStringLiteral("DeleteFTPFile error code: 12018 Message: No hay una conexión abierta con el servidor.")},
       {"subir un archivo local que no existe",
        [&](cFTP& f) {
@@ -258,10 +256,12 @@ TEST_F(ClienteFtp, ModoActivoYTransferenciaAscii) {
   const auto activo = ordenes.indexOf(QStringLiteral("STOR /activo.bin"));
   ASSERT_GE(activo, 0) << ordenes.toStdString();
   EXPECT_TRUE(ordenes.lastIndexOf(QRegularExpression("<- (PORT|EPRT) "), activo) >= 0);
-  EXPECT_GT(ordenes.lastIndexOf(QStringLiteral("<- TYPE I"), activo), ordenes.lastIndexOf(QStringLiteral("<- TYPE A"), activo));
+  EXPECT_GT(ordenes.lastIndexOf(QStringLiteral("<- TYPE I"), activo),
+            ordenes.lastIndexOf(QStringLiteral("<- TYPE A"), activo));
   const auto texto = ordenes.indexOf(QStringLiteral("RETR /texto.txt"));
   ASSERT_GE(texto, 0);
-  EXPECT_GT(ordenes.lastIndexOf(QStringLiteral("<- TYPE A"), texto), ordenes.lastIndexOf(QStringLiteral("<- TYPE I"), texto));
+  EXPECT_GT(ordenes.lastIndexOf(QStringLiteral("<- TYPE A"), texto),
+            ordenes.lastIndexOf(QStringLiteral("<- TYPE I"), texto));
   EXPECT_LT(ordenes.indexOf(QRegularExpression("<- (EPSV|PASV)")), 0);  // still active on this connection
   ASSERT_TRUE(Conecta(f));
   ASSERT_TRUE(f.FTPDownloadFile(l2, r2));
@@ -300,7 +300,8 @@ TEST_F(ClienteFtp, NadaMasCorreSobreUnaTransferenciaEnCurso) {
   EXPECT_EQ(f.GetLastErrorMessage(),
             QStringLiteral("InternetWriteFile error code: 12017 Message: La transferencia fue cancelada."));
   EXPECT_FALSE(f.Conectado());
-  EXPECT_TRUE(Conecta(f));  // the client is usable again
+  EXPECT_FALSE(QFile::exists(raiz + "/g.bin"));  // no remote file cut short is left behind
+  EXPECT_TRUE(Conecta(f));                       // the client is usable again
 }
 
 TEST(TextoDeProgreso, MegasConDosDecimalesYSeparadorDeMiles) {
@@ -334,7 +335,8 @@ TEST_F(ClienteFtps, ConTlsExplicitoElArchivoViajaCifradoYExacto) {
   f.ArchivoCA = confianza;
   f.SetModePassive();
   f.SetTransferBinary();
-  ASSERT_TRUE(f.OpenConnection("127.0.0.1", "cajero", "secreto", srv.Puerto())) << f.GetLastErrorMessage().toStdString();
+  ASSERT_TRUE(f.OpenConnection("127.0.0.1", "cajero", "secreto", srv.Puerto()))
+      << f.GetLastErrorMessage().toStdString();
   const QByteArray datos = DatosDePrueba(100000, 11);
   ASSERT_TRUE(EscribeArchivo(base + "/seguro.bin", datos));
   QString l = base + "/seguro.bin", r = QStringLiteral("seguro.bin");
@@ -359,7 +361,8 @@ TEST_F(ClienteFtps, FallosDeLaConexionSegura) {
     QString esperado;
   } casos[] = {
       {"certificado desconocido", true, QString(), srv.Puerto(),
-       QStringLiteral("InternetConnect error code: 12045 Message: No se pudo verificar la conexión segura con el servidor.")},
+       QStringLiteral(
+           "InternetConnect error code: 12045 Message: No se pudo verificar la conexión segura con el servidor.")},
       {"servidor sin TLS", true, confianza, comun.Puerto(),
        QStringLiteral("InternetConnect error code: 12157 Message: El servidor no acepta conexiones seguras (FTPS).")},
   };

@@ -50,7 +50,7 @@ TEST(LecturaDelComando, ParesExactosSinConfundirClavesNiValores) {
     EXPECT_EQ(Prueba::NumeroDeError([&] { LeeComandoFTP(QString::fromLatin1(k.texto)); }), k.error);
   }
   EXPECT_EQ(LeeComandoFTP(QStringLiteral("SERVER=a;SERVER=b;")).Server, "a");  // the first pair counts
-  EXPECT_EQ(LeeComandoFTP(QStringLiteral("  SERVER = a ; ")).Server, " a ");  // values as they stand
+  EXPECT_EQ(LeeComandoFTP(QStringLiteral("  SERVER = a ; ")).Server, " a ");   // values as they stand
 }
 
 TEST(LecturaDelComando, NombresQueNoSalenDeLaCarpetaElegida) {
@@ -58,11 +58,16 @@ TEST(LecturaDelComando, NombresQueNoSalenDeLaCarpetaElegida) {
     const char* nombre;
     const char* ruta;
   } casos[] = {
-      {"factura.pdf", "/d/factura.pdf"}, {" con blancos.pdf ", "/d/con blancos.pdf"},
-      {"../fuera.txt", ""},              {"..", ""},
-      {".", ""},                         {"/etc/passwd", ""},
-      {"sub/x.txt", ""},                 {"..\\fuera.txt", ""},
-      {"C:fuera.txt", ""},               {"", ""},
+      {"factura.pdf", "/d/factura.pdf"},
+      {" con blancos.pdf ", "/d/con blancos.pdf"},
+      {"../fuera.txt", ""},
+      {"..", ""},
+      {".", ""},
+      {"/etc/passwd", ""},
+      {"sub/x.txt", ""},
+      {"..\\fuera.txt", ""},
+      {"C:fuera.txt", ""},
+      {"", ""},
       {"..x.txt", "/d/..x.txt"},
   };
   for (const Caso& c : casos) {
@@ -112,8 +117,10 @@ protected:
     RefrescaCfg();
   }
   QString Texto(const QString& modo, const QString& archivo, const QString& dirweb = QStringLiteral("Clientes/"),
-                const QString& servidor = QStringLiteral("127.0.0.1"), const QString& clave = QStringLiteral("secreto")) {
-    return QStringLiteral("DOWNLOAD=%1;PUERTO=%2;SERVER=%3;USUARIO=cajero;PASSWORD=%4;ARCHIVO=%5;DIRWEB=%6;DIRDESTINO=%7;")
+                const QString& servidor = QStringLiteral("127.0.0.1"),
+                const QString& clave = QStringLiteral("secreto")) {
+    return QStringLiteral(
+               "DOWNLOAD=%1;PUERTO=%2;SERVER=%3;USUARIO=cajero;PASSWORD=%4;ARCHIVO=%5;DIRWEB=%6;DIRDESTINO=%7;")
         .arg(modo, srv.Puerto_(), servidor, clave, archivo, dirweb, local);
   }
   bool Corre(const QString& texto) {
@@ -177,8 +184,10 @@ TEST_F(Comando, ArchivoDeComandosSubeCadaLineaAlArbolRemotoConElAviso) {
   EXPECT_EQ(LeeArchivo(raiz + "/Clientes/000123/202612/a.pdf"), a);
   EXPECT_EQ(LeeArchivo(raiz + "/Clientes/000123/202612/b.pdf"), b);
   EXPECT_TRUE(visible);
-  EXPECT_TRUE(avisos.contains("||FTP Subiendo|| | Subiendo 1 de 3 | Subiendo a.pdf")) << avisos.join('\n').toStdString();
-  EXPECT_TRUE(avisos.contains("||FTP Subiendo|| | Subiendo 3 de 3 | Subiendo b.pdf")) << avisos.join('\n').toStdString();
+  EXPECT_TRUE(avisos.contains("||FTP Subiendo|| | Subiendo 1 de 3 | Subiendo a.pdf"))
+      << avisos.join('\n').toStdString();
+  EXPECT_TRUE(avisos.contains("||FTP Subiendo|| | Subiendo 3 de 3 | Subiendo b.pdf"))
+      << avisos.join('\n').toStdString();
   EXPECT_FALSE(NotificacionCargada());  // taken away at the end
   EXPECT_FALSE(captura.isEmpty());
 }
@@ -264,14 +273,15 @@ TEST_F(Comando, UnComandoMalEscritoMuestraLaCajaDeError) {
   ASSERT_EQ(op->Cajas().size(), 2u);
   EXPECT_EQ(op->Cajas()[0].titulo, "Atencion");
   EXPECT_EQ(op->Cajas()[0].botones & 7, vbAbortRetryIgnore);
-  EXPECT_EQ(op->Cajas()[0].texto, "Error Falta el \";\" al final del valor de SERVER\nArchivo:\nDest: \nimagen: \nDirWeb ");
+  EXPECT_EQ(op->Cajas()[0].texto,
+            "Error Falta el \";\" al final del valor de SERVER\nArchivo:\nDest: \nimagen: \nDirWeb ");
   // A command file that is not there: the box names it.
   op->Limpia();
   op->Responde(vbIgnore);
   EXPECT_TRUE(Corre(Texto("NO", "ComandosI.txt")));
   ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_TRUE(op->Cajas()[0].texto.startsWith("Error No se encontró el archivo " + programa + "ComandosI.txt\nArchivo:" +
-                                               programa + "ComandosI.txt\nDest: " + local))
+  EXPECT_TRUE(op->Cajas()[0].texto.startsWith("Error No se encontró el archivo " + programa +
+                                              "ComandosI.txt\nArchivo:" + programa + "ComandosI.txt\nDest: " + local))
       << op->Cajas()[0].texto.toStdString();
 }
 

@@ -86,10 +86,9 @@ bool LeeMlsd(const QByteArray& texto, std::vector<EntradaFtp>& r) {
 
 // Unix-style "LIST": "drwxr-xr-x 1 owner group 4096 Dec 26 21:26 name".
 void LeeListaUnix(const QByteArray& texto, std::vector<EntradaFtp>& r) {
-  static const QRegularExpression re(
-      QStringLiteral(R"(^([\-dlbcps])[rwxsStT\-]{9}\S*\s+\S+\s+\S+\s+\S+\s+(\d+)\s+(\w{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4})\s+(.+)$)"));
-  static const QStringList meses = {"jan", "feb", "mar", "apr", "may", "jun",
-                                    "jul", "aug", "sep", "oct", "nov", "dec"};
+  static const QRegularExpression re(QStringLiteral(
+      R"(^([\-dlbcps])[rwxsStT\-]{9}\S*\s+\S+\s+\S+\s+\S+\s+(\d+)\s+(\w{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4})\s+(.+)$)"));
+  static const QStringList meses = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
   for (const QByteArray& crudo : texto.split('\n')) {
     const QString linea = QString::fromUtf8(crudo).trimmed();
     const auto m = re.match(linea);
@@ -122,10 +121,9 @@ void LeeListaUnix(const QByteArray& texto, std::vector<EntradaFtp>& r) {
 
 struct SesionFtp::Impl {
   CURL* h = nullptr;
-  QStringList respuestas;  // every reply line of the last call
+  QStringList respuestas;                          // every reply line of the last call
   QByteArray usuario, clave, proxy, sinProxy, ca;  // libcurl reads them during the call
-  ResultadoFtp Ejecuta(const DestinoFtp& d, const QString& ruta, bool carpeta,
-                       const std::function<void(CURL*)>& extra);
+  ResultadoFtp Ejecuta(const DestinoFtp& d, const QString& ruta, bool carpeta, const std::function<void(CURL*)>& extra);
   ~Impl() {
     if (h) curl_easy_cleanup(h);
   }
@@ -145,8 +143,7 @@ void SesionFtp::Cierra() {
 }
 
 bool SesionFtp::NombreAdmisible(const QString& nombre) {
-  return !nombre.contains(QLatin1Char('\r')) && !nombre.contains(QLatin1Char('\n')) &&
-         !nombre.contains(QChar(0));
+  return !nombre.contains(QLatin1Char('\r')) && !nombre.contains(QLatin1Char('\n')) && !nombre.contains(QChar(0));
 }
 
 QString SesionFtp::RutaAbsoluta(const QString& desde, const QString& nombre) {
@@ -189,7 +186,7 @@ ResultadoFtp SesionFtp::Impl::Ejecuta(const DestinoFtp& d, const QString& ruta, 
   }
   curl_easy_reset(h);
   QString url = QStringLiteral("ftp://") + d.Servidor.trimmed() + QLatin1Char(':') + QString::number(d.Puerto) +
-        QStringLiteral("/%2F") + Segmentos(ruta);
+                QStringLiteral("/%2F") + Segmentos(ruta);
   if (carpeta && !url.endsWith(QLatin1Char('/'))) url += QLatin1Char('/');
   const QByteArray u = url.toUtf8();
   usuario = d.Usuario.toUtf8();
@@ -234,11 +231,9 @@ ResultadoFtp SesionFtp::Impl::Ejecuta(const DestinoFtp& d, const QString& ruta, 
   return r;
 }
 
-
 ResultadoFtp SesionFtp::Conecta() {
   Cierra();
-  ResultadoFtp r = d_->Ejecuta(destino_, QString(), true,
-                           [](CURL* h) { curl_easy_setopt(h, CURLOPT_NOBODY, 1L); });
+  ResultadoFtp r = d_->Ejecuta(destino_, QString(), true, [](CURL* h) { curl_easy_setopt(h, CURLOPT_NOBODY, 1L); });
   carpetaInicial_ = QStringLiteral("/");
   if (r.Ok()) {
     // The login folder comes in the reply to PWD: 257 "/home/x" is the current directory.

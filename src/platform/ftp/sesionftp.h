@@ -26,10 +26,10 @@ struct DestinoFtp {
 };
 
 struct ResultadoFtp {
-  int Codigo = 0;         // libcurl's result (0 = done)
+  int Codigo = 0;           // libcurl's result (0 = done)
   long CodigoServidor = 0;  // the server's last reply code
-  QString Respuesta;      // the server's last reply line, as sent
-  QString Descripcion;    // libcurl's own text of the failure
+  QString Respuesta;        // the server's last reply line, as sent
+  QString Descripcion;      // libcurl's own text of the failure
   bool Ok() const { return Codigo == 0; }
 };
 
