@@ -286,19 +286,23 @@ void frmMainFTP::cmdDownload_Click() {
   QElapsedTimer reloj;
   reloj.start();
   QString local = cd->FileName.trimmed();
+  Transfiere(
+      reloj, !local.isEmpty(), [&] { return mFTP_->FTPDownloadFile(local, remoto); },
+      QStringLiteral("Bajada completada en "), QStringLiteral(" Segundos."));
+}
+
+void frmMainFTP::Transfiere(const QElapsedTimer& reloj, bool hayNombre, const std::function<bool()>& transferencia,
+                            const QString& exito, const QString& unidad) {
   pb->SetVisible(true);
-  if (!local.isEmpty()) {
+  if (hayNombre) {
     Ocupa(true);
-    const bool ok = mFTP_->FTPDownloadFile(local, remoto);
+    const bool ok = transferencia();
     Ocupa(false);
-    if (ok)
-      MsgBox(QStringLiteral("Bajada completada en ") + Transcurrido(reloj) + QStringLiteral(" Segundos."));
-    else
-      MsgBox(mFTP_->GetLastErrorMessage());
+    MsgBox(ok ? exito + Transcurrido(reloj) + unidad : mFTP_->GetLastErrorMessage());
   }
   pb->SetVisible(false);
   if (cerrarAlTerminar_) {
-    Unload();
+    Unload();  // the operator closed the window while the transfer ran
     return;
   }
   CargaListaRemota();
@@ -312,22 +316,9 @@ void frmMainFTP::cmdUpload_Click() {
   reloj.start();
   QString local = cd->FileName;
   QString remoto = QFileInfo(local).fileName().trimmed();
-  pb->SetVisible(true);
-  if (!remoto.isEmpty()) {
-    Ocupa(true);
-    const bool ok = mFTP_->FTPUploadFile(local, remoto);
-    Ocupa(false);
-    if (ok)
-      MsgBox(QStringLiteral("Subida de archivos completa en ") + Transcurrido(reloj) + QStringLiteral(" segundos."));
-    else
-      MsgBox(mFTP_->GetLastErrorMessage());
-  }
-  pb->SetVisible(false);
-  if (cerrarAlTerminar_) {
-    Unload();
-    return;
-  }
-  CargaListaRemota();
+  Transfiere(
+      reloj, !remoto.isEmpty(), [&] { return mFTP_->FTPUploadFile(local, remoto); },
+      QStringLiteral("Subida de archivos completa en "), QStringLiteral(" segundos."));
 }
 
 void frmMainFTP::cmdRename_Click() {

@@ -7,6 +7,7 @@
 #include "platform/forms/forms.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
 class frmMainFTP : public Form {
@@ -65,6 +66,9 @@ private:
   // Commands are locked while a transfer runs; Desconectar stays, as the way to stop it.
   void Ocupa(bool si);
   QString Transcurrido(const QElapsedTimer& t) const;
+  // Runs one transfer with the bar shown and the commands locked, tells how it went, refreshes the list.
+  void Transfiere(const QElapsedTimer& reloj, bool hayNombre, const std::function<bool()>& transferencia,
+                  const QString& exito, const QString& unidad);
 
   std::unique_ptr<cFTP> mFTP_;
   bool cerrarAlTerminar_ = false;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "support_forms/forms_test.h"
+
 #include <gtest/gtest.h>
 
 ServidorFtp::~ServidorFtp() { Detiene(); }
@@ -86,4 +88,14 @@ QByteArray LeeArchivo(const QString& ruta) {
 QString CarpetaDePrueba() {
   const QString c = qEnvironmentVariable("PERCIBOS_TEST_WORK");
   return c.isEmpty() ? QDir::currentPath() : c;
+}
+
+void ConServidorFtp::SetUp() {
+  Prueba::AseguraAplicacion();
+  base = CarpetaDePrueba();
+  raiz = base + QStringLiteral("/srv");
+  local = base + QStringLiteral("/local/");
+  for (const QString& c : {raiz, local}) QDir(c).removeRecursively();
+  QDir().mkpath(local);
+  ASSERT_TRUE(srv.Inicia(raiz));
 }

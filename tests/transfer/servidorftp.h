@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <gtest/gtest.h>
 
 class ServidorFtp {
 public:
@@ -33,3 +34,12 @@ bool EscribeArchivo(const QString& ruta, const QByteArray& datos);
 QByteArray LeeArchivo(const QString& ruta);
 // The scratch folder of the running test case.
 QString CarpetaDePrueba();
+
+// A test case with its own server: `raiz` is what the server serves, `local` (with its trailing "/") the
+// local side; both start empty.
+class ConServidorFtp : public ::testing::Test {
+protected:
+  void SetUp() override;
+  QString base, raiz, local;
+  ServidorFtp srv;
+};

@@ -16,24 +16,12 @@
 
 namespace {
 
-class ClienteFtp : public ::testing::Test {
+class ClienteFtp : public ConServidorFtp {
 protected:
-  void SetUp() override {
-    Prueba::AseguraAplicacion();
-    base = CarpetaDePrueba();
-    raiz = base + QStringLiteral("/srv");
-    local = base + QStringLiteral("/local");
-    QDir(raiz).removeRecursively();
-    QDir(local).removeRecursively();
-    QDir().mkpath(local);
-    ASSERT_TRUE(srv.Inicia(raiz));
-  }
   bool Conecta(cFTP& f, const QString& usuario = QStringLiteral("cajero"),
                const QString& clave = QStringLiteral("secreto")) {
     return f.OpenConnection(QStringLiteral("127.0.0.1"), usuario, clave, srv.Puerto_());
   }
-  QString base, raiz, local;
-  ServidorFtp srv;
 };
 
 struct Evento {
@@ -42,14 +30,14 @@ struct Evento {
 
 TEST_F(ClienteFtp, CincoMegasSubenYBajanExactosConUnEventoPorBloque) {
   const QByteArray datos = DatosDePrueba(5 * 1024 * 1024 + 17);
-  ASSERT_TRUE(EscribeArchivo(local + "/grande.bin", datos));
+  ASSERT_TRUE(EscribeArchivo(local + "grande.bin", datos));
   cFTP f;
   f.SetModePassive();
   f.SetTransferBinary();
   ASSERT_TRUE(Conecta(f)) << f.GetLastErrorMessage().toStdString();
   std::vector<Evento> subida;
   f.FileTransferProgress = [&](qint64 a, qint64 b) { subida.push_back({a, b}); };
-  QString l = local + "/grande.bin  ", r = QStringLiteral("  grande.bin");
+  QString l = local + "grande.bin  ", r = QStringLiteral("  grande.bin");
   ASSERT_TRUE(f.FTPUploadFile(l, r)) << f.GetLastErrorMessage().toStdString();
   EXPECT_EQ(r, QStringLiteral("grande.bin"));  // trimmed in place
   EXPECT_EQ(LeeArchivo(raiz + "/grande.bin"), datos);
@@ -60,9 +48,9 @@ TEST_F(ClienteFtp, CincoMegasSubenYBajanExactosConUnEventoPorBloque) {
 
   std::vector<Evento> bajada;
   f.FileTransferProgress = [&](qint64 a, qint64 b) { bajada.push_back({a, b}); };
-  QString l2 = local + "/copia.bin", r2 = QStringLiteral("grande.bin");
+  QString l2 = local + "copia.bin", r2 = QStringLiteral("grande.bin");
   ASSERT_TRUE(f.FTPDownloadFile(l2, r2)) << f.GetLastErrorMessage().toStdString();
-  EXPECT_EQ(LeeArchivo(local + "/copia.bin"), datos);
+  EXPECT_EQ(LeeArchivo(local + "copia.bin"), datos);
   ASSERT_EQ(bajada.size(), size_t(datos.size() / 255 + 1));
   EXPECT_EQ(bajada[0].hecho, 255);
   EXPECT_EQ(bajada.back().hecho, datos.size());
@@ -89,9 +77,9 @@ TEST_F(ClienteFtp, ArchivosVaciosYDeUnBloqueJusto) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     const QByteArray datos = DatosDePrueba(c.tamano);
-    ASSERT_TRUE(EscribeArchivo(local + "/" + c.nombre, datos));
+    ASSERT_TRUE(EscribeArchivo(local + "" + c.nombre, datos));
     ev.clear();
-    QString l = local + "/" + c.nombre, r = QString::fromLatin1(c.nombre);
+    QString l = local + "" + c.nombre, r = QString::fromLatin1(c.nombre);
     ASSERT_TRUE(f.FTPUploadFile(l, r)) << f.GetLastErrorMessage().toStdString();
     std::vector<qint64> hechos;
     for (const Evento& e : ev) hechos.push_back(e.hecho);
@@ -99,7 +87,7 @@ TEST_F(ClienteFtp, ArchivosVaciosYDeUnBloqueJusto) {
     EXPECT_TRUE(QFile::exists(raiz + "/" + c.nombre));
     ev.clear();
     // An empty file is downloaded as an empty file, not refused.
-    QString l2 = local + "/bajado_" + c.nombre;
+    QString l2 = local + "bajado_" + c.nombre;
     ASSERT_TRUE(f.FTPDownloadFile(l2, r)) << f.GetLastErrorMessage().toStdString();
     EXPECT_EQ(LeeArchivo(l2), datos);
     EXPECT_TRUE(QFile::exists(l2));
@@ -168,7 +156,7 @@ TEST_F(ClienteFtp, TextosDeLosFallos) {
     std::function<bool(cFTP&)> haz;
     QString esperado;  // the text, or its start
   };
-  ASSERT_TRUE(EscribeArchivo(local + "/x.txt", "hola"));
+  ASSERT_TRUE(EscribeArchivo(local + "x.txt", "hola"));
   const Caso casos[] = {
       {"clave equivocada", [&](cFTP& f) { return Conecta(f, QStringLiteral("cajero"), QStringLiteral("mala")); },
        QStringLiteral("InternetConnect error code: 12014 Message: El servidor rechazó el usuario o la contraseña. "
@@ -178,7 +166,7 @@ TEST_F(ClienteFtp, TextosDeLosFallos) {
        QStringLiteral("InternetConnect error code: 12029 Message: No se pudo establecer la conexión con el servidor.")},
       {"bajar un archivo que no existe",
        [&](cFTP& f) {
-         QString l = local + "/nada.txt", r = QStringLiteral("nada.txt");
+         QString l = local + "nada.txt", r = QStringLiteral("nada.txt");
          return Conecta(f) && f.FTPDownloadFile(l, r);
        },
        QStringLiteral("FtpOpenFile:GetFile error code: 2 Message: No existe el archivo nada.txt en el servidor.")},
@@ -187,7 +175,7 @@ TEST_F(ClienteFtp, TextosDeLosFallos) {
        QStringLiteral("550 No such file or directory.")},
       {"subir con el usuario de solo lectura",
        [&](cFTP& f) {
-         QString l = local + "/x.txt", r = QStringLiteral("x.txt");
+         QString l = local + "x.txt", r = QStringLiteral("x.txt");
          return Conecta(f, QStringLiteral("lector"), QStringLiteral("lectura")) && f.FTPUploadFile(l, r);
        },
        QStringLiteral("550 Not enough privileges.")},
@@ -201,11 +189,11 @@ TEST_F(ClienteFtp, TextosDeLosFallos) {
        QStringLiteral("DeleteFTPFile error code: 12018 Message: No hay una conexión abierta con el servidor.")},
       {"subir un archivo local que no existe",
        [&](cFTP& f) {
-         QString l = local + "/no_esta.txt", r = QStringLiteral("no_esta.txt");
+         QString l = local + "no_esta.txt", r = QStringLiteral("no_esta.txt");
          return Conecta(f) && f.FTPUploadFile(l, r);
        },
        QStringLiteral("FtpOpenFile:PutFile error code: 2 Message: No se puede abrir el archivo local ") + local +
-           QStringLiteral("/no_esta.txt.")},
+           QStringLiteral("no_esta.txt.")},
       {"un nombre con salto de línea",
        [&](cFTP& f) { return Conecta(f) && f.DeleteFTPFile(QStringLiteral("x\r\nDELE otro")); },
        QStringLiteral("DeleteFTPFile error code: 123 Message: El nombre contiene saltos de línea.")},
@@ -219,7 +207,7 @@ TEST_F(ClienteFtp, TextosDeLosFallos) {
   }
   EXPECT_FALSE(QFile::exists(raiz + "/x.txt"));  // the refused upload left nothing behind
   EXPECT_FALSE(QFile::exists(raiz + "/no_esta.txt"));
-  EXPECT_FALSE(QFile::exists(local + "/nada.txt"));
+  EXPECT_FALSE(QFile::exists(local + "nada.txt"));
 }
 
 TEST_F(ClienteFtp, LaRespuestaDelServidorVaALaCajaDeEstadoFueraDelModoComando) {
@@ -241,8 +229,8 @@ TEST_F(ClienteFtp, ModoActivoYTransferenciaAscii) {
   f.SetTransferBinary();
   ASSERT_TRUE(Conecta(f)) << f.GetLastErrorMessage().toStdString();
   const QByteArray datos = DatosDePrueba(70000, 3);
-  ASSERT_TRUE(EscribeArchivo(local + "/activo.bin", datos));
-  QString l = local + "/activo.bin", r = QStringLiteral("activo.bin");
+  ASSERT_TRUE(EscribeArchivo(local + "activo.bin", datos));
+  QString l = local + "activo.bin", r = QStringLiteral("activo.bin");
   ASSERT_TRUE(f.FTPUploadFile(l, r)) << f.GetLastErrorMessage().toStdString();
   EXPECT_EQ(LeeArchivo(raiz + "/activo.bin"), datos);
   // A mode chosen after the connection waits for the next one; the type applies at once.
@@ -250,7 +238,7 @@ TEST_F(ClienteFtp, ModoActivoYTransferenciaAscii) {
   f.SetTransferASCII();
   // The server sends a text file with its line ends as CR LF.
   ASSERT_TRUE(EscribeArchivo(raiz + "/texto.txt", "uno\ndos\n"));
-  QString l2 = local + "/texto.txt", r2 = QStringLiteral("texto.txt");
+  QString l2 = local + "texto.txt", r2 = QStringLiteral("texto.txt");
   ASSERT_TRUE(f.FTPDownloadFile(l2, r2)) << f.GetLastErrorMessage().toStdString();
   const QString ordenes = QString::fromUtf8(LeeArchivo(base + "/ftp_ordenes.log"));
   const auto activo = ordenes.indexOf(QStringLiteral("STOR /activo.bin"));
@@ -280,7 +268,7 @@ TEST_F(ClienteFtp, PuertoQueNoEsNumeroOFueraDeRango) {
 
 TEST_F(ClienteFtp, NadaMasCorreSobreUnaTransferenciaEnCurso) {
   const QByteArray datos = DatosDePrueba(200000);
-  ASSERT_TRUE(EscribeArchivo(local + "/g.bin", datos));
+  ASSERT_TRUE(EscribeArchivo(local + "g.bin", datos));
   cFTP f;
   f.SetTransferBinary();
   ASSERT_TRUE(Conecta(f));
@@ -293,7 +281,7 @@ TEST_F(ClienteFtp, NadaMasCorreSobreUnaTransferenciaEnCurso) {
     textoDuranteTransferencia = f.GetLastErrorMessage();
     f.CloseConnection();  // stops the transfer, then closes
   };
-  QString l = local + "/g.bin", r = QStringLiteral("g.bin");
+  QString l = local + "g.bin", r = QStringLiteral("g.bin");
   EXPECT_FALSE(f.FTPUploadFile(l, r));
   EXPECT_EQ(textoDuranteTransferencia,
             QStringLiteral("DeleteFTPFile error code: 12019 Message: Hay una transferencia en curso."));

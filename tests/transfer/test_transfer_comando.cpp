@@ -76,20 +76,15 @@ TEST(LecturaDelComando, NombresQueNoSalenDeLaCarpetaElegida) {
   }
 }
 
-class Comando : public ::testing::Test {
+class Comando : public ConServidorFtp {
 protected:
   void SetUp() override {
-    Prueba::AseguraAplicacion();
-    base = CarpetaDePrueba();
-    raiz = base + QStringLiteral("/srv");
-    local = base + QStringLiteral("/local/");
+    ConServidorFtp::SetUp();
     programa = base + QStringLiteral("/programa/");
-    for (const QString& c : {raiz, local, programa}) QDir(c).removeRecursively();
-    QDir().mkpath(local);
+    QDir(programa).removeRecursively();
     QDir().mkpath(programa);
     qputenv("TEMP", base.toUtf8());
     QFile::remove(base + "/QZERR.LOG");
-    ASSERT_TRUE(srv.Inicia(raiz));
     op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
     // What the notice says while the job runs, one line per change: read at every turn of the event
     // loop and at every repaint of its labels.
@@ -160,8 +155,7 @@ protected:
     return t && t->Cargado();
   }
 
-  QString base, raiz, local, programa;
-  ServidorFtp srv;
+  QString programa;
   OperadorDePrueba op;
   QTimer vigia;
   QStringList avisos;

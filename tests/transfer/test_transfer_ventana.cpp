@@ -40,20 +40,14 @@ int Fila(ListView& lv, const QString& texto) {
   return 0;
 }
 
-class Ventana : public ::testing::Test {
+class Ventana : public ConServidorFtp {
 protected:
   void SetUp() override {
-    Prueba::AseguraAplicacion();
-    base = CarpetaDePrueba();
-    raiz = base + QStringLiteral("/srv");
-    local = base + QStringLiteral("/local/");
-    for (const QString& c : {raiz, local}) QDir(c).removeRecursively();
-    QDir().mkpath(local);
+    ConServidorFtp::SetUp();
     QFile::remove(base + "/VODIDCliente.ini");
     QFile::remove(base + "/clave.key");
     qputenv("PERCIBOS_CONFIG_DIR", base.toUtf8());
     ConfiguracionDatosSesion().ArchivoClaveLocal = base + QStringLiteral("/clave.key");
-    ASSERT_TRUE(srv.Inicia(raiz));
     servidor = QStringLiteral("127.0.0.1:") + srv.Puerto_();
     op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
   }
@@ -74,8 +68,7 @@ protected:
   }
   QString UltimaCaja() { return op->Cajas().empty() ? QString() : op->Cajas().back().texto; }
 
-  QString base, raiz, local, servidor;
-  ServidorFtp srv;
+  QString servidor;
   OperadorDePrueba op;
   frmMainFTP f;
 };
