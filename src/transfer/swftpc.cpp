@@ -132,7 +132,8 @@ struct Trabajo {
 
   void ArchivoDeComandos(const QString& rutaLocal, bool& NadaSubido) {
     QString carpeta = rutaLocal;
-    if (!carpeta.endsWith(QLatin1Char('/')) && !carpeta.endsWith(QLatin1Char('\\'))) carpeta += QLatin1Char('/');
+    carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!carpeta.endsWith(QLatin1Char('/'))) carpeta += QLatin1Char('/');
     archivo = Ini::UbicaArchivo(carpeta + c.Archivo);
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly))

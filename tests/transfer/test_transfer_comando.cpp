@@ -253,6 +253,27 @@ TEST_F(Comando, ElServidorAlternativoSoloSiEstaConfigurado) {
   EXPECT_FALSE(registro.contains("secreto"));
 }
 
+TEST_F(Comando, FtpsCuandoLosAjustesLoPiden) {
+  QString certificado, confianza;
+  ASSERT_TRUE(CreaCertificado(base, certificado, confianza));
+  ServidorFtp seguro;
+  const QString raizSegura = base + QStringLiteral("/srv_seguro");
+  QDir(raizSegura).removeRecursively();
+  ASSERT_TRUE(seguro.Inicia(raizSegura, certificado));
+  ASSERT_TRUE(EscribeArchivo(local + "f.pdf", "f"));
+  AbreBase();
+  const QString texto = QStringLiteral("DOWNLOAD=NO;PUERTO=") + seguro.Puerto_() +
+                        QStringLiteral(";SERVER=127.0.0.1;USUARIO=cajero;PASSWORD=secreto;ARCHIVO=f.pdf;DIRWEB=/;"
+                                       "DIRDESTINO=") +
+                        local + QLatin1Char(';');
+  Corre(texto);  // plain FTP: the server that requires TLS refuses it
+  EXPECT_FALSE(QFile::exists(raizSegura + "/f.pdf"));
+  ASSERT_TRUE(GrabaDfg(QStringLiteral("FTP_SSL"), QStringLiteral("SI")));
+  ASSERT_TRUE(GrabaDfg(QStringLiteral("FTP_SSL_CA"), confianza));
+  Corre(texto);
+  EXPECT_EQ(LeeArchivo(raizSegura + "/f.pdf"), "f");
+}
+
 TEST_F(Comando, FallosQueNoDetienenNiMuestranNada) {
   ASSERT_TRUE(EscribeArchivo(local + "f.pdf", "f"));
   EXPECT_TRUE(Corre(Texto("NO", "f.pdf", "/", "127.0.0.1", "mala")));  // a refused login
