@@ -470,7 +470,11 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
   }
   if (!r.Ok()) {
     local.cancelWriting();
-    RegistraFallo(r, hecho == 0 ? QStringLiteral("FtpOpenFile:GetFile") : QStringLiteral("InternetReadFile"));
+    const QString llamada = hecho == 0 ? QStringLiteral("FtpOpenFile:GetFile") : QStringLiteral("InternetReadFile");
+    if (cancelar_)
+      RegistraError(FtpErrCancelada, llamada, QStringLiteral("La transferencia fue cancelada."));
+    else
+      RegistraFallo(r, llamada);
     return false;
   }
   return true;

@@ -305,6 +305,12 @@ void frmMainFTP::Transfiere(const QElapsedTimer& reloj, bool hayNombre, const st
     Unload();  // the operator closed the window while the transfer ran
     return;
   }
+  if (!mFTP_->Conectado()) {
+    // Desconectar stopped the transfer.
+    lv->ListItemsClear();
+    SetCaption(QStringLiteral("No Conectado"));
+    return;
+  }
   CargaListaRemota();
 }
 

@@ -263,8 +263,9 @@ TEST_F(Comando, FtpsCuandoLosAjustesLoPiden) {
   ASSERT_TRUE(EscribeArchivo(local + "f.pdf", "f"));
   AbreBase();
   const QString texto = QStringLiteral("DOWNLOAD=NO;PUERTO=") + seguro.Puerto_() +
-                        QStringLiteral(";SERVER=127.0.0.1;USUARIO=cajero;PASSWORD=secreto;ARCHIVO=f.pdf;DIRWEB=/;"
-                                       "DIRDESTINO=") +
+                        QStringLiteral(
+                            ";SERVER=127.0.0.1;USUARIO=cajero;PASSWORD=secreto;ARCHIVO=f.pdf;DIRWEB=/;"
+                            "DIRDESTINO=") +
                         local + QLatin1Char(';');
   Corre(texto);  // plain FTP: the server that requires TLS refuses it
   EXPECT_FALSE(QFile::exists(raizSegura + "/f.pdf"));

@@ -296,4 +296,31 @@ TEST_F(Ventana, CerrarDuranteUnaTransferenciaLaDetieneYLuegoCierra) {
   EXPECT_FALSE(QFile::exists(raiz + "/grande.bin"));
 }
 
+TEST_F(Ventana, DesconectarDetieneLaBajadaEnCurso) {
+  ASSERT_TRUE(EscribeArchivo(raiz + "/grande.bin", DatosDePrueba(3 * 1024 * 1024)));
+  op->AceptaAvisos();
+  Conecta();
+  bool pedido = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!pedido && f.mFTP() && f.mFTP()->EnTransferencia()) {
+      pedido = true;
+      EXPECT_TRUE(f.cmdDisconnect->Enabled());
+      Prueba::Click(*f.cmdDisconnect);
+    }
+  });
+  vigia.start(0);
+  Prueba::ClickItem(*f.lv, Fila(*f.lv, "grande.bin"));
+  op->EligeArchivo(local + "grande.bin");
+  Prueba::Click(*f.cmdDownload);
+  vigia.stop();
+  EXPECT_TRUE(pedido);
+  EXPECT_EQ(UltimaCaja(),
+            QStringLiteral("InternetReadFile error code: 12017 Message: La transferencia fue cancelada."));
+  EXPECT_FALSE(QFile::exists(local + "grande.bin"));  // nothing half-written
+  EXPECT_EQ(f.Caption(), QStringLiteral("No Conectado"));
+  EXPECT_EQ(f.lv->ListItemsCount(), 0);
+  EXPECT_TRUE(f.cmdConnect->Enabled());
+}
+
 }  // namespace
