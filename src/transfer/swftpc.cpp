@@ -64,7 +64,7 @@ struct Trabajo {
       const QString alternativo = ServidorFTPAlternativo();
       if (!alternativo.isEmpty() && alternativo.compare(c.Server.trimmed(), Qt::CaseInsensitive) != 0) {
         AnotaQzErr(QStringLiteral("EjecutaComandoFTP"),
-                   QStringLiteral("El servidor FTP %1 no respondió (%2); se usa el servidor alternativo %3")
+                   QStringLiteral("El servidor FTP %1 no aceptó la conexión (%2); se usa el servidor alternativo %3")
                        .arg(c.Server, ftp->GetLastErrorMessage(), alternativo),
                    0, EstiloRespuesta::SinAcento);
         c.Server = alternativo;

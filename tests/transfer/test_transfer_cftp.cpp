@@ -97,6 +97,27 @@ TEST_F(ClienteFtp, ArchivosVaciosYDeUnBloqueJusto) {
   }
 }
 
+TEST_F(ClienteFtp, TransferenciasDeUnaSolaLlamadaSinEventos) {
+  const QByteArray datos = DatosDePrueba(40000, 6);
+  ASSERT_TRUE(EscribeArchivo(local + "simple.bin", datos));
+  cFTP f;
+  f.SetTransferBinary();
+  ASSERT_TRUE(Conecta(f));
+  int eventos = 0;
+  f.FileTransferProgress = [&](qint64, qint64) { ++eventos; };
+  QString l = local + "simple.bin", r = QStringLiteral("simple.bin");
+  ASSERT_TRUE(f.SimpleFTPPutFile(l, r)) << f.GetLastErrorMessage().toStdString();
+  QString l2 = local + "simple_vuelta.bin";
+  ASSERT_TRUE(f.SimpleFTPGetFile(l2, r)) << f.GetLastErrorMessage().toStdString();
+  EXPECT_EQ(LeeArchivo(raiz + "/simple.bin"), datos);
+  EXPECT_EQ(LeeArchivo(l2), datos);
+  EXPECT_EQ(eventos, 0);
+  QString l3 = local + "no_llega.bin", r3 = QStringLiteral("no_existe.bin");
+  EXPECT_FALSE(f.SimpleFTPGetFile(l3, r3));
+  EXPECT_EQ(f.GetLastErrorMessage(), QStringLiteral("550 /no_existe.bin is not retrievable."));
+  EXPECT_FALSE(QFile::exists(l3));
+}
+
 TEST_F(ClienteFtp, ListadoArbolRenombreYBorrado) {
   cFTP f;
   ASSERT_TRUE(Conecta(f));
