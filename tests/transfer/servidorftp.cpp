@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include "support_forms/forms_test.h"
+#include "transfer/frmmainftp.h"
+#include "transfer/frmnotificacionrecepcioon.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +100,12 @@ void ConServidorFtp::SetUp() {
   for (const QString& c : {raiz, local}) QDir(c).removeRecursively();
   QDir().mkpath(local);
   ASSERT_TRUE(srv.Inicia(raiz));
+}
+
+void ConServidorFtp::TearDown() { LiberaVentanasDeTransferencia(); }
+
+void LiberaVentanasDeTransferencia() {
+  Libera<FrmMsg>();
+  Libera<FrmNotificacionRecepcioon>();
+  Libera<frmMainFTP>();
 }

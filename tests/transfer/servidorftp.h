@@ -35,11 +35,16 @@ QByteArray LeeArchivo(const QString& ruta);
 // The scratch folder of the running test case.
 QString CarpetaDePrueba();
 
+// Releases the transfer windows' default instances (the status box stays loaded once used), as the
+// program's end does, so none outlives the forms layer at the test program's exit.
+void LiberaVentanasDeTransferencia();
+
 // A test case with its own server: `raiz` is what the server serves, `local` (with its trailing "/") the
 // local side; both start empty.
 class ConServidorFtp : public ::testing::Test {
 protected:
   void SetUp() override;
+  void TearDown() override;
   QString base, raiz, local;
   ServidorFtp srv;
 };

@@ -326,6 +326,7 @@ namespace {
 
 class ClienteFtps : public ::testing::Test {
 protected:
+  void TearDown() override { LiberaVentanasDeTransferencia(); }
   void SetUp() override {
     Prueba::AseguraAplicacion();
     base = CarpetaDePrueba();

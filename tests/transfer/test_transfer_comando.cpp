@@ -93,6 +93,7 @@ protected:
     vigia.start();
   }
   void TearDown() override {
+    ConServidorFtp::TearDown();
     vigia.stop();
     DBPrincipal().Cierra();
     DBEstadistica().Cierra();

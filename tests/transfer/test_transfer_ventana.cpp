@@ -52,6 +52,7 @@ protected:
     op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
   }
   void TearDown() override {
+    ConServidorFtp::TearDown();
     if (f.Cargado()) f.Unload();
     ConfiguracionDatosSesion().ArchivoClaveLocal.clear();
     qunsetenv("PERCIBOS_CONFIG_DIR");
