@@ -9,11 +9,12 @@
 #include "platform/err/err.h"
 #include "platform/ini/ini.h"
 #include "platform/operador/operador.h"
+#include "platform/variant/variant.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
+#include <QStringDecoder>
 #include <memory>
 
 namespace {
@@ -139,8 +140,13 @@ struct Trabajo {
     if (!f.open(QIODevice::ReadOnly))
       Err::Raise(ErrArchivoNoEncontrado, QStringLiteral("EjecutaComandoFTP"),
                  QStringLiteral("No se encontró el archivo ") + archivo);
-    QString texto = QString::fromUtf8(f.readAll());
+    QByteArray bytes = f.readAll();
     f.close();
+    // Written by this program as UTF-8; an older writer's file is byte-per-character Windows-1252.
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString texto = utf8.decode(bytes);
+    if (utf8.hasError()) texto = DesdeWindows1252(bytes);
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lineas = texto.split(QLatin1Char('\n'));
     if (!lineas.isEmpty() && lineas.constLast().isEmpty()) lineas.removeLast();

@@ -200,6 +200,12 @@ TEST_F(Comando, UnReintentoPorLineaYNadaSubidoSoloSiTodoFallo) {
   avisos.clear();
   ASSERT_TRUE(EscribeArchivo(programa + "ComandosI.txt", "falta.pdf\notra.pdf\n"));
   EXPECT_TRUE(Corre(Texto("NO", "ComandosI.txt")));
+
+  // A list in the old byte-per-character code page names the same file.
+  ASSERT_TRUE(EscribeArchivo(local + QStringLiteral("recibo_año.pdf"), "r"));
+  ASSERT_TRUE(EscribeArchivo(programa + "ComandosI.txt", "recibo_a\xF1o.pdf\r\n"));
+  EXPECT_FALSE(Corre(Texto("NO", "ComandosI.txt")));
+  EXPECT_TRUE(QFile::exists(raiz + QStringLiteral("/Clientes/recibo_año.pdf")));
 }
 
 TEST_F(Comando, ModosDeUnArchivoYDeTodaLaCarpeta) {
