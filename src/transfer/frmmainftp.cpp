@@ -138,6 +138,7 @@ void frmMainFTP::EnlazaEventos() {
 }
 
 void frmMainFTP::Form_Load() {
+  cerrarAlTerminar_ = false;
   mFTP_ = std::make_unique<cFTP>();
   mFTP_->FileTransferProgress.Conecta(this, &frmMainFTP::mFTP_FileTransferProgress);
   const QString ruta = RutaAjustesVODIDCliente();
@@ -302,6 +303,7 @@ void frmMainFTP::Transfiere(const QElapsedTimer& reloj, bool hayNombre, const st
   }
   pb->SetVisible(false);
   if (cerrarAlTerminar_) {
+    cerrarAlTerminar_ = false;
     Unload();  // the operator closed the window while the transfer ran
     return;
   }

@@ -273,55 +273,66 @@ TEST_F(Ventana, LosFallosDicenPorQue) {
   Prueba::Captura(f, QStringLiteral("frmmainftp_solo_lectura"));
 }
 
-TEST_F(Ventana, CerrarDuranteUnaTransferenciaLaDetieneYLuegoCierra) {
-  ASSERT_TRUE(EscribeArchivo(local + "grande.bin", DatosDePrueba(3 * 1024 * 1024)));
+TEST_F(Ventana, UnaTransferenciaEnCursoSeDetieneAlCerrarOAlDesconectar) {
+  const QByteArray datos = DatosDePrueba(3 * 1024 * 1024);
+  ASSERT_TRUE(EscribeArchivo(local + "grande.bin", datos));
+  ASSERT_TRUE(EscribeArchivo(raiz + "/remoto.bin", datos));
   op->AceptaAvisos();
-  Conecta();
-  bool pedido = false;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    if (!pedido && f.mFTP() && f.mFTP()->EnTransferencia()) {
-      pedido = true;
-      Prueba::CierraVentana(f);
-      EXPECT_TRUE(f.Cargado());  // not while the transfer holds the connection
+  struct Caso {
+    const char* que;
+    bool subida;
+    std::function<void()> durante, despues;
+    QString mensaje;
+  };
+  const Caso casos[] = {
+      {"cerrar la ventana durante una subida", true,
+       [&] {
+         Prueba::CierraVentana(f);
+         EXPECT_TRUE(f.Cargado());  // not while the transfer holds the connection
+       },
+       [&] {
+         EXPECT_FALSE(f.Cargado());
+         EXPECT_FALSE(QFile::exists(raiz + "/grande.bin"));  // no remote file cut short
+       },
+       QStringLiteral("InternetWriteFile error code: 12017 Message: La transferencia fue cancelada.")},
+      {"desconectar durante una bajada", false,
+       [&] {
+         EXPECT_TRUE(f.cmdDisconnect->Enabled());
+         Prueba::Click(*f.cmdDisconnect);
+       },
+       [&] {
+         EXPECT_FALSE(QFile::exists(local + "bajado.bin"));  // nothing half-written
+         EXPECT_EQ(f.Caption(), QStringLiteral("No Conectado"));
+         EXPECT_EQ(f.lv->ListItemsCount(), 0);
+         EXPECT_TRUE(f.cmdConnect->Enabled());
+       },
+       QStringLiteral("InternetReadFile error code: 12017 Message: La transferencia fue cancelada.")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Conecta();
+    bool pedido = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!pedido && f.mFTP() && f.mFTP()->EnTransferencia()) {
+        pedido = true;
+        c.durante();
+      }
+    });
+    vigia.start(0);
+    if (c.subida) {
+      op->EligeArchivo(local + "grande.bin");
+      Prueba::Click(*f.cmdUpload);
+    } else {
+      Prueba::ClickItem(*f.lv, Fila(*f.lv, "remoto.bin"));
+      op->EligeArchivo(local + "bajado.bin");
+      Prueba::Click(*f.cmdDownload);
     }
-  });
-  vigia.start(0);
-  op->EligeArchivo(local + "grande.bin");
-  Prueba::Click(*f.cmdUpload);
-  vigia.stop();
-  EXPECT_TRUE(pedido);
-  EXPECT_EQ(UltimaCaja(),
-            QStringLiteral("InternetWriteFile error code: 12017 Message: La transferencia fue cancelada."));
-  EXPECT_FALSE(f.Cargado());
-  EXPECT_FALSE(QFile::exists(raiz + "/grande.bin"));
-}
-
-TEST_F(Ventana, DesconectarDetieneLaBajadaEnCurso) {
-  ASSERT_TRUE(EscribeArchivo(raiz + "/grande.bin", DatosDePrueba(3 * 1024 * 1024)));
-  op->AceptaAvisos();
-  Conecta();
-  bool pedido = false;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    if (!pedido && f.mFTP() && f.mFTP()->EnTransferencia()) {
-      pedido = true;
-      EXPECT_TRUE(f.cmdDisconnect->Enabled());
-      Prueba::Click(*f.cmdDisconnect);
-    }
-  });
-  vigia.start(0);
-  Prueba::ClickItem(*f.lv, Fila(*f.lv, "grande.bin"));
-  op->EligeArchivo(local + "grande.bin");
-  Prueba::Click(*f.cmdDownload);
-  vigia.stop();
-  EXPECT_TRUE(pedido);
-  EXPECT_EQ(UltimaCaja(),
-            QStringLiteral("InternetReadFile error code: 12017 Message: La transferencia fue cancelada."));
-  EXPECT_FALSE(QFile::exists(local + "grande.bin"));  // nothing half-written
-  EXPECT_EQ(f.Caption(), QStringLiteral("No Conectado"));
-  EXPECT_EQ(f.lv->ListItemsCount(), 0);
-  EXPECT_TRUE(f.cmdConnect->Enabled());
+    vigia.stop();
+    EXPECT_TRUE(pedido);
+    EXPECT_EQ(UltimaCaja(), c.mensaje);
+    c.despues();
+  }
 }
 
 }  // namespace
