@@ -52,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
   Intenta([&] { (void)Format(Variant(d), patron); });
   Intenta([&] { (void)Format(Variant::Fecha(d), patron); });
   Intenta([&] { (void)Like(valor, patron); });
+  Intenta([&] { (void)Compare(v, Variant(d)); });
+  Intenta([&] { (void)Compare(v, Variant(patron), true); });
+  Intenta([&] { (void)Compare(v, Variant::Fecha(d)); });
   Intenta([&] { (void)DateAdd(patron, d, Variant(QDate(2026, 3, 15))); });
   Intenta([&] { (void)DateAdd(patron.left(4), 1, Variant::Fecha(d)); });
   Intenta([&] { (void)DateDiff(patron.left(4), Variant::Fecha(d), Variant(QDate(2026, 3, 15))); });
