@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
   Intenta([&] { (void)(v / Variant(d)); });
   Intenta([&] { (void)CStr(Variant(d)); });
   Intenta([&] { (void)RedondeoLong(d); });
+  Intenta([&] { (void)Round(d, entero); });
 
   Intenta([&] {
     const std::optional<Currency> c = Currency::DesdeTexto(valor);

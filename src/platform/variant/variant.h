@@ -234,6 +234,8 @@ std::optional<QDateTime> TextoAFecha(const QString& texto);
 QString FechaATexto(const QDateTime& dt, const QString& patron = QStringLiteral("dd/mm/yyyy"));
 Variant Now();
 Variant Hoy();  // today at midnight (the classic Date)
+// Months and days out of range carry over (month 13 is January of the next year, day 0 the last of the
+// month before); error 5 when the date falls outside the years 100..9999.
 Variant DateSerial(int anio, int mes, int dia);
 int Year(const Variant& fecha);
 int Month(const Variant& fecha);
