@@ -171,3 +171,10 @@ bool AnotaQzErr(const QString& rutina, const QString& mensaje, int respuesta, Es
   const QByteArray linea = LineaQzErr(QDateTime::currentDateTime(), rutina, mensaje, respuesta, estilo).toUtf8() + '\n';
   return f.write(linea) == linea.size();
 }
+
+// ---- going on after a failure ------------------------------------------------------------------------
+
+void AnotaFalloSeguido(const QString& rutina, const std::exception& e) {
+  const Err err = Err::Desde(e);
+  AnotaQzErr(rutina, QStringLiteral("%1 - %2").arg(err.Number).arg(err.Description), 0, EstiloRespuesta::SinAcento);
+}
