@@ -98,12 +98,13 @@ public:
   void Set##W##Visible(const Variant& v) { SetItemFlag(QStringLiteral(#W), false, v); }
   UTILVEK_BANDERA(Nuevo)
   UTILVEK_BANDERA(Borrar)
-  UTILVEK_BANDERA(Reporte) UTILVEK_BANDERA(Consulta) UTILVEK_BANDERA(consultar) UTILVEK_BANDERA(Planilla)
-      UTILVEK_BANDERA(Cancelar) UTILVEK_BANDERA(Grabar) UTILVEK_BANDERA(Cerrar) UTILVEK_BANDERA(Cliente)
-          UTILVEK_BANDERA(Pedido) UTILVEK_BANDERA(Remito) UTILVEK_BANDERA(Cajero) UTILVEK_BANDERA(Caja)
-              UTILVEK_BANDERA(UnidadNegocio) UTILVEK_BANDERA(Importar) UTILVEK_BANDERA(ProcesarIA)
-                  UTILVEK_BANDERA(Pantalla) UTILVEK_BANDERA(Impresora) UTILVEK_BANDERA(Compartir)
-                      UTILVEK_BANDERA(Ajustes) UTILVEK_BANDERA(Cambiar) UTILVEK_BANDERA(Change) UTILVEK_BANDERA(Caus)
+  UTILVEK_BANDERA(Reporte)
+  UTILVEK_BANDERA(Consulta) UTILVEK_BANDERA(consultar) UTILVEK_BANDERA(Planilla) UTILVEK_BANDERA(Cancelar)
+      UTILVEK_BANDERA(Grabar) UTILVEK_BANDERA(Cerrar) UTILVEK_BANDERA(Cliente) UTILVEK_BANDERA(Pedido)
+          UTILVEK_BANDERA(Remito) UTILVEK_BANDERA(Cajero) UTILVEK_BANDERA(Caja) UTILVEK_BANDERA(UnidadNegocio)
+              UTILVEK_BANDERA(Importar) UTILVEK_BANDERA(ProcesarIA) UTILVEK_BANDERA(Pantalla) UTILVEK_BANDERA(Impresora)
+                  UTILVEK_BANDERA(Compartir) UTILVEK_BANDERA(Ajustes) UTILVEK_BANDERA(Cambiar) UTILVEK_BANDERA(Change)
+                      UTILVEK_BANDERA(Caus)
 #undef UTILVEK_BANDERA
 
       // ---- other properties
@@ -191,6 +192,7 @@ public:
   void CreaWidget(QWidget* padre) override;
   // Properties set by name once the control runs (the theme sets "Theme"); before that, and for names
   // the bar does not have, the extender's or the stored design values.
+  const TablaPropiedades& Propiedades() const override;
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
 
   // ---- the bar's own state and operations (public so that hosts' tests and the theme can look in)
@@ -253,6 +255,8 @@ public:
 
 private:
   class Superficie;
+  template <class T>
+  void Cambia(T& campo, T valor, const char* nombre);
   void Notifica(const QString& nombre) {
     if (PropertyChanged) PropertyChanged(nombre);
   }

@@ -53,134 +53,77 @@ void UtilVek::SetItemFlag(const QString& palabra, bool enabled, const Variant& v
   ErrorFormularios(ErrSinPropiedad, QStringLiteral("El objeto no admite la propiedad %1").arg(palabra));
 }
 
-void UtilVek::SetImpresoraCheckable(bool v) {
-  d_->impresoraCheckable_ = v;
-  if (!v) d_->impresoraChecked_ = false;
+// Most properties are a stored value the items are placed by: set it, place the items again, tell the host.
+template <class T>
+void UtilVek::Cambia(T& campo, T valor, const char* nombre) {
+  campo = std::move(valor);
   LayoutItems();
-  Notifica(QStringLiteral("ImpresoraCheckable"));
+  Notifica(QLatin1String(nombre));
+}
+
+namespace {
+double AlMenos(double v, double minimo) { return v < minimo ? minimo : v; }
+}  // namespace
+
+void UtilVek::SetImpresoraCheckable(bool v) {
+  if (!v) d_->impresoraChecked_ = false;
+  Cambia(d_->impresoraCheckable_, v, "ImpresoraCheckable");
 }
 void UtilVek::SetImpresoraChecked(bool v) {
-  if (!d_->impresoraCheckable_) return;
-  d_->impresoraChecked_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("ImpresoraChecked"));
+  if (d_->impresoraCheckable_) Cambia(d_->impresoraChecked_, v, "ImpresoraChecked");
 }
 void UtilVek::SetCompartirCheckable(bool v) {
-  d_->compartirCheckable_ = v;
   if (!v) d_->compartirChecked_ = false;
-  LayoutItems();
-  Notifica(QStringLiteral("CompartirCheckable"));
+  Cambia(d_->compartirCheckable_, v, "CompartirCheckable");
 }
 void UtilVek::SetCompartirChecked(bool v) {
-  if (!d_->compartirCheckable_) return;
-  d_->compartirChecked_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("CompartirChecked"));
+  if (d_->compartirCheckable_) Cambia(d_->compartirChecked_, v, "CompartirChecked");
 }
-void UtilVek::SetGroupGap(double v) {
-  d_->groupGap_ = v < 0 ? 0 : v;
-  LayoutItems();
-  Notifica(QStringLiteral("GroupGap"));
-}
+void UtilVek::SetGroupGap(double v) { Cambia(d_->groupGap_, AlMenos(v, 0), "GroupGap"); }
 void UtilVek::SetGroupBreakAfterTag(const QString& v) {
-  d_->groupBreakAfterTag_ = v.trimmed().toUpper();
-  LayoutItems();
-  Notifica(QStringLiteral("GroupBreakAfterTag"));
+  Cambia(d_->groupBreakAfterTag_, v.trimmed().toUpper(), "GroupBreakAfterTag");
 }
 void UtilVek::SetGroupBreakTag(const QString& v) {
-  d_->groupBreakAfterTag_ = v.trimmed().toUpper();
-  LayoutItems();
-  Notifica(QStringLiteral("GroupBreakTag"));
+  Cambia(d_->groupBreakAfterTag_, v.trimmed().toUpper(), "GroupBreakTag");
 }
-void UtilVek::SetSoloTitulo(bool v) {
-  d_->soloTitulo_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("SoloTitulo"));
-}
-void UtilVek::SetShowCaptions(bool v) {
-  d_->showCaptions_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("ShowCaptions"));
-}
-void UtilVek::SetMostrarTitulo(bool v) {
-  d_->showCaptions_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("MostrarTitulo"));
-}
-void UtilVek::SetConTitulo(const Variant& v) {
-  const bool b = CBool(v);
-  d_->showCaptions_ = b;
-  LayoutItems();
-  Notifica(QStringLiteral("ConTitulo"));
-}
+void UtilVek::SetSoloTitulo(bool v) { Cambia(d_->soloTitulo_, v, "SoloTitulo"); }
+void UtilVek::SetShowCaptions(bool v) { Cambia(d_->showCaptions_, v, "ShowCaptions"); }
+void UtilVek::SetMostrarTitulo(bool v) { Cambia(d_->showCaptions_, v, "MostrarTitulo"); }
+void UtilVek::SetConTitulo(const Variant& v) { Cambia(d_->showCaptions_, CBool(v), "ConTitulo"); }
 void UtilVek::SetHorizontal(bool v) {
-  d_->horizontal_ = v;
   d_->autoOrientacion_ = false;
-  LayoutItems();
-  Notifica(QStringLiteral("Horizontal"));
+  Cambia(d_->horizontal_, v, "Horizontal");
 }
 void UtilVek::SetModoHorizontal(bool v) {
-  d_->horizontal_ = v;
   d_->autoOrientacion_ = false;
-  LayoutItems();
-  Notifica(QStringLiteral("ModoHorizontal"));
+  Cambia(d_->horizontal_, v, "ModoHorizontal");
 }
-void UtilVek::SetAutoOrientacion(bool v) {
-  d_->autoOrientacion_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("AutoOrientacion"));
-}
-void UtilVek::SetItemHeight(double v) {
-  d_->itemHeight_ = v < 480 ? 480 : v;
-  LayoutItems();
-  Notifica(QStringLiteral("ItemHeight"));
-}
-void UtilVek::SetItemGap(double v) {
-  d_->itemGap_ = v < -300 ? -300 : v;
-  LayoutItems();
-  Notifica(QStringLiteral("ItemGap"));
-}
-void UtilVek::SetTopOffset(double v) {
-  d_->topOffset_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("TopOffset"));
-}
+void UtilVek::SetAutoOrientacion(bool v) { Cambia(d_->autoOrientacion_, v, "AutoOrientacion"); }
+void UtilVek::SetItemHeight(double v) { Cambia(d_->itemHeight_, AlMenos(v, 480), "ItemHeight"); }
+void UtilVek::SetItemGap(double v) { Cambia(d_->itemGap_, AlMenos(v, -300), "ItemGap"); }
+void UtilVek::SetTopOffset(double v) { Cambia(d_->topOffset_, v, "TopOffset"); }
 void UtilVek::SetTopBotones(double v) {
   SetTopOffset(v);
   Notifica(QStringLiteral("TopBotones"));
 }
-void UtilVek::SetButtonGap(double v) {
-  d_->itemGap_ = v < -300 ? -300 : v;
-  LayoutItems();
-  Notifica(QStringLiteral("ButtonGap"));
-}
+void UtilVek::SetButtonGap(double v) { Cambia(d_->itemGap_, AlMenos(v, -300), "ButtonGap"); }
 void UtilVek::SetSeparacionBotones(double v) {
   SetButtonGap(v);
   Notifica(QStringLiteral("SeparacionBotones"));
 }
 void UtilVek::SetHorizontalStartPad(double v) {
-  d_->horizontalStartPad_ = v < -300 ? -300 : v;
-  LayoutItems();
-  Notifica(QStringLiteral("HorizontalStartPad"));
+  Cambia(d_->horizontalStartPad_, AlMenos(v, -300), "HorizontalStartPad");
 }
-void UtilVek::SetHorizontalGap(double v) {
-  d_->horizontalGap_ = v < -300 ? -300 : v;
-  LayoutItems();
-  Notifica(QStringLiteral("HorizontalGap"));
-}
+void UtilVek::SetHorizontalGap(double v) { Cambia(d_->horizontalGap_, AlMenos(v, -300), "HorizontalGap"); }
 void UtilVek::SetIconSize(double v) {
   if (v <= 0) return;
-  d_->iconSize_ = v;
   d_->iconPx_ = TwipsToPixels(v);
   if (d_->iconPx_ <= 0) d_->iconPx_ = 42;
-  LayoutItems();
-  Notifica(QStringLiteral("IconSize"));
+  Cambia(d_->iconSize_, v, "IconSize");
 }
 void UtilVek::SetIconPx(int v) {
   d_->iconPx_ = v <= 0 ? 42 : v;
-  d_->iconSize_ = PixelsToTwips(d_->iconPx_);
-  LayoutItems();
-  Notifica(QStringLiteral("IconPx"));
+  Cambia(d_->iconSize_, PixelsToTwips(d_->iconPx_), "IconPx");
 }
 void UtilVek::SetTamanoIcono(int v) {
   SetIconPx(v);
@@ -206,10 +149,8 @@ void UtilVek::SetContextDbName(const QString& v) {
   Notifica(QStringLiteral("ContextDbName"));
 }
 void UtilVek::SetEstiloVSCode(bool v) {
-  d_->estiloVSCode_ = v;
   if (v) AplicarEstiloVSCode(d_->showCaptions_, d_->iconPx_);
-  LayoutItems();
-  Notifica(QStringLiteral("EstiloVSCode"));
+  Cambia(d_->estiloVSCode_, v, "EstiloVSCode");
 }
 void UtilVek::SetEstilo(int v) {
   ApplyColorStyle(ClampStyle(v));
@@ -223,18 +164,27 @@ void UtilVek::SetTheme(int v) {
 void UtilVek::SetNormalBackColor(int v) {
   d_->normalBackColor_ = v;
   SigueTrasFallo(QStringLiteral("UtilVek.SetNormalBackColor"), [&] { SetBackColor(EffectiveNormalBack()); });
-  LayoutItems();
-  Notifica(QStringLiteral("NormalBackColor"));
+  Cambia(d_->normalBackColor_, v, "NormalBackColor");
 }
-void UtilVek::SetActiveBackColor(int v) {
-  d_->activeBackColor_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("ActiveBackColor"));
-}
-void UtilVek::SetActiveBarColor(int v) {
-  d_->activeBarColor_ = v;
-  LayoutItems();
-  Notifica(QStringLiteral("ActiveBarColor"));
+void UtilVek::SetActiveBackColor(int v) { Cambia(d_->activeBackColor_, v, "ActiveBackColor"); }
+void UtilVek::SetActiveBarColor(int v) { Cambia(d_->activeBarColor_, v, "ActiveBarColor"); }
+
+// A Variant property's design text is the text itself (CBool and the like read it).
+void LeeTexto(const QString& v, Variant& r) { r = Variant(v); }
+
+const TablaPropiedades& UtilVek::Propiedades() const {
+  // The style number reads as the bar always read it: the number at the start of the text.
+  static const TablaPropiedades t{
+      &UserControl::Propiedades(),
+      {
+          {"Theme", [](Control& c, const QString& v) { static_cast<UtilVek&>(c).SetTheme(int(Val(v))); }},
+          {"Estilo", [](Control& c, const QString& v) { static_cast<UtilVek&>(c).SetEstilo(int(Val(v))); }},
+          PropSolo<&UtilVek::SetConTitulo>("ConTitulo"),
+          PropSolo<&UtilVek::SetTopOffset>("TopOffset"),
+          PropSolo<&UtilVek::SetGroupGap>("GroupGap"),
+          PropSolo<&UtilVek::SetGroupBreakAfterTag>("GroupBreakAfterTag"),
+      }};
+  return t;
 }
 
 void UtilVek::AsignaPropiedad(const QString& nombre, const QString& valor) {
@@ -242,33 +192,17 @@ void UtilVek::AsignaPropiedad(const QString& nombre, const QString& valor) {
     UserControl::AsignaPropiedad(nombre, valor);
     return;
   }
-  auto es = [&](const char* n) { return nombre.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-  if (es("Theme"))
-    SetTheme(int(Val(valor)));
-  else if (es("Estilo"))
-    SetEstilo(int(Val(valor)));
-  else if (es("ConTitulo"))
-    SetConTitulo(Variant(valor));
-  else if (es("TopOffset"))
-    SetTopOffset(ValorNumerico(valor));
-  else if (es("GroupGap"))
-    SetGroupGap(ValorNumerico(valor));
-  else if (es("GroupBreakAfterTag"))
-    SetGroupBreakAfterTag(valor);
-  else if (es("Enabled"))
-    SetEnabled(ValorLogico(valor));
-  else {
-    for (const auto& b : kBanderas) {
-      for (bool en : {true, false}) {
-        if (nombre.compare(QLatin1String(b.Palabra) + (en ? QStringLiteral("Enabled") : QStringLiteral("Visible")),
-                           Qt::CaseInsensitive) == 0) {
-          SetItemFlag(QLatin1String(b.Palabra), en, Variant(valor));
-          return;
-        }
+  // "NuevoEnabled", "GrabarVisible", ...: the item flags, one pair per item word.
+  for (const auto& b : kBanderas) {
+    for (bool en : {true, false}) {
+      if (nombre.compare(QLatin1String(b.Palabra) + (en ? QStringLiteral("Enabled") : QStringLiteral("Visible")),
+                         Qt::CaseInsensitive) == 0) {
+        SetItemFlag(QLatin1String(b.Palabra), en, Variant(valor));
+        return;
       }
     }
-    Control::AsignaPropiedad(nombre, valor);  // the extender's, else error 438 (StyleBar, for one)
   }
+  Control::AsignaPropiedad(nombre, valor);  // the table's, the extender's, else error 438 (StyleBar, for one)
 }
 
 // ---------------------------------------------------------------------------------------------

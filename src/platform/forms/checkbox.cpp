@@ -1,7 +1,6 @@
 #include "checkbox.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QCheckBox>
 
@@ -57,17 +56,17 @@ void CheckBox::SetCaption(const QString& c) {
 
 void CheckBox::AplicaEstilo() { Control::AplicaEstilo(); }
 
-void CheckBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption"))
-    SetCaption(v);
-  else if (Es(n, "Value")) {
-    value_ = Num(v);
-    Muestra();
-  } else
-    Control::AsignaPropiedad(n, v);
-}
-
-void CheckBox::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  caption_ = static_cast<const CheckBox&>(o).caption_;
+const TablaPropiedades& CheckBox::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&CheckBox::caption_, &CheckBox::SetCaption>("Caption"),
+                                      // The design value raises no Click.
+                                      {"Value",
+                                       [](Control& c, const QString& v) {
+                                         auto& b = static_cast<CheckBox&>(c);
+                                         LeeTexto(v, b.value_);
+                                         b.Muestra();
+                                       }},
+                                  }};
+  return t;
 }

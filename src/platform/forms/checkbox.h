@@ -11,9 +11,8 @@ public:
   int Value() const { return value_; }  // 0 unchecked, 1 checked, 2 greyed
   // Raises Click inside the assignment when the value changes.
   void SetValue(int v);
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
 
 protected:

@@ -1,7 +1,6 @@
 #include "combobox.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -190,24 +189,24 @@ void ComboBox::SetSelLength(int l) {
 
 void ComboBox::AplicaEstilo() { Control::AplicaEstilo(); }
 
-void ComboBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Style"))
-    SetStyle(Num(v));
-  else if (Es(n, "Text") || Es(n, "Caption")) {
-    if (style_ != 2) SetText(v);
-  } else if (Es(n, "List")) {
-    for (const QString& s : v.split(QLatin1Char('|'))) AddItem(s);
-  } else if (Es(n, "Sorted"))
-    SetSorted(ValorLogico(v));
-  else if (Es(n, "ListIndex"))
-    SetListIndex(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void ComboBox::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& c = static_cast<const ComboBox&>(o);
-  style_ = c.style_;
-  sorted_ = c.sorted_;
+const TablaPropiedades& ComboBox::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&ComboBox::style_, &ComboBox::SetStyle>("Style"),
+                                      // A drop-down list has no text of its own to design.
+                                      {"Text|Caption",
+                                       [](Control& c, const QString& v) {
+                                         auto& b = static_cast<ComboBox&>(c);
+                                         if (b.style_ != 2) b.SetText(v);
+                                       }},
+                                      // "uno|dos|tres": the designed items.
+                                      {"List",
+                                       [](Control& c, const QString& v) {
+                                         for (const QString& s : v.split(QLatin1Char('|')))
+                                           static_cast<ComboBox&>(c).AddItem(s);
+                                       }},
+                                      Prop<&ComboBox::sorted_, &ComboBox::SetSorted>("Sorted"),
+                                      PropSolo<&ComboBox::SetListIndex>("ListIndex"),
+                                  }};
+  return t;
 }

@@ -31,9 +31,8 @@ public:
   int SelLength() const;
   void SetSelLength(int l);
   Evento<> DropDown;
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
 
 protected:

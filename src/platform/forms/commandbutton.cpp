@@ -1,7 +1,6 @@
 #include "commandbutton.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QPushButton>
 
@@ -55,25 +54,14 @@ void CommandButton::AplicaEstilo() {
   }
 }
 
-void CommandButton::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption"))
-    SetCaption(v);
-  else if (Es(n, "Default"))
-    SetDefault(ValorLogico(v));
-  else if (Es(n, "Cancel"))
-    SetCancel(ValorLogico(v));
-  else if (Es(n, "Style"))
-    SetStyle(Num(v));
-  else if (Es(n, "Picture"))
-    SetPicture(LoadPicture(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void CommandButton::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& b = static_cast<const CommandButton&>(o);
-  caption_ = b.caption_;
-  style_ = b.style_;
-  picture_ = b.picture_;
+const TablaPropiedades& CommandButton::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&CommandButton::caption_, &CommandButton::SetCaption>("Caption"),
+                                      PropSolo<&CommandButton::SetDefault>("Default"),
+                                      PropSolo<&CommandButton::SetCancel>("Cancel"),
+                                      Prop<&CommandButton::style_, &CommandButton::SetStyle>("Style"),
+                                      Prop<&CommandButton::picture_, &CommandButton::SetPicture>("Picture"),
+                                  }};
+  return t;
 }

@@ -1,7 +1,6 @@
 #include "commondialog.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 #include "platform/operador/operador.h"
 
 #include <QFileInfo>
@@ -31,25 +30,18 @@ void CommonDialog::ShowSave() {
   Resultado(r);
 }
 
-void CommonDialog::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "FileName"))
-    FileName = v;
-  else if (Es(n, "Filter"))
-    Filter = v;
-  else if (Es(n, "DialogTitle"))
-    DialogTitle = v;
-  else if (Es(n, "InitDir"))
-    InitDir = v;
-  else if (Es(n, "DefaultExt"))
-    DefaultExt = v;
-  else if (Es(n, "FilterIndex"))
-    FilterIndex = Num(v);
-  else if (Es(n, "Flags"))
-    Flags = Num(v);
-  else if (Es(n, "MaxFileSize"))
-    MaxFileSize = Num(v);
-  else if (Es(n, "CancelError"))
-    CancelError = ValorLogico(v);
-  else
-    Control::AsignaPropiedad(n, v);
+const TablaPropiedades& CommonDialog::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      PropCampo<&CommonDialog::FileName>("FileName"),
+                                      PropCampo<&CommonDialog::Filter>("Filter"),
+                                      PropCampo<&CommonDialog::DialogTitle>("DialogTitle"),
+                                      PropCampo<&CommonDialog::InitDir>("InitDir"),
+                                      PropCampo<&CommonDialog::DefaultExt>("DefaultExt"),
+                                      PropCampo<&CommonDialog::FilterIndex>("FilterIndex"),
+                                      PropCampo<&CommonDialog::Flags>("Flags"),
+                                      PropCampo<&CommonDialog::MaxFileSize>("MaxFileSize"),
+                                      PropCampo<&CommonDialog::CancelError>("CancelError"),
+                                  }};
+  return t;
 }

@@ -26,8 +26,8 @@ public:
   void ShowOpen();
   void ShowSave();
   bool PuedeTenerFoco() const override { return false; }
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget*) override {}
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
 
 private:
   void Resultado(const QString& ruta);

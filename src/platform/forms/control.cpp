@@ -613,76 +613,49 @@ double ValorNumerico(const QString& v) {
   return d;
 }
 
-void Control::AsignaPropiedad(const QString& nombre, const QString& valor) {
-  const QString n = nombre.toLower();
-  if (n == QLatin1String("tag"))
-    SetTag(valor);
-  else if (n == QLatin1String("datafield"))
-    SetDataField(valor);
-  else if (n == QLatin1String("tooltiptext"))
-    SetToolTipText(valor);
-  else if (n == QLatin1String("visible"))
-    SetVisible(ComoBooleano(valor));
-  else if (n == QLatin1String("enabled"))
-    SetEnabled(ComoBooleano(valor));
-  else if (n == QLatin1String("tabindex"))
-    tabIndex_ = int(ValorNumerico(valor));  // ordered once the form is built
-  else if (n == QLatin1String("tabstop"))
-    SetTabStop(ComoBooleano(valor));
-  else if (n == QLatin1String("causesvalidation"))
-    SetCausesValidation(ComoBooleano(valor));
-  else if (n == QLatin1String("backcolor"))
-    SetBackColor(ColorDesdeLiteral(valor));
-  else if (n == QLatin1String("forecolor"))
-    SetForeColor(ColorDesdeLiteral(valor));
-  else if (n == QLatin1String("font"))
-    SetFont(Fuente::DesdeTexto(valor));
-  else if (n == QLatin1String("fontname"))
-    SetFontName(valor);
-  else if (n == QLatin1String("fontsize"))
-    SetFontSize(ValorNumerico(valor));
-  else if (n == QLatin1String("fontbold"))
-    SetFontBold(ComoBooleano(valor));
-  else if (n == QLatin1String("fontitalic"))
-    SetFontItalic(ComoBooleano(valor));
-  else if (n == QLatin1String("appearance"))
-    SetAppearance(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("borderstyle"))
-    SetBorderStyle(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("mousepointer"))
-    SetMousePointer(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("left"))
-    SetLeft(ValorNumerico(valor));
-  else if (n == QLatin1String("top"))
-    SetTop(ValorNumerico(valor));
-  else if (n == QLatin1String("width"))
-    SetWidth(ValorNumerico(valor));
-  else if (n == QLatin1String("height"))
-    SetHeight(ValorNumerico(valor));
-  else
-    ErrorFormularios(ErrSinPropiedad,
-                     QStringLiteral("El objeto %1 (%2) no admite la propiedad %3").arg(nombre_, TypeName(), nombre));
+const TablaPropiedades& Control::Propiedades() const {
+  static const TablaPropiedades t{
+      nullptr,
+      {
+          Prop<&Control::tag_, &Control::SetTag>("Tag"),
+          Prop<&Control::dataField_, &Control::SetDataField>("DataField"),
+          Prop<&Control::toolTip_, &Control::SetToolTipText>("ToolTipText"),
+          // A member loaded at run time starts hidden, as the original.
+          {"Visible", AsignaPor<&Control::SetVisible>(), [](Control& c, const Control&) { c.visible_ = false; }},
+          Prop<&Control::enabled_, &Control::SetEnabled>("Enabled"),
+          // Ordered once the form is built.
+          {"TabIndex", [](Control& c, const QString& v) { c.tabIndex_ = int(ValorNumerico(v)); }},
+          Prop<&Control::tabStop_, &Control::SetTabStop>("TabStop"),
+          Prop<&Control::causesValidation_, &Control::SetCausesValidation>("CausesValidation"),
+          PropColor<&Control::backColor_, &Control::SetBackColor>("BackColor"),
+          PropColor<&Control::foreColor_, &Control::SetForeColor>("ForeColor"),
+          {"Font", [](Control& c, const QString& v) { c.SetFont(Fuente::DesdeTexto(v)); },
+           CopiaDe<&Control::fuente_>()},
+          PropSolo<&Control::SetFontName>("FontName"),
+          PropSolo<&Control::SetFontSize>("FontSize"),
+          PropSolo<&Control::SetFontBold>("FontBold"),
+          PropSolo<&Control::SetFontItalic>("FontItalic"),
+          Prop<&Control::appearance_, &Control::SetAppearance>("Appearance"),
+          Prop<&Control::borderStyle_, &Control::SetBorderStyle>("BorderStyle"),
+          PropSolo<&Control::SetMousePointer>("MousePointer"),
+          Prop<&Control::left_, &Control::SetLeft>("Left"),
+          Prop<&Control::top_, &Control::SetTop>("Top"),
+          Prop<&Control::width_, &Control::SetWidth>("Width"),
+          Prop<&Control::height_, &Control::SetHeight>("Height"),
+      }};
+  return t;
 }
 
-void Control::CopiaDiseno(const Control& o) {
-  tag_ = o.tag_;
-  dataField_ = o.dataField_;
-  toolTip_ = o.toolTip_;
-  left_ = o.left_;
-  top_ = o.top_;
-  width_ = o.width_;
-  height_ = o.height_;
-  enabled_ = o.enabled_;
-  tabStop_ = o.tabStop_;
-  causesValidation_ = o.causesValidation_;
-  backColor_ = o.backColor_;
-  foreColor_ = o.foreColor_;
-  fuente_ = o.fuente_;
-  appearance_ = o.appearance_;
-  borderStyle_ = o.borderStyle_;
-  // A member loaded at run time starts hidden, as the original.
-  visible_ = false;
+void Control::AsignaPropiedad(const QString& nombre, const QString& valor) {
+  if (const Propiedad* p = Propiedades().Busca(nombre)) {
+    p->Asigna(*this, valor);
+    return;
+  }
+  ErrorFormularios(ErrSinPropiedad,
+                   QStringLiteral("El objeto %1 (%2) no admite la propiedad %3").arg(nombre_, TypeName(), nombre));
 }
+
+void Control::CopiaDiseno(const Control& o) { Propiedades().Copia(*this, o); }
 
 // ---------------------------------------------------------------------------------------------
 // Input

@@ -2,6 +2,8 @@
 // container chain, twips geometry, 0x00BBGGRR colours, fonts in points, focus with Validate) on Qt widgets.
 #pragma once
 
+#include "propiedad.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -349,7 +351,10 @@ public:
   void ZOrder(int posicion = 0);
   quintptr hWnd() const;
 
-  // Sets a property by its classic name from its text form (the design table); error 438 when unknown.
+  // The class's design properties (propiedad.h); each class with properties of its own overrides it.
+  virtual const TablaPropiedades& Propiedades() const;
+  // Sets a property by its classic name from its text form (the design table), through Propiedades();
+  // error 438 when unknown. Classes with names no table can hold (indexed names) override it.
   virtual void AsignaPropiedad(const QString& nombre, const QString& valor);
 
   // The Qt widget (null for windowless controls such as Timer); the widget that takes keys and focus.
@@ -373,7 +378,8 @@ public:
   void ColocaEn(Objeto* contenedor, int ficha);
   // Called once the widget exists (after Inicia) to build it; controls create their widget here.
   virtual void CreaWidget(QWidget* padre) = 0;
-  // Copies the design settings of another member of the same array (`Load arr(n)`).
+  // Copies the design settings of another member of the same array (`Load arr(n)`): the copied rows of
+  // Propiedades(); the member starts hidden.
   virtual void CopiaDiseno(const Control& otro);
 
 protected:

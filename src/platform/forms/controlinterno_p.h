@@ -8,9 +8,6 @@
 #include <QWidget>
 
 namespace forms_interno {
-inline bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-inline int Num(const QString& v) { return int(ValorNumerico(v)); }
-
 // A widget that paints through its control.
 template <class C>
 class Lienzo : public QWidget {

@@ -1,6 +1,5 @@
 #include "frame.h"
 
-#include "controlinterno_p.h"
 
 #include <QGroupBox>
 
@@ -32,14 +31,10 @@ void Frame::AplicaEstilo() {
           : QString());
 }
 
-void Frame::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption"))
-    SetCaption(v);
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void Frame::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  caption_ = static_cast<const Frame&>(o).caption_;
+const TablaPropiedades& Frame::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&Frame::caption_, &Frame::SetCaption>("Caption"),
+                                  }};
+  return t;
 }

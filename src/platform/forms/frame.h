@@ -10,9 +10,8 @@ public:
   void SetCaption(const QString& c);
   bool PuedeTenerFoco() const override { return false; }
   QWidget* Superficie(int) override { return widget_; }
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
 
 protected:
   void AplicaEstilo() override;

@@ -37,18 +37,11 @@ void Image::SetStretch(bool s) {
   if (widget_) widget_->update();
 }
 
-void Image::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Picture"))
-    SetPicture(LoadPicture(v));
-  else if (Es(n, "Stretch"))
-    SetStretch(ValorLogico(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void Image::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& i = static_cast<const Image&>(o);
-  picture_ = i.picture_;
-  stretch_ = i.stretch_;
+const TablaPropiedades& Image::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&Image::picture_, &Image::SetPicture>("Picture"),
+                                      Prop<&Image::stretch_, &Image::SetStretch>("Stretch"),
+                                  }};
+  return t;
 }

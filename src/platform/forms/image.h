@@ -14,9 +14,8 @@ public:
   // A spare text (the program keeps a second caption on some icons).
   QString Texto2;
   bool PuedeTenerFoco() const override { return false; }
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
 
 private:

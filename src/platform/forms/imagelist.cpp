@@ -1,7 +1,6 @@
 #include "imagelist.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 ImageList::ImageList() = default;
 
@@ -34,11 +33,11 @@ bool ImageList::Existe(const QString& k) const {
   return false;
 }
 
-void ImageList::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "ImageWidth"))
-    ImageWidth = ValorNumerico(v);
-  else if (Es(n, "ImageHeight"))
-    ImageHeight = ValorNumerico(v);
-  else
-    Control::AsignaPropiedad(n, v);
+const TablaPropiedades& ImageList::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      PropCampo<&ImageList::ImageWidth>("ImageWidth"),
+                                      PropCampo<&ImageList::ImageHeight>("ImageHeight"),
+                                  }};
+  return t;
 }

@@ -20,8 +20,8 @@ public:
   void Clear() { imagenes_.clear(); }
   double ImageWidth = 16, ImageHeight = 16;  // pixels, as the original
   bool PuedeTenerFoco() const override { return false; }
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget*) override {}
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
 
 private:
   std::vector<ListImage> imagenes_;

@@ -1,7 +1,6 @@
 #include "label.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QLabel>
 
@@ -62,27 +61,14 @@ void Label::AplicaEstilo() {
   label()->setFrameStyle(borderStyle_ == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
 }
 
-void Label::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption"))
-    SetCaption(v);
-  else if (Es(n, "Alignment"))
-    SetAlignment(Num(v));
-  else if (Es(n, "BackStyle"))
-    SetBackStyle(Num(v));
-  else if (Es(n, "AutoSize"))
-    SetAutoSize(ValorLogico(v));
-  else if (Es(n, "WordWrap"))
-    SetWordWrap(ValorLogico(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void Label::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& l = static_cast<const Label&>(o);
-  alignment_ = l.alignment_;
-  backStyle_ = l.backStyle_;
-  autoSize_ = l.autoSize_;
-  wordWrap_ = l.wordWrap_;
-  caption_ = l.caption_;
+const TablaPropiedades& Label::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&Label::caption_, &Label::SetCaption>("Caption"),
+                                      Prop<&Label::alignment_, &Label::SetAlignment>("Alignment"),
+                                      Prop<&Label::backStyle_, &Label::SetBackStyle>("BackStyle"),
+                                      Prop<&Label::autoSize_, &Label::SetAutoSize>("AutoSize"),
+                                      Prop<&Label::wordWrap_, &Label::SetWordWrap>("WordWrap"),
+                                  }};
+  return t;
 }

@@ -19,9 +19,8 @@ public:
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool w);
   bool PuedeTenerFoco() const override { return false; }
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
 
 protected:
   void AplicaEstilo() override;

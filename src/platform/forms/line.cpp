@@ -52,30 +52,35 @@ void Line::SetBorderWidth(int w) {
   AplicaGeometria();
 }
 
-void Line::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "X1"))
-    SetPuntos(ValorNumerico(v), y1_, x2_, y2_);
-  else if (Es(n, "Y1"))
-    SetPuntos(x1_, ValorNumerico(v), x2_, y2_);
-  else if (Es(n, "X2"))
-    SetPuntos(x1_, y1_, ValorNumerico(v), y2_);
-  else if (Es(n, "Y2"))
-    SetPuntos(x1_, y1_, x2_, ValorNumerico(v));
-  else if (Es(n, "BorderColor"))
-    SetBorderColor(ColorDesdeLiteral(v));
-  else if (Es(n, "BorderWidth"))
-    SetBorderWidth(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void Line::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& l = static_cast<const Line&>(o);
-  x1_ = l.x1_;
-  y1_ = l.y1_;
-  x2_ = l.x2_;
-  y2_ = l.y2_;
-  borderColor_ = l.borderColor_;
-  borderWidth_ = l.borderWidth_;
+const TablaPropiedades& Line::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      {"X1",
+                                       [](Control& c, const QString& v) {
+                                         auto& l = static_cast<Line&>(c);
+                                         l.SetPuntos(ValorNumerico(v), l.y1_, l.x2_, l.y2_);
+                                       },
+                                       CopiaDe<&Line::x1_>()},
+                                      {"Y1",
+                                       [](Control& c, const QString& v) {
+                                         auto& l = static_cast<Line&>(c);
+                                         l.SetPuntos(l.x1_, ValorNumerico(v), l.x2_, l.y2_);
+                                       },
+                                       CopiaDe<&Line::y1_>()},
+                                      {"X2",
+                                       [](Control& c, const QString& v) {
+                                         auto& l = static_cast<Line&>(c);
+                                         l.SetPuntos(l.x1_, l.y1_, ValorNumerico(v), l.y2_);
+                                       },
+                                       CopiaDe<&Line::x2_>()},
+                                      {"Y2",
+                                       [](Control& c, const QString& v) {
+                                         auto& l = static_cast<Line&>(c);
+                                         l.SetPuntos(l.x1_, l.y1_, l.x2_, ValorNumerico(v));
+                                       },
+                                       CopiaDe<&Line::y2_>()},
+                                      PropColor<&Line::borderColor_, &Line::SetBorderColor>("BorderColor"),
+                                      Prop<&Line::borderWidth_, &Line::SetBorderWidth>("BorderWidth"),
+                                  }};
+  return t;
 }

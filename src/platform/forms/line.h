@@ -17,9 +17,8 @@ public:
   int BorderWidth() const { return borderWidth_; }
   void SetBorderWidth(int w);
   bool PuedeTenerFoco() const override { return false; }
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
 
 protected:

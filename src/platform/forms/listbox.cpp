@@ -1,7 +1,6 @@
 #include "listbox.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QListWidget>
 #include <QAbstractItemView>
@@ -135,19 +134,17 @@ void ListBox::SetMultiSelect(int m) {
                                  : QAbstractItemView::ExtendedSelection);
 }
 void ListBox::AplicaEstilo() { Control::AplicaEstilo(); }
-void ListBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "List")) {
-    for (const QString& s : v.split(QLatin1Char('|'))) AddItem(s);
-  } else if (Es(n, "Sorted"))
-    SetSorted(ValorLogico(v));
-  else if (Es(n, "MultiSelect"))
-    SetMultiSelect(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-void ListBox::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& l = static_cast<const ListBox&>(o);
-  sorted_ = l.sorted_;
-  multiSelect_ = l.multiSelect_;
+
+const TablaPropiedades& ListBox::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      {"List",
+                                       [](Control& c, const QString& v) {
+                                         for (const QString& s : v.split(QLatin1Char('|')))
+                                           static_cast<ListBox&>(c).AddItem(s);
+                                       }},
+                                      Prop<&ListBox::sorted_, &ListBox::SetSorted>("Sorted"),
+                                      Prop<&ListBox::multiSelect_, &ListBox::SetMultiSelect>("MultiSelect"),
+                                  }};
+  return t;
 }

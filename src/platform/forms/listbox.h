@@ -26,9 +26,8 @@ public:
   void SetSorted(bool s) { sorted_ = s; }
   int MultiSelect() const { return multiSelect_; }
   void SetMultiSelect(int m);
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
 
 protected:

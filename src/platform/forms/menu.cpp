@@ -1,7 +1,6 @@
 #include "menu.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 Menu::Menu() = default;
 
@@ -13,19 +12,14 @@ std::vector<Menu*> Menu::Entradas() const {
   return r;
 }
 
-void Menu::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption"))
-    SetCaption(v);
-  else if (Es(n, "Checked"))
-    SetChecked(ValorLogico(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void Menu::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& m = static_cast<const Menu&>(o);
-  caption_ = m.caption_;
-  checked_ = m.checked_;
-  visible_ = true;
+const TablaPropiedades& Menu::Propiedades() const {
+  static const TablaPropiedades t{
+      &Control::Propiedades(),
+      {
+          Prop<&Menu::caption_, &Menu::SetCaption>("Caption"),
+          Prop<&Menu::checked_, &Menu::SetChecked>("Checked"),
+          // A loaded menu entry starts visible, unlike other controls.
+          {"", nullptr, [](Control& c, const Control&) { static_cast<Menu&>(c).visible_ = true; }},
+      }};
+  return t;
 }

@@ -16,9 +16,8 @@ public:
   // Entries whose container is this menu, in creation order.
   std::vector<Menu*> Entradas() const;
   bool PuedeTenerFoco() const override { return false; }
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget*) override {}
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
-  void CopiaDiseno(const Control& otro) override;
 
 private:
   QString caption_;

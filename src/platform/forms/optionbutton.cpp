@@ -1,7 +1,6 @@
 #include "optionbutton.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -104,21 +103,18 @@ void OptionButton::SetCaption(const QString& c) {
 
 void OptionButton::AplicaEstilo() { Control::AplicaEstilo(); }
 
-void OptionButton::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Caption"))
-    SetCaption(v);
-  else if (Es(n, "Value")) {
-    value_ = ValorLogico(v);
-    Muestra();
-  } else if (Es(n, "Style"))
-    SetStyle(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void OptionButton::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& b = static_cast<const OptionButton&>(o);
-  caption_ = b.caption_;
-  style_ = b.style_;
+const TablaPropiedades& OptionButton::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&OptionButton::caption_, &OptionButton::SetCaption>("Caption"),
+                                      // The design value raises no Click and releases no other button.
+                                      {"Value",
+                                       [](Control& c, const QString& v) {
+                                         auto& b = static_cast<OptionButton&>(c);
+                                         LeeTexto(v, b.value_);
+                                         b.Muestra();
+                                       }},
+                                      Prop<&OptionButton::style_, &OptionButton::SetStyle>("Style"),
+                                  }};
+  return t;
 }

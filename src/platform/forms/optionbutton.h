@@ -13,9 +13,8 @@ public:
   void SetValue(bool v);
   int Style() const { return style_; }  // 1 drawn as a push button
   void SetStyle(int s);
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
 
 protected:

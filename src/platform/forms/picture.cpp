@@ -21,3 +21,5 @@ void SavePicture(const Picture& p, const QString& archivo) {
   if (!p.Imagen.save(archivo, "BMP"))
     ErrorFormularios(75, QStringLiteral("Error de acceso a la ruta o al archivo: %1").arg(archivo));
 }
+
+void LeeTexto(const QString& v, Picture& r) { r = LoadPicture(v); }

@@ -18,3 +18,5 @@ struct Picture {
 Picture LoadPicture(const QString& archivo = QString());
 // Writes the picture as a bitmap, whatever the extension (the classic rule).
 void SavePicture(const Picture& p, const QString& archivo);
+// A picture property's design text is the file to load.
+void LeeTexto(const QString& v, Picture& r);

@@ -165,32 +165,17 @@ QImage PictureBox::Imagen() const {
   return img;
 }
 
-void PictureBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Picture"))
-    SetPicture(LoadPicture(v));
-  else if (Es(n, "AutoRedraw"))
-    SetAutoRedraw(ValorLogico(v));
-  else if (Es(n, "ScaleWidth"))
-    SetScaleWidth(ValorNumerico(v));
-  else if (Es(n, "ScaleHeight"))
-    SetScaleHeight(ValorNumerico(v));
-  else if (Es(n, "FillStyle"))
-    SetFillStyle(Num(v));
-  else if (Es(n, "FillColor"))
-    SetFillColor(ColorDesdeLiteral(v));
-  else if (Es(n, "DrawMode"))
-    SetDrawMode(Num(v));
-  else if (Es(n, "DrawWidth"))
-    SetDrawWidth(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void PictureBox::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& p = static_cast<const PictureBox&>(o);
-  picture_ = p.picture_;
-  autoRedraw_ = p.autoRedraw_;
-  escalaW_ = p.escalaW_;
-  escalaH_ = p.escalaH_;
+const TablaPropiedades& PictureBox::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&PictureBox::picture_, &PictureBox::SetPicture>("Picture"),
+                                      Prop<&PictureBox::autoRedraw_, &PictureBox::SetAutoRedraw>("AutoRedraw"),
+                                      Prop<&PictureBox::escalaW_, &PictureBox::SetScaleWidth>("ScaleWidth"),
+                                      Prop<&PictureBox::escalaH_, &PictureBox::SetScaleHeight>("ScaleHeight"),
+                                      PropSolo<&PictureBox::SetFillStyle>("FillStyle"),
+                                      PropColorSolo<&PictureBox::SetFillColor>("FillColor"),
+                                      PropSolo<&PictureBox::SetDrawMode>("DrawMode"),
+                                      PropSolo<&PictureBox::SetDrawWidth>("DrawWidth"),
+                                  }};
+  return t;
 }

@@ -45,9 +45,8 @@ public:
   // The drawing as it stands (for tests and for SavePicture of the drawn image).
   QImage Imagen() const;
   QWidget* Superficie(int) override { return widget_; }
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
 
 protected:

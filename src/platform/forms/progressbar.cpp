@@ -1,7 +1,6 @@
 #include "progressbar.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QProgressBar>
 
@@ -40,20 +39,12 @@ void ProgressBar::SetValue(int v) {
   Muestra();
 }
 
-void ProgressBar::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Min"))
-    SetMin(Num(v));
-  else if (Es(n, "Max"))
-    SetMax(Num(v));
-  else if (Es(n, "Value"))
-    SetValue(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void ProgressBar::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& p = static_cast<const ProgressBar&>(o);
-  min_ = p.min_;
-  max_ = p.max_;
+const TablaPropiedades& ProgressBar::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&ProgressBar::min_, &ProgressBar::SetMin>("Min"),
+                                      Prop<&ProgressBar::max_, &ProgressBar::SetMax>("Max"),
+                                      PropSolo<&ProgressBar::SetValue>("Value"),
+                                  }};
+  return t;
 }

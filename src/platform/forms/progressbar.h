@@ -14,9 +14,8 @@ public:
   // Error 380 outside Min..Max, as the original.
   void SetValue(int v);
   bool PuedeTenerFoco() const override { return false; }
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
 
 private:
   void Muestra();

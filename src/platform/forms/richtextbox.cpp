@@ -1,7 +1,6 @@
 #include "richtextbox.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QFile>
 #include <QTextEdit>
@@ -153,16 +152,15 @@ void RichTextBox::SaveFile(const QString& archivo) {
   f.write(TextRTF().toUtf8());
 }
 void RichTextBox::AplicaEstilo() { Control::AplicaEstilo(); }
-void RichTextBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Text") || Es(n, "Caption"))
-    SetText(v);
-  else if (Es(n, "Locked"))
-    SetLocked(ValorLogico(v));
-  else if (Es(n, "MultiLine") || Es(n, "ScrollBars")) {
-  } else
-    Control::AsignaPropiedad(n, v);
-}
-void RichTextBox::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  locked_ = static_cast<const RichTextBox&>(o).locked_;
+
+const TablaPropiedades& RichTextBox::Propiedades() const {
+  static const TablaPropiedades t{
+      &Control::Propiedades(),
+      {
+          PropSolo<&RichTextBox::SetText>("Text|Caption"),
+          Prop<&RichTextBox::locked_, &RichTextBox::SetLocked>("Locked"),
+          // Always multi-line with scroll bars: the design values are accepted and change nothing.
+          {"MultiLine|ScrollBars", [](Control&, const QString&) {}},
+      }};
+  return t;
 }

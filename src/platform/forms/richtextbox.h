@@ -22,9 +22,8 @@ public:
   void SetLocked(bool l);
   void LoadFile(const QString& archivo);
   void SaveFile(const QString& archivo);
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
 
 protected:
   void AplicaEstilo() override;

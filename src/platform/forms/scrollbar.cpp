@@ -1,7 +1,6 @@
 #include "scrollbar.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QScrollBar>
 
@@ -58,26 +57,14 @@ void ScrollBar::SetValue(int v) {
   Change();
 }
 
-void ScrollBar::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Min"))
-    SetMin(Num(v));
-  else if (Es(n, "Max"))
-    SetMax(Num(v));
-  else if (Es(n, "Value"))
-    SetValue(Num(v));
-  else if (Es(n, "SmallChange"))
-    SetSmallChange(Num(v));
-  else if (Es(n, "LargeChange"))
-    SetLargeChange(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void ScrollBar::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& s = static_cast<const ScrollBar&>(o);
-  min_ = s.min_;
-  max_ = s.max_;
-  small_ = s.small_;
-  large_ = s.large_;
+const TablaPropiedades& ScrollBar::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&ScrollBar::min_, &ScrollBar::SetMin>("Min"),
+                                      Prop<&ScrollBar::max_, &ScrollBar::SetMax>("Max"),
+                                      PropSolo<&ScrollBar::SetValue>("Value"),
+                                      Prop<&ScrollBar::small_, &ScrollBar::SetSmallChange>("SmallChange"),
+                                      Prop<&ScrollBar::large_, &ScrollBar::SetLargeChange>("LargeChange"),
+                                  }};
+  return t;
 }

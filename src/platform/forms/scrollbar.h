@@ -20,9 +20,8 @@ public:
   int LargeChange() const { return large_; }
   void SetLargeChange(int v);
   Evento<> Scroll;
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
 
 private:
   bool horizontal_;

@@ -54,27 +54,14 @@ void Shape::SetBorderWidth(int w) {
   if (widget_) widget_->update();
 }
 
-void Shape::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Shape"))
-    SetShape(Num(v));
-  else if (Es(n, "FillStyle"))
-    SetFillStyle(Num(v));
-  else if (Es(n, "FillColor"))
-    SetFillColor(ColorDesdeLiteral(v));
-  else if (Es(n, "BorderColor"))
-    SetBorderColor(ColorDesdeLiteral(v));
-  else if (Es(n, "BorderWidth"))
-    SetBorderWidth(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void Shape::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& s = static_cast<const Shape&>(o);
-  shape_ = s.shape_;
-  fillStyle_ = s.fillStyle_;
-  fillColor_ = s.fillColor_;
-  borderColor_ = s.borderColor_;
-  borderWidth_ = s.borderWidth_;
+const TablaPropiedades& Shape::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&Shape::shape_, &Shape::SetShape>("Shape"),
+                                      Prop<&Shape::fillStyle_, &Shape::SetFillStyle>("FillStyle"),
+                                      PropColor<&Shape::fillColor_, &Shape::SetFillColor>("FillColor"),
+                                      PropColor<&Shape::borderColor_, &Shape::SetBorderColor>("BorderColor"),
+                                      Prop<&Shape::borderWidth_, &Shape::SetBorderWidth>("BorderWidth"),
+                                  }};
+  return t;
 }

@@ -1,7 +1,6 @@
 #include "sstab.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QPainter>
 #include <QTabBar>
@@ -177,32 +176,40 @@ void SSTab::SetTabHeight(double h) {
 }
 
 void SSTab::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Tabs"))
-    SetTabs(Num(v));
-  else if (Es(n, "Tab")) {
-    poniendo_ = true;
-    tab_ = Num(v);
-    Reconstruye();
-  } else if (Es(n, "TabHeight"))
-    SetTabHeight(ValorNumerico(v));
-  else if (n.startsWith(QLatin1String("TabCaption"), Qt::CaseInsensitive)) {
-    // "TabCaption(1)" or "TabCaption1"
+  // "TabCaption(1)" or "TabCaption1": an indexed name no table row can hold.
+  if (n.startsWith(QLatin1String("TabCaption"), Qt::CaseInsensitive)) {
     QString i = n.mid(10);
     i.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
     SetTabCaption(i.toInt(), v);
-  } else if (Es(n, "Captions")) {
-    const QStringList l = v.split(QLatin1Char('|'));
-    SetTabs(int(l.size()));
-    for (int i = 0; i < l.size(); ++i) SetTabCaption(i, l[i]);
-  } else
+  } else {
     Control::AsignaPropiedad(n, v);
+  }
 }
 
-void SSTab::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& t = static_cast<const SSTab&>(o);
-  captions_ = t.captions_;
-  habilitadas_ = t.habilitadas_;
-  visibles_ = t.visibles_;
-  tabHeight_ = t.tabHeight_;
+const TablaPropiedades& SSTab::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      PropSolo<&SSTab::SetTabs>("Tabs"),
+                                      // The designed tab raises no Click.
+                                      {"Tab",
+                                       [](Control& c, const QString& v) {
+                                         auto& t = static_cast<SSTab&>(c);
+                                         t.poniendo_ = true;
+                                         LeeTexto(v, t.tab_);
+                                         t.Reconstruye();
+                                       }},
+                                      Prop<&SSTab::tabHeight_, &SSTab::SetTabHeight>("TabHeight"),
+                                      // "Uno|Dos|Tres": as many tabs, with those captions.
+                                      {"Captions",
+                                       [](Control& c, const QString& v) {
+                                         auto& t = static_cast<SSTab&>(c);
+                                         const QStringList l = v.split(QLatin1Char('|'));
+                                         t.SetTabs(int(l.size()));
+                                         for (int i = 0; i < l.size(); ++i) t.SetTabCaption(i, l[i]);
+                                       }},
+                                      PropCopia<&SSTab::captions_>(),
+                                      PropCopia<&SSTab::habilitadas_>(),
+                                      PropCopia<&SSTab::visibles_>(),
+                                  }};
+  return t;
 }

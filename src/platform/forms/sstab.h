@@ -24,8 +24,8 @@ public:
   QWidget* Superficie(int ficha) override;
   QPoint Desplazamiento(int ficha) const override;
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   bool ClickAlSoltar() const override { return false; }
 
 protected:

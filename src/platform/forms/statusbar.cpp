@@ -75,30 +75,26 @@ void StatusBar::ClearPanels() {
   Refresca();
 }
 
-void StatusBar::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "SimpleText"))
-    SetSimpleText(v);
-  else if (Es(n, "Style"))
-    SetStyle(Num(v));
-  else if (Es(n, "Align"))
-    SetAlign(Num(v));
-  else if (Es(n, "Panels")) {
-    // "KEY:width|KEY2:width" – the design form of the panel list.
-    ClearPanels();
-    for (const QString& p : v.split(QLatin1Char('|'))) {
-      const QStringList partes = p.split(QLatin1Char(':'));
-      Panel& nuevo = AddPanel(-1, partes.value(0));
-      if (partes.size() > 1) nuevo.Width = partes[1].toDouble();
-      if (partes.size() > 2) nuevo.AutoSize = partes[2].toInt();
-    }
-  } else
-    Control::AsignaPropiedad(n, v);
+void StatusBar::PanelesDeDiseno(const QString& v) {
+  ClearPanels();
+  for (const QString& p : v.split(QLatin1Char('|'))) {
+    const QStringList partes = p.split(QLatin1Char(':'));
+    Panel& nuevo = AddPanel(-1, partes.value(0));
+    if (partes.size() > 1) nuevo.Width = partes[1].toDouble();
+    if (partes.size() > 2) nuevo.AutoSize = partes[2].toInt();
+  }
 }
 
-void StatusBar::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& s = static_cast<const StatusBar&>(o);
-  panels_ = s.panels_;
-  style_ = s.style_;
-  align_ = s.align_;
+const TablaPropiedades& StatusBar::Propiedades() const {
+  static const TablaPropiedades t{
+      &Control::Propiedades(),
+      {
+          PropSolo<&StatusBar::SetSimpleText>("SimpleText"),
+          Prop<&StatusBar::style_, &StatusBar::SetStyle>("Style"),
+          Prop<&StatusBar::align_, &StatusBar::SetAlign>("Align"),
+          // "KEY:width|KEY2:width": the design form of the panel list.
+          {"Panels", [](Control& c, const QString& v) { static_cast<StatusBar&>(c).PanelesDeDiseno(v); },
+           CopiaDe<&StatusBar::panels_>()},
+      }};
+  return t;
 }

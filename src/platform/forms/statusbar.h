@@ -34,12 +34,12 @@ public:
   void SetAlign(int a) { align_ = a; }
   bool PuedeTenerFoco() const override { return false; }
   void Refresca();
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   void Pinta(class QPainter& p);
 
 private:
+  void PanelesDeDiseno(const QString& v);
   std::vector<Panel> panels_;
   QString simpleText_;
   int style_ = 0, align_ = 2;

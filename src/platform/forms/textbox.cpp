@@ -199,35 +199,23 @@ void TextBox::AplicaEstilo() {
   if (auto* a = area()) a->setFrameShape(borderStyle_ != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
-void TextBox::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Text") || Es(n, "Caption"))
-    SetText(v);
-  else if (Es(n, "MaxLength"))
-    SetMaxLength(Num(v));
-  else if (Es(n, "Locked"))
-    SetLocked(ValorLogico(v));
-  else if (Es(n, "MultiLine"))
-    SetMultiLine(ValorLogico(v));
-  else if (Es(n, "ScrollBars"))
-    SetScrollBars(Num(v));
-  else if (Es(n, "PasswordChar"))
-    SetPasswordChar(v);
-  else if (Es(n, "Alignment"))
-    SetAlignment(Num(v));
-  else if (Es(n, "SelStart"))
-    SetSelStart(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void TextBox::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& t = static_cast<const TextBox&>(o);
-  maxLength_ = t.maxLength_;
-  locked_ = t.locked_;
-  multiLine_ = t.multiLine_;
-  scrollBars_ = t.scrollBars_;
-  passwordChar_ = t.passwordChar_;
-  alignment_ = t.alignment_;
-  ultimo_ = t.Text();
+const TablaPropiedades& TextBox::Propiedades() const {
+  static const TablaPropiedades t{
+      &Control::Propiedades(),
+      {
+          PropSolo<&TextBox::SetText>("Text|Caption"),
+          Prop<&TextBox::maxLength_, &TextBox::SetMaxLength>("MaxLength"),
+          Prop<&TextBox::locked_, &TextBox::SetLocked>("Locked"),
+          Prop<&TextBox::multiLine_, &TextBox::SetMultiLine>("MultiLine"),
+          Prop<&TextBox::scrollBars_, &TextBox::SetScrollBars>("ScrollBars"),
+          Prop<&TextBox::passwordChar_, &TextBox::SetPasswordChar>("PasswordChar"),
+          Prop<&TextBox::alignment_, &TextBox::SetAlignment>("Alignment"),
+          PropSolo<&TextBox::SetSelStart>("SelStart"),
+          // The new member starts with the model's text.
+          {"", nullptr,
+           [](Control& c, const Control& o) {
+             static_cast<TextBox&>(c).ultimo_ = static_cast<const TextBox&>(o).Text();
+           }},
+      }};
+  return t;
 }

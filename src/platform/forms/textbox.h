@@ -32,9 +32,8 @@ public:
   void SetPasswordChar(const QString& p);
   int Alignment() const { return alignment_; }
   void SetAlignment(int a);
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
 
 protected:
   void AplicaEstilo() override;

@@ -1,7 +1,6 @@
 #include "timer.h"
 
 #include "form.h"
-#include "controlinterno_p.h"
 
 #include <QTimer>
 
@@ -33,15 +32,10 @@ void Timer::SetEnabled(bool e) {
   Reprograma();
 }
 
-void Timer::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Interval"))
-    SetInterval(Num(v));
-  else
-    Control::AsignaPropiedad(n, v);
-}
-
-void Timer::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  interval_ = static_cast<const Timer&>(o).interval_;
-  enabled_ = o.Enabled();
+const TablaPropiedades& Timer::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      Prop<&Timer::interval_, &Timer::SetInterval>("Interval"),
+                                  }};
+  return t;
 }

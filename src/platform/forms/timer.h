@@ -17,9 +17,8 @@ public:
   Evento<> TimerEvent;
   // Raises the Timer event now (tests drive timers without waiting).
   void Dispara() { TimerEvent(); }
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
 
 private:
   void Reprograma();

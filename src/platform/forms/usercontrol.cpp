@@ -127,12 +127,9 @@ bool UserControl::Contiene(const Control* c) const {
 }
 
 void UserControl::AsignaPropiedad(const QString& nombre, const QString& valor) {
-  // Design values of the control itself are kept for ReadProperties; the extender's go to the base.
-  try {
-    Control::AsignaPropiedad(nombre, valor);
-  } catch (const std::exception&) {
-    // Not an extender property: ReadProperties reads it from the bag.
-  }
+  // The extender's properties are set here; the control's own design values are left for ReadProperties,
+  // which reads them from the bag.
+  if (Propiedades().Busca(nombre)) Control::AsignaPropiedad(nombre, valor);
 }
 
 void UserControl::Arranca(const std::vector<PropiedadDiseno>& propiedades, bool primeraVez) {

@@ -132,6 +132,37 @@ TEST_F(Muestra, ArreglosDeControles) {
   EXPECT_EQ(&f.ControlPorNombre(QStringLiteral("TXTFIELDS"), 1), &f.txtfields(1));
 }
 
+TEST_F(Muestra, PropiedadesPorNombreDesdeLaTablaDeCadaClase) {
+  // One row answers every spelling it lists, whatever the case; the base class's rows serve every control.
+  f.TxtNotas->AsignaPropiedad(QStringLiteral("caption"), QStringLiteral("por Caption"));
+  EXPECT_EQ(f.TxtNotas->Text(), QStringLiteral("por Caption"));
+  f.TxtNotas->AsignaPropiedad(QStringLiteral("TEXT"), QStringLiteral("por Text"));
+  EXPECT_EQ(f.TxtNotas->Text(), QStringLiteral("por Text"));
+  f.TxtNotas->AsignaPropiedad(QStringLiteral("Tag"), QStringLiteral("NOTAS"));
+  EXPECT_EQ(f.TxtNotas->Tag(), QStringLiteral("NOTAS"));
+  f.Shape1->AsignaPropiedad(QStringLiteral("BorderColor"), QStringLiteral("&H000000FF&"));
+  EXPECT_EQ(f.Shape1->BorderColor(), vbRed);
+  f.Cd->AsignaPropiedad(QStringLiteral("FilterIndex"), QStringLiteral("2"));
+  EXPECT_EQ(f.Cd->FilterIndex, 2);
+  // A name no row of the class or its bases holds is error 438; a value the row cannot read, 380.
+  EXPECT_EQ(NumeroDeError([&] { f.TxtNotas->AsignaPropiedad(QStringLiteral("Interval"), QStringLiteral("5")); }), 438);
+  EXPECT_EQ(NumeroDeError([&] { f.Timer1->AsignaPropiedad(QStringLiteral("Caption"), QStringLiteral("x")); }), 438);
+  EXPECT_EQ(NumeroDeError([&] { f.TxtNotas->AsignaPropiedad(QStringLiteral("MaxLength"), QStringLiteral("diez")); }),
+            380);
+  EXPECT_EQ(NumeroDeError([&] { f.TxtNotas->AsignaPropiedad(QStringLiteral("Locked"), QStringLiteral("quizá")); }),
+            380);
+  // A loaded member copies the rows marked for the copy, the class's and the base's.
+  f.txtfields(0).AsignaPropiedad(QStringLiteral("PasswordChar"), QStringLiteral("*"));
+  f.txtfields(0).AsignaPropiedad(QStringLiteral("ForeColor"), QStringLiteral("&H00008000&"));
+  f.txtfields(0).AsignaPropiedad(QStringLiteral("Text"), QStringLiteral("del modelo"));
+  TextBox& nuevo = f.txtfields.Load(2);
+  EXPECT_EQ(nuevo.PasswordChar(), QStringLiteral("*"));
+  EXPECT_EQ(nuevo.ForeColor(), 0x008000);
+  EXPECT_EQ(nuevo.Width(), f.txtfields(0).Width());
+  EXPECT_EQ(nuevo.Text(), QStringLiteral("del modelo"));
+  EXPECT_FALSE(nuevo.Visible());
+}
+
 TEST_F(Muestra, Contenedores) {
   EXPECT_EQ(f.txtfields(0).Container(), static_cast<Objeto*>(f.Frame1.get()));
   EXPECT_EQ(f.Frame1->Container(), static_cast<Objeto*>(&f));
