@@ -584,12 +584,11 @@ void FrmMvPercibos::MuestraServidorEnBarra() {
   // folder the file lies in, which means nothing to the cashier.
   const QString servidor = DBPrincipal().gServidor.trimmed();
   if (!servidor.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) return;
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.MuestraServidorEnBarra"), [&] {
     Panel& p = sbStatusBar->Panels(QStringLiteral("SERVER"));
     p.Text = QStringLiteral("Local");
     sbStatusBar->Refresca();
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void FrmMvPercibos::ConectaServidorCentral() {
@@ -765,10 +764,9 @@ void FrmMvPercibos::Inicializa() {
       }
     << [&] { LBLUNEG->SetCaption(Estado.UnidadNegocio); };
   if (!p.Run()) return;
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.Inicializa"), [&] {
     if (Visible()) Campo(QStringLiteral("CABCUENTA")).SetFocus();
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 QString FrmMvPercibos::SeccionImpresion() const { return ClaveEstacion() + QStringLiteral("ImpresiónPercibos"); }
@@ -799,14 +797,13 @@ void FrmMvPercibos::DetalleOn(bool Off) {
 
 void FrmMvPercibos::DatosUsuario() {
   Estado.VendedorUsuario.clear();
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.DatosUsuario"), [&] {
     Recordset rs;
     if (BuscaRegistro(QStringLiteral("TA_Usuarios"), Variant(UsuarioSesion()), QStringLiteral("Nombre"), rs, vbString,
                       QString(), true))
       Estado.VendedorUsuario = U::ValorCampo(rs.Fields(QStringLiteral("IdVendedor"))).ToString();
     DBPrincipal().CierraRecordset(rs);
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void FrmMvPercibos::chkProforma_Click() {
@@ -833,34 +830,21 @@ void FrmMvPercibos::AbrirComprobanteDesdePlanilla(const QString& TC, const QStri
     Estado.SucNroLetraPlanilla = SucNroLetra.trimmed();
   };
   const QString cuenta = Cuenta.trimmed();
-  try {
-    toma();
-  } catch (const std::exception&) {
-  }
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] { toma(); });
   if (Estado.TCPlanilla.isEmpty() || cuenta.isEmpty() || SucNroLetra.size() <= 12) return;
-  try {
-    Inicializa();
-  } catch (const std::exception&) {
-  }
-  try {
-    toma();
-  } catch (const std::exception&) {
-  }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] { Inicializa(); });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] { toma(); });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] {
     Show();
     ZOrder(0);
     SetWindowState(vbNormal);
-  } catch (const std::exception&) {
-  }
-  try {
+  });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] {
     Estado.EsProforma = Estado.TCPlanilla == QLatin1String("FP");
     chkProforma->SetValue(Estado.EsProforma ? vbChecked : vbUnchecked);
-  } catch (const std::exception&) {
-  }
-  try {
-    Campo(QStringLiteral("CABCUENTA")).SetText(cuenta);
-  } catch (const std::exception&) {
-  }
+  });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"),
+                 [&] { Campo(QStringLiteral("CABCUENTA")).SetText(cuenta); });
 }
 
 void FrmMvPercibos::AsignarDatos() {
@@ -984,11 +968,8 @@ void FrmMvPercibos::MuestraCambioUnidadNegocio(bool AlIniciar) {
 
 void FrmMvPercibos::CargarUnidadesNegocio(bool Todas) {
   QString U4;
-  try {
-    cboUnegocio->Clear();
-  } catch (const std::exception&) {
-  }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarUnidadesNegocio"), [&] { cboUnegocio->Clear(); });
+  const bool propia = SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarUnidadesNegocio"), [&] {
     Recordset rs;
     if (DBPrincipal().AbrirRecordset(
             QStringLiteral("SELECT u.unegocio, n.descripcion FROM ta_usuarios u with(nolock) INNER JOIN "
@@ -1004,11 +985,10 @@ void FrmMvPercibos::CargarUnidadesNegocio(bool Todas) {
       Estado.UnidadNegocio = U4;
     }
     DBPrincipal().CierraRecordset(rs);
-  } catch (const std::exception&) {
-    cargandoCombos_ = false;
-  }
+  });
+  if (!propia) cargandoCombos_ = false;
   if (Todas) {
-    try {
+    SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarUnidadesNegocio"), [&] {
       Recordset rs;
       if (DBPrincipal().AbrirRecordset(QStringLiteral("SELECT * FROM v_ta_unidadnegocio with(nolock) ORDER BY codigo"),
                                        rs)) {
@@ -1020,13 +1000,11 @@ void FrmMvPercibos::CargarUnidadesNegocio(bool Todas) {
         }
       }
       DBPrincipal().CierraRecordset(rs);
-    } catch (const std::exception&) {
-    }
+    });
   }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarUnidadesNegocio"), [&] {
     if (cboUnegocio->ListCount() > 0) cboUnegocio->SetListIndex(0);
-  } catch (const std::exception&) {
-  }
+  });
   CargarCajas(Todas);
 }
 
@@ -1036,11 +1014,8 @@ void FrmMvPercibos::cboUnegocio_Click() {
 
 void FrmMvPercibos::CargarCajas(bool Todas) {
   QString E, C;
-  try {
-    cboCaja->Clear();
-  } catch (const std::exception&) {
-  }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarCajas"), [&] { cboCaja->Clear(); });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarCajas"), [&] {
     Recordset rs;
     if (DBPrincipal().AbrirRecordset(
             QStringLiteral("SELECT u.IDCAJA, c.DESCRIPCION FROM TA_USUARIOS u with(nolock) INNER JOIN V_TA_CAJAS c "
@@ -1052,10 +1027,9 @@ void FrmMvPercibos::CargarCajas(bool Todas) {
       E = C + QLatin1Char(' ') + U::ValorCampo(rs.Fields(QStringLiteral("Descripcion"))).ToString();
     }
     DBPrincipal().CierraRecordset(rs);
-  } catch (const std::exception&) {
-  }
+  });
   if (Todas) {
-    try {
+    SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarCajas"), [&] {
       const QString unidad = cboUnegocio->Text().left(4).trimmed();
       Recordset rs;
       if (DBPrincipal().AbrirRecordset(
@@ -1073,13 +1047,11 @@ void FrmMvPercibos::CargarCajas(bool Todas) {
         }
       }
       DBPrincipal().CierraRecordset(rs);
-    } catch (const std::exception&) {
-    }
+    });
   }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarCajas"), [&] {
     if (cboCaja->ListCount() > 0) cboCaja->SetListIndex(0);
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void FrmMvPercibos::cmdChange_Click() {
@@ -1105,10 +1077,7 @@ void FrmMvPercibos::CmdSiguiente_Click() {
 
 void FrmMvPercibos::Form_Resize() {
   const auto paso = [](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const std::exception&) {
-    }
+    SigueTrasFallo(QStringLiteral("FrmMvPercibos.Form_Resize"), [&] { f(); });
   };
   if (WindowState() == vbMinimized) return;
   paso([&] {
@@ -1234,10 +1203,7 @@ void FrmMvPercibos::UtilVek1_click(const QString& tagRecibido) {
     else if (es({"NUEVO"})) {
       Inicializa();
       Estado.EsNuevo = true;
-      try {
-        txtfields(txtfields.LBound()).SetFocus();
-      } catch (const std::exception&) {
-      }
+      SigueTrasFallo(QStringLiteral("FrmMvPercibos.UtilVek1_click"), [&] { txtfields(txtfields.LBound()).SetFocus(); });
     } else if (es({"GRABAR"}))
       ComandoGrabar();
     else if (es({"PLANILLA", "CONSULTAR"}))
@@ -1258,10 +1224,7 @@ void FrmMvPercibos::ComandoGrabar() {
   // receipt stays on screen, untouched, as after a failed check.
   FuncionNoDisponible();
   Estado.Grabando = false;
-  try {
-    txtfields(0).SetFocus();
-  } catch (const std::exception&) {
-  }
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.ComandoGrabar"), [&] { txtfields(0).SetFocus(); });
 }
 
 void FrmMvPercibos::ComandoCancelar() {
@@ -1293,10 +1256,8 @@ void FrmMvPercibos::GrabaOpcionesImpresion() {
 void FrmMvPercibos::CmdBilletes_Click() { FuncionNoDisponible(); }
 
 void FrmMvPercibos::CmdCtaCte_Click() {
-  try {
-    MenuExes(QStringLiteral("SHELL:V_KTZ.EXE"), txtfields(0).Text());
-  } catch (const std::exception&) {
-  }
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CmdCtaCte_Click"),
+                 [&] { MenuExes(QStringLiteral("SHELL:V_KTZ.EXE"), txtfields(0).Text()); });
 }
 
 void FrmMvPercibos::CmdReimprimir_Click() {
@@ -1306,17 +1267,16 @@ void FrmMvPercibos::CmdReimprimir_Click() {
 
 void FrmMvPercibos::SSTab1_Click(int PreviousTab) {
   (void)PreviousTab;
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.SSTab1_Click"), [&] {
     MSFlexGrid& g = SSTab1->Tab() == 0 ? *MSFlexGrid1 : *MSFlexGrid2;
     g.SetRow(1);
     g.SetCol(0);
     g.SetFocus();
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.Form_KeyDown"), [&] {
     if (Dll_Texto().ClsValidar(KeyCode) && Shift == vbShiftMask) {
       SSTab& t = *SSTab1;
       KeyCode = 0;
@@ -1324,10 +1284,7 @@ void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
       MSFlexGrid& g = t.Tab() == 0 ? *MSFlexGrid1 : *MSFlexGrid2;
       g.SetRow(1);
       g.SetCol(0);
-      try {
-        g.SetFocus();
-      } catch (const std::exception&) {
-      }
+      SigueTrasFallo(QStringLiteral("FrmMvPercibos.Form_KeyDown"), [&] { g.SetFocus(); });
       return;
     }
     if (!BusquedaCodigo1->Visible() && !BusquedaCodigo2->Visible()) {
@@ -1335,6 +1292,5 @@ void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
       return;
     }
     if (KeyCode == vbKeyF5) UtilVek1->KeyAnalisis(KeyCode);
-  } catch (const std::exception&) {
-  }
+  });
 }

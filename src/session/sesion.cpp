@@ -1,4 +1,5 @@
 #include "session/sesion.h"
+#include "platform/err/err.h"
 
 #include "data/db_dll.h"
 #include "data/frmacceso.h"
@@ -195,7 +196,8 @@ bool VerificaUsuario(const QString& usuario, const QString& clave, QString* nomb
       ok = VerificaClaveUsuario(rs.Fields(QStringLiteral("CLAVE")).Value().ToString(), clave);
       if (ok && nombre) *nombre = rs.Fields(QStringLiteral("NOMBRE")).Value().ToString().trimmed();
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("VerificaUsuario"), e);
     ok = false;
   }
   db.CierraRecordset(rs);
@@ -263,7 +265,8 @@ void RegistraAcceso(const QString& accion) {
         QStringLiteral(", ") + DB_Dll::SQLValue(ClaveEstacion()) + QStringLiteral(", ") +
         DB_Dll::SQLValue(NombreEjecutable()) + QStringLiteral(", ") + DB_Dll::SQLValue(fecha) + QStringLiteral(", ") +
         DB_Dll::SQLValue(accion) + QStringLiteral(")"));
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("RegistraAcceso"), e);
   }
 }
 
@@ -435,7 +438,7 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
                 "SELECT UNEGOCIO, VERPROFORMA, ADMINISTRADOR FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") +
                 DB_Dll::SQLValue(nombre),
             rs)) {
-      try {
+      SigueTrasFallo(QStringLiteral("VerificaConexion"), [&] {
         if (!rs.EOF_()) {
           const QString un = rs.Fields(QStringLiteral("UNEGOCIO")).Value().ToString().trimmed();
           s.UnidadNegocioSesion = un.isEmpty() ? QStringLiteral("   1") : KolmVek2::Utilidades::AjustaLargo(un, 4);
@@ -444,8 +447,7 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
           const Variant ad = rs.Fields(QStringLiteral("ADMINISTRADOR")).Value();
           DBPrincipal().gEsAdmin = !ad.IsNull() && ad.ToBool();
         }
-      } catch (...) {
-      }
+      });
       DBPrincipal().CierraRecordset(rs);
     }
     s.ConexionDSN = DBPrincipal().gConnString;

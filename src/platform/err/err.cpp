@@ -65,7 +65,7 @@ Err Err::Desde(const std::exception& e) {
 const char* Err::what() const noexcept {
   try {
     what_ = QStringLiteral("%1 (%2) %3").arg(Source).arg(Number).arg(Description).toStdString();
-  } catch (...) {
+  } catch (...) {  // what() must not throw: without memory for the text, the bare type name
     return "Err";
   }
   return what_.c_str();

@@ -328,7 +328,7 @@ void Form::Load() {
     for (size_t k = 0; k < orden.size(); ++k) orden[k]->tabIndex_ = int(k);
     AplicaGeometriaVentana();
     EnlazaEventos();
-  } catch (...) {
+  } catch (...) {  // not going on: a half-built form is taken down and the error passes on unchanged
     Destruye();
     throw;
   }
