@@ -438,6 +438,14 @@ int Responde(const Err& e, const QString& rutina) {
 
 }  // namespace
 
+ServiciosPercibos::ServiciosPercibos()
+    : RecuperaUltimosValores([](Form& f) { RecuperaUltimosValoresDB(f); }),
+      GrabaUltimosValores([](Form& f) { GrabaUltimosValoresDB(f); }),
+      AplicarEstilo([](Form& f, bool menu, int16_t estilo) { AplicarEstiloFormulario(f, menu, estilo); }),
+      AsignarIcono([](Form& f) { AsignarIconoFormulario(f); }),
+      LineaDeComandos([] { return LineaDeComandosSesion(); }),
+      TerminaPrograma([] { End(); }) {}
+
 ServiciosPercibos& ServiciosPantallaPercibos() {
   static ServiciosPercibos s;
   return s;
@@ -458,12 +466,7 @@ void FrmMvPercibos::EnlazaEventos() {
   SSTab1->Click.Conecta(this, &FrmMvPercibos::SSTab1_Click);
 }
 
-QString FrmMvPercibos::LineaDeComandos() const {
-  auto& s = ServiciosPantallaPercibos();
-  if (s.LineaDeComandos) return s.LineaDeComandos();
-  if (Enganches().LineaDeComandos) return Enganches().LineaDeComandos().join(QLatin1Char(' '));
-  return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-}
+QString FrmMvPercibos::LineaDeComandos() const { return ServiciosPantallaPercibos().LineaDeComandos(); }
 
 int FrmMvPercibos::IndiceCampo(const QString& campo) { return Dll_Texto().ClsID(campo, txtfields); }
 
@@ -472,7 +475,6 @@ int FrmMvPercibos::IndiceCampo(const QString& campo) { return Dll_Texto().ClsID(
 
 void FrmMvPercibos::Form_Load() {
   QString T;
-  bool sesionAbierta = true;
   Pasos p([](const Err& e) { return Responde(e, QStringLiteral("Form_Load")); });
   p << [&] { T = LineaDeComandos(); } << [&] {
     // Only "@CBFP" and "@VIAJE" are looked for in the additional parameter when it is given.
@@ -486,20 +488,11 @@ void FrmMvPercibos::Form_Load() {
     BusquedaCodigo1->SetVisible(false);
     BusquedaCodigo2->SetVisible(false);
   } << [&] {
-    if (!VerificaConexion(false, QString(), QString(), 3)) {
-      sesionAbierta = false;
-      Pasos::Sale();
-    }
+    if (!VerificaConexion(false, QString(), QString(), 3)) Pasos::Sale();
   } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().RecuperaUltimosValores)
-      f(*this);
-    else
-      RecuperaUltimosValoresDB(*this);
+    ServiciosPantallaPercibos().RecuperaUltimosValores(*this);
   } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().AplicarEstilo)
-      f(*this, true, -1);
-    else
-      AplicarEstiloFormulario(*this, true, -1);
+    ServiciosPantallaPercibos().AplicarEstilo(*this, true, -1);
   } << [&] {
     cargarbotones();
   } << [&] {
@@ -558,10 +551,7 @@ void FrmMvPercibos::Form_Load() {
   } << [&] {
     U::PreparaFormulario(*this, false);
   } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().AsignarIcono)
-      f(*this);
-    else
-      AsignarIconoFormulario(*this);
+    ServiciosPantallaPercibos().AsignarIcono(*this);
     Estado.TC = QStringLiteral("CB");
     Estado.TablaActiva = QStringLiteral("MV_ASIENTOS");
   } << [&] {
@@ -576,7 +566,6 @@ void FrmMvPercibos::Form_Load() {
     DatosUsuario();
   } << [&] { UtilVek1->SetTopOffset(70); };
   p.Run();
-  (void)sesionAbierta;
 }
 
 void FrmMvPercibos::MuestraServidorEnBarra() {
@@ -655,16 +644,8 @@ void FrmMvPercibos::Form_Unload(int& Cancel) {
   p << [&] {
     if (DBPrincipal().gOpenFlag) ConfirmaTransaccionesPendientes();
   } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().GrabaUltimosValores)
-      f(*this);
-    else
-      GrabaUltimosValoresDB(*this);
-  } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().TerminaPrograma)
-      f();
-    else
-      End();
-  };
+    ServiciosPantallaPercibos().GrabaUltimosValores(*this);
+  } << [&] { ServiciosPantallaPercibos().TerminaPrograma(); };
   p.Run();
 }
 

@@ -43,7 +43,7 @@ struct ClsDisplay::Impl {
     cancelar = new QPushButton(kCancelar, ventana);
     QObject::connect(cancelar, &QPushButton::clicked, cancelar, [this] { cancelar->setText(kAbortado); });
     lay->addWidget(cancelar);
-    if (Enganches().TemaVentana) Enganches().TemaVentana(ventana);
+    Enganches().TemaVentana(ventana);
     timer = new QTimer(ventana);
     timer->setInterval(100);
     QObject::connect(timer, &QTimer::timeout, ventana, [this] {

@@ -448,7 +448,7 @@ TEST_F(Tema, VentanasDelModuloDeSesion) {
   EXPECT_EQ(w.font().family(), QStringLiteral("Segoe UI"));
   EXPECT_EQ(w.font().pointSizeF(), 11.0);
   EXPECT_EQ(EstiloFormularios(), 2);
-  Enganches().TemaVentana = nullptr;
+  Enganches().TemaVentana = EnganchesSesion().TemaVentana;
 }
 
 TEST_F(Tema, CapturaPorEstilo) {
