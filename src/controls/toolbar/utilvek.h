@@ -9,10 +9,7 @@
 #include "platform/forms/usercontrol.h"
 #include "platform/variant/variant.h"
 
-#if __has_include("ui/tema.h")
 #include "ui/tema.h"
-#define UTILVEK_TEMA 1
-#endif
 
 #include <QStringList>
 #include <functional>
@@ -36,12 +33,7 @@ struct BarItem {
 
 struct UtilVekEstado;
 
-class UtilVek : public UserControl
-#ifdef UTILVEK_TEMA
-    ,
-                public EstiloDeColorAplicable
-#endif
-{
+class UtilVek : public UserControl, public EstiloDeColorAplicable {
 public:
   UtilVek();
   ~UtilVek() override;
@@ -54,11 +46,7 @@ public:
   std::function<void(const QString&)> PropertyChanged;
 
   // ---- public methods
-  void ApplyColorStyle(int nStyle)
-#ifdef UTILVEK_TEMA
-      override
-#endif
-      ;
+  void ApplyColorStyle(int nStyle) override;
   void AplicarEstiloVSCode(bool MostrarTitulos, int TamIconoPx = 42);
   void LoadDefaultItems();
   void LoadDefaultItemsReportes();

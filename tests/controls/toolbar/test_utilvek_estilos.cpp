@@ -399,9 +399,11 @@ TEST_F(Estilos, BarraDeLaPantallaDeCobranzasEnCadaEstilo) {
     EXPECT_TRUE(img.save(ruta)) << ruta.toStdString();
     tiras.push_back(img);
     // Captions fit their items (none cut to "..." but the long business-unit caption).
-    for (int i = 0; i < b.ItemCount(); ++i)
-      if (b.Item(i).Tag != "UNIDADNEGOCIO")
+    for (int i = 0; i < b.ItemCount(); ++i) {
+      if (b.Item(i).Tag != "UNIDADNEGOCIO") {
         EXPECT_FALSE(b.LblText(i).Caption().endsWith("...")) << b.LblText(i).Caption().toStdString();
+      }
+    }
   }
   QImage todo(tiras[0].width(), int(tiras.size()) * tiras[0].height(), QImage::Format_RGB32);
   QPainter p(&todo);
