@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
+#include <utility>
 
 ComboBox::ComboBox() {
   backColor_ = vbWindowBackground;
@@ -19,7 +21,9 @@ void ComboBox::CreaWidget(QWidget* padre) {
     if (!poniendo_) IndiceDelUsuario(i);
   });
   QObject::connect(c, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-    if (poniendo_) return;
+    // The change that came just before this activation (an arrow key, the wheel, a pick from the list)
+    // has raised its Click already: one change, one Click.
+    if (std::exchange(clickDelCambio_, false) || poniendo_) return;
     if (i == listIndex_) Click();  // choosing the same entry again still clicks
   });
   EstableceWidget(c);
@@ -38,6 +42,9 @@ void ComboBox::IndiceDelUsuario(int i) {
   listIndex_ = i;
   auto* c = qobject_cast<QComboBox*>(widget_.data());
   if (c && c->isEditable()) ultimoTexto_ = c->currentText();
+  clickDelCambio_ = true;
+  // A change with no activation after it (typing in the edit) must not swallow a later activation's Click.
+  QTimer::singleShot(0, this, [this] { clickDelCambio_ = false; });
   Click();
 }
 

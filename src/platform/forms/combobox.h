@@ -41,7 +41,7 @@ protected:
 private:
   void IndiceDelUsuario(int i);
   int style_ = 0, listIndex_ = -1, newIndex_ = -1;
-  bool sorted_ = false, poniendo_ = false;
+  bool sorted_ = false, poniendo_ = false, clickDelCambio_ = false;
   QString ultimoTexto_;
   std::vector<int> itemData_;
 };

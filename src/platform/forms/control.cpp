@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStringList>
+#include <QStyleHints>
 #include <QToolTip>
+#include <utility>
 
 void ErrorFormularios(int numero, const QString& descripcion, const QString& origen) {
   throw Err(numero, descripcion, origen.isEmpty() ? FuentePrograma : origen);
@@ -748,7 +750,10 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
     return false;
   }
   if ((codigo == vbKeyReturn || codigo == vbKeyEscape) && shift == 0) {
+    // The button takes the key whole: no KeyDown, KeyPress nor KeyUp for it (the form may be gone after).
+    f->teclaDeBoton_ = codigo;
     if (f->BotonPorTecla(this, codigo)) return false;
+    f->teclaDeBoton_ = 0;
   }
 
   // User controls holding this one, outermost first: those with KeyPreview see the key before it.
@@ -796,9 +801,13 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
 }
 
 bool Control::TeclaSoltada(QKeyEvent* e) {
-  if (e->isAutoRepeat()) return true;
   Form* f = form_;
   int kc = CodigoTecla(*e);
+  if (kc != 0 && kc == f->teclaDeBoton_) {
+    if (!e->isAutoRepeat()) f->teclaDeBoton_ = 0;
+    return false;
+  }
+  if (e->isAutoRepeat()) return true;
   if (kc == 0) return true;
   if (kc == vbKeyTab && !QuiereTecla(vbKeyTab)) return false;
   const int shift = MascaraShift(e->modifiers());
@@ -843,6 +852,12 @@ bool Control::RatonEvento(QObject* o, QEvent* e) {
   QPointer<Control> yo(this);
   switch (e->type()) {
     case QEvent::MouseButtonPress:
+      // The second press of a double click (Qt follows it with the double-click event) raises no MouseDown,
+      // and its release no Click: MouseDown, MouseUp, Click, DblClick, MouseUp.
+      if (me->button() == Qt::LeftButton && SegundaPulsacion(*me)) {
+        dobleClick_ = true;
+        return !yo;
+      }
       if (PuedeTenerFoco() && form_->ActiveControl() != this && EstaHabilitadoEnCadena()) {
         if (!form_->MueveFoco(this)) return true;  // Validate kept the focus where it was
         if (!yo) return true;
@@ -852,11 +867,13 @@ bool Control::RatonEvento(QObject* o, QEvent* e) {
     case QEvent::MouseButtonRelease: {
       MouseUp(Boton(me->button()), shift, x, y);
       if (!yo) return true;
+      if (me->button() == Qt::LeftButton && std::exchange(dobleClick_, false)) return !yo;
       if (me->button() == Qt::LeftButton && ClickAlSoltar() && widget_ && widget_->rect().contains(p.toPoint()))
         Click();
       return !yo;
     }
     case QEvent::MouseButtonDblClick:
+      dobleClick_ = true;
       DblClick();
       return !yo;
     case QEvent::MouseMove:
@@ -865,6 +882,19 @@ bool Control::RatonEvento(QObject* o, QEvent* e) {
     default:
       return false;
   }
+}
+
+bool Control::SegundaPulsacion(const QMouseEvent& e) {
+  // The rule Qt itself follows to make a double click of two presses: soon enough and near enough.
+  const QStyleHints* h = QGuiApplication::styleHints();
+  const QPointF g = e.globalPosition();
+  const bool segunda = ultimaPulsacion_ >= 0 && e.timestamp() >= quint64(ultimaPulsacion_) &&
+                       e.timestamp() - quint64(ultimaPulsacion_) < quint64(h->mouseDoubleClickInterval()) &&
+                       (g - lugarPulsacion_).manhattanLength() <= h->mouseDoubleClickDistance();
+  // A third press starts over, as in Qt.
+  ultimaPulsacion_ = segunda ? -1 : qint64(e.timestamp());
+  lugarPulsacion_ = g;
+  return segunda;
 }
 
 QString TypeName(const Objeto& o) { return o.TypeName(); }

@@ -186,6 +186,7 @@ enum : int {
   vbCenter = 2,
 };
 class QKeyEvent;
+class QMouseEvent;
 // The classic 16-bit key code of a Qt key event (keypad digits are 96-105, never 48-57); 0 when none.
 int CodigoTecla(const QKeyEvent& e);
 int CodigoTecla(int qtKey, Qt::KeyboardModifiers mods);
@@ -427,6 +428,12 @@ protected:
   std::vector<QPointer<QWidget>> subwidgets_;
   class UserControl* duenioUC_ = nullptr;
   bool enviandoTecla_ = false;
+
+private:
+  bool SegundaPulsacion(const QMouseEvent& e);
+  qint64 ultimaPulsacion_ = -1;  // timestamp of the last left press that may begin a double click
+  QPointF lugarPulsacion_;
+  bool dobleClick_ = false;  // inside a double click: its release raises MouseUp only
 };
 
 // True when `nombre` names the same thing as `otro`, letter case ignored (control and form names).

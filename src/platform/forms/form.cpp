@@ -227,8 +227,10 @@ protected:
     if (!form_ || form_->ActiveControl()) return;
     int kc = CodigoTecla(*e);
     const int s = MascaraShift(e->modifiers());
-    if (kc == vbKeyReturn || kc == vbKeyEscape) {
+    if ((kc == vbKeyReturn || kc == vbKeyEscape) && s == 0) {
+      form_->teclaDeBoton_ = kc;
       if (form_->BotonPorTecla(nullptr, kc)) return;
+      form_->teclaDeBoton_ = 0;
     }
     if (kc) form_->Form_KeyDown(kc, s);
     const QString t = e->text();
@@ -240,6 +242,10 @@ protected:
   void keyReleaseEvent(QKeyEvent* e) override {
     if (!form_ || form_->ActiveControl()) return;
     int kc = CodigoTecla(*e);
+    if (kc && kc == form_->teclaDeBoton_) {
+      if (!e->isAutoRepeat()) form_->teclaDeBoton_ = 0;
+      return;
+    }
     if (kc) form_->Form_KeyUp(kc, MascaraShift(e->modifiers()));
   }
   void mousePressEvent(QMouseEvent* e) override {

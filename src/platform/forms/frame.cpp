@@ -1,6 +1,5 @@
 #include "frame.h"
 
-
 #include <QGroupBox>
 
 Frame::Frame() {

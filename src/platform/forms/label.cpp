@@ -44,6 +44,7 @@ void Label::SetBackStyle(int b) {
 }
 void Label::SetAutoSize(bool a) {
   autoSize_ = a;
+  AplicaEstilo();
   SetCaption(caption_);
 }
 void Label::SetWordWrap(bool w) {
@@ -57,7 +58,9 @@ void Label::AplicaEstilo() {
   label()->setAutoFillBackground(backStyle_ == 1);
   Qt::Alignment al = alignment_ == 1 ? Qt::AlignRight : alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
   label()->setAlignment(al | Qt::AlignTop);
-  label()->setWordWrap(wordWrap_ || true);
+  // A label of fixed size wraps its caption inside its box; WordWrap only decides how AutoSize grows it
+  // (down, keeping its width, or across, on one line).
+  label()->setWordWrap(wordWrap_ || !autoSize_);
   label()->setFrameStyle(borderStyle_ == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
 }
 

@@ -139,6 +139,11 @@ void TextBox::SetMaxLength(int m) { maxLength_ = std::max(0, m); }
 
 bool TextBox::TeclaPresionada(QKeyEvent* e) {
   if (!Control::TeclaPresionada(e)) return false;
+  if (multiLine_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+      MascaraShift(e->modifiers()) == vbCtrlMask) {
+    if (auto* a = area(); a && !locked_) a->insertPlainText(QStringLiteral("\n"));
+    return false;
+  }
   // A multi-line box has no validator: the limit is kept here for typed characters.
   if (multiLine_ && maxLength_ > 0 && !e->text().isEmpty() && e->text().at(0).unicode() >= 32 &&
       Text().size() - SelLength() >= maxLength_)
@@ -191,7 +196,9 @@ void TextBox::SetAlignment(int a) {
   if (auto* l = linea()) l->setAlignment(Alineacion(a));
 }
 
-bool TextBox::QuiereTecla(int k) const { return multiLine_ && k == vbKeyReturn; }
+// A multi-line box leaves Enter to the form's Default button when there is one (then Ctrl+Enter breaks the
+// line), and breaks the line itself otherwise.
+bool TextBox::QuiereTecla(int) const { return false; }
 
 void TextBox::AplicaEstilo() {
   Control::AplicaEstilo();
@@ -200,22 +207,21 @@ void TextBox::AplicaEstilo() {
 }
 
 const TablaPropiedades& TextBox::Propiedades() const {
-  static const TablaPropiedades t{
-      &Control::Propiedades(),
-      {
-          PropSolo<&TextBox::SetText>("Text|Caption"),
-          Prop<&TextBox::maxLength_, &TextBox::SetMaxLength>("MaxLength"),
-          Prop<&TextBox::locked_, &TextBox::SetLocked>("Locked"),
-          Prop<&TextBox::multiLine_, &TextBox::SetMultiLine>("MultiLine"),
-          Prop<&TextBox::scrollBars_, &TextBox::SetScrollBars>("ScrollBars"),
-          Prop<&TextBox::passwordChar_, &TextBox::SetPasswordChar>("PasswordChar"),
-          Prop<&TextBox::alignment_, &TextBox::SetAlignment>("Alignment"),
-          PropSolo<&TextBox::SetSelStart>("SelStart"),
-          // The new member starts with the model's text.
-          {"", nullptr,
-           [](Control& c, const Control& o) {
-             static_cast<TextBox&>(c).ultimo_ = static_cast<const TextBox&>(o).Text();
-           }},
-      }};
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      PropSolo<&TextBox::SetText>("Text|Caption"),
+                                      Prop<&TextBox::maxLength_, &TextBox::SetMaxLength>("MaxLength"),
+                                      Prop<&TextBox::locked_, &TextBox::SetLocked>("Locked"),
+                                      Prop<&TextBox::multiLine_, &TextBox::SetMultiLine>("MultiLine"),
+                                      Prop<&TextBox::scrollBars_, &TextBox::SetScrollBars>("ScrollBars"),
+                                      Prop<&TextBox::passwordChar_, &TextBox::SetPasswordChar>("PasswordChar"),
+                                      Prop<&TextBox::alignment_, &TextBox::SetAlignment>("Alignment"),
+                                      PropSolo<&TextBox::SetSelStart>("SelStart"),
+                                      // The new member starts with the model's text.
+                                      {"", nullptr,
+                                       [](Control& c, const Control& o) {
+                                         static_cast<TextBox&>(c).ultimo_ = static_cast<const TextBox&>(o).Text();
+                                       }},
+                                  }};
   return t;
 }
