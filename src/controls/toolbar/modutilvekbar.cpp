@@ -5,6 +5,7 @@
 #include "platform/kolmvek2/archivoini.h"
 #include "platform/kolmvek2/sesion.h"
 #include "platform/variant/variant.h"
+#include "ui/tema.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -127,20 +128,8 @@ QString BuscaSeccionEstilo(const QString& archivo, const QString& usuario, const
   return BuscaSeccionStyles(archivo);
 }
 
-int MapeaEstiloIni(int numero) {
-  switch (numero) {
-    case 0:
-      return 1;
-    case 2:
-      return 3;
-    case 3:
-      return 4;
-    case 4:
-      return 5;
-    default:
-      return 2;
-  }
-}
+// The stored numbers 0-4 are the theme's styles 1-5, as every form reads them.
+int MapeaEstiloIni(int numero) { return IndiceEstilo(numero); }
 
 int LeeEstiloBarra(const QString& usuario, const QString& base) {
   const QString archivo = QStringLiteral("hd627mw.ini");

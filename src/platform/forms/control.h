@@ -185,6 +185,7 @@ enum : int {
   vbRightJustify = 1,
   vbCenter = 2,
 };
+struct DisenoControl;
 class QKeyEvent;
 class QMouseEvent;
 // The classic 16-bit key code of a Qt key event (keypad digits are 96-105, never 48-57); 0 when none.
@@ -377,6 +378,10 @@ public:
   // Internal: used by the form when it creates the control.
   void Inicia(Form* form, const QString& nombre, int indice);
   void ColocaEn(Objeto* contenedor, int ficha);
+  // The design table's row: its geometry (before the control is placed) and its caption and properties
+  // (after).
+  void GeometriaDeDiseno(const DisenoControl& d);
+  void ValoresDeDiseno(const DisenoControl& d);
   // Called once the widget exists (after Inicia) to build it; controls create their widget here.
   virtual void CreaWidget(QWidget* padre) = 0;
   // Copies the design settings of another member of the same array (`Load arr(n)`): the copied rows of

@@ -363,18 +363,26 @@ Control& Form::AgregaControl(const DisenoControl& d) {
   int ficha = -1;
   Objeto* cont = ResuelveContenedor(d.Contenedor, &ficha);
   c->tabIndex_ = int(controles_.size());
-  c->left_ = d.Left;
-  c->top_ = d.Top;
-  c->width_ = d.Width;
-  c->height_ = d.Height;
+  c->GeometriaDeDiseno(d);
   c->ColocaEn(cont, ficha);
   Control& ref = *c;
   controles_.push_back(std::move(c));
-  if (!d.Caption.isEmpty()) ref.AsignaPropiedad(QStringLiteral("Caption"), d.Caption);
-  for (const auto& p : d.Propiedades) ref.AsignaPropiedad(QString::fromUtf8(p.Nombre), QString::fromUtf8(p.Valor));
+  ref.ValoresDeDiseno(d);
   if (auto* uc = dynamic_cast<UserControl*>(&ref)) uc->Arranca(d.Propiedades);
   if (estado_ == Estado::Cargado) ref.SetTabIndex(ref.tabIndex_);
   return ref;
+}
+
+void Control::GeometriaDeDiseno(const DisenoControl& d) {
+  left_ = d.Left;
+  top_ = d.Top;
+  width_ = d.Width;
+  height_ = d.Height;
+}
+
+void Control::ValoresDeDiseno(const DisenoControl& d) {
+  if (!d.Caption.isEmpty()) AsignaPropiedad(QStringLiteral("Caption"), d.Caption);
+  for (const auto& p : d.Propiedades) AsignaPropiedad(QString::fromUtf8(p.Nombre), QString::fromUtf8(p.Valor));
 }
 
 Objeto* Form::ResuelveContenedor(const QString& texto, int* ficha) {
@@ -932,6 +940,14 @@ bool Form::MueveFoco(Control* b) {
   QPointer<Control> pa(a), pb(b);
   QPointer<Form> yo(this);
   static Control* validando = nullptr;
+  // A cancelled Validate gives the focus back to the control it was leaving.
+  auto devuelveFoco = [&] {
+    if (pa && pa->WidgetFoco()) {
+      moviendoFoco_ = true;
+      pa->WidgetFoco()->setFocus(Qt::OtherFocusReason);
+      moviendoFoco_ = false;
+    }
+  };
   if (a && b && b->CausesValidation() && validando != a) {
     int cancel = 0;
     Control* previo = validando;
@@ -940,11 +956,7 @@ bool Form::MueveFoco(Control* b) {
     validando = previo;
     if (!yo || !Cargado()) return false;
     if (cancel) {
-      if (pa && pa->WidgetFoco()) {
-        moviendoFoco_ = true;
-        pa->WidgetFoco()->setFocus(Qt::OtherFocusReason);
-        moviendoFoco_ = false;
-      }
+      devuelveFoco();
       return false;
     }
     // The check moved the focus itself: that move stands.
@@ -969,11 +981,7 @@ bool Form::MueveFoco(Control* b) {
       u->Validate(cancel);
       if (!yo || !Cargado()) return false;
       if (cancel) {
-        if (pa && pa->WidgetFoco()) {
-          moviendoFoco_ = true;
-          pa->WidgetFoco()->setFocus(Qt::OtherFocusReason);
-          moviendoFoco_ = false;
-        }
+        devuelveFoco();
         return false;
       }
     }

@@ -70,15 +70,11 @@ void UserControl::CreaConstituyentes(const DisenoFormulario& diseno) {
       cont = Constituyente(t, indice);
       if (!cont) ErrorFormularios(ErrSinPropiedad, QStringLiteral("Contenedor no válido: %1").arg(d.Contenedor));
     }
-    c->left_ = d.Left;
-    c->top_ = d.Top;
-    c->width_ = d.Width;
-    c->height_ = d.Height;
+    c->GeometriaDeDiseno(d);
     c->ColocaEn(cont, ficha);
     Control& ref = *c;
     constituyentes_.push_back(std::move(c));
-    if (!d.Caption.isEmpty()) ref.AsignaPropiedad(QStringLiteral("Caption"), d.Caption);
-    for (const auto& p : d.Propiedades) ref.AsignaPropiedad(QString::fromUtf8(p.Nombre), QString::fromUtf8(p.Valor));
+    ref.ValoresDeDiseno(d);
   }
 }
 

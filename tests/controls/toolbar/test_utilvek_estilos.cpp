@@ -14,19 +14,6 @@ using namespace Barra;
 using namespace Prueba;
 
 namespace {
-class Aplicacion : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char nombre[] = "test_utilvek_estilos";
-      static char* argv[] = {nombre, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
-};
-[[maybe_unused]] auto* const kAplicacion = ::testing::AddGlobalTestEnvironment(new Aplicacion);
-
 class Estilos : public Entorno {};
 
 QString CarpetaIconos() { return QStringLiteral(PERCIBOS_SOURCE_DIR "/src/controls/toolbar/img_menu"); }

@@ -21,21 +21,6 @@
 using namespace Prueba;
 
 namespace {
-class EntornoQt : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char nombre[] = "test_forms";
-    static char* argv[] = {nombre, nullptr};
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete app_; }
-
-private:
-  QApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const kEntorno = ::testing::AddGlobalTestEnvironment(new EntornoQt);
-
 // A shown sample form with the focus in txtfields(0) and an empty trace.
 class Muestra : public ::testing::Test {
 protected:
@@ -169,8 +154,9 @@ TEST_F(Muestra, EtiquetaAutoSizeSinWordWrapCreceEnUnaLinea) {
   // AutoSize without WordWrap widens the label to hold its caption on one line, however long; a label of
   // fixed size wraps its caption inside its box.
   Label& l = *f.LblTitulo;
-  const QString largo = QStringLiteral("Comprobantes pendientes de la cuenta corriente del cliente elegido, con "
-                                       "sus notas de crédito, anticipos y retenciones sufridas en el período");
+  const QString largo = QStringLiteral(
+      "Comprobantes pendientes de la cuenta corriente del cliente elegido, con "
+      "sus notas de crédito, anticipos y retenciones sufridas en el período");
   l.SetWidth(1200);
   l.SetWordWrap(false);
   l.SetAutoSize(true);
