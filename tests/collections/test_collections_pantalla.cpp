@@ -32,24 +32,10 @@ namespace {
 
 const QString kNoDisponible = TextoFuncionNoDisponible;
 
-// The headless platform's screen is 800 x 600 unless told otherwise; the screen is drawn on a common
-// desktop size so its picture shows the whole window.
-void PantallaDeEscritorio() {
-  if (QCoreApplication::instance() || qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
-  static QTemporaryDir d;
-  const QString archivo = d.path() + QStringLiteral("/pantalla.json");
-  QFile fch(archivo);
-  if (!fch.open(QIODevice::WriteOnly)) return;
-  fch.write(R"({"screens": [{"name": "escritorio", "x": 0, "y": 0, "width": 1366, "height": 768,
-               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  fch.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + archivo).toUtf8());
-}
-
 class Pantalla : public ::testing::Test {
 protected:
   void SetUp() override {
-    PantallaDeEscritorio();
+    Prueba::PantallaDeEscritorio();
     Prueba::AseguraAplicacion();
     ASSERT_TRUE(dir.isValid());
     carpeta = dir.path();
