@@ -235,8 +235,12 @@ TEST(SigueTrasFalloTest, LogsTheFailureWithTheRoutineAndGoesOn) {
   EXPECT_FALSE(SigueTrasFallo(QStringLiteral("LeeAjuste"), [] { throw std::runtime_error("sin disco"); }));
   EXPECT_TRUE(SigueTrasFallo(QStringLiteral("Bien"), [&] { ++despues; }));
   EXPECT_EQ(despues, 1);
-  EXPECT_EQ(SigueTrasFallo(QStringLiteral("Valor"), [] { return 7; }, 3), 7);
-  EXPECT_EQ(SigueTrasFallo(QStringLiteral("Valor"), []() -> int { throw Err(13, QStringLiteral("tipos")); }, 3), 3);
+  EXPECT_EQ(SigueTrasFallo(
+                QStringLiteral("Valor"), [] { return 7; }, 3),
+            7);
+  EXPECT_EQ(SigueTrasFallo(
+                QStringLiteral("Valor"), []() -> int { throw Err(13, QStringLiteral("tipos")); }, 3),
+            3);
   QFile f(RutaQzErr());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
