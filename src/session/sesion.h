@@ -113,7 +113,10 @@ struct DatosAcceso {
 };
 
 // How the session start talks to the outside; tests and the program replace the pieces.
+// Every member but PideAcceso holds the real behaviour from construction; a test replaces a member and puts
+// a freshly built EnganchesSesion back.
 struct EnganchesSesion {
+  EnganchesSesion();
   // Asks connection data (server or database missing) and/or the program user and password.
   // pideConexion: the connection fields are needed. intento: 1..3. Returns false when the operator cancels.
   // The default: the login and connection dialog for the connection; for the user, the user window

@@ -124,9 +124,8 @@ public:
   Evento<int&> BeforeLabelEdit;           // Cancel
   Evento<int&, QString&> AfterLabelEdit;  // Cancel, NewString
 
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   QTreeWidget* Vista() const;
   bool ClickAlSoltar() const override { return false; }
   // Pixel rectangle of an item's row inside the view's viewport (for tests that click an item).
@@ -137,6 +136,7 @@ protected:
   bool TeclaPresionada(QKeyEvent* e) override;
 
 private:
+  void ColumnasDeDiseno(const QString& v);
   friend class ListItem;
   void Ordena();
   int Posicion(QTreeWidgetItem* it) const;
@@ -200,7 +200,7 @@ public:
   Node* SelectedItem() const;
   Evento<Node*> NodeCheck;  // operator ticks only
   Evento<Node*> NodeClick, Expand, Collapse;
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
   QTreeWidget* Vista() const;
   bool ClickAlSoltar() const override { return false; }
