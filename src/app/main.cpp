@@ -5,6 +5,7 @@
 #include "collections/frmmvpercibos.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
+#include "lookup/lib_clscons3.h"
 #include "platform/forms/operadorqt.h"
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
   // Reports read their rows through the session's open main connection: no second login is ever made.
   KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
       [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+
+  // The session start points the lookups at their definitions and writes the built-in ones when missing.
+  InstalaConsultasEnSesion();
 
   // The collections screen is the start-up form: its load opens the session, its unload ends the program.
   FrmMvPercibos& pantalla = Instancia<FrmMvPercibos>();

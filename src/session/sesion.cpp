@@ -381,6 +381,13 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
       Termina();
       return false;
     }
+    if (Enganches().ConsultasPorDefecto) {
+      try {
+        Enganches().ConsultasPorDefecto();
+      } catch (const std::exception& e) {
+        TratamientoErrores2(e, vbCritical | vbOKOnly, QStringLiteral("VerificaConexion"));
+      }
+    }
     for (const auto& f : Enganches().AlAbrirConexion)
       if (f) f();
 
