@@ -61,7 +61,10 @@ const DisenoFormulario kDiseno = {
      1815,
      315,
      "",
-     {{"Sorted", "True"}, {"ToolTipText", "F5 realiza nueva busqueda"}, {"BackColor", "&H00FFFFFF&"}}},
+     {{"Sorted", "True"},
+      {"ToolTipText", "F5 realiza nueva busqueda"},
+      {"BackColor", "&H00FFFFFF&"},
+      {"TabIndex", "0"}}},
     {"ListView", "ListView1", -1, "picFields", 0, 360, 7335, 3495, "", {{"LabelEdit", "1"}}},
     {"HScrollBar", "HScroll1", -1, "", 0, 4200, 7215, 255, "", {{"SmallChange", "480"}, {"LargeChange", "480"}}},
     {"Frame", "Frame1", -1, "", 15, 4560, 7080, 375, "", {{"BorderStyle", "0"}}},
@@ -121,6 +124,14 @@ void Lib_FrmCons3::EnlazaEventos() {
 }
 
 void Lib_FrmCons3::Form_Load() { Carga(); }
+
+void Lib_FrmCons3::Form_Activate() {
+  // The operator types the search at once.
+  try {
+    if (CmbSearch(0).EstaVisibleEnPantalla()) CmbSearch(0).SetFocus();
+  } catch (const std::exception&) {
+  }
+}
 
 void Lib_FrmCons3::Carga() {
   bool vacia = false;

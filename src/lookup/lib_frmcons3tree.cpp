@@ -75,6 +75,17 @@ void Lib_FrmCons3Tree::Form_Load() {
   if (!p.Run() && p.Salio() && p.UltimoError()) AplicarEstiloFormulario(*this, true, -1);
 }
 
+void Lib_FrmCons3Tree::Form_Activate() {
+  // The operator types the search at once.
+  try {
+    // The window's height counts its caption: the client area is made tall enough for the buttons.
+    const double falta = Frame1->Top() + CmdAceptar->Height() + 60 - ScaleHeight();
+    if (falta > 0) SetHeight(Height() + falta);
+    if (CmbSearch(0).EstaVisibleEnPantalla()) CmbSearch(0).SetFocus();
+  } catch (const std::exception&) {
+  }
+}
+
 void Lib_FrmCons3Tree::Construye() {
   if (sql.contains(QStringLiteral("v_ta_familias"), Qt::CaseInsensitive))
     ArmarTreeVFamilias();

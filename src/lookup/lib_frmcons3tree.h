@@ -33,6 +33,7 @@ public:
 protected:
   void EnlazaEventos() override;
   void Form_Load() override;
+  void Form_Activate() override;
   void Form_Unload(int& Cancel) override;
 
 private:

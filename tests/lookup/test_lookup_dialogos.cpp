@@ -1,1 +1,535 @@
-#include <gtest/gtest.h>
+// The list and tree lookup dialogs driven as an operator would, with real keys and clicks on the demo
+// company: the chosen row's values reach the caller; search, F5 narrowing, sorting (dates as dates), ticks,
+// Marcar, quantities, Nuevo, the stock-shortage report and Cancel; a picture of each dialog.
+#include "base_consultas.h"
+
+#include "data/db_dll.h"
+#include "lookup/consultadefinicion.h"
+#include "lookup/def_qconsulta.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
+#include "lookup/lib_frmcons3tree.h"
+#include "lookup/subconsultalike.h"
+#include "platform/ini/ini.h"
+#include "session/sesion.h"
+#include "support_forms/forms_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using Prueba::GuionesModales;
+
+class Dialogos : public BaseConsultas {
+protected:
+  void SetUp() override {
+    BaseConsultas::SetUp();
+    PreparaConsultasSesion();  // the built-in definitions, as the session start writes them
+  }
+  static QStringList Filas(Lib_FrmCons3& d, int columna = 1) {
+    QStringList r;
+    for (int i = 1; i <= d.ListView1->ListItemsCount(); ++i) {
+      ListItem& li = d.ListView1->ListItems(i);
+      r << (columna == 1 ? li.Text() : li.SubItems(columna - 1));
+    }
+    return r;
+  }
+  static QString Elegida(Lib_FrmCons3& d) {
+    ListItem* li = d.ListView1->SelectedItem();
+    return li ? li->Text() : QStringLiteral("<ninguna>");
+  }
+  static void ClickColumna(ListView& lv, int columna) {
+    QHeaderView* h = lv.Vista()->header();
+    const int s = columna - 1;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(h->sectionViewportPosition(s) + h->sectionSize(s) / 2, h->height() / 2));
+    QCoreApplication::processEvents();
+  }
+  static void Foco(Control& c) {
+    Prueba::Click(c);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(Dialogos, ListaDevuelveLaFilaElegidaYSusColumnas) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  ColeccionCampos pedidas = c.CmpsDevueltos;
+  pedidas->append(QStringLiteral("RAZON_SOCIAL"));
+  pedidas->append(QStringLiteral("CONTACTO"));
+  GuionesModales g;
+  QString captura;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(d.Caption(), QStringLiteral("Consulta..."));
+    // The customers' definition, active ones only, in the query's order.
+    EXPECT_EQ(Filas(d), (QStringList{"Agropecuaria Los Álamos S.A.", "Distribuidora Norte S.A.",
+                                     "Ferretería El Tornillo S.R.L.", "Panadería La Espiga", "Pérez, Juan Carlos"}));
+    ASSERT_EQ(d.ListView1->ColumnHeadersCount(), 3);
+    EXPECT_EQ(d.ListView1->ColumnHeaders(2).Text, QStringLiteral("CODIGO"));
+    EXPECT_EQ(d.CmbSearch.Count(), 3);
+    EXPECT_EQ(d.CmbSearch(1).DataField(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(d.TablaConsulta(), QStringLiteral("VT_CLIENTES"));
+    // Typing in the first search box positions the list, letter case ignored.
+    Prueba::Escribe(d, QStringLiteral("PAN"));
+    EXPECT_EQ(Elegida(d), QStringLiteral("Panadería La Espiga"));
+    EXPECT_EQ(d.CmbSearch(0).BackColor(), vbCyan);
+    // A text that matches nothing leaves the row where it was.
+    Prueba::Escribe(d, QStringLiteral("zz"));
+    EXPECT_EQ(Elegida(d), QStringLiteral("Panadería La Espiga"));
+    // The code box searches the second column.
+    Foco(d.CmbSearch(1));
+    Prueba::Escribe(d, QStringLiteral("cl0002"));
+    EXPECT_EQ(Elegida(d), QStringLiteral("Distribuidora Norte S.A."));
+    captura = Prueba::Captura(d, QStringLiteral("consulta_lista"));
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"), pedidas);
+  EXPECT_EQ(g.Ejecutados(), 1);
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("CL0002"));
+  ASSERT_TRUE(c.Valores);
+  EXPECT_EQ(c.Valores->size(), 2);
+  EXPECT_EQ(c.Valores->value(0).ToString(), QStringLiteral("Distribuidora Norte S.A."));
+  EXPECT_EQ(c.Valores->value(1).ToString(), QStringLiteral("Silvia Ruiz"));
+  // The call leaves the driver ready for the next lookup.
+  EXPECT_TRUE(c.CampoDevuelto.isEmpty());
+  EXPECT_FALSE(c.Checks);
+  EXPECT_TRUE(c.CmpsDevueltos->isEmpty());
+  EXPECT_EQ(c.CmpsDevueltos, pedidas);
+  const QImage img(captura);
+  ASSERT_FALSE(img.isNull()) << captura.toStdString();
+  EXPECT_GT(img.width(), 300);
+}
+
+TEST_F(Dialogos, DobleClickEligeYCancelarNoDevuelveNada) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    Prueba::ClickItem(*d.ListView1, 3);
+    QTest::mouseDClick(d.ListView1->Vista()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       d.ListView1->RectanguloItem(3).center());
+    QCoreApplication::processEvents();
+  });
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("CL0001"));
+
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    Prueba::ClickItem(*d.ListView1, 2);
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QString());
+  EXPECT_FALSE(c.Valores);
+
+  // The window's close box is a cancel as well.
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    Prueba::ClickItem(*d.ListView1, 2);
+    Prueba::CierraVentana(d);
+  });
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QString());
+  EXPECT_FALSE(c.Valores);
+  EXPECT_EQ(g.Ejecutados(), 3);
+}
+
+TEST_F(Dialogos, TildesPorDefectoMarcarYVariasFilas) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    QStringList marcadas;
+    for (int i = 1; i <= d.ListView1->ListItemsCount(); ++i)
+      if (d.ListView1->ListItems(i).Checked()) marcadas << d.ListView1->ListItems(i).SubItems(1);
+    // Whole values: "CL000" inside the list ticks nothing by itself.
+    EXPECT_EQ(marcadas, (QStringList{"CL0001", "CL0003"}));
+    Prueba::Click(*d.CmdTodos);  // Marcar inverts every tick
+    marcadas.clear();
+    for (int i = 1; i <= d.ListView1->ListItemsCount(); ++i)
+      if (d.ListView1->ListItems(i).Checked()) marcadas << d.ListView1->ListItems(i).SubItems(1);
+    EXPECT_EQ(marcadas, (QStringList{"CL0005", "CL0002", "CL0004"}));
+    // Space on a row ticks it too.
+    Prueba::ClickItem(*d.ListView1, 3);
+    Prueba::Pulsa(d, vbKeySpace);
+    Prueba::Click(*d.CmdAceptar);
+  });
+  c.Checks = true;
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"), {}, QString(), nullptr, nullptr, QString(), false,
+                   QStringLiteral("CL0001,CL0003, CL000"));
+  ASSERT_TRUE(c.Valores);
+  QStringList v;
+  for (const Variant& x : *c.Valores) v << x.ToString();
+  EXPECT_EQ(v, (QStringList{"CL0005", "CL0002", "CL0001", "CL0004"}));
+  EXPECT_FALSE(c.Checks);
+}
+
+TEST_F(Dialogos, F5AngostaLaConsultaYLosTextosEncuentranLoQueDicen) {
+  Sql(
+      QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA, DADA_DE_BAJA) VALUES "
+                     "('CL0100', 'O''Brien 100% _Hnos', 'CL', 0), ('CL0101', 'O Brien 1000 aHnos', 'CL', 0)"));
+  Ajuste(QStringLiteral("UsaConsultaLike"), QStringLiteral("SI"));
+  LiberaConsultaGlobal();
+  PreparaConsultasSesion();
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(Filas(d).size(), 7);
+    Prueba::Escribe(d, QStringLiteral("o'brien 100%"));
+    Prueba::Pulsa(d, vbKeyF5);
+    EXPECT_EQ(Filas(d), QStringList{"O'Brien 100% _Hnos"}) << d.sql.toStdString();
+    EXPECT_TRUE(d.CmbSearch(0).Text().isEmpty());
+    EXPECT_TRUE(d.sql.contains(QStringLiteral("RAZON_SOCIAL like '%o''brien%100[%]%'"))) << d.sql.toStdString();
+    // The stored filter and the new condition both hold, each in its parentheses, before the ORDER BY.
+    EXPECT_TRUE(d.sql.contains(QStringLiteral("WHERE (Dada_De_Baja = 0) AND ("), Qt::CaseInsensitive))
+        << d.sql.toStdString();
+    EXPECT_TRUE(d.sql.trimmed().endsWith(QStringLiteral("ORDER BY RAZON_SOCIAL"))) << d.sql.toStdString();
+    // "_" is a letter to find, not any character.
+    Prueba::Click(*d.CmdNueva);
+    EXPECT_EQ(Filas(d).size(), 7);
+    Prueba::Escribe(d, QStringLiteral("_hnos"));
+    Prueba::Pulsa(d, vbKeyF5);
+    EXPECT_EQ(Filas(d), QStringList{"O'Brien 100% _Hnos"});
+    // A second F5 in another column narrows the last result further.
+    Foco(d.CmbSearch(1));
+    Prueba::Escribe(d, QStringLiteral("cl0001"));
+    Prueba::Pulsa(d, vbKeyF5);
+    EXPECT_TRUE(Filas(d).isEmpty());
+    Prueba::Click(*d.CmdNueva);
+    EXPECT_EQ(Filas(d).size(), 7);
+    // Words are found in any order of gaps: "dist nor".
+    Prueba::Escribe(d, QStringLiteral("dist nor"));
+    Prueba::Pulsa(d, vbKeyF5);
+    EXPECT_EQ(Filas(d), QStringList{"Distribuidora Norte S.A."});
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+  EXPECT_EQ(g.Ejecutados(), 1);
+  // Without the contains setting the text is searched from the start, "*" the wildcard.
+  Ajuste(QStringLiteral("UsaConsultaLike"), QStringLiteral("NO"));
+  LiberaConsultaGlobal();
+  PreparaConsultasSesion();
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    Prueba::Escribe(d, QStringLiteral("dist*nor"));
+    Prueba::Pulsa(d, vbKeyF5);
+    EXPECT_EQ(Filas(d), QStringList{"Distribuidora Norte S.A."}) << d.sql.toStdString();
+    Prueba::Click(*d.CmdNueva);
+    Prueba::Escribe(d, QStringLiteral("norte"));
+    Prueba::Pulsa(d, vbKeyF5);
+    EXPECT_TRUE(Filas(d).isEmpty());
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  ConsultaGlobal().ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+}
+
+TEST_F(Dialogos, OrdenPorColumnaYFechasComoFechas) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    ListView& lv = *d.ListView1;
+    ASSERT_GE(lv.ListItemsCount(), 3);
+    // The list sorts by itself (no ORDER BY in the query); each click flips the direction.
+    ClickColumna(lv, 3);
+    QStringList importes = Filas(d, 3);
+    EXPECT_EQ(lv.SortKey(), 2);
+    EXPECT_EQ(lv.SortOrder(), lvwDescending);
+    ClickColumna(lv, 3);
+    EXPECT_EQ(lv.SortOrder(), lvwAscending);
+    QStringList otra = Filas(d, 3);
+    std::reverse(otra.begin(), otra.end());
+    EXPECT_EQ(otra, importes);
+    // A date column is ordered by the database as dates, not as day-first texts.
+    ClickColumna(lv, 2);
+    const QStringList fechas = Filas(d, 2);
+    QList<QDate> dias;
+    for (const QString& t : fechas) dias << QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    for (const QDate& x : dias) EXPECT_TRUE(x.isValid()) << fechas.join(u',').toStdString();
+    EXPECT_TRUE(std::is_sorted(dias.begin(), dias.end())) << fechas.join(u',').toStdString();
+    EXPECT_NE(fechas, [&] {
+      QStringList s = fechas;
+      s.sort();
+      return s;
+    }()) << "the demo dates must sort differently as texts";
+    EXPECT_FALSE(d.sql.contains(QStringLiteral("order by"), Qt::CaseInsensitive));  // the query itself is kept
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(QStringLiteral("SELECT TC, FECHA, IMPORTE, NUMERO FROM VE_CPTES_IMPAGOS"));
+  EXPECT_EQ(g.Ejecutados(), 1);
+}
+
+TEST_F(Dialogos, CantidadesConInsertSuprYMayusInsert) {
+  Sql(
+      QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, PUNTOPEDIDO) VALUES "
+                     "('A1', 'Tornillo 8 mm', 0, 5), ('A2', 'Tuerca 8 mm', 0, 0)"));
+  Lib_ClsCons3& c = ConsultaGlobal();
+  c.UsaCantidades = true;
+  c.Checks = true;
+  c.CampoDevuelto = QStringLiteral("IDARTICULO");
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    const int k = d.IndiceColumna(Lib_FrmCons3::TituloCantidad());
+    ASSERT_EQ(k, 3);
+    Prueba::ClickItem(*d.ListView1, 1);
+    Prueba::Pulsa(d, vbKeyInsert);
+    Prueba::Pulsa(d, vbKeyInsert);
+    ListItem& a1 = d.ListView1->ListItems(1);
+    EXPECT_EQ(a1.SubItems(2), QStringLiteral("2.0"));
+    EXPECT_TRUE(a1.Checked());
+    Prueba::Pulsa(d, vbKeyDelete);
+    Prueba::Pulsa(d, vbKeyDelete);
+    EXPECT_EQ(a1.SubItems(2), QStringLiteral("0.00"));
+    EXPECT_FALSE(a1.Checked());
+    op->Escribe(QStringLiteral("3,5"));
+    Prueba::Pulsa(d, vbKeyInsert, vbShiftMask);
+    EXPECT_EQ(a1.SubItems(2), QStringLiteral("3.50"));
+    EXPECT_TRUE(a1.Checked());
+    Prueba::Click(*d.CmdAceptar);
+  });
+  c.ConsultaSearch(
+      QStringLiteral("SELECT IDARTICULO, DESCRIPCION, 0 AS \"**Cantidad**\" FROM V_MA_ARTICULOS ORDER BY IDARTICULO"));
+  ASSERT_TRUE(c.Valores);
+  ASSERT_EQ(c.Valores->size(), 1);
+  EXPECT_EQ(c.Valores->value(0).ToString(), QStringLiteral("A1"));
+  EXPECT_TRUE(c.UsaCantidades);  // kept for the caller's next lookup
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Ingrese la Cantidad del Articulo..."));
+  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Carga de Datos"));
+}
+
+TEST_F(Dialogos, F12InformaElFaltanteDeStock) {
+  Sql(QStringLiteral(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES ('A''7', 'Caño de 1/2\"', 0)"));
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_TRUE(d.EsArticulos());
+    Prueba::ClickItem(*d.ListView1, 1);
+    op->Responde(vbYes);
+    Prueba::Pulsa(d, vbKeyF12);
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(QStringLiteral("SELECT idarticulo, Descripcion FROM V_MA_ARTICULOS"));
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto,
+            QStringLiteral("Desea informar el articulo A'7 Caño de 1/2\"\r\ncomo un faltante de stock?"));
+  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Atención!"));
+  EXPECT_EQ(
+      Valor(QStringLiteral("SELECT TRIM(IDARTICULO) || '|' || DESCRIPCION || '|' || USUARIO FROM V_MV_FALTANTES")),
+      QStringLiteral("A'7|Caño de 1/2\"|CAJERO"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES WHERE FECHAHORA >= '2026-01-01'")),
+            QStringLiteral("1"));
+}
+
+TEST_F(Dialogos, NuevoAbreElProgramaDeLaTabla) {
+  qputenv("PERCIBOS_CONFIG_DIR", trabajo.toUtf8());
+  ClaveEstacion() = QStringLiteral("PC1|OPERADOR");
+  const QString guion = trabajo + QStringLiteral("/registra.sh");
+  const QString salida = trabajo + QStringLiteral("/argumentos.txt");
+  {
+    QFile f(guion);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("printf '%s\\n' \"$@\" > '%1'\n").arg(salida).toUtf8());
+  }
+  ASSERT_TRUE(Ini::Escribe(RutaIniEstacion(), ClaveEstacion(), QStringLiteral("Programa_CLIENTESPROVEEDORES"),
+                           QStringLiteral("/bin/sh ") + guion));
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    Prueba::Click(*d.CmdNuevo);
+    EXPECT_TRUE(d.Visible());  // the dialog stays open
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(QStringLiteral("VT_PROVEEDORES"));
+  qunsetenv("PERCIBOS_CONFIG_DIR");
+  ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFile(salida).size() > 0; }, 5000));
+  QFile f(salida);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("@ParametroAdicional=0"))) << salida.toStdString();
+}
+
+TEST_F(Dialogos, ArbolDeCentrosDeCostoConTildesYBusqueda) {
+  Sql(QStringLiteral("DELETE FROM TA_CCOSTO"));
+  Sql(QStringLiteral(
+      "INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('1', 'Administración'), ('10', 'Contaduría'), "
+      "('101', 'Sueldos'), ('11', 'Tesorería'), ('2', 'Comercial'), ('20', 'Ventas mostrador')"));
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  QString captura;
+  g.Al(QStringLiteral("Lib_FrmCons3Tree"), [&](Form& f) {
+    auto& t = static_cast<Lib_FrmCons3Tree&>(f);
+    TreeView& tv = *t.TreeV;
+    ASSERT_EQ(tv.NodesCount(), 7);
+    EXPECT_EQ(tv.Nodes(1).Text(), QStringLiteral("Consulta..."));
+    EXPECT_EQ(tv.Nodes(QStringLiteral("A101")).Parent()->Key(), QStringLiteral("A10"));
+    EXPECT_EQ(tv.Nodes(QStringLiteral("A11")).Parent()->Key(), QStringLiteral("A1"));
+    EXPECT_EQ(tv.Nodes(QStringLiteral("A2")).Parent()->Key(), QStringLiteral("A"));
+    for (int i = 1; i <= tv.NodesCount(); ++i) tv.Nodes(i).SetExpanded(true);
+    // The search box finds a node by its description.
+    Prueba::Escribe(t, QStringLiteral("tes"));
+    ASSERT_TRUE(tv.SelectedItem());
+    EXPECT_EQ(tv.SelectedItem()->Key(), QStringLiteral("A11"));
+    captura = Prueba::Captura(t, QStringLiteral("consulta_arbol"));
+    Prueba::Pulsa(t, vbKeyReturn);
+  });
+  c.CampoDevuelto = QStringLiteral("Codigo");
+  c.ConsultaSearch(QStringLiteral("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo"), {}, QString(), nullptr,
+                   nullptr, QString(), true);
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("11"));
+  EXPECT_FALSE(QImage(captura).isNull());
+
+  // Ticks go down every level; the root is never handed back.
+  g.Al(QStringLiteral("Lib_FrmCons3Tree"), [&](Form& f) {
+    auto& t = static_cast<Lib_FrmCons3Tree&>(f);
+    QTreeWidget* w = t.TreeV->Vista();
+    QTreeWidgetItem* uno = w->topLevelItem(0)->child(0);
+    ASSERT_EQ(uno->text(0), QStringLiteral("1 - Administración"));
+    uno->setCheckState(0, Qt::Checked);  // as the operator's click on the box
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(t.TreeV->Nodes(QStringLiteral("A101")).Checked());
+    Prueba::Click(*t.CmdAceptar);
+  });
+  c.Checks = true;
+  c.CampoDevuelto = QStringLiteral("Codigo");
+  c.ConsultaSearch(QStringLiteral("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo"), {}, QString(), nullptr,
+                   nullptr, QString(), true);
+  ASSERT_TRUE(c.Valores);
+  QStringList v;
+  for (const Variant& x : *c.Valores) v << x.ToString();
+  EXPECT_EQ(v, (QStringList{"1", "10", "101", "11"}));
+
+  // F5 narrows by description; Cancel hands back nothing.
+  g.Al(QStringLiteral("Lib_FrmCons3Tree"), [&](Form& f) {
+    auto& t = static_cast<Lib_FrmCons3Tree&>(f);
+    Prueba::Escribe(t, QStringLiteral("ventas"));
+    Prueba::Pulsa(t, vbKeyF5);
+    EXPECT_EQ(t.TreeV->NodesCount(), 2) << t.sql.toStdString();
+    Prueba::Pulsa(t, vbKeyEscape);
+  });
+  c.CampoDevuelto = QStringLiteral("Codigo");
+  c.ConsultaSearch(QStringLiteral("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo"), {}, QString(), nullptr,
+                   nullptr, QString(), true);
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QString());
+  EXPECT_FALSE(c.Valores);
+  EXPECT_EQ(g.Ejecutados(), 3);
+}
+
+TEST_F(Dialogos, BusquedaPorTextoYPorNombreDeTabla) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  QString vista;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    vista = d.sql;
+    EXPECT_EQ(Filas(d), QStringList{});  // the apostrophe is searched for, and nobody has one there
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  QString valor = QStringLiteral("previo");
+  SubConsultaLike(QStringLiteral("VT_CLIENTES"), QStringLiteral("torn'"), valor, 0, false,
+                  QStringLiteral("IDVENDEDOR = '   1'"));
+  EXPECT_EQ(valor, QString());
+  EXPECT_TRUE(vista.contains(QStringLiteral("LIKE '%torn''%'"))) << vista.toStdString();
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    vista = d.sql;
+    EXPECT_EQ(Filas(d), QStringList{"Ferretería El Tornillo S.R.L."}) << d.sql.toStdString();
+    Prueba::ClickItem(*d.ListView1, 1);
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  SubConsultaLike(QStringLiteral("VT_CLIENTES"), QStringLiteral("torn"), valor, 0, false,
+                  QStringLiteral("IDVENDEDOR = '   1'"));
+  EXPECT_EQ(valor, QStringLiteral("CL0001"));
+  EXPECT_TRUE(vista.contains(QStringLiteral("IDVENDEDOR = '   1' and Dada_De_Baja = 0"))) << vista.toStdString();
+
+  // By table name: the banks' view, its key column back.
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    ASSERT_GT(d.ListView1->ListItemsCount(), 0);
+    Prueba::ClickItem(*d.ListView1, 1);
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  QString tabla = QStringLiteral("V_TA_Bancos"), desc, clave, extra;
+  ConsultaPorTabla(tabla, desc, clave, extra);
+  EXPECT_EQ(desc, QStringLiteral("DESCRIPCION"));
+  EXPECT_FALSE(clave.isEmpty());
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_TA_BANCOS WHERE IDBANCO = '") + clave + u'\''),
+            QStringLiteral("1"));
+}
+
+TEST_F(Dialogos, OpcionesYLineasDeArchivo) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(d.Caption(), QStringLiteral("Copias"));
+    EXPECT_FALSE(d.CmdNueva->Visible());
+    EXPECT_EQ(Filas(d), (QStringList{"Original", "Duplicado"}));
+    EXPECT_TRUE(d.ListView1->ListItems(1).Checked());
+    EXPECT_FALSE(d.ListView1->ListItems(2).Checked());
+    Prueba::Click(*d.CmdAceptar);
+  });
+  EXPECT_EQ(c.CheckOpciones(QStringLiteral("Copias"), {}, {QStringLiteral("1Original"), QStringLiteral("0Duplicado")}),
+            QString());
+  ASSERT_TRUE(c.Valores);
+  EXPECT_EQ(c.Valores->size(), 1);
+  EXPECT_EQ(c.Valores->value(0).ToString(), QStringLiteral("Original"));
+  // A single option is listed.
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(Filas(d), QStringList{"Único"});
+    Prueba::ClickItem(*d.ListView1, 1);
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  EXPECT_EQ(c.MenuOpciones(QStringLiteral("Elija"), {QStringLiteral("Único")}), QStringLiteral("Único"));
+  // Lines of a file (Windows-1252), and a missing file told in words.
+  const QString archivo = trabajo + QStringLiteral("/lineas.txt");
+  EscribeBytes(archivo, QByteArray("primera\r\nsegunda l\xEDnea\r\n"));
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(Filas(d), (QStringList{"primera", "segunda línea"}));
+    Prueba::Pulsa(d, vbKeyDown);  // from the search box to the list
+    Prueba::Pulsa(d, vbKeyEnd);
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  EXPECT_EQ(c.ConsultaDesdeArchivo(QStringLiteral("Lineas"), archivo), QStringLiteral("segunda línea"));
+  op->AceptaAvisos();
+  EXPECT_EQ(c.ConsultaDesdeArchivo(QStringLiteral("Lineas"), trabajo + QStringLiteral("/no.txt")), QString());
+  EXPECT_TRUE(op->Textos().last().startsWith(QStringLiteral("No existe el archivo ")))
+      << op->Textos().last().toStdString();
+}
+
+TEST_F(Dialogos, UnaDefinicionDeUnaColumnaTerminaConSuMensaje) {
+  const ConsultaDefinicion d{QStringLiteral("UNA"), QStringLiteral("V_TA_RUBROS"), QStringLiteral("|DESCRIPCION|"),
+                             QString()};
+  ASSERT_TRUE(AgregaDefinicionesConsulta(ConsultaGlobal().gRutaMascaraConsultas, {d}));
+  Lib_ClsCons3& c = ConsultaGlobal();
+  c.CampoDevuelto = QStringLiteral("IDRUBRO");
+  c.ValorDevuelto = Variant(QStringLiteral("antes"));
+  op->AceptaAvisos();
+  GuionesModales g;
+  c.ConsultaSearch(QStringLiteral("V_TA_RUBROS"));
+  EXPECT_EQ(g.Ejecutados(), 0);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Debe configurar la consulta para esta tabla"));
+  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Aviso al operador"));
+  // Nothing changed: the caller finds its fields as it left them.
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("antes"));
+  EXPECT_EQ(c.CampoDevuelto, QStringLiteral("IDRUBRO"));
+}
+
+}  // namespace
