@@ -10,7 +10,9 @@
 #include "lookup/lib_frmcons3.h"
 #include "lookup/lib_frmcons3tree.h"
 #include "lookup/subconsultalike.h"
+#include "lookup/anchosconsulta.h"
 #include "platform/ini/ini.h"
+#include "platform/kolmvek2/sesion.h"
 #include "session/sesion.h"
 #include "support_forms/forms_test.h"
 
@@ -530,6 +532,135 @@ TEST_F(Dialogos, UnaDefinicionDeUnaColumnaTerminaConSuMensaje) {
   // Nothing changed: the caller finds its fields as it left them.
   EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("antes"));
   EXPECT_EQ(c.CampoDevuelto, QStringLiteral("IDRUBRO"));
+}
+
+TEST_F(Dialogos, AnchosGuardadosYColoresDeStock) {
+  ASSERT_TRUE(GrabaAnchosConsulta(QStringLiteral("vt_clientes"), QStringLiteral("3000|1200|")));
+  Sql(QStringLiteral(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, PUNTOPEDIDO) VALUES "
+      "('A1', 'Sin punto con stock', 0, 0), ('A2', 'Sobre el punto', 0, 5), ('A3', 'Bajo el punto', 0, 5), "
+      "('A4', 'En el punto', 0, 5)"));
+  Sql(
+      QStringLiteral("INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CANTIDADUD) VALUES ('A1', '   1', 3), "
+                     "('A2', '   1', 6), ('A3', '   1', 4), ('A4', '   1', 5)"));
+  Ajuste(QStringLiteral("MostrarStockenConsultas"), QStringLiteral("si"));
+  Ajuste(QStringLiteral("Stk_Nivel1"), QString::number(0x008000));
+  Ajuste(QStringLiteral("Stk_Nivel2"), QString::number(0xFF0000));
+  Ajuste(QStringLiteral("Stk_Nivel3"), QString::number(0x0000FF));
+  Ajuste(QStringLiteral("Stk_Nivel4"), QString::number(0x00FFFF));
+  LiberaConsultaGlobal();
+  PreparaConsultasSesion();
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    // The saved widths, with the search boxes over their columns.
+    EXPECT_DOUBLE_EQ(d.ListView1->ColumnHeaders(1).Width, 3000);
+    EXPECT_DOUBLE_EQ(d.ListView1->ColumnHeaders(2).Width, 1200);
+    EXPECT_DOUBLE_EQ(d.CmbSearch(1).Left(), 3000);
+    // The operator widens the code column; the dialog saves it on closing when asked to.
+    d.ListView1->Vista()->header()->resizeSection(1, 120);
+    d.GrabarCfg = true;
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+  const auto anchos = LeeAnchosColumnas(QStringLiteral("VT_CLIENTES"), 3);
+  EXPECT_EQ(anchos[1], 1800.0);
+  EXPECT_EQ(LeeLineasAnchos(carpetaDatos + NombreArchivoAnchos).size(), 1u);
+
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    ASSERT_EQ(d.ListView1->ListItemsCount(), 4);
+    const int esperado[] = {0x008000, 0xFF0000, 0x0000FF, 0x00FFFF};
+    for (int i = 1; i <= 4; ++i) {
+      EXPECT_EQ(d.ListView1->ListItems(i).ForeColor(), esperado[i - 1]) << i;
+      EXPECT_TRUE(d.ListView1->ListItems(i).Bold());
+    }
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(
+      QStringLiteral("SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM V_MA_ARTICULOS ORDER BY IDARTICULO"));
+  EXPECT_EQ(g.Ejecutados(), 2);
+}
+
+TEST_F(Dialogos, BusquedaDeArticulosPorTextoConLaConsultaRapida) {
+  Sql(
+      QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES "
+                     "('T8', 'Tornillo 8 mm', 0), ('T9', 'Tornillo 9 mm', 1), ('C1', 'Clavo 1\"', 0)"));
+  Sql(QStringLiteral("INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CANTIDADUD) VALUES ('T8', '   2', 12.5)"));
+  Ajuste(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("SI"));
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  QString vista;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    vista = d.sql;
+    EXPECT_EQ(Filas(d), QStringList{"Tornillo 8 mm"}) << d.sql.toStdString();
+    EXPECT_EQ(d.ListView1->ColumnHeaders(3).Text, QStringLiteral("Deposito"));
+    Prueba::ClickItem(*d.ListView1, 1);
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  QString valor;
+  SubConsultaLike(QStringLiteral("STK_MA_ARTICULOS"), QStringLiteral("torn 8"), valor, 0, false,
+                  QStringLiteral("(DEPOSITO = '   2') AND SUSPENDIDO = 0"));
+  EXPECT_EQ(valor, QStringLiteral("T8"));
+  EXPECT_TRUE(vista.contains(QStringLiteral("LEFT JOIN Stk_Stock_UDKG S WITH(NOEXPAND)"))) << vista.toStdString();
+  EXPECT_EQ(g.Ejecutados(), 1);
+  // A required text: the operator is told and no list opens.
+  Sesion().ExigeClaveConsultaLikeSesion = true;
+  op->AceptaAvisos();
+  op->Responde(vbOK);
+  SubConsultaLike(QStringLiteral("V_MA_ARTICULOS"), QString(), valor);
+  EXPECT_EQ(g.Ejecutados(), 1);
+  EXPECT_TRUE(op->Textos().last().startsWith(QStringLiteral("Atencion, por la gran cantidad de Articulos")))
+      << op->Textos().last().toStdString();
+}
+
+TEST_F(Dialogos, UnaConsultaQueLaBaseRechazaNoRompeElDialogo) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  op->AceptaAvisos();
+  op->Responde(vbIgnore);  // the data layer's error box: go on
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(d.ListView1->ListItemsCount(), 0);
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  c.ConsultaSearch(QStringLiteral("SELECT CODIGO FROM TABLA_QUE_NO_EXISTE"));
+  EXPECT_EQ(g.Ejecutados(), 1);
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QString());
+  EXPECT_GE(op->Cajas().size(), 2u);
+  EXPECT_TRUE(op->Textos().join(u'|').contains(QStringLiteral("TABLA_QUE_NO_EXISTE"), Qt::CaseInsensitive))
+      << op->Textos().join(u'|').toStdString();
+}
+
+TEST_F(Dialogos, AbrirArchivoSoloDocumentosYDiceElMotivo) {
+  QStringList abiertos;
+  KolmVek2::Sesion::Instancia().FijaAbridor([&](const QString& d) {
+    abiertos << d;
+    return true;
+  });
+  const QString doc = trabajo + QStringLiteral("/factura.pdf");
+  EscribeBytes(doc, QByteArray("%PDF-1.4\n"));
+  const QString programa = trabajo + QStringLiteral("/limpia.sh");
+  EscribeBytes(programa, QByteArray("#!/bin/sh\nrm -rf /tmp/x\n"));
+  QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner);
+  op->AceptaAvisos();
+  EXPECT_TRUE(AbrirArchivo(0, QStringLiteral("  ") + doc + QStringLiteral("  ")));
+  EXPECT_EQ(abiertos, QStringList{doc});
+  struct Caso {
+    QString ruta;
+    const char* mensaje;
+  };
+  for (const Caso& c : {Caso{QStringLiteral("   "), "No hay ningon archivo seleccionado."},
+                        Caso{trabajo + QStringLiteral("/no.pdf"), "El archivo no existe:\r\n"},
+                        Caso{programa, "No se pudo abrir el archivo"}}) {
+    EXPECT_FALSE(AbrirArchivo(0, c.ruta));
+    EXPECT_TRUE(op->Textos().last().startsWith(QString::fromUtf8(c.mensaje))) << op->Textos().last().toStdString();
+  }
+  EXPECT_EQ(abiertos.size(), 1);
+  KolmVek2::Sesion::Instancia().FijaAbridor(nullptr);
 }
 
 }  // namespace
