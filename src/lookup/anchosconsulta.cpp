@@ -1,6 +1,7 @@
 #include "lookup/anchosconsulta.h"
 
 #include "lookup/archivosconsulta.h"
+#include "platform/variant/variant.h"
 #include "platform/kolmvek2/utilidades.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ std::vector<LineaAnchosConsulta> LeeLineasAnchos(const QString& ruta) {
   QFile f(ruta);
   if (!QFileInfo(ruta).isFile() || !f.open(QIODevice::ReadOnly)) return r;
   for (const QByteArray& cruda : f.readAll().split('\n')) {
-    QString linea = TextoDesde1252(cruda);
+    QString linea = DesdeWindows1252(cruda);
     if (linea.endsWith(u'\r')) linea.chop(1);
     if (linea.trimmed().isEmpty()) continue;
     const QStringList c = CamposDeLinea(linea);
@@ -77,8 +78,8 @@ bool GrabaAnchosConsulta(const QString& clave, const QString& anchos, QString* e
   QByteArray salida;
   for (const LineaAnchosConsulta& l : LeeLineasAnchos(ruta))
     if (l.Clave.trimmed().compare(clave.trimmed(), Qt::CaseInsensitive) != 0)
-      salida += TextoA1252(QStringLiteral("\"%1\",\"%2\"\r\n").arg(l.Clave, l.Anchos));
-  salida += TextoA1252(QStringLiteral("\"%1\",\"%2\"\r\n").arg(clave, anchos));
+      salida += AWindows1252(QStringLiteral("\"%1\",\"%2\"\r\n").arg(l.Clave, l.Anchos));
+  salida += AWindows1252(QStringLiteral("\"%1\",\"%2\"\r\n").arg(clave, anchos));
   QSaveFile f(ruta);
   if (!f.open(QIODevice::WriteOnly) || f.write(salida) != salida.size() || !f.commit()) {
     if (error)

@@ -1,7 +1,6 @@
 #include "lookup/archivosconsulta.h"
 
 #include "data/utilidades.h"
-#include "platform/forms/control.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,18 +57,4 @@ QString RutaEscrituraConsultas(const QString& nombre) {
 
 bool ExisteArchivoConsultas(const QString& nombre) {
   return !BuscaEn(CarpetaDatosConsultas(), nombre).isEmpty() || !BuscaEn(CarpetaProgramaConsultas(), nombre).isEmpty();
-}
-
-QByteArray TextoA1252(const QString& texto) {
-  QByteArray r;
-  r.reserve(texto.size());
-  for (QChar c : texto) r.append(char(CodigoAnsi(c)));
-  return r;
-}
-
-QString TextoDesde1252(const QByteArray& bytes) {
-  QString r;
-  r.reserve(bytes.size());
-  for (char b : bytes) r.append(CaracterAnsi(static_cast<unsigned char>(b)));
-  return r;
 }

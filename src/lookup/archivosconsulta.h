@@ -3,7 +3,6 @@
 // program folder is still read when the data folder has none yet. Names are found without regard to case.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 // The user's data folder of the program, with one trailing "/" (created on first write).
@@ -19,7 +18,3 @@ QString RutaEscrituraConsultas(const QString& nombre);
 void FijaCarpetaProgramaConsultas(const QString& carpeta);
 // True when a file of that name (any case) exists in the data or the program folder.
 bool ExisteArchivoConsultas(const QString& nombre);
-
-// Windows-1252 texts, one byte per character (a character the code page lacks becomes "?").
-QByteArray TextoA1252(const QString& texto);
-QString TextoDesde1252(const QByteArray& bytes);

@@ -2,6 +2,7 @@
 
 #include "lookup/anchosconsulta.h"
 #include "lookup/archivosconsulta.h"
+#include "platform/variant/variant.h"
 #include "platform/kolmvek2/utilidades.h"
 
 #include <QFile>
@@ -12,13 +13,13 @@ namespace {
 constexpr int kNombre = 100, kTabla = 100, kCampos = 500, kFiltro = 500;
 
 QByteArray Campo(const QString& texto, int ancho) {
-  QByteArray b = TextoA1252(texto.left(ancho));
+  QByteArray b = AWindows1252(texto.left(ancho));
   b.append(QByteArray(ancho - b.size(), ' '));
   return b;
 }
 
 QString Lee(const QByteArray& r, int desde, int ancho) {
-  return KolmVek2::Utilidades::TextoSinRelleno(TextoDesde1252(r.mid(desde, ancho)));
+  return KolmVek2::Utilidades::TextoSinRelleno(DesdeWindows1252(r.mid(desde, ancho)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 #include "data/utilidades.h"
 #include "lookup/archivosconsulta.h"
+#include "platform/variant/variant.h"
 #include "lookup/consultadefinicion.h"
 #include "lookup/lib_frmcons3.h"
 #include "lookup/lib_frmcons3tree.h"
@@ -221,7 +222,7 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
   QStringList lineas;
   if (f.open(QIODevice::ReadOnly)) {
     // A file that cannot be read whole gives the lines read so far: the reading always ends.
-    for (const QByteArray& l : f.readAll().split('\n')) lineas << TextoDesde1252(l).remove(u'\r');
+    for (const QByteArray& l : f.readAll().split('\n')) lineas << DesdeWindows1252(l).remove(u'\r');
     if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
   }
   int mayor = int(Titulo.size());

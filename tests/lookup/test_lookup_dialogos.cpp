@@ -122,26 +122,20 @@ TEST_F(Dialogos, DobleClickEligeYCancelarNoDevuelveNada) {
   c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
   EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("CL0001"));
 
-  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
-    auto& d = static_cast<Lib_FrmCons3&>(f);
-    Prueba::ClickItem(*d.ListView1, 2);
-    Prueba::Pulsa(d, vbKeyEscape);
-  });
-  c.CampoDevuelto = QStringLiteral("CODIGO");
-  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
-  EXPECT_EQ(c.ValorDevuelto.ToString(), QString());
-  EXPECT_FALSE(c.Valores);
-
-  // The window's close box is a cancel as well.
-  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
-    auto& d = static_cast<Lib_FrmCons3&>(f);
-    Prueba::ClickItem(*d.ListView1, 2);
-    Prueba::CierraVentana(d);
-  });
-  c.CampoDevuelto = QStringLiteral("CODIGO");
-  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
-  EXPECT_EQ(c.ValorDevuelto.ToString(), QString());
-  EXPECT_FALSE(c.Valores);
+  // Esc, and the window's close box as well, cancel: the caller finds nothing chosen.
+  const std::vector<std::function<void(Lib_FrmCons3&)>> cancelaciones = {
+      [](Lib_FrmCons3& d) { Prueba::Pulsa(d, vbKeyEscape); }, [](Lib_FrmCons3& d) { Prueba::CierraVentana(d); }};
+  for (const auto& cancela : cancelaciones) {
+    g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+      auto& d = static_cast<Lib_FrmCons3&>(f);
+      Prueba::ClickItem(*d.ListView1, 2);
+      cancela(d);
+    });
+    c.CampoDevuelto = QStringLiteral("CODIGO");
+    c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+    EXPECT_EQ(c.ValorDevuelto.ToString(), QString());
+    EXPECT_FALSE(c.Valores);
+  }
   EXPECT_EQ(g.Ejecutados(), 3);
 }
 
