@@ -106,8 +106,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, ColeccionCampos campos, co
       d.StkNivel4 = StkNivel4;
       d.MuestraStock = MuestraStock;
       d.CfgUsaConsultaLIKE = usaLike_;
-      d.OrdenarPorLwv = BuscaPalabraClave(sentencia, QStringLiteral("order by")) < 0 &&
-                        !sentencia.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive);
+      d.OrdenarPorLwv = !sentencia.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive);
       d.FiltroInicial = Clave;
       d.CampoBusqueda = campoBusqueda;
       if (gConnString.isEmpty()) gConnString = DBPrincipal().gConnString;

@@ -140,6 +140,8 @@ void Lib_FrmCons3::Carga() {
     Valores = NuevaColeccionValores();
     Cantidades = NuevaColeccionValores();
   } << [&] {
+    // Sorting stays off while the rows come in (a sorted list would re-sort at every row); step 11 sets it.
+    ListView1->SetSorted(false);
     ListView1->ListItemsClear();
     Fuente f = ListView1->Font();
     f.Bold = true;
@@ -288,11 +290,11 @@ void Lib_FrmCons3::Leer(long, int) {
           li.ListSubItems(i).Bold = true;
           li.ListSubItems(i).ForeColor = c;
         }
-        li.SetBold(true);
         li.SetForeColor(c);
       } else {
-        li.SetText(li.Text());  // shows the cells set above in one pass
+        for (int i = 1; i < n; ++i) li.ListSubItems(i).Bold = true;
       }
+      li.SetBold(true);  // the list's bold font; shows the cells set above in one pass
       RsConsulta.MoveNext();
     }
   };
@@ -516,6 +518,7 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
 }
 
 void Lib_FrmCons3::Narrow(int Index) {
+  if (sqlInicial_.trimmed().isEmpty()) return;  // a list of options has no query to narrow
   ComboBox& c = CmbSearch(Index);
   // The tail and base are kept for the record of the last narrowing; the condition itself is placed by
   // AgregaCondicion, which knows WHERE, GROUP BY and ORDER BY as whole words outside quotes.

@@ -657,4 +657,27 @@ TEST_F(Dialogos, AbrirArchivoSoloDocumentosYDiceElMotivo) {
   KolmVek2::Sesion::Instancia().FijaAbridor(nullptr);
 }
 
+TEST_F(Dialogos, EscribirEnLaListaSigueEnElCuadroDeBusqueda) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    Prueba::ClickItem(*d.ListView1, 5);
+    Prueba::Escribe(d, QStringLiteral("fer"));
+    EXPECT_EQ(d.CmbSearch(0).Text(), QStringLiteral("fer"));
+    EXPECT_EQ(d.ActiveControl(), &d.CmbSearch(0));
+    EXPECT_EQ(Elegida(d), QStringLiteral("Ferretería El Tornillo S.R.L."));
+    // Back in the list, a keypad digit types a digit and F2 types nothing.
+    Prueba::Pulsa(d, vbKeyDown);
+    Prueba::Pulsa(d, vbKeyNumpad1);
+    EXPECT_EQ(d.CmbSearch(0).Text(), QStringLiteral("fer1"));
+    Prueba::Pulsa(d, vbKeyDown);
+    Prueba::Pulsa(d, vbKeyF2);
+    EXPECT_EQ(d.CmbSearch(0).Text(), QStringLiteral("fer1"));
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+  EXPECT_EQ(g.Ejecutados(), 1);
+}
+
 }  // namespace
