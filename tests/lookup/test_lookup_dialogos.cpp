@@ -680,4 +680,70 @@ TEST_F(Dialogos, EscribirEnLaListaSigueEnElCuadroDeBusqueda) {
   EXPECT_EQ(g.Ejecutados(), 1);
 }
 
+TEST_F(Dialogos, ArbolDeFamiliasYCuentas) {
+  Sql(QStringLiteral("DELETE FROM V_TA_FAMILIAS"));
+  Sql(QStringLiteral(
+      "INSERT INTO V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('01', 'Ferretería'), ('02', 'Bulonería'), "
+      "('0201', 'Tornillos'), ('0301', 'Suelta'), ('', 'Sin código')"));
+  DBPrincipal().gEsAdmin = false;  // a cashier reads the families through their restricted view
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3Tree"), [&](Form& f) {
+    auto& t = static_cast<Lib_FrmCons3Tree&>(f);
+    TreeView& tv = *t.TreeV;
+    ASSERT_EQ(tv.NodesCount(), 5);  // the root and four families; the empty code is left out
+    EXPECT_EQ(tv.Nodes(QStringLiteral("A0201")).Parent()->Key(), QStringLiteral("A02"));
+    // A family hangs under a code that begins its own: "0301" has none, so it hangs under the root.
+    EXPECT_EQ(tv.Nodes(QStringLiteral("A0301")).Parent()->Key(), QStringLiteral("A"));
+    Prueba::Escribe(t, QStringLiteral("0201"));
+    Prueba::Pulsa(t, vbKeyReturn);
+  });
+  c.CampoDevuelto = QStringLiteral("IDFAMILIA");
+  c.ConsultaSearch(QStringLiteral("SELECT IdFamilia, Descripcion FROM V_TA_FAMILIAS"), {}, QString(), nullptr, nullptr,
+                   QString(), true);
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("0201"));
+  DBPrincipal().gEsAdmin = true;
+
+  // A code that is no cost centre but an account comes back from the chart of accounts.
+  g.Al(QStringLiteral("Lib_FrmCons3Tree"), [&](Form& f) {
+    auto& t = static_cast<Lib_FrmCons3Tree&>(f);
+    Prueba::Escribe(t, QStringLiteral("4.1.01"));
+    ASSERT_TRUE(t.TreeV->SelectedItem());
+    Prueba::Pulsa(t, vbKeyReturn);
+  });
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  c.ConsultaSearch(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGO LIKE '4%' ORDER BY CODIGO"),
+                   {}, QString(), nullptr, nullptr, QString(), true);
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("4.1.01.001"));
+  EXPECT_EQ(g.Ejecutados(), 2);
+}
+
+TEST_F(Dialogos, TitulosDePreciosDeArticulosYColumnasAnchas) {
+  Ajuste(QStringLiteral("NOM_PCLASE3"), QStringLiteral("Mayorista"));
+  Sql(QStringLiteral(
+      "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO3, SUSPENDIDO) VALUES ('A1', 'Tornillo', 10, 0)"));
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  double anchoCodigo = 0;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(d.ListView1->ColumnHeaders(3).Text, QStringLiteral("Mayorista"));
+    // A text column is as wide as its size allows (25 here), a numeric one 12 "X".
+    EXPECT_DOUBLE_EQ(d.ListView1->ColumnHeaders(1).Width, d.TextWidth(QString(25, u'X')));
+    EXPECT_DOUBLE_EQ(d.ListView1->ColumnHeaders(3).Width, d.TextWidth(QString(12, u'X')));
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, PRECIO AS precio3 FROM STK_MA_ARTICULOS"));
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    anchoCodigo = d.ListView1->ColumnHeaders(2).Width;
+    EXPECT_DOUBLE_EQ(anchoCodigo, d.TextWidth(QString(25, u'X')));  // CODIGO is 15 wide, and 10 more
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.Checks = true;
+  c.ConsultaSearch(QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS"), {}, QString(), nullptr, nullptr,
+                   QString(), false, QStringLiteral("@10"));
+  EXPECT_EQ(g.Ejecutados(), 2);
+}
+
 }  // namespace
