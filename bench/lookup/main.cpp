@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         d.Ventana()->repaint();
         teclas.push_back(double(t.nsecsElapsed()) / 1e6);
       }
+      if (d.CmbSearch(0).Text() != letras) Falla("the keystrokes did not reach the search box", d.CmbSearch(0).Text());
     }
     d.Hide();
   });

@@ -256,7 +256,8 @@ bool Lib_FrmCons3::EnListaDefault(const QString& valor) const {
 void Lib_FrmCons3::Leer(long, int) {
   if (!RsConsulta.IsOpen() || (RsConsulta.BOF() && RsConsulta.EOF_())) return;
   const int n = RsConsulta.FieldCount();
-  const bool colorea = MuestraStock.trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0 && esArticulos_;
+  const bool coloreaFilas =
+      MuestraStock.trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0 && esArticulos_;
   const bool conPunto =
       RsConsulta.TieneCampo(QStringLiteral("PUNTOPEDIDO")) && RsConsulta.TieneCampo(QStringLiteral("Stock"));
   int campoDevuelto = -1;
@@ -281,20 +282,13 @@ void Lib_FrmCons3::Leer(long, int) {
                                                        : StkNivel4;
         color = c.IsNull() || c.IsEmpty() ? QString() : c.ToString();
       }
-      ListItem& li = ListView1->ListItemsAdd(-1, QString(), TextoCampo(RsConsulta.Fields(0)).trimmed());
-      for (int i = 1; i < n; ++i) li.ListSubItems(i).Text = TextoCampo(RsConsulta.Fields(i));
+      QStringList celdas;
+      celdas.reserve(n - 1);
+      for (int i = 1; i < n; ++i) celdas << TextoCampo(RsConsulta.Fields(i));
+      const bool colorea = coloreaFilas && !color.trimmed().isEmpty();
+      ListItem& li = ListView1->ListItemsAddFila(TextoCampo(RsConsulta.Fields(0)).trimmed(), celdas, true,
+                                                 colorea ? int(Val(color.trimmed())) : int(vbWindowText));
       if (campoDevuelto >= 0 && EnListaDefault(TextoCampo(RsConsulta.Fields(campoDevuelto)))) li.SetChecked(true);
-      if (colorea && !color.trimmed().isEmpty()) {
-        const int c = int(Val(color.trimmed()));
-        for (int i = 1; i < n; ++i) {
-          li.ListSubItems(i).Bold = true;
-          li.ListSubItems(i).ForeColor = c;
-        }
-        li.SetForeColor(c);
-      } else {
-        for (int i = 1; i < n; ++i) li.ListSubItems(i).Bold = true;
-      }
-      li.SetBold(true);  // the list's bold font; shows the cells set above in one pass
       RsConsulta.MoveNext();
     }
   };
@@ -600,6 +594,7 @@ void Lib_FrmCons3::ListView1_ColumnClick(ColumnHeader* columna) {
   try {
     if (!columna) return;
     ListView& lv = *ListView1;
+    lv.SetSorted(false);  // one sort below, not one per setting
     lv.SetSortKey(columna->Index - 1);
     lv.SetSortOrder(lv.SortOrder() == lvwAscending ? lvwDescending : lvwAscending);
     lv.SetSorted(true);
