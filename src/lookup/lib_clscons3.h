@@ -63,7 +63,7 @@ Lib_ClsCons3& ConsultaGlobal();
 // Releases it (tests, a new session): the next use creates it again from the settings.
 void LiberaConsultaGlobal();
 
-// The session start's part: points ConsultaGlobal at the definitions file and writes the built-in
+// The session start's step: points ConsultaGlobal at the definitions file and writes the built-in
 // definitions when there is none. Installed into the session start by InstalaConsultasEnSesion.
 void PreparaConsultasSesion();
 void InstalaConsultasEnSesion();

@@ -287,4 +287,12 @@ TEST_F(Sentencias, ConsultaDeLaGrilla) {
   EXPECT_EQ(ArmaConsultaGrilla(vista, clave), QStringLiteral("VT_CLIENTES"));
 }
 
+TEST_F(Sentencias, CadaDefinicionDeFabricaCorreEnLaEmpresa) {
+  for (const ConsultaDefinicion& d : ConsultasPorDefecto()) {
+    const QString s = Arma(d.Tabla);
+    EXPECT_TRUE(s.startsWith(QStringLiteral("SELECT TOP 1000 "))) << s.toStdString();
+    Corre(s);
+  }
+}
+
 }  // namespace
