@@ -126,7 +126,9 @@ void Lib_FrmCons3::EnlazaEventos() {
 void Lib_FrmCons3::Form_Load() { Carga(); }
 
 void Lib_FrmCons3::Form_Activate() {
-  // The operator types the search at once.
+  // The operator types the search at once (on showing; coming back to the window keeps its focus).
+  if (activado_) return;
+  activado_ = true;
   try {
     if (CmbSearch(0).EstaVisibleEnPantalla()) CmbSearch(0).SetFocus();
   } catch (const std::exception&) {

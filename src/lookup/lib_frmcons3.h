@@ -101,4 +101,5 @@ private:
   int indiceBusqueda_ = 0;
   Recordset RsConsulta;
   bool cancelado_ = false;
+  bool activado_ = false;
 };

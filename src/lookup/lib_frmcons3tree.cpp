@@ -76,7 +76,9 @@ void Lib_FrmCons3Tree::Form_Load() {
 }
 
 void Lib_FrmCons3Tree::Form_Activate() {
-  // The operator types the search at once.
+  // The operator types the search at once (on showing; coming back to the window keeps its focus).
+  if (activado_) return;
+  activado_ = true;
   try {
     // The window's height counts its caption: the client area is made tall enough for the buttons.
     const double falta = Frame1->Top() + CmdAceptar->Height() + 60 - ScaleHeight();

@@ -47,4 +47,5 @@ private:
   void TreeV_NodeCheck(Node* n);
   Variant Busca(const QString& tabla, const QString& codigo);
   QString base_, orden_;
+  bool activado_ = false;
 };
