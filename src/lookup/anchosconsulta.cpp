@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -60,7 +61,13 @@ std::vector<std::optional<double>> LeeAnchosColumnas(const QString& clave, int c
     for (int i = 0; i < columnas; ++i) {
       const int barra = int(resto.indexOf(u'|'));
       if (barra < 0) return r;  // a line written for fewer columns ends the reading
-      r[size_t(i)] = double(float(KolmVek2::Utilidades::TextoAMoneda(resto.left(barra)).ToDouble()));
+      // A piece that is no width (a damaged line) ends the reading too, rather than hiding a column.
+      const QString pieza = resto.left(barra).trimmed();
+      static const QRegularExpression numero(QStringLiteral("^\\d+([.,]\\d+)?$"));
+      if (!numero.match(pieza).hasMatch()) return r;
+      const double ancho = double(float(KolmVek2::Utilidades::TextoAMoneda(pieza).ToDouble()));
+      if (ancho <= 0) return r;
+      r[size_t(i)] = ancho;
       resto = resto.mid(barra + 1);
     }
   }

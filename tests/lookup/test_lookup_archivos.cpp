@@ -145,19 +145,26 @@ TEST_F(Archivos, LecturaDeAnchos) {
                "\"D\",\"7|8|9|\"\r\n"
                "\"D\",\"70|\"\r\n"
                "\"D\",\"700|800|900|\"\r\n"
-               "\"E\",\"1529.188|12,5|\"\r\n");
+               "\"E\",\"1529.188|12,5|\"\r\n"
+               "\"F\",\"900|\x01\xFF"
+               "basura|100|\"\r\n"
+               "\"G\",\"-5|100|\"\r\n"
+               "sin comillas,200|\r\n");
   struct Caso {
     const char* clave;
     int columnas;
     std::vector<std::optional<double>> esperado;
   };
   const std::vector<Caso> casos = {
-      {"A", 3, {1000.0, 1500.0, std::nullopt}},  // a short line sets what it has
-      {"b", 3, {1.0, 2.0, 3.0}},                 // extra widths are ignored
-      {"C", 3, {400.0, 500.0, 600.0}},           // two lines of one key: the last one wins
-      {"D", 3, {70.0, 8.0, 9.0}},                // a short line ends the reading: later lines are not read
-      {"E", 2, {double(1529.188f), 12.5}},       // single precision; either decimal mark
-      {"X", 2, {std::nullopt, std::nullopt}},    // no line
+      {"A", 3, {1000.0, 1500.0, std::nullopt}},       // a short line sets what it has
+      {"b", 3, {1.0, 2.0, 3.0}},                      // extra widths are ignored
+      {"C", 3, {400.0, 500.0, 600.0}},                // two lines of one key: the last one wins
+      {"D", 3, {70.0, 8.0, 9.0}},                     // a short line ends the reading: later lines are not read
+      {"E", 2, {double(1529.188f), 12.5}},            // single precision; either decimal mark
+      {"X", 2, {std::nullopt, std::nullopt}},         // no line
+      {"F", 3, {900.0, std::nullopt, std::nullopt}},  // a damaged piece ends the reading
+      {"G", 2, {std::nullopt, std::nullopt}},         // no negative widths
+      {"sin comillas", 1, {200.0}},                   // bare fields read as the classic input did
   };
   for (const Caso& c : casos)
     EXPECT_EQ(LeeAnchosColumnas(QString::fromLatin1(c.clave), c.columnas), c.esperado) << c.clave;
