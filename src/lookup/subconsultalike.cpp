@@ -2,6 +2,7 @@
 
 #include "data/db_dll.h"
 #include "data/tratamientoerrores.h"
+#include "lookup/archivosconsulta.h"
 #include "lookup/consultaarticulos.h"
 #include "lookup/consultadefinicion.h"
 #include "lookup/lib_clscons3.h"
@@ -53,7 +54,11 @@ void SubConsultaLike(const QString& Tabla, const QString& Texto, QString& Valor,
     const QString ruta = cg.gRutaMascaraConsultas;
     if (QFileInfo(ruta).isFile()) {
       auto d = BuscaDefinicionConsulta(ruta, tabla);
-      if (!d && DefineConsultaTropa(tabla)) d = BuscaDefinicionConsulta(ruta, tabla);
+      if (!d && DefineConsultaTropa(tabla)) {
+        // The definition went to the data folder's file, a copy of the shared one when that was read before.
+        cg.gRutaMascaraConsultas = RutaLecturaConsultas(NombreArchivoConsultas);
+        d = BuscaDefinicionConsulta(cg.gRutaMascaraConsultas, tabla);
+      }
       if (d) {
         const QString f = d->Filtro.trimmed();
         if (condicion.trimmed().isEmpty())

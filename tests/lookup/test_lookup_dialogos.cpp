@@ -746,4 +746,39 @@ TEST_F(Dialogos, TitulosDePreciosDeArticulosYColumnasAnchas) {
   EXPECT_EQ(g.Ejecutados(), 2);
 }
 
+TEST_F(Dialogos, TextoInicialYTropaDefinidaAlBuscar) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  c.gConnString.clear();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(d.CmbSearch(0).Text(), QStringLiteral("pan"));
+    EXPECT_EQ(Elegida(d), QStringLiteral("Panadería La Espiga"));
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"), {}, QStringLiteral("pan"));
+  EXPECT_EQ(c.ValorDevuelto.ToString(), QStringLiteral("CL0004"));
+  EXPECT_EQ(c.gConnString, DBPrincipal().gConnString);  // refilled from the main connection
+
+  // A tropa search whose definition is not in the file yet: it is added and used at once, with its widths.
+  Sql(
+      QStringLiteral("CREATE TABLE V_MV_TROPA (id INTEGER, FechaDte DATE, Dte VARCHAR(20), IdTropa VARCHAR(10), "
+                     "Patente VARCHAR(10), Chofer VARCHAR(40), NroGuia VARCHAR(20), CuitVendedor VARCHAR(13))"));
+  Sql(QStringLiteral(
+      "INSERT INTO V_MV_TROPA VALUES (7, '2026-12-01', 'DT-0042', 'T1', 'AB123CD', 'Gómez', 'G1', '20-1-1')"));
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_EQ(d.ListView1->ColumnHeadersCount(), 8) << d.sql.toStdString();
+    EXPECT_DOUBLE_EQ(d.ListView1->ColumnHeaders(5).Width, double(3058.377f));
+    Prueba::ClickItem(*d.ListView1, 1);
+    Prueba::Pulsa(d, vbKeyReturn);
+  });
+  QString valor, valor2;
+  SubConsultaLike(QStringLiteral("V_MV_TROPA"), QStringLiteral("0042"), valor, 0, false, QString(), &valor2);
+  EXPECT_EQ(valor, QStringLiteral("DT-0042"));
+  EXPECT_EQ(valor2, QStringLiteral("7"));
+  EXPECT_TRUE(c.CmpsDevueltos->isEmpty());
+}
+
 }  // namespace
