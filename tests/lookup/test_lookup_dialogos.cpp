@@ -11,6 +11,7 @@
 #include "lookup/lib_frmcons3tree.h"
 #include "lookup/subconsultalike.h"
 #include "lookup/anchosconsulta.h"
+#include "platform/forms/entorno.h"
 #include "platform/ini/ini.h"
 #include "platform/kolmvek2/sesion.h"
 #include "session/sesion.h"
@@ -779,6 +780,25 @@ TEST_F(Dialogos, TextoInicialYTropaDefinidaAlBuscar) {
   EXPECT_EQ(valor, QStringLiteral("DT-0042"));
   EXPECT_EQ(valor2, QStringLiteral("7"));
   EXPECT_TRUE(c.CmpsDevueltos->isEmpty());
+}
+
+TEST_F(Dialogos, UnaListaMasAnchaQueLaPantallaSeCorreConLaBarra) {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+    auto& d = static_cast<Lib_FrmCons3&>(f);
+    EXPECT_DOUBLE_EQ(d.Width(), Screen().Width() - 480);
+    EXPECT_GT(d.HScroll1->Max(), 0);
+    // The arrow at the bar's right end moves the list one step to the left.
+    QWidget* barra = d.HScroll1->Widget();
+    QTest::mouseClick(barra, Qt::LeftButton, Qt::NoModifier, QPoint(barra->width() - 4, barra->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.HScroll1->Value(), 480);
+    EXPECT_DOUBLE_EQ(d.picFields->Left(), -480);
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  c.ConsultaSearch(QStringLiteral("SELECT * FROM VT_CLIENTES"));
+  EXPECT_EQ(g.Ejecutados(), 1);
 }
 
 }  // namespace
