@@ -42,7 +42,9 @@ void CamposConsultaArticulos(const QString& Tabla, QString& Campos, QString& Cam
   CampoBusqueda.clear();
   const QString ruta = ConsultaGlobal().gRutaMascaraConsultas;
   bool encontrado = false;
-  for (const ConsultaDefinicion& d : LeeConsultas(ruta).Definiciones) {
+  const LecturaConsultas lectura = LeeConsultas(ruta);
+  AvisaProblemaConsultas(lectura.Problema);
+  for (const ConsultaDefinicion& d : lectura.Definiciones) {
     const QString tabla = d.Tabla.trimmed();
     if (tabla.compare(Tabla.trimmed(), Qt::CaseInsensitive) == 0) {
       Campos = ListaDeRegistro(Tabla, d.Campos);

@@ -5,7 +5,10 @@
 #include "platform/variant/variant.h"
 #include "platform/kolmvek2/utilidades.h"
 
+#include "platform/operador/operador.h"
+
 #include <QFile>
+#include <QSet>
 #include <QFileInfo>
 
 namespace {
@@ -81,11 +84,21 @@ LecturaConsultas LeeConsultas(const QString& ruta) {
 std::optional<ConsultaDefinicion> BuscaDefinicionConsulta(const QString& ruta, const QString& tabla,
                                                           QString* problema) {
   const LecturaConsultas l = LeeConsultas(ruta);
-  if (problema) *problema = l.Problema;
+  if (problema)
+    *problema = l.Problema;
+  else
+    AvisaProblemaConsultas(l.Problema);
   const QString buscada = tabla.trimmed();
   for (const ConsultaDefinicion& d : l.Definiciones)
     if (d.Tabla.trimmed().compare(buscada, Qt::CaseInsensitive) == 0) return d;
   return std::nullopt;
+}
+
+void AvisaProblemaConsultas(const QString& problema) {
+  static QSet<QString> avisados;
+  if (problema.isEmpty() || avisados.contains(problema)) return;
+  avisados.insert(problema);
+  MsgBox(problema, vbExclamation, QStringLiteral("Aviso al operador"));
 }
 
 bool AgregaDefinicionesConsulta(const QString& ruta, const QList<ConsultaDefinicion>& definiciones, QString* error) {

@@ -33,9 +33,13 @@ struct LecturaConsultas {
 // Reads every record. A record whose last two bytes are not CR LF, a tail shorter than a record, or a file
 // that cannot be opened stop the reading with a Problema; the records before stay usable.
 LecturaConsultas LeeConsultas(const QString& ruta);
-// The first record whose trimmed Tabla equals the trimmed `tabla`, case ignored.
+// The first record whose trimmed Tabla equals the trimmed `tabla`, case ignored. A damaged file's problem
+// goes to *problema, or, without it, to the operator (AvisaProblemaConsultas).
 std::optional<ConsultaDefinicion> BuscaDefinicionConsulta(const QString& ruta, const QString& tabla,
                                                           QString* problema = nullptr);
+// Tells the operator what is wrong with the definitions file, once per problem in the session: every
+// lookup reads the file, and one message is enough to have it mended.
+void AvisaProblemaConsultas(const QString& problema);
 
 // Appends records after the whole ones: record number = file length / 1202 + 1, so a torn tail is written
 // over from its start. Nombre and Campos are trimmed, Tabla kept as given, Filtro blank. False with the

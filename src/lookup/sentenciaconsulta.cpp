@@ -60,11 +60,6 @@ int Busca(const QString& s, const QStringList& palabras) {
   return -1;
 }
 
-QSet<QString>& ProblemasAvisados() {
-  static QSet<QString> s;
-  return s;
-}
-
 }  // namespace
 
 int BuscaPalabraClave(const QString& sql, const QString& palabra) {
@@ -153,12 +148,7 @@ bool ArmaSentenciaConsulta(const QString& sql, QString& Where, QString& CampoBus
       sentencia = sql;
       return true;
     }
-    QString problema;
-    const auto d = BuscaDefinicionConsulta(rutaMascaras, sql, &problema);
-    if (!problema.isEmpty() && !ProblemasAvisados().contains(problema)) {
-      ProblemasAvisados().insert(problema);
-      MsgBox(problema, vbExclamation, QStringLiteral("Aviso al operador"));
-    }
+    const auto d = BuscaDefinicionConsulta(rutaMascaras, sql);
     if (d) {
       QString tabla = d->Tabla.trimmed();
       QString columnas = d->Campos;
