@@ -6,6 +6,11 @@
 //   c.CampoDevuelto = "CODIGO";
 //   c.ConsultaSearch("VT_CLIENTES");
 //   if (!c.ValorDevuelto.ToString().isEmpty()) ...   // the chosen customer's code
+//
+// The screens reach the lookups in three ways: ConsultaSearch for any lookup (a SELECT, a table or a view;
+// TreeView for codes shown as a tree, as the cost-centre dialog does), SubConsultaLike (subconsultalike.h)
+// for a text the operator typed in a code box, and ConsultaPorTabla (def_qconsulta.h) for a master table
+// known by its name alone. All three end here and hand the chosen values back in ValorDevuelto and Valores.
 #pragma once
 
 #include "lookup/colecciones.h"
