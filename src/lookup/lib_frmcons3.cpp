@@ -562,30 +562,22 @@ void Lib_FrmCons3::CmdTodos_Click() {
   }
 }
 
+ProgramaMantenimiento ProgramaDeMantenimiento(const QString& TablaConsulta) {
+  const QString t = TablaConsulta.trimmed();
+  auto es = [&](const char* n) { return t.compare(QString::fromLatin1(n), Qt::CaseInsensitive) == 0; };
+  if (es("VT_CLIENTES")) return {QStringLiteral("CLIENTESPROVEEDORES"), QStringLiteral("1")};
+  if (es("VT_PROVEEDORES")) return {QStringLiteral("CLIENTESPROVEEDORES"), QStringLiteral("0")};
+  if (es("V_TA_Tecnicos")) return {QStringLiteral("TECNICOS"), QString()};
+  if (es("V_TA_VENDEDORES")) return {QStringLiteral("VENDEDORES"), QString()};
+  if (es("V_MA_ARTICULOS") || es("VT_MA_ARTICULOS")) return {QStringLiteral("ARTICULOS"), QString()};
+  return {QStringLiteral("TABLAS"), t};  // V_TA_RUBROS, V_TA_UNIDAD and any other table
+}
+
 void Lib_FrmCons3::CmdNuevo_Click() {
   try {
-    const QString t = tablaConsulta_.trimmed();
-    auto es = [&](const char* n) { return t.compare(QString::fromLatin1(n), Qt::CaseInsensitive) == 0; };
-    QString programa = QStringLiteral("TABLAS"), parametro = t;
-    if (es("V_TA_RUBROS") || es("V_TA_UNIDAD")) {
-    } else if (es("VT_CLIENTES")) {
-      programa = QStringLiteral("CLIENTESPROVEEDORES");
-      parametro = QStringLiteral("1");
-    } else if (es("VT_PROVEEDORES")) {
-      programa = QStringLiteral("CLIENTESPROVEEDORES");
-      parametro = QStringLiteral("0");
-    } else if (es("V_TA_Tecnicos")) {
-      programa = QStringLiteral("TECNICOS");
-      parametro.clear();
-    } else if (es("V_TA_VENDEDORES")) {
-      programa = QStringLiteral("VENDEDORES");
-      parametro.clear();
-    } else if (es("V_MA_ARTICULOS") || es("VT_MA_ARTICULOS")) {
-      programa = QStringLiteral("ARTICULOS");
-      parametro.clear();
-    }
+    const ProgramaMantenimiento p = ProgramaDeMantenimiento(tablaConsulta_);
     long tarea = 0;
-    MenuExes(QStringLiteral("SHELL:") + programa, parametro, tarea);
+    MenuExes(QStringLiteral("SHELL:") + p.Programa, p.Parametro, tarea);
   } catch (const std::exception&) {
   }
 }

@@ -11,6 +11,14 @@
 
 #include <QString>
 
+// The maintenance program that Nuevo starts for a consult's table ("SHELL:" + Programa through MenuExes,
+// whose workstation setting Programa_<NAME> names the installed command) and its additional parameter.
+struct ProgramaMantenimiento {
+  QString Programa;
+  QString Parametro;
+};
+ProgramaMantenimiento ProgramaDeMantenimiento(const QString& TablaConsulta);
+
 class Lib_FrmCons3 : public Form {
 public:
   Lib_FrmCons3();

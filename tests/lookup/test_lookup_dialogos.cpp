@@ -354,6 +354,21 @@ TEST_F(Dialogos, NuevoAbreElProgramaDeLaTabla) {
   });
   c.ConsultaSearch(QStringLiteral("VT_PROVEEDORES"));
   qunsetenv("PERCIBOS_CONFIG_DIR");
+  // Which program for which table.
+  struct Caso {
+    const char* tabla;
+    const char* programa;
+    const char* parametro;
+  };
+  for (const Caso& k :
+       {Caso{"vt_clientes", "CLIENTESPROVEEDORES", "1"}, Caso{"VT_PROVEEDORES", "CLIENTESPROVEEDORES", "0"},
+        Caso{"V_TA_RUBROS", "TABLAS", "V_TA_RUBROS"}, Caso{"V_TA_TECNICOS", "TECNICOS", ""},
+        Caso{"V_TA_VENDEDORES", "VENDEDORES", ""}, Caso{"VT_MA_ARTICULOS", "ARTICULOS", ""},
+        Caso{"MA_CUENTAS", "TABLAS", "MA_CUENTAS"}}) {
+    const ProgramaMantenimiento p = ProgramaDeMantenimiento(QString::fromUtf8(k.tabla));
+    EXPECT_EQ(p.Programa, QString::fromUtf8(k.programa)) << k.tabla;
+    EXPECT_EQ(p.Parametro, QString::fromUtf8(k.parametro)) << k.tabla;
+  }
   ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFile(salida).size() > 0; }, 5000));
   QFile f(salida);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -466,6 +481,19 @@ TEST_F(Dialogos, BusquedaPorTextoYPorNombreDeTabla) {
   EXPECT_FALSE(clave.isEmpty());
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_TA_BANCOS WHERE IDBANCO = '") + clave + u'\''),
             QStringLiteral("1"));
+  // Cancelled: no key and no extra value.
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) { Prueba::Pulsa(f, vbKeyEscape); });
+  tabla = QStringLiteral("V_TA_VENDEDORES");
+  ConsultaPorTabla(tabla, desc, clave, extra);
+  EXPECT_EQ(clave, QString());
+  EXPECT_EQ(extra, QString());
+  // Without a definitions file and without the statement form: no dialog, the key column's name back.
+  QFile::remove(ConsultaGlobal().gRutaMascaraConsultas);
+  tabla = QStringLiteral("V_TA_VENDEDORES");
+  clave.clear();
+  ConsultaPorTabla(tabla, desc, clave, extra, false);
+  EXPECT_EQ(clave, QStringLiteral("idvendedor"));
+  EXPECT_EQ(g.Ejecutados(), 4);
 }
 
 TEST_F(Dialogos, OpcionesYLineasDeArchivo) {
