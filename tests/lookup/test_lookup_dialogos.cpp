@@ -829,4 +829,57 @@ TEST_F(Dialogos, UnaListaMasAnchaQueLaPantallaSeCorreConLaBarra) {
   EXPECT_EQ(g.Ejecutados(), 1);
 }
 
+TEST_F(Dialogos, CadaEntidadArmaSuBusquedaYCorre) {
+  Sesion().TituloClientesSesion = QStringLiteral("Clientes");
+  struct Caso {
+    const char* tabla;
+    const char* texto;
+    const char* where;
+    const char* sentencia;
+  };
+  const Caso casos[] = {
+      {"VT_PROVEEDORES", "pap", "",
+       "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock) WHERE RAZON_SOCIAL LIKE '%pap%' AND "
+       "Dada_De_Baja = 0"},
+      {"MA_CONTACTOS", "ana", "",
+       "SELECT top 1000 Nombre_y_Apellido,Domicilio,Localidad,Telefono FROM MA_CONTACTOS  with(nolock) WHERE "
+       "Nombre_y_Apellido LIKE '%ana%'"},
+      {"MA_CUENTAS", "caja", "",
+       "SELECT top 1000 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock)   WHERE DESCRIPCION LIKE '%caja%'"},
+      {"V_TA_TECNICOS", "", "", "SELECT top 1000 NOMBRE,IDTECNICO FROM V_TA_TECNICOS with(nolock)  "},
+      {"V_TA_DEPOSITO", "cen", "",
+       "SELECT top 1000 Descripcion,IdDeposito FROM V_TA_DEPOSITO with(nolock)    WHERE Descripcion LIKE '%cen%'"},
+      // The customer title typed as text lists without a text condition; the caller's condition stays.
+      {"VT_CLIENTES", "clientes", "IDVENDEDOR = '   2'",
+       "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock)   WHERE IDVENDEDOR = '   2' and "
+       "Dada_De_Baja = 0"},
+  };
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  for (const Caso& k : casos) {
+    QString vista;
+    g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
+      vista = static_cast<Lib_FrmCons3&>(f).sql;
+      Prueba::Pulsa(f, vbKeyEscape);
+    });
+    QString valor = QStringLiteral("antes");
+    SubConsultaLike(QString::fromUtf8(k.tabla), QString::fromUtf8(k.texto), valor, 0, false,
+                    QString::fromUtf8(k.where));
+    // The dialog adds one blank to the statement it loads; no error box came up (the operator fails on one).
+    EXPECT_EQ(vista, QString::fromUtf8(k.sentencia) + u' ') << k.tabla;
+    EXPECT_EQ(valor, QString()) << k.tabla;
+  }
+  EXPECT_EQ(g.Ejecutados(), int(std::size(casos)));
+  // A definition without columns: the operator is told, and no list opens.
+  ASSERT_TRUE(AgregaDefinicionesConsulta(c.gRutaMascaraConsultas,
+                                         {{QStringLiteral("X"), QStringLiteral("V_TA_RUBROS"), QString(), QString()}}));
+  op->AceptaAvisos();
+  QString valor = QStringLiteral("antes");
+  SubConsultaLike(QStringLiteral("V_TA_RUBROS"), QStringLiteral("a"), valor);
+  EXPECT_EQ(valor, QStringLiteral("antes"));
+  EXPECT_EQ(op->Textos().last(),
+            QStringLiteral("No hay seleccionados campos personalizados para la consulta de V_TA_RUBROS"));
+  EXPECT_EQ(g.Ejecutados(), int(std::size(casos)));
+}
+
 }  // namespace
