@@ -32,6 +32,9 @@ QString CarpetaProgramaConsultas() {
 void FijaCarpetaProgramaConsultas(const QString& carpeta) { CarpetaProgramaFijada() = carpeta; }
 
 QString CarpetaDatosConsultas() {
+  // A workstation whose configuration folder is set elsewhere keeps its lookup files with it.
+  const QString configurada = qEnvironmentVariable("PERCIBOS_CONFIG_DIR").trimmed();
+  if (!configurada.isEmpty()) return QDir::cleanPath(configurada) + u'/';
   QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (base.isEmpty()) base = QDir::homePath();
   return base + QStringLiteral("/percibos/");

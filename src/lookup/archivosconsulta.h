@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The user's data folder of the program, with one trailing "/" (created on first write).
+// The user's data folder of the program, with one trailing "/" (created on first write); the workstation's
+// configuration folder instead when PERCIBOS_CONFIG_DIR sets one.
 QString CarpetaDatosConsultas();
 // The file to read: `nombre` (any case) in the data folder, else in the program folder; when neither
 // holds it, the data-folder path (where a write creates it).

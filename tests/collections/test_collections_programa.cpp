@@ -52,8 +52,6 @@ TEST(Programa, ArrancaComoElCajeroDeDemostracionYSigueEnPie) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("PERCIBOS_CONFIG_DIR"), dir.path());
-  // The program writes its lookup definitions in the user's data folder: the test's own, not the machine's.
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/datos"));
   env.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QStringLiteral("caja2026"));
   p.setProcessEnvironment(env);
   p.start(exe, {QStringLiteral("@server=;@dbname=EMPRESA.db;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")});

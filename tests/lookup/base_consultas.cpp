@@ -19,6 +19,7 @@ void BaseConsultas::SetUp() {
   QDir().mkpath(trabajo);
   // The user's data folder of this test alone: nothing reaches the real home folder.
   qputenv("XDG_DATA_HOME", (trabajo + QStringLiteral("/datos")).toUtf8());
+  qunsetenv("PERCIBOS_CONFIG_DIR");
   carpetaDatos = CarpetaDatosConsultas();
   carpetaPrograma = trabajo + QStringLiteral("/programa/");
   QDir().mkpath(carpetaPrograma);

@@ -197,6 +197,10 @@ TEST_F(Archivos, LaCarpetaDelProgramaSeLeeYSeCopiaAntesDeEscribir) {
   EXPECT_EQ(LeeBytes(compartido).size(), 13222);
   EXPECT_EQ(LeeBytes(Consultas()).size(), 13222 + 1202);
   EXPECT_EQ(RutaLecturaConsultas(NombreArchivoConsultas), Consultas());
+  // A workstation with its configuration folder set elsewhere keeps the lookup files there.
+  qputenv("PERCIBOS_CONFIG_DIR", (trabajo + QStringLiteral("/config")).toUtf8());
+  EXPECT_EQ(CarpetaDatosConsultas(), trabajo + QStringLiteral("/config/"));
+  qunsetenv("PERCIBOS_CONFIG_DIR");
 }
 
 TEST_F(Archivos, ElArranqueDeSesionEscribeLasDefinicionesUnaSolaVez) {
@@ -221,7 +225,7 @@ TEST_F(Archivos, ElArranqueDeSesionEscribeLasDefinicionesUnaSolaVez) {
   e.Entorno = [](const QString& n) {
     return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? QStringLiteral("caja2026") : QString();
   };
-  qputenv("PERCIBOS_CONFIG_DIR", trabajo.toUtf8());
+  qputenv("PERCIBOS_CONFIG_DIR", carpetaDatos.toUtf8());  // the workstation's folder holds the lookup files too
   const bool abierta =
       VerificaConexion(false, QStringLiteral("@server=sqlite:") + trabajo +
                                   QStringLiteral(";@dbname=empresa;@usuario=CAJERO;@UsuarioLogeado =CAJERO;"));
