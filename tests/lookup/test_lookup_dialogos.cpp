@@ -155,6 +155,7 @@ TEST_F(Dialogos, TildesPorDefectoMarcarYVariasFilas) {
     for (int i = 1; i <= d.ListView1->ListItemsCount(); ++i)
       if (d.ListView1->ListItems(i).Checked()) marcadas << d.ListView1->ListItems(i).SubItems(1);
     EXPECT_EQ(marcadas, (QStringList{"CL0005", "CL0002", "CL0004"}));
+    EXPECT_FALSE(QImage(Prueba::Captura(d, QStringLiteral("consulta_tildes"))).isNull());
     // Space on a row ticks it too.
     Prueba::ClickItem(*d.ListView1, 3);
     Prueba::Pulsa(d, vbKeySpace);
