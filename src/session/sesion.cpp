@@ -372,6 +372,13 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
       return false;
     }
     const bool elegidaEnDialogo = acceso.ConexionElegida;
+    if (Enganches().ConsultasPorDefecto) {
+      try {
+        Enganches().ConsultasPorDefecto();
+      } catch (const std::exception& e) {
+        TratamientoErrores2(e, vbCritical | vbOKOnly, QStringLiteral("VerificaConexion"));
+      }
+    }
     for (const auto& f : Enganches().AlAbrirConexion)
       if (f) f();
 

@@ -125,6 +125,10 @@ struct EnganchesSesion {
   std::function<bool(DatosAcceso& datos, bool pideConexion, int intento)> PideAcceso;
   // Called right after the main connection is open (lookup set-up, default consult definitions, ...).
   QList<std::function<void()>> AlAbrirConexion;
+  // Points the lookups at their definitions file and writes the built-in definitions when it is missing
+  // (installed by the lookup layer). A failure is reported by the session start's error handler and the
+  // start goes on.
+  std::function<void()> ConsultasPorDefecto;
   // Ends the program (default: quits the application and exits with code 1).
   std::function<void()> TerminaPrograma;
   // The program's command line without the program name (default: the application's arguments).

@@ -290,6 +290,34 @@ ListItem& ListView::ListItemsAdd(int indice, const QString& clave, const QString
   return ref;
 }
 
+ListItem& ListView::ListItemsAddFila(const QString& texto, const QStringList& celdas, bool negrita, int color) {
+  auto li = std::make_unique<ListItem>();
+  li->lista_ = this;
+  li->text_ = texto;
+  li->bold_ = negrita;
+  li->foreColor_ = color;
+  li->sub_.resize(size_t(celdas.size()));
+  for (qsizetype i = 0; i < celdas.size(); ++i) {
+    li->sub_[size_t(i)].Text = celdas[i];
+    li->sub_[size_t(i)].Bold = negrita;
+    li->sub_[size_t(i)].ForeColor = color;
+  }
+  ListItem& ref = *li;
+  if (auto* t = Vista()) {
+    auto* it = new ItemLista();
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    it->setData(0, kRolPuntero, QVariant::fromValue<void*>(li.get()));
+    li->item_ = it;
+    ref.Muestra();  // while the row is not in the view yet, so no change is signalled
+    poniendo_ = true;
+    t->addTopLevelItem(it);
+    poniendo_ = false;
+  }
+  items_.push_back(std::move(li));
+  if (sorted_) Ordena();
+  return ref;
+}
+
 void ListView::ListItemsClear() {
   if (auto* t = Vista()) {
     poniendo_ = true;

@@ -4,6 +4,7 @@
 
 #include "control.h"
 
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,10 @@ public:
   // ---- items (1-based); a duplicate key raises error 35602, a missing one 35601
   ListItem& ListItemsAdd(int indice = -1, const QString& clave = QString(), const QString& texto = QString(),
                          const QString& icono = QString(), const QString& iconoChico = QString());
+  // Adds a row with its cells, weight and colour in one step: the row is drawn once, before it joins the
+  // view, which long lists need (a lookup of thousands of rows).
+  ListItem& ListItemsAddFila(const QString& texto, const QStringList& celdas, bool negrita = false,
+                             int color = vbWindowText);
   void ListItemsClear();
   void ListItemsRemove(int indice);
   void ListItemsRemove(const QString& clave);
