@@ -41,4 +41,13 @@ struct EstadoRecibo {
   bool MezclarProformas = false;     // the pending lists mix proforma and ordinary documents
   QString TCPlanilla;                // voucher type of the voucher opened from the data sheet
   QString SucNroLetraPlanilla;       // point of sale, number and letter of that voucher
+  // The receipt's totals as numbers, kept by every recomputation (the boxes only show them).
+  Currency TotalDebitos;          // amounts to collect of the documents grid
+  Currency TotalMediosDePago;     // payment means plus the discount
+  Currency TotalCreditos;         // applied advances plus applied credit notes
+  Currency TotalDescuento;        // the discount granted
+  Currency Diferencia;            // payment means + credits - documents: missing (< 0) or a new advance (> 0)
+  Currency RetencionesIVA;        // withholding rows RI and RO
+  Currency RetencionesIB;         // withholding rows RB
+  Currency RetencionesGanancias;  // withholding rows RG
 };

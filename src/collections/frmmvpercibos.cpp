@@ -1,5 +1,7 @@
 #include "collections/frmmvpercibos.h"
 
+#include "collections/cargacliente.h"
+
 #include "data/db_dll.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/archivoini.h"
@@ -78,8 +80,8 @@ const DisenoFormulario& Diseno() {
        300,
        "CC",
        {{"BorderStyle", "1"}, {"Alignment", "2"}, {"BackColor", "&H00FFC0C0&"}, {"Font", "MS Sans Serif,9.75,bold"}}},
-      {"PictureBox", "BusquedaCodigo1", -1, "", 11040, 1680, 1095, 1095, "", {{"Visible", "False"}}},
-      {"PictureBox", "BusquedaCodigo2", -1, "", 11400, 3360, 1095, 1695, "", {{"Visible", "False"}}},
+      {"BusquedaCodigo", "BusquedaCodigo1", -1, "", 11040, 1680, 1095, 1095, "", {{"Visible", "False"}}},
+      {"BusquedaCodigo", "BusquedaCodigo2", -1, "", 11400, 3360, 1095, 1695, "", {{"Visible", "False"}}},
 
       // Receipt header. A label reaches up to the box beside it, so the theme's face never cuts its text.
       {"Frame", "FrmEnc", 0, "", 120, 1440, 9735, 1455, ""},
@@ -407,6 +409,7 @@ const DisenoFormulario& Diseno() {
 
 bool RegistraTipos() {
   RegistraUtilVek();
+  RegistraBusquedaCodigo();
   return true;
 }
 
@@ -456,7 +459,8 @@ ServiciosPercibos::ServiciosPercibos()
       AplicarEstilo([](Form& f, bool menu, int16_t estilo) { AplicarEstiloFormulario(f, menu, estilo); }),
       AsignarIcono([](Form& f) { AsignarIconoFormulario(f); }),
       LineaDeComandos([] { return LineaDeComandosSesion(); }),
-      TerminaPrograma([] { End(); }) {}
+      TerminaPrograma([] { End(); }),
+      ValidacionCliente([](FrmMvPercibos& f) { CargaClienteEnPantalla(f); }) {}
 
 ServiciosPercibos& ServiciosPantallaPercibos() {
   static ServiciosPercibos s;
@@ -476,6 +480,10 @@ void FrmMvPercibos::EnlazaEventos() {
   CmdCtaCte->Click.Conecta(this, &FrmMvPercibos::CmdCtaCte_Click);
   CmdReimprimir->Click.Conecta(this, &FrmMvPercibos::CmdReimprimir_Click);
   SSTab1->Click.Conecta(this, &FrmMvPercibos::SSTab1_Click);
+  EnlazaEventosEncabezado();
+  EnlazaEventosListas();
+  EnlazaEventosTotales();
+  EnlazaEventosGrillas();
 }
 
 QString FrmMvPercibos::LineaDeComandos() const { return ServiciosPantallaPercibos().LineaDeComandos(); }
@@ -940,20 +948,10 @@ void FrmMvPercibos::InicializaGrids() {
   }
   txtEdit2->SetVisible(false);
 
-  // The pending lists' columns.
-  ListView& lp = *LvwPendientes;
-  if (lp.ColumnHeadersCount() == 0) {
-    lp.ColumnHeadersAdd(-1, QString(), QStringLiteral("Comprobante"), 1700);
-    lp.ColumnHeadersAdd(-1, QString(), QStringLiteral("Fecha"), 1000);
-    lp.ColumnHeadersAdd(-1, QString(), QStringLiteral("Saldo"), 1200, lvwColumnRight);
-    lp.ColumnHeadersAdd(-1, QString(), QStringLiteral("Vence"), 1000);
-  }
-  ListView& lc = *LvwCreditos;
-  if (lc.ColumnHeadersCount() == 0) {
-    lc.ColumnHeadersAdd(-1, QString(), QStringLiteral("Comprobante"), 1700);
-    lc.ColumnHeadersAdd(-1, QString(), QStringLiteral("Fecha"), 1000);
-    lc.ColumnHeadersAdd(-1, QString(), QStringLiteral("Saldo"), 1200, lvwColumnRight);
-  }
+  // The pending lists' columns, as their loads lay them.
+  ColumnasPendientes();
+  ColumnasCreditos();
+  ObtieneTotales();
 }
 
 void FrmMvPercibos::BlanqueaFila(MSFlexGrid& Grilla, long Fila, long Desde) {
@@ -1228,7 +1226,9 @@ void FrmMvPercibos::UtilVek1_click(const QString& tagRecibido) {
       SigueTrasFallo(QStringLiteral("FrmMvPercibos.UtilVek1_click"), [&] { txtfields(txtfields.LBound()).SetFocus(); });
     } else if (es({"GRABAR"}))
       ComandoGrabar();
-    else if (es({"PLANILLA", "CONSULTAR"}))
+    else if (es({"CONSULTAR"}))
+      CmdConsultar();
+    else if (es({"PLANILLA"}))
       FuncionNoDisponible();
     else if (es({"CERRAR"}))
       Descarga();

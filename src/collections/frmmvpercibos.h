@@ -4,6 +4,7 @@
 // carry tell the operator so.
 #pragma once
 
+#include "controls/codesearch/busquedacodigo.h"
 #include "controls/toolbar/utilvek.h"
 #include "collections/estadorecibo.h"
 #include "platform/forms/forms.h"
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class DB_Dll;
 
 // The services of the form foundation the screen calls, replaceable by the program and by tests.
 // Each member holds the real service from construction; a test replaces a member and puts a freshly built
@@ -25,7 +28,12 @@ struct ServiciosPercibos {
   std::function<void()> TerminaPrograma;                    // program end (default: End())
   // The customer field's validation (loads the customer, proposes the number, fills the pending lists);
   // the receipt-validation module registers it. FrmMvPercibos::ValidaCampoCliente calls it.
+  // Default: the customer's minimal loading (CargaClienteEnPantalla) until the receipt validation lands.
   std::function<void(class FrmMvPercibos&)> ValidacionCliente;
+  // The validation of one header field (other than the customer) or of one grid cell, given the edit box
+  // (a txtfields member, TxtEdit or txtEdit2); it sets Estado.Abortar to keep the focus there. The
+  // receipt-validation module registers it; while none is registered every value is accepted.
+  std::function<void(class FrmMvPercibos&, TextBox&)> ValidacionCampo;
 };
 ServiciosPercibos& ServiciosPantallaPercibos();
 
@@ -49,8 +57,8 @@ public:
   Ctl<CommandButton> CmdBilletes{this, "CmdBilletes"};
   Ctl<CommandButton> cmdChange{this, "cmdChange"};
   Ctl<Label> LBLUNEG{this, "LBLUNEG"};
-  Ctl<PictureBox> BusquedaCodigo1{this, "BusquedaCodigo1"};
-  Ctl<PictureBox> BusquedaCodigo2{this, "BusquedaCodigo2"};
+  Ctl<BusquedaCodigo> BusquedaCodigo1{this, "BusquedaCodigo1"};
+  Ctl<BusquedaCodigo> BusquedaCodigo2{this, "BusquedaCodigo2"};
   Arr<Frame> FrmEnc{this, "FrmEnc"};
   Arr<TextBox> txtfields{this, "txtfields"};
   Arr<Label> lblTitulo{this, "lblTitulo"};
@@ -104,6 +112,75 @@ public:
   void ValidaCampoCliente();
   // Focus to the customer box; when the window is not shown yet, as soon as it is.
   void EnfocaCliente();
+  // Validates the field or cell of an edit box (header field, TxtEdit, txtEdit2): the customer through
+  // ValidaCampoCliente, the rest through the registered ValidacionCampo. Leaves Estado.Abortar set on refusal.
+  void CampoValida(TextBox& Campo);
+
+  // ---- header fields and code search (frmmvpercibos_encabezado.cpp)
+  void txtfields_GotFocus(int Index);
+  void txtfields_LostFocus(int Index);
+  void txtfields_KeyDown(int Index, int& KeyCode, int Shift);
+  void txtfields_KeyPress(int Index, int& KeyAscii);
+  void txtfields_KeyUp(int Index, int& KeyCode, int Shift);
+  void txtfields_MouseDown(int Index, int Button, int Shift, float X, float Y);
+  void txtfields_Validate(int Index, int& Cancel);
+  void BusquedaCodigo1_CodigoSeleccionado();
+  void BusquedaCodigo2_CodigoSeleccionado();
+  // The lookup command: a list for the Tag of the active edit box, the choice written back, then Enter.
+  void CmdConsultar();
+  // Opens the central bank's credit-situation page (setting PaginaBCRA) in the desktop's browser.
+  void MostrarRiesgoCrediticio();
+
+  // ---- pending lists and applying (frmmvpercibos_listas.cpp)
+  void CargaLvwPendientes();
+  void CargaLvwCreditos();
+  int32_t CuentaComprobantesTildados();
+  int32_t CuentaMediosDePago();
+  void LvwPendientes_ItemCheck(ListItem* Item);
+  void LvwPendientes_Click();
+  void LvwPendientes_ColumnClick(ColumnHeader* Columna);
+  void LvwCreditos_ItemCheck(ListItem* Item);
+  void LvwCreditos_Click();
+  void LvwCreditos_ColumnClick(ColumnHeader* Columna);
+  void LvwPendientes_MouseDown(int Button, int Shift, float X, float Y);
+  void CpteVaciaLinea(long Enfila);
+  void CpteMPVaciaLinea(long Enfila);
+  bool CpteMPDuplicado(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
+                       int16_t& Enfila);
+  bool CpteMPDuplicadoCH(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
+                         int16_t& Enfila);
+  void AgregaGridMP(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra, bool Rapido,
+                    Recordset* LrTmp);
+  void AgregaGridCpte(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra, bool Rapido,
+                      Recordset* LrTmp);
+  bool CpteDuplicado(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra, int16_t& Enfila);
+
+  // ---- totals and discounts (frmmvpercibos_totales.cpp)
+  void ObtieneTotales();
+  void PintarImportes();
+  void Tot_Retenciones();
+  void verificaCpteConDescuento();
+  bool verificarDescuentoEnFacturasSeleccionadas(Currency PorDto, QString& mensaje);
+  Currency obtenerImporteACobrar(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                 const QString& Letra);
+  bool ValidaLimiteDescuentoCBVendedor(Currency porcDescuento, QString& mensaje);
+  double getCreditoCB();
+  void CalculaPorcentaje();
+  void txtPorcentaje_GotFocus();
+  void txtPorcentaje_KeyPress(int& KeyAscii);
+  void txtPorcentaje_LostFocus();
+  void TxtTot_Descuentos_GotFocus();
+  void TxtTot_Descuentos_KeyPress(int& KeyAscii);
+  void TxtTot_Descuentos_LostFocus();
+  void TxtTot_Creditos_Change();
+
+  // ---- grid editors and navigation (frmmvpercibos_grillas.cpp)
+  void MsflexGridEdt(MSFlexGrid& Grilla, TextBox& Edt, int16_t KeyAscii);
+  void TextPropiedades(TextBox& texto, long Columna);
+  void MsflexKey(MSFlexGrid& Grilla, int KeyCode);
+  void EditKeyCode(MSFlexGrid& Grilla, TextBox& Edt, int KeyCode, int Shift);
+  void TxtEdit_KeyDown(int& KeyCode, int Shift);
+  void txtEdit2_KeyDown(int& KeyCode, int Shift);
 
   // ---- handlers (public so that tests and the other screens' modules reach them as the toolkit does)
   void UtilVek1_click(const QString& tag);
@@ -131,6 +208,10 @@ public:
 
 protected:
   void EnlazaEventos() override;
+  void EnlazaEventosEncabezado();
+  void EnlazaEventosListas();
+  void EnlazaEventosTotales();
+  void EnlazaEventosGrillas();
 
 private:
   void ConectaServidorCentral();
@@ -144,6 +225,20 @@ private:
   void FuncionNoDisponible();
   void Descarga();
   QString SeccionImpresion() const;
+  // Row kinds of the payment-means grid (by column 0 of the row).
+  bool FilaEfectivoOTarjeta(int Fila);
+  bool FilaDBoDC(int Fila);
+  bool FilaCredito(int Fila);
+  // Commits an open editor into its grid's current cell; true when it was open.
+  bool CierraEditor(MSFlexGrid& Grilla, TextBox& Edt);
+  void SiguienteFila(MSFlexGrid& Grilla);
+  void CompruebaScroll(MSFlexGrid& Grilla);
+  Currency BaseDescuento();
+  void RechazaDescuento(const QString& mensaje);
+  QString CuentaCliente();
+  void ColumnasPendientes();
+  void ColumnasCreditos();
+  DB_Dll& ConexionPendientes();
   bool cargandoCombos_ = false;
   bool focoClientePendiente_ = false;
 };

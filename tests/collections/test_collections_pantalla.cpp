@@ -2,6 +2,7 @@
 // text, the command-line tags, the point-of-sale server (absent, present, unreachable), the receipt reset,
 // the business-unit chooser, the toolbar and its commands, the layout rule, and a picture of the screen.
 #include "collections/frmmvpercibos.h"
+#include "pantalla_test.h"
 
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
@@ -33,114 +34,6 @@
 namespace {
 
 const QString kNoDisponible = TextoFuncionNoDisponible;
-
-class Pantalla : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Prueba::PantallaDeEscritorio();
-    Prueba::AseguraAplicacion();
-    ASSERT_TRUE(dir.isValid());
-    carpeta = dir.path();
-    qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
-    QString msg;
-    ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
-    DBPrincipal().Cierra();
-    DBEstadistica().Cierra();
-    DBCentralTPV().Cierra();
-    ReiniciaSesion();
-    FijaSeparadorDecimal(QStringLiteral("."));
-    EnganchesSesion& e = Enganches();
-    e = EnganchesSesion();
-    e.Identidad1 = [] { return QStringLiteral("pc1"); };
-    e.Identidad2 = [] { return QStringLiteral("operador"); };
-    e.TerminaPrograma = [this] { terminado = true; };
-    e.LineaDeComandos = [this] { return QStringList{ParametrosInicio()} + tags; };
-    // The demo cashier's password reaches the program through the environment, never the command line.
-    e.Entorno = [this](const QString& n) {
-      return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? clave : QString();
-    };
-    e.PideAcceso = nullptr;
-    ServiciosPantallaPercibos() = ServiciosPercibos();
-    ServiciosPantallaPercibos().TerminaPrograma = [this] { ++finPrograma; };
-    op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
-  }
-
-  void TearDown() override {
-    if (f) f->Destruye();
-    f.reset();
-    Dll_Display().CartelCerrar();
-    for (DB_Dll* db : {&DBPrincipal(), &DBEstadistica(), &DBCentralTPV()}) {
-      db->Cierra();
-      db->gServidor.clear();
-      db->gDBName.clear();
-      db->gEsAdmin = false;
-    }
-    ReiniciaSesion();
-    RefrescaCfg();
-    Enganches() = EnganchesSesion();
-    ServiciosPantallaPercibos() = ServiciosPercibos();
-    qunsetenv("PERCIBOS_CONFIG_DIR");
-  }
-
-  QString ParametrosInicio() const {
-    return QStringLiteral("@server=sqlite:") + carpeta + QStringLiteral(";@dbname=empresa;@usuario=") + usuario +
-           QStringLiteral(";@UsuarioLogeado =") + usuario + QStringLiteral(";@Caja=1;");
-  }
-
-  // Changes the demo company before the screen starts (one connection, closed again).
-  void Sql(const QString& sql) {
-    DB_Dll& db = DBPrincipal();
-    db.gServidor = QStringLiteral("sqlite:") + carpeta;
-    db.gDBName = QStringLiteral("empresa");
-    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
-    QString t = sql;
-    ASSERT_TRUE(db.EjecutaConsultaSQL(t)) << sql.toStdString();
-    db.Cierra();
-  }
-  void Ajuste(const QString& clave, const QString& valor) {
-    Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
-    Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, POLITICANEGOCIO) "
-                       "VALUES ('%1', 'DATOS', '%2', '', 0)")
-            .arg(clave, valor));
-  }
-  void PermiteProformas() {
-    Ajuste(QStringLiteral("UsaFacturaProforma"), QStringLiteral("SI"));
-    Sql(QStringLiteral("UPDATE TA_USUARIOS SET VERPROFORMA = 1 WHERE NOMBRE = 'CAJERO'"));
-  }
-  QString Valor(const QString& sql, DB_Dll& db = DBPrincipal()) {
-    Recordset rs;
-    if (!db.AbrirRecordset(sql, rs)) return QStringLiteral("<error>");
-    const QString r = rs.EOF_() ? QString() : rs.Fields(0).Value().ToString();
-    db.CierraRecordset(rs);
-    return r;
-  }
-  void EscribeIni(const QString& clave, const QString& valor) {
-    ASSERT_TRUE(Ini::Escribe(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave, valor));
-  }
-  QString LeeIni(const QString& clave) {
-    return Ini::Lee(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave,
-                    QStringLiteral("<nada>"));
-  }
-
-  // Starts the screen as the program does: load (the session opens inside), then show.
-  FrmMvPercibos& Arranca() {
-    f = std::make_unique<FrmMvPercibos>();
-    f->Load();
-    if (f->Cargado()) f->Show();
-    DoEvents();
-    return *f;
-  }
-
-  QTemporaryDir dir;
-  QString carpeta;
-  QString usuario = QStringLiteral("CAJERO");
-  QString clave = QStringLiteral("caja2026");
-  QStringList tags;
-  OperadorDePrueba op;
-  bool terminado = false;
-  int finPrograma = 0;
-  std::unique_ptr<FrmMvPercibos> f;
-};
 
 QString Hoy() { return FechaServidor().date().toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -517,6 +410,7 @@ TEST_F(Pantalla, ReinicioDelRecibo) {
 
 TEST_F(Pantalla, CambioDeProforma) {
   PermiteProformas();
+  ServiciosPantallaPercibos().ValidacionCliente = [](FrmMvPercibos&) {};  // the switch alone, no customer loading
   FrmMvPercibos& p = Arranca();
   ASSERT_TRUE(p.chkProforma->Visible());
   // No customer yet: no question.
@@ -626,8 +520,19 @@ TEST_F(Pantalla, ElFocoQuedaEnElCliente) {
     for (const QChar c : texto) QTest::keyClick(w, c.toLatin1());
     DoEvents();
   };
+  // The first key lands in the customer box, after the prefix; the code search then opens under it with
+  // that text and takes the rest. Escape closes it with the box as it was when it opened.
+  const auto tecleado = [&] {
+    BusquedaCodigo& b = *p.BusquedaCodigo1;
+    const QString t = b.Visible() ? b.TxtBusqueda().Text() : cliente.Text();
+    if (b.Visible()) {
+      Prueba::Pulsa(p, vbKeyEscape);
+      DoEvents();
+    }
+    return t;
+  };
   tecleaEnLaVentana(QStringLiteral("0001"));
-  EXPECT_EQ(cliente.Text(), prefijo + QStringLiteral("0001"));
+  EXPECT_EQ(tecleado(), prefijo + QStringLiteral("0001"));
 
   // The cancel and new commands reset the receipt: the box goes back to the prefix and has the focus,
   // wherever the cashier was.
@@ -640,7 +545,7 @@ TEST_F(Pantalla, ElFocoQuedaEnElCliente) {
     DoEvents();
     EXPECT_EQ(p.SSTab1->Tab(), 0);
     tecleaEnLaVentana(QStringLiteral("0002"));
-    EXPECT_EQ(cliente.Text(), prefijo + QStringLiteral("0002"));
+    EXPECT_EQ(tecleado(), prefijo + QStringLiteral("0002"));
   }
 }
 
@@ -696,7 +601,7 @@ TEST_F(Pantalla, ElCajeroNoCambiaLaUnidad) {
 TEST_F(Pantalla, ComandosDeLaBarra) {
   FrmMvPercibos& p = Arranca();
   // Commands of modules this version does not carry say so, and leave the screen as it was.
-  for (const char* tag : {"GRABAR", "CONSULTAR", "PLANILLA", "Conteo", "conteo"}) {
+  for (const char* tag : {"GRABAR", "PLANILLA", "Conteo", "conteo"}) {
     SCOPED_TRACE(tag);
     op->Limpia();
     op->Responde(vbOK);
@@ -754,6 +659,8 @@ TEST_F(Pantalla, TeclasDeLaPantalla) {
   // F2 reaches the save command only while it is usable.
   Prueba::Pulsa(p, vbKeyF2);
   EXPECT_TRUE(op->Cajas().empty());
+  // Released in the customer box, a function key also opens the code search, which then has the keys.
+  p.BusquedaCodigo1->SetVisible(false);
   p.DetalleOn(true);
   op->Responde(vbOK);
   Prueba::Pulsa(p, vbKeyF2);

@@ -290,9 +290,13 @@ ListItem& ListView::ListItemsAdd(int indice, const QString& clave, const QString
   return ref;
 }
 
-ListItem& ListView::ListItemsAddFila(const QString& texto, const QStringList& celdas, bool negrita, int color) {
+ListItem& ListView::ListItemsAddFila(const QString& texto, const QStringList& celdas, bool negrita, int color,
+                                     const QString& clave) {
+  if (!clave.isEmpty() && clave.at(0).isDigit())
+    ErrorFormularios(35603, QStringLiteral("Clave no válida: %1").arg(clave));
   auto li = std::make_unique<ListItem>();
   li->lista_ = this;
+  li->key_ = clave;
   li->text_ = texto;
   li->bold_ = negrita;
   li->foreColor_ = color;

@@ -101,8 +101,10 @@ public:
                          const QString& icono = QString(), const QString& iconoChico = QString());
   // Adds a row with its cells, weight and colour in one step: the row is drawn once, before it joins the
   // view, which long lists need (a lookup of thousands of rows).
+  // With a key: the caller keeps the keys unique (a long load checks them in its own index, the linear
+  // check of ListItemsAdd would make it quadratic); a key starting with a digit is refused (35603).
   ListItem& ListItemsAddFila(const QString& texto, const QStringList& celdas, bool negrita = false,
-                             int color = vbWindowText);
+                             int color = vbWindowText, const QString& clave = QString());
   void ListItemsClear();
   void ListItemsRemove(int indice);
   void ListItemsRemove(const QString& clave);

@@ -1,0 +1,548 @@
+// The collections screen's pending lists (unpaid documents, unapplied credits) and what their ticks do to
+// the two grids: adding a document or a credit, the duplicate tests, removing a row and unticking its item.
+#include "collections/frmmvpercibos.h"
+
+#include "data/db_dll.h"
+#include "platform/kolmvek2/utilidades.h"
+#include "platform/operador/operador.h"
+#include "session/cfg.h"
+#include "session/dll_display.h"
+#include "session/formato.h"
+#include "session/menuexes.h"
+#include "session/sesion.h"
+#include "ui/frmmenus.h"
+
+#include <QDate>
+#include <QHash>
+
+using U = KolmVek2::Utilidades;
+
+namespace {
+
+constexpr int kRojo = 0x0000FF;      // RGB 255, 0, 0 as 0x00BBGGRR
+constexpr int kAmarillo = 0x00FFFF;  // RGB 255, 255, 0
+constexpr int kNegro = 0x000000;
+
+QString Txt(Recordset& rs, const char* campo) { return U::ValorCampo(rs.Fields(QLatin1String(campo))).ToString(); }
+
+// The code-style fit: exactly n characters, left-aligned. The number-style fit: exactly n, right-aligned.
+QString Codigo(const QString& t, int n) { return U::AjustaAncho(t.trimmed(), n); }
+QString Numero(const QString& t, int n) {
+  const QString r = U::AlineaDerecha(t.trimmed(), n);
+  return r.size() > n ? r.right(n) : r;
+}
+QString ClaveDocumento(const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+  return Codigo(tc, 4) + Numero(suc, 4) + Numero(nro, 8) + Codigo(letra, 1);
+}
+// An amount as the lists show it: the configured decimals, no grouping, 10 characters (never cut).
+QString Importe10(Currency c) { return U::AlineaDerecha(FmtMonedaCur(c), 10); }
+
+QString FechaCorta(const Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return QString();
+  const QString t = v.ToString().trimmed();
+  QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+  if (!d.isValid()) d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
+  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : t;
+}
+
+bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool EsAnticipo(const QString& tc) {
+  const QString t = tc.trimmed();
+  return Igual(t, QStringLiteral("CB")) || Igual(t, QStringLiteral("CBCT")) || Igual(t, QStringLiteral("CBFP"));
+}
+
+int Responde(const Err& e, const QString& rutina) {
+  Dll_Display().CartelCerrar();
+  return U::DialogoError(e, KolmVek2::BotonesErrorPorDefecto, rutina);
+}
+
+}  // namespace
+
+void FrmMvPercibos::EnlazaEventosListas() {
+  LvwPendientes->ItemCheck.Conecta(this, &FrmMvPercibos::LvwPendientes_ItemCheck);
+  LvwPendientes->ItemClick = [this](ListItem*) { LvwPendientes_Click(); };
+  LvwPendientes->ColumnClick.Conecta(this, &FrmMvPercibos::LvwPendientes_ColumnClick);
+  LvwPendientes->MouseDown.Conecta(this, &FrmMvPercibos::LvwPendientes_MouseDown);
+  LvwPendientes->BeforeLabelEdit = [](int& Cancel) { Cancel = 1; };
+  LvwPendientes->AfterLabelEdit = [](int& Cancel, QString&) { Cancel = 1; };
+  LvwCreditos->ItemCheck.Conecta(this, &FrmMvPercibos::LvwCreditos_ItemCheck);
+  LvwCreditos->ItemClick = [this](ListItem*) { LvwCreditos_Click(); };
+  LvwCreditos->ColumnClick.Conecta(this, &FrmMvPercibos::LvwCreditos_ColumnClick);
+  LvwCreditos->BeforeLabelEdit = [](int& Cancel) { Cancel = 1; };
+  LvwCreditos->AfterLabelEdit = [](int& Cancel, QString&) { Cancel = 1; };
+}
+
+QString FrmMvPercibos::CuentaCliente() { return Campo(QStringLiteral("CABCUENTA")).Text().trimmed(); }
+
+DB_Dll& FrmMvPercibos::ConexionPendientes() { return DBCentralTPV().gOpenFlag ? DBCentralTPV() : DBPrincipal(); }
+
+void FrmMvPercibos::ColumnasPendientes() {
+  ListView& l = *LvwPendientes;
+  l.ColumnHeadersClear();
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Cpte"), 1024);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Suc."), 824);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Numero"), 1124);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Let"), 324);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Saldo"), 1199, lvwColumnRight);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Fecha"), 1124);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Vencimiento"), 1124);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Origen"), 1199, lvwColumnRight);
+}
+
+void FrmMvPercibos::ColumnasCreditos() {
+  ListView& l = *LvwCreditos;
+  l.ColumnHeadersClear();
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Cpte"), 524);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Suc."), 624);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Numero"), 924);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Let"), 224);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Saldo"), 924);
+  l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Fecha"), 924);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pending documents
+
+void FrmMvPercibos::CargaLvwPendientes() {
+  ListView& l = *LvwPendientes;
+  Recordset rs;
+  DB_Dll& db = ConexionPendientes();
+  QHash<QString, ListItem*> porClave;  // the same match as a walk over the items, without the walk
+  Pasos p([](const Err& e) { return Responde(e, QStringLiteral("CArgaLvwPendientes")); });
+  p << [&] { Estado.TotalPendiente = Currency(); }
+    << [&] { Dll_Display().CartelInicio(QStringLiteral("Cargando Datos")); } << [&] { ColumnasPendientes(); } <<
+      [&] {
+        QString sql = QStringLiteral("SELECT * FROM VE_CPTES_IMPAGOS WHERE cuenta = ") +
+                      DB_Dll::SQLValue(Variant(CuentaCliente()));
+        if (Estado.FiltraPorUnidad)
+          sql += QStringLiteral(" AND UNEGOCIO = ") + DB_Dll::SQLValue(Variant(UnidadNegocioSesion()));
+        sql += QStringLiteral(" ORDER BY FECHA");
+        if (!db.AbrirRecordset(sql, rs))
+          Err::Raise(3704, FuentePrograma, QStringLiteral("No se pudieron leer los comprobantes pendientes."));
+      }
+    << [&] { l.ListItemsClear(); } <<
+      [&] {
+        const bool marcar = ChkMarcar->Value() == vbChecked;
+        QHash<QString, QString> monedas;
+        long fila = 0;
+        for (; !rs.EOF_(); rs.MoveNext()) {
+          const Variant dif = Variant(U::ValorMoneda(rs.Fields(QStringLiteral("Importe")).Value()) -
+                                      U::ValorMoneda(rs.Fields(QStringLiteral("PAGO")).Value()));
+          const Currency difSinRedondeo = U::ValorMoneda(dif);
+          const Currency saldo = U::ValorMoneda(Variant(FmtMonedaCur(difSinRedondeo)));
+          if (saldo == Currency()) continue;
+          const QString tc = Txt(rs, "TC"), suc = Txt(rs, "Sucursal"), nro = Txt(rs, "Numero"),
+                        letra = Txt(rs, "Letra");
+          const QString clave = ClaveDocumento(tc, suc, nro, letra);
+          // The banner follows the load every hundred rows: a refresh per row would cost more than the load.
+          if (++fila % 100 == 1) {
+            bool cancelado = false;
+            Dll_Display().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), suc + nro + letra, tc);
+          }
+          if (ListItem* ya = porClave.value(clave.toUpper())) {
+            const Currency suma = U::ValorMoneda(Variant(ya->SubItems(4))) + difSinRedondeo;
+            ya->SetSubItems(4, Importe10(suma));
+            Estado.TotalPendiente = Estado.TotalPendiente + difSinRedondeo;
+            continue;
+          }
+          int color = vbWindowText;
+          QString aviso;
+          const QString moneda = Txt(rs, "Moneda").trimmed();
+          if (moneda != QLatin1String("1")) {
+            color = kRojo;
+            if (!monedas.contains(moneda)) {
+              Recordset rm;
+              QString d;
+              if (DBPrincipal().AbrirRecordset(
+                      QStringLiteral("SELECT DESCRIPCION FROM ta_monedas WHERE TRIM(Codigo) = ") +
+                          DB_Dll::SQLValue(Variant(moneda)),
+                      rm) &&
+                  !rm.EOF_())
+                d = Txt(rm, "DESCRIPCION");
+              DBPrincipal().CierraRecordset(rm);
+              monedas.insert(moneda, d);
+            }
+            aviso = QStringLiteral("Comprobante expresado en la siguiente moneda: ") + monedas.value(moneda);
+          }
+          const bool esFP = Igual(tc.trimmed(), QStringLiteral("FP"));
+          if (Estado.EsProforma && !esFP) {
+            color = kAmarillo;
+            aviso = QStringLiteral("Solo puede seleccionar los comprobantes FP... ");
+          } else if (!Estado.EsProforma && esFP) {
+            color = kAmarillo;
+            aviso = QStringLiteral("Solo puede seleccionar los comprobantes distintos a FP... ");
+          }
+          if (Estado.MezclarProformas) {
+            color = kNegro;
+            aviso.clear();
+          }
+          const QStringList celdas{suc,
+                                   nro,
+                                   letra,
+                                   Importe10(saldo),
+                                   FechaCorta(rs.Fields(QStringLiteral("fecha")).Value()),
+                                   FechaCorta(rs.Fields(QStringLiteral("vencimiento")).Value()),
+                                   Importe10(U::ValorMoneda(rs.Fields(QStringLiteral("Importe")).Value()))};
+          ListItem& it = l.ListItemsAddFila(Codigo(tc, 4), celdas, false, color, clave);
+          porClave.insert(clave.toUpper(), &it);
+          if (!aviso.isEmpty()) it.SetToolTipText(aviso);
+          it.SetChecked(marcar);
+          if (!it.Checked() && Igual(Estado.TCPlanilla, tc) && Estado.SucNroLetraPlanilla == suc + nro + letra)
+            it.SetChecked(true);
+          if (it.Checked()) {
+            if (color == kAmarillo)
+              it.SetChecked(false);
+            else
+              AgregaGridCpte(it.Text(), it.SubItems(1), it.SubItems(2), it.SubItems(3), true, &rs);
+          }
+          Estado.TotalPendiente = Estado.TotalPendiente + U::ValorMoneda(Variant(it.SubItems(4)));
+        }
+      }
+    << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] { ObtieneTotales(); }
+    << [&] { l.SetSorted(false); } << [&] {
+         LblPendientes->SetCaption(QStringLiteral("Total Comprobantes Pendientes: ") +
+                                   FmtMonedaCur(Estado.TotalPendiente, -1, true));
+       };
+  p.AlSalir([&] { Dll_Display().CartelCerrar(); });
+  p.Run();
+}
+
+int32_t FrmMvPercibos::CuentaComprobantesTildados() {
+  int32_t n = 0;
+  ListView& l = *LvwPendientes;
+  for (int i = 1; i <= l.ListItemsCount(); ++i)
+    if (l.ListItems(i).Checked()) ++n;
+  return n;
+}
+
+void FrmMvPercibos::LvwPendientes_ItemCheck(ListItem* Item) {
+  if (!Item) return;
+  if (Item->Checked()) {
+    if (Item->ForeColor() == kAmarillo) {
+      Item->SetChecked(false);
+      return;
+    }
+    AgregaGridCpte(Item->Text(), Item->SubItems(1), Item->SubItems(2), Item->SubItems(3), false, nullptr);
+    return;
+  }
+  int16_t fila = 0;
+  if (CpteDuplicado(Item->Text(), Item->SubItems(1), Item->SubItems(2), Item->SubItems(3), fila)) CpteVaciaLinea(fila);
+}
+
+void FrmMvPercibos::LvwPendientes_Click() {
+  SigueTrasFallo(QStringLiteral("LvwPendientes_Click"), [&] {
+    ListItem* it = LvwPendientes->SelectedItem();
+    if (!it) return;
+    CmdReimprimir->SetTag(Codigo(it->Text(), 4) + it->SubItems(1) + it->SubItems(2) + it->SubItems(3));
+  });
+}
+
+void FrmMvPercibos::LvwPendientes_ColumnClick(ColumnHeader* Columna) {
+  if (!Columna) return;
+  LvwPendientes->SetSortKey(Columna->Index - 1);
+  LvwPendientes->SetSorted(true);
+}
+
+void FrmMvPercibos::LvwPendientes_MouseDown(int Button, int Shift, float X, float Y) {
+  (void)Shift, (void)X, (void)Y;
+  if (Button != vbRightButton) return;
+  ListItem* it = LvwPendientes->SelectedItem();
+  if (!it) return;
+  FrmMenus& m = FrmMenusGlobal();
+  // A menu closed without a choice does nothing: the previous answer is not acted on again.
+  m.PRespuesta.clear();
+  m.MNU_Emergente_XV_acasad->SetVisible(true);
+  m.MNU_Emergente_XV_VerAsiento->SetVisible(true);
+  PopupMenu(*m.MNU_Emergente_XV);
+  const QString tc = it->Text(), suc = it->SubItems(1), nro = it->SubItems(2), letra = it->SubItems(3);
+  if (Igual(m.PRespuesta, QStringLiteral("VerDetalle"))) {
+    CmdReimprimir_Click();
+  } else if (Igual(m.PRespuesta, QStringLiteral("VerAsiento"))) {
+    MenuExes(QStringLiteral("shell:Cons_MV_Partidas"), QStringLiteral("@TC=") + tc + QStringLiteral("|@Sucursal=") +
+                                                           suc + QStringLiteral("|@Numero=") + nro +
+                                                           QStringLiteral("|@Letra=") + letra + QStringLiteral("|"));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pending credits
+
+void FrmMvPercibos::CargaLvwCreditos() {
+  ListView& l = *LvwCreditos;
+  Recordset rs;
+  DB_Dll& db = ConexionPendientes();
+  Currency total;
+  Pasos p([](const Err& e) { return Responde(e, QStringLiteral("CargaLVWCreditos")); });
+  p << [&] { Dll_Display().CartelInicio(QStringLiteral("CREDITOS PENDIENTES")); } << [&] { ColumnasCreditos(); } <<
+      [&] {
+        QString sql = QStringLiteral("SELECT * FROM VE_CPTES_CREDITOS_PENDIENTES WHERE cuenta = ") +
+                      DB_Dll::SQLValue(Variant(CuentaCliente()));
+        if (Estado.FiltraPorUnidad)
+          sql += QStringLiteral(" AND UNEGOCIO = ") + DB_Dll::SQLValue(Variant(UnidadNegocioSesion()));
+        sql += QStringLiteral(" ORDER BY NUMERO");
+        if (!db.AbrirRecordset(sql, rs))
+          Err::Raise(3704, FuentePrograma, QStringLiteral("No se pudieron leer los créditos pendientes."));
+      }
+    << [&] { l.ListItemsClear(); } <<
+      [&] {
+        const bool marcar = ChkMarcar->Value() == vbChecked;
+        int32_t secuencia = 0;  // 32 bits: a long list never overflows the counter
+        for (; !rs.EOF_(); rs.MoveNext()) {
+          ++secuencia;
+          const QString tc = Txt(rs, "TC"), suc = Txt(rs, "Sucursal"), nro = Txt(rs, "Numero"),
+                        letra = Txt(rs, "Letra");
+          const Currency saldo = U::ValorMoneda(rs.Fields(QStringLiteral("Saldo")).Value());
+          if (secuencia % 100 == 1) {
+            bool cancelado = false;
+            Dll_Display().CartelMostrar(cancelado, QStringLiteral("CREDITOS PENDIENTES"), suc + nro + letra, tc);
+          }
+          const QString clave =
+              ClaveDocumento(tc, suc, nro, letra) + QStringLiteral("    ") + QString::number(secuencia);
+          const QString t = tc.trimmed().toUpper();
+          const bool deProforma = t == QLatin1String("NCFP") || t == QLatin1String("CBFP") || t == QLatin1String("FP");
+          int color = vbWindowText;
+          QString aviso;
+          if (Estado.EsProforma && !deProforma) {
+            color = kAmarillo;
+            aviso = QStringLiteral("Solo puede seleccionar los comprobantes FP... ");
+          } else if (!Estado.EsProforma && deProforma) {
+            color = kAmarillo;
+            aviso = QStringLiteral("Solo puede seleccionar los comprobantes distintos a FP... ");
+          }
+          if (Estado.MezclarProformas) {
+            color = kNegro;
+            aviso.clear();
+          }
+          const QStringList celdas{suc, nro, letra, Importe10(saldo), Txt(rs, "fecha").trimmed()};
+          ListItem& it = l.ListItemsAddFila(Codigo(tc, 4), celdas, false, color, clave);
+          if (!aviso.isEmpty()) it.SetToolTipText(aviso);
+          total = total + saldo;
+          if (marcar && color != kAmarillo) {
+            it.SetChecked(true);
+            AgregaGridMP(clave.mid(0, 4), clave.mid(4, 4), clave.mid(8, 8), clave.mid(16, 1), true, &rs);
+          }
+        }
+      }
+    << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] {
+         lblCreditosPendientes->SetCaption(QStringLiteral("Total Anticipos/Créditos Pendientes: ") +
+                                           FmtMonedaCur(total, -1, true));
+         LblSaldo->SetCaption(QStringLiteral("Saldo: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));
+       };
+  p.AlSalir([&] { Dll_Display().CartelCerrar(); });
+  p.Run();
+}
+
+int32_t FrmMvPercibos::CuentaMediosDePago() {
+  int32_t n = 0;
+  MSFlexGrid& g = *MSFlexGrid2;
+  for (int r = 1; r < g.Rows(); ++r)
+    if (!g.TextMatrix(r, 0).trimmed().isEmpty()) ++n;
+  return n;
+}
+
+void FrmMvPercibos::LvwCreditos_ItemCheck(ListItem* Item) {
+  if (Item) {
+    const QString k = Item->Key();
+    SigueTrasFallo(QStringLiteral("LvwCreditos_ItemCheck"), [&] {
+      if (Item->Checked() && Item->ForeColor() == kAmarillo) {
+        Item->SetChecked(false);
+      } else if (Item->Checked()) {
+        AgregaGridMP(k.mid(0, 4), k.mid(4, 4), k.mid(8, 8), k.mid(16, 1), false, nullptr);
+      } else {
+        int16_t fila = 0;
+        if (CpteMPDuplicado(k.mid(0, 4), k.mid(4, 4), k.mid(8, 8), k.mid(16, 1), fila)) CpteMPVaciaLinea(fila);
+      }
+    });
+  }
+  SigueTrasFallo(QStringLiteral("LvwCreditos_ItemCheck"), [&] { CalculaPorcentaje(); });
+}
+
+void FrmMvPercibos::LvwCreditos_Click() {
+  SigueTrasFallo(QStringLiteral("LvwCreditos_Click"), [&] {
+    ListItem* it = LvwCreditos->SelectedItem();
+    if (!it) return;
+    CmdReimprimir->SetTag(Codigo(it->Text(), 4) + it->SubItems(1) + it->SubItems(2) + it->SubItems(3));
+  });
+}
+
+void FrmMvPercibos::LvwCreditos_ColumnClick(ColumnHeader* Columna) {
+  SigueTrasFallo(QStringLiteral("LvwCreditos_ColumnClick"), [&] {
+    if (!Columna) return;
+    LvwCreditos->SetSortKey(Columna->Index - 1);
+    LvwCreditos->SetSorted(true);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Applying: rows of the two grids
+
+namespace {
+// The grid's row that takes a new document or credit: the current row when free, else a new last row.
+int FilaDestino(MSFlexGrid& g) {
+  if (g.TextMatrix(g.Row(), 0).trimmed().isEmpty()) return g.Row();
+  g.SetRows(g.Rows() + 1);
+  return g.Rows() - 1;
+}
+}  // namespace
+
+void FrmMvPercibos::AgregaGridCpte(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
+                                   bool Rapido, Recordset* LrTmp) {
+  Recordset propio;
+  Recordset* fuente = nullptr;
+  if (Rapido) {
+    fuente = LrTmp;
+  } else {
+    int16_t fila = 0;
+    if (!CpteDuplicado(Tco, Suc, Nro, Letra, fila)) {
+      DB_Dll& db = ConexionPendientes();
+      const QString sql =
+          QStringLiteral("SELECT * FROM VE_CPTES_IMPAGOS WHERE CUENTA = ") +
+          DB_Dll::SQLValue(Variant(CuentaCliente())) + QStringLiteral(" AND TC = ") + DB_Dll::SQLValue(Variant(Tco)) +
+          QStringLiteral(" AND SUCURSAL = ") + DB_Dll::SQLValue(Variant(Suc)) + QStringLiteral(" AND NUMERO = ") +
+          DB_Dll::SQLValue(Variant(Nro)) + QStringLiteral(" AND LETRA = ") + DB_Dll::SQLValue(Variant(Letra));
+      if (db.AbrirRecordset(sql, propio) && !propio.EOF_()) fuente = &propio;
+    }
+  }
+  if (fuente) {
+    MSFlexGrid& g = *MSFlexGrid1;
+    const int r = FilaDestino(g);
+    const Currency saldo = U::ValorMoneda(fuente->Fields(QStringLiteral("Importe")).Value()) -
+                           U::ValorMoneda(fuente->Fields(QStringLiteral("PAGO")).Value());
+    const QString s = FmtMonedaCur(saldo);
+    g.SetTextMatrix(r, 0, Tco);
+    g.SetTextMatrix(r, 1, Suc);
+    g.SetTextMatrix(r, 2, Nro);
+    g.SetTextMatrix(r, 3, Letra);
+    g.SetTextMatrix(r, 4, s);
+    g.SetTextMatrix(r, 5, s);
+    g.SetTextMatrix(r, 6, Txt(*fuente, "IdVendedor"));
+  }
+  if (!Rapido) ConexionPendientes().CierraRecordset(propio);
+  if (!Estado.Grabando) {
+    if (!Rapido) ObtieneTotales();
+    CalculaPorcentaje();
+  }
+}
+
+void FrmMvPercibos::AgregaGridMP(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
+                                 bool Rapido, Recordset* LrTmp) {
+  Recordset propio;
+  Recordset* fuente = nullptr;
+  if (Rapido) {
+    fuente = LrTmp;
+  } else {
+    int16_t fila = 0;
+    if (!CpteMPDuplicado(Tco, Suc, Nro, Letra, fila)) {
+      const QString sql = QStringLiteral("SELECT * FROM VE_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = ") +
+                          DB_Dll::SQLValue(Variant(CuentaCliente())) + QStringLiteral(" AND TC = ") +
+                          DB_Dll::SQLValue(Variant(Tco.trimmed())) + QStringLiteral(" AND SUCURSAL = ") +
+                          DB_Dll::SQLValue(Variant(Suc.trimmed())) + QStringLiteral(" AND NUMERO = ") +
+                          DB_Dll::SQLValue(Variant(Nro.trimmed())) + QStringLiteral(" AND LETRA = ") +
+                          DB_Dll::SQLValue(Variant(Letra.trimmed()));
+      if (DBPrincipal().AbrirRecordset(sql, propio) && !propio.EOF_()) fuente = &propio;
+    }
+  }
+  if (fuente) {
+    MSFlexGrid& g = *MSFlexGrid2;
+    const int r = FilaDestino(g);
+    const QString tc = Tco.trimmed();
+    QString desc;
+    if (EsAnticipo(tc))
+      desc = QStringLiteral("Anticipo");
+    else if (Igual(tc, QStringLiteral("NC")))
+      desc = QStringLiteral("Nota de Credito de ") +
+             DBPrincipal()
+                 .DatosTabla(QStringLiteral("ma_cuentas"), Variant(CuentaCliente()), QStringLiteral("descripcion"),
+                             QStringLiteral("Codigo"))
+                 .ToString()
+                 .trimmed();
+    else
+      desc = DBPrincipal()
+                 .DatosTabla(QStringLiteral("TA_COMPROBANTES"), Variant(tc), QStringLiteral("descripcion"),
+                             QStringLiteral("Codigo"))
+                 .ToString()
+                 .trimmed();
+    g.SetTextMatrix(r, 0, tc);
+    g.SetTextMatrix(r, 1, desc);
+    g.SetTextMatrix(r, 4, Letra);
+    g.SetTextMatrix(r, 5, Suc + Nro);
+    g.SetTextMatrix(r, 7, U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()).ToString());
+  }
+  if (!Rapido) DBPrincipal().CierraRecordset(propio);
+  if (!Estado.Grabando && !Rapido) ObtieneTotales();
+}
+
+bool FrmMvPercibos::CpteDuplicado(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
+                                  int16_t& Enfila) {
+  MSFlexGrid& g = *MSFlexGrid1;
+  const QString k = Tco + Suc + Nro + Letra;
+  for (int r = 1; r < g.Rows(); ++r) {
+    if (Igual(g.TextMatrix(r, 0) + g.TextMatrix(r, 1) + g.TextMatrix(r, 2) + g.TextMatrix(r, 3), k)) {
+      Enfila = int16_t(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FrmMvPercibos::CpteMPDuplicado(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
+                                    int16_t& Enfila) {
+  MSFlexGrid& g = *MSFlexGrid2;
+  const QString k = Tco.trimmed() + Suc.trimmed() + Nro.trimmed() + Letra.trimmed();
+  for (int r = 1; r < g.Rows(); ++r) {
+    if (Igual(g.TextMatrix(r, 0).trimmed() + g.TextMatrix(r, 5) + g.TextMatrix(r, 4), k)) {
+      Enfila = int16_t(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FrmMvPercibos::CpteMPDuplicadoCH(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
+                                      int16_t& Enfila) {
+  MSFlexGrid& g = *MSFlexGrid2;
+  const QString k = Tco.trimmed() + Suc.trimmed() + Nro.trimmed() + Letra.trimmed();
+  for (int r = 1; r < g.Rows(); ++r) {
+    if (r == Enfila) continue;  // the row being checked is never its own duplicate
+    if (Igual(g.TextMatrix(r, 0).trimmed() + g.TextMatrix(r, 5) + g.TextMatrix(r, 4) + g.TextMatrix(r, 2), k)) {
+      Enfila = int16_t(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FrmMvPercibos::CpteVaciaLinea(long Enfila) {
+  MSFlexGrid& g = *MSFlexGrid1;
+  const int r = int(Enfila);
+  if (r < 1 || r >= g.Rows()) return;
+  const QString k = g.TextMatrix(r, 0) + g.TextMatrix(r, 1) + g.TextMatrix(r, 2) + g.TextMatrix(r, 3);
+  ListView& l = *LvwPendientes;
+  for (int i = 1; i <= l.ListItemsCount(); ++i) {
+    ListItem& it = l.ListItems(i);
+    if (it.Checked() && Igual(it.Key(), k)) it.SetChecked(false);  // from code: no tick handling again
+  }
+  if (g.Rows() > 2)
+    g.RemoveItem(r);
+  else
+    BlanqueaFila(g, r, 0);
+  if (!Estado.Grabando) ObtieneTotales();
+}
+
+void FrmMvPercibos::CpteMPVaciaLinea(long Enfila) {
+  MSFlexGrid& g = *MSFlexGrid2;
+  const int r = int(Enfila);
+  if (r < 1 || r >= g.Rows()) return;
+  const QString k = g.TextMatrix(r, 0) + g.TextMatrix(r, 5) + g.TextMatrix(r, 4);
+  ListView& l = *LvwCreditos;
+  for (int i = 1; i <= l.ListItemsCount(); ++i) {
+    ListItem& it = l.ListItems(i);
+    const QString ki = it.Key().mid(0, 4).trimmed() + it.Key().mid(4, 13);
+    if (it.Checked() && Igual(ki, k)) it.SetChecked(false);
+  }
+  if (g.Rows() > 2)
+    g.RemoveItem(r);
+  else
+    BlanqueaFila(g, r, 0);
+  if (!Estado.Grabando) ObtieneTotales();
+}

@@ -1,0 +1,130 @@
+// The collections screen's test fixture: a fresh demo company per test, the session hooks of a cashier at
+// workstation "pc1", the screen started as the program starts it, and helpers that change the company
+// before the screen starts.
+#pragma once
+
+#include "collections/frmmvpercibos.h"
+
+#include "data/db_dll.h"
+#include "esquema/esquema.h"
+#include "platform/ini/ini.h"
+#include "session/cfg.h"
+#include "session/dll_display.h"
+#include "session/formato.h"
+#include "session/servicios.h"
+#include "session/sesion.h"
+#include "support/operador_test.h"
+#include "support_forms/forms_test.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class Pantalla : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Prueba::PantallaDeEscritorio();
+    Prueba::AseguraAplicacion();
+    ASSERT_TRUE(dir.isValid());
+    carpeta = dir.path();
+    qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
+    QString msg;
+    ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
+    DBPrincipal().Cierra();
+    DBEstadistica().Cierra();
+    DBCentralTPV().Cierra();
+    ReiniciaSesion();
+    FijaSeparadorDecimal(QStringLiteral("."));
+    EnganchesSesion& e = Enganches();
+    e = EnganchesSesion();
+    e.Identidad1 = [] { return QStringLiteral("pc1"); };
+    e.Identidad2 = [] { return QStringLiteral("operador"); };
+    e.TerminaPrograma = [this] { terminado = true; };
+    e.LineaDeComandos = [this] { return QStringList{ParametrosInicio()} + tags; };
+    // The demo cashier's password reaches the program through the environment, never the command line.
+    e.Entorno = [this](const QString& n) {
+      return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? clave : QString();
+    };
+    e.PideAcceso = nullptr;
+    ServiciosPantallaPercibos() = ServiciosPercibos();
+    ServiciosPantallaPercibos().TerminaPrograma = [this] { ++finPrograma; };
+    op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
+  }
+
+  void TearDown() override {
+    if (f) f->Destruye();
+    f.reset();
+    Dll_Display().CartelCerrar();
+    for (DB_Dll* db : {&DBPrincipal(), &DBEstadistica(), &DBCentralTPV()}) {
+      db->Cierra();
+      db->gServidor.clear();
+      db->gDBName.clear();
+      db->gEsAdmin = false;
+    }
+    ReiniciaSesion();
+    RefrescaCfg();
+    Enganches() = EnganchesSesion();
+    ServiciosPantallaPercibos() = ServiciosPercibos();
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+  }
+
+  QString ParametrosInicio() const {
+    return QStringLiteral("@server=sqlite:") + carpeta + QStringLiteral(";@dbname=empresa;@usuario=") + usuario +
+           QStringLiteral(";@UsuarioLogeado =") + usuario + QStringLiteral(";@Caja=1;");
+  }
+
+  // Changes the demo company before the screen starts (one connection, closed again).
+  void Sql(const QString& sql) {
+    DB_Dll& db = DBPrincipal();
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("empresa");
+    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+    QString t = sql;
+    ASSERT_TRUE(db.EjecutaConsultaSQL(t)) << sql.toStdString();
+    db.Cierra();
+  }
+  void Ajuste(const QString& clave, const QString& valor) {
+    Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
+    Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, POLITICANEGOCIO) "
+                       "VALUES ('%1', 'DATOS', '%2', '', 0)")
+            .arg(clave, valor));
+  }
+  void PermiteProformas() {
+    Ajuste(QStringLiteral("UsaFacturaProforma"), QStringLiteral("SI"));
+    Sql(QStringLiteral("UPDATE TA_USUARIOS SET VERPROFORMA = 1 WHERE NOMBRE = 'CAJERO'"));
+  }
+  QString Valor(const QString& sql, DB_Dll& db = DBPrincipal()) {
+    Recordset rs;
+    if (!db.AbrirRecordset(sql, rs)) return QStringLiteral("<error>");
+    const QString r = rs.EOF_() ? QString() : rs.Fields(0).Value().ToString();
+    db.CierraRecordset(rs);
+    return r;
+  }
+  void EscribeIni(const QString& clave, const QString& valor) {
+    ASSERT_TRUE(Ini::Escribe(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave, valor));
+  }
+  QString LeeIni(const QString& clave) {
+    return Ini::Lee(RutaIniEstacion(), QStringLiteral("PC1|OPERADORImpresiónPercibos"), clave,
+                    QStringLiteral("<nada>"));
+  }
+
+  // Starts the screen as the program does: load (the session opens inside), then show.
+  FrmMvPercibos& Arranca() {
+    f = std::make_unique<FrmMvPercibos>();
+    f->Load();
+    if (f->Cargado()) f->Show();
+    DoEvents();
+    return *f;
+  }
+
+  QTemporaryDir dir;
+  QString carpeta;
+  QString usuario = QStringLiteral("CAJERO");
+  QString clave = QStringLiteral("caja2026");
+  QStringList tags;
+  OperadorDePrueba op;
+  bool terminado = false;
+  int finPrograma = 0;
+  std::unique_ptr<FrmMvPercibos> f;
+};
