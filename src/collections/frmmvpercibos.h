@@ -94,6 +94,7 @@ public:
   Ctl<TextBox> TxtTot_Descuentos{this, "TxtTot_Descuentos"};
   Ctl<TextBox> txtPorcentaje{this, "txtPorcentaje"};
   Ctl<TextBox> TxtAnticipo{this, "TxtAnticipo"};
+  Arr<Label> LblTot{this, "LblTot"};
   Ctl<StatusBar> StatB{this, "StatB"};
   Ctl<StatusBar> sbStatusBar{this, "sbStatusBar"};
 

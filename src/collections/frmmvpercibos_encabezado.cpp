@@ -140,8 +140,7 @@ void FrmMvPercibos::CmdConsultar() {
     if (Cfg(QStringLiteral("UsaConsultaLike")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0) {
       SubConsultaLike(QStringLiteral("VT_CLIENTES"), campo->Text(), valor, 0, false, where);
     } else {
-      QString campoBusqueda;
-      c.ConsultaSearch(QStringLiteral("VT_CLIENTES"), c.CmpsDevueltos, QString(), &campoBusqueda,
+      c.ConsultaSearch(QStringLiteral("VT_CLIENTES"), c.CmpsDevueltos, QString(), nullptr,
                        where.isEmpty() ? nullptr : &where);
       valor = c.ValorDevuelto.ToString();
     }

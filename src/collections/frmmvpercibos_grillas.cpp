@@ -128,7 +128,7 @@ bool FrmMvPercibos::FilaEfectivoOTarjeta(int Fila) {
   const QString c = MSFlexGrid2->TextMatrix(Fila, 0).trimmed();
   if (c.isEmpty()) return false;
   QString d;
-  return EsMedioDePagoEfectivoRetencion(c, d, c) || EsMedioDePagoTarjeta(c, d, c);
+  return EsMedioDePagoEfectivoRetencion(c, d, QString()) || EsMedioDePagoTarjeta(c, d, QString());
 }
 
 bool FrmMvPercibos::FilaDBoDC(int Fila) {

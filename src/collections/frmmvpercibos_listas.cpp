@@ -78,6 +78,7 @@ DB_Dll& FrmMvPercibos::ConexionPendientes() { return DBCentralTPV().gOpenFlag ? 
 
 void FrmMvPercibos::ColumnasPendientes() {
   ListView& l = *LvwPendientes;
+  l.ListItemsClear();  // the list cannot redraw its items against no columns
   l.ColumnHeadersClear();
   l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Cpte"), 1024);
   l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Suc."), 824);
@@ -91,6 +92,7 @@ void FrmMvPercibos::ColumnasPendientes() {
 
 void FrmMvPercibos::ColumnasCreditos() {
   ListView& l = *LvwCreditos;
+  l.ListItemsClear();
   l.ColumnHeadersClear();
   l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Cpte"), 524);
   l.ColumnHeadersAdd(-1, QString(), QStringLiteral("Suc."), 624);
@@ -273,7 +275,8 @@ void FrmMvPercibos::CargaLvwCreditos() {
   DB_Dll& db = ConexionPendientes();
   Currency total;
   Pasos p([](const Err& e) { return Responde(e, QStringLiteral("CargaLVWCreditos")); });
-  p << [&] { Dll_Display().CartelInicio(QStringLiteral("CREDITOS PENDIENTES")); } << [&] { ColumnasCreditos(); } <<
+  p << [&] { Dll_Display().CartelInicio(QStringLiteral("CREDITOS PENDIENTES")); } << [&] { l.ListItemsClear(); }
+    << [&] { ColumnasCreditos(); } <<
       [&] {
         QString sql = QStringLiteral("SELECT * FROM VE_CPTES_CREDITOS_PENDIENTES WHERE cuenta = ") +
                       DB_Dll::SQLValue(Variant(CuentaCliente()));

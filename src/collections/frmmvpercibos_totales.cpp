@@ -100,9 +100,9 @@ void FrmMvPercibos::ObtieneTotales() {
       } else {
         QString d, c;
         // Every classifier is asked, as the payment-means rules expect.
-        bool medio = EsMedioDePagoEfectivoRetencion(cpte, d, cpte);
-        medio = EsMedioDePagoCheque(cpte, d, cpte) || medio;
-        medio = EsMedioDePagoTarjeta(cpte, d, cpte) || medio;
+        bool medio = EsMedioDePagoEfectivoRetencion(cpte, d, QString());
+        medio = EsMedioDePagoCheque(cpte, d, QString()) || medio;
+        medio = EsMedioDePagoTarjeta(cpte, d, QString()) || medio;
         medio = EsMedioDePagoBanco(cpte, c, QString(), d) || medio;
         medio = EsMedioDePagoDB(cpte, c, QString(), d) || medio;
         medio = EsMedioDePagoDC(cpte, c, QString(), d) || medio;
@@ -143,15 +143,15 @@ void FrmMvPercibos::ObtieneTotales() {
     if (d < Currency()) {
       a.SetBackColor(kRojo);
       a.SetForeColor(vbWhite);
-      lblTitulo(9).SetCaption(QStringLiteral("Diferencia"));
+      LblTot(3).SetCaption(QStringLiteral("Diferencia"));
     } else if (d == Currency()) {
       a.SetBackColor(vbWhite);
       a.SetForeColor(vbBlack);
-      lblTitulo(9).SetCaption(QStringLiteral("..."));
+      LblTot(3).SetCaption(QStringLiteral("..."));
     } else {
       a.SetBackColor(vbBlack);
       a.SetForeColor(kVerde);
-      lblTitulo(9).SetCaption(QStringLiteral("Genera Anticipo"));
+      LblTot(3).SetCaption(QStringLiteral("Genera Anticipo"));
     }
     a.SetText(FmtMonedaCur(d, -1, true));
   });
