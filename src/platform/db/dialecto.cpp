@@ -1,6 +1,7 @@
 #include "platform/db/dialecto.h"
 
 #include "platform/db/errordb.h"
+#include "platform/db/funcionessqlite.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -378,27 +379,16 @@ struct Contexto {
 
 thread_local const Contexto* contextoActual = nullptr;
 
+// The SQLite name of a T-SQL function (empty when the name is no function of the table).
 QString Funcion(const QString& mayus) {
-  static const QHash<QString, QString> f{
-      {"ISNULL", "IFNULL"},
-      {"LEN", "pc_len"},
-      {"GETDATE", "pc_getdate"},
-      {"CHARINDEX", "pc_charindex"},
-      {"SUBSTRING", "pc_substring"},
-      {"LEFT", "pc_left"},
-      {"RIGHT", "pc_right"},
-      {"REPLACE", "pc_replace"},
-      {"UPPER", "pc_upper"},
-      {"LOWER", "pc_lower"},
-      {"FN_SOLO_FECHA", "pc_solo_fecha"},
-      {"SCOPE_IDENTITY", "last_insert_rowid"},
-      {"YEAR", "pc_year"},
-      {"MONTH", "pc_month"},
-      {"DAY", "pc_day"},
-      {"SPACE", "pc_space"},
-      {"GETUTCDATE", "pc_getutcdate"},
-      {"NEWID", "pc_newid"},
-  };
+  static const QHash<QString, QString> f = [] {
+    QHash<QString, QString> h;
+    int n = 0;
+    const FuncionTSQL* t = FuncionesTSQL(&n);
+    for (int i = 0; i < n; ++i)
+      if (t[i].tsql) h.insert(QString::fromLatin1(t[i].tsql), QString::fromLatin1(t[i].sqlite));
+    return h;
+  }();
   return f.value(mayus);
 }
 

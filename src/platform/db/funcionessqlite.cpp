@@ -488,50 +488,66 @@ void FinPromedioExacto(sqlite3_context* c) {
   ResultadoExacto<Decimales>(c, q);
 }
 
+constexpr FuncionTSQL kFunciones[] = {
+    // T-SQL name, SQLite name, arguments, scalar, aggregate step, aggregate end, deterministic
+    {nullptr, "like", 2, Like, nullptr, nullptr, true},  // the LIKE operator itself
+    {nullptr, "like", 3, Like, nullptr, nullptr, true},  // LIKE ... ESCAPE
+    {"ISNULL", "IFNULL", 2, nullptr, nullptr, nullptr, true},
+    {"SCOPE_IDENTITY", "last_insert_rowid", 0, nullptr, nullptr, nullptr, false},
+    {"LEN", "pc_len", 1, Len, nullptr, nullptr, true},
+    {"GETDATE", "pc_getdate", 0, GetDate, nullptr, nullptr, false},
+    {"GETUTCDATE", "pc_getutcdate", 0, GetUtcDate, nullptr, nullptr, false},
+    {"NEWID", "pc_newid", 0, NewId, nullptr, nullptr, false},
+    {"CHARINDEX", "pc_charindex", 2, CharIndex, nullptr, nullptr, true},
+    {"CHARINDEX", "pc_charindex", 3, CharIndex, nullptr, nullptr, true},
+    {"SUBSTRING", "pc_substring", 3, Substring, nullptr, nullptr, true},
+    {"LEFT", "pc_left", 2, Left, nullptr, nullptr, true},
+    {"RIGHT", "pc_right", 2, Right, nullptr, nullptr, true},
+    {"REPLACE", "pc_replace", 3, Replace, nullptr, nullptr, true},
+    {"UPPER", "pc_upper", 1, Upper, nullptr, nullptr, true},
+    {"LOWER", "pc_lower", 1, Lower, nullptr, nullptr, true},
+    {"SPACE", "pc_space", 1, Space, nullptr, nullptr, true},
+    {"FN_SOLO_FECHA", "pc_solo_fecha", 1, SoloFecha, nullptr, nullptr, true},
+    // The user function as statements reach SQLite with their schema prefix removed.
+    {nullptr, "FN_SOLO_FECHA", 1, SoloFecha, nullptr, nullptr, true},
+    {"YEAR", "pc_year", 1, Year, nullptr, nullptr, true},
+    {"MONTH", "pc_month", 1, Month, nullptr, nullptr, true},
+    {"DAY", "pc_day", 1, Day, nullptr, nullptr, true},
+    // Helpers of the translator's rewrites (CONVERT, dates, "+", BIT, exact amounts).
+    {nullptr, "pc_fecha", 2, Fecha, nullptr, nullptr, true},
+    {nullptr, "pc_texto", 1, TextoDe, nullptr, nullptr, true},
+    {nullptr, "pc_texto", 2, TextoDe, nullptr, nullptr, true},
+    {nullptr, "pc_bit", 1, Bit, nullptr, nullptr, true},
+    {nullptr, "pc_suma", 2, Suma, nullptr, nullptr, true},
+    {nullptr, "pc_suma_importe", 1, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>, true},
+    {nullptr, "pc_suma_decimal", 1, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>, true},
+    {nullptr, "pc_promedio_importe", 1, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>, true},
+    {nullptr, "pc_promedio_decimal", 1, nullptr, PasoSumaExacta<8>, FinPromedioExacto<8>, true},
+};
+
 }  // namespace
 
-void RegistraFuncionesSQLite(sqlite3* db) {
-  sqlite3_create_collation(db, "CI_TB", SQLITE_UTF8, nullptr, CiTb);
-  sqlite3_create_collation(db, "CI_AI_TB", SQLITE_UTF8, nullptr, CiAiTb);
-  const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  struct F {
-    const char* nombre;
-    int args;
-    void (*f)(sqlite3_context*, int, sqlite3_value**);
-    bool determinista;
+const FuncionTSQL* FuncionesTSQL(int* cuantas) {
+  *cuantas = int(std::size(kFunciones));
+  return kFunciones;
+}
+
+bool RegistraFuncionesSQLite(sqlite3* db, QString* error) {
+  auto falla = [&](const char* que, int rc) {
+    if (error)
+      *error = QStringLiteral("No se pudo registrar %1 en la base de datos: %2")
+                   .arg(QString::fromUtf8(que), QString::fromUtf8(sqlite3_errstr(rc)));
+    return false;
   };
-  static const F funciones[] = {
-      {"like", 2, Like, true},
-      {"like", 3, Like, true},
-      {"pc_len", 1, Len, true},
-      {"pc_getdate", 0, GetDate, false},
-      {"pc_getutcdate", 0, GetUtcDate, false},
-      {"pc_newid", 0, NewId, false},
-      {"pc_charindex", 2, CharIndex, true},
-      {"pc_charindex", 3, CharIndex, true},
-      {"pc_substring", 3, Substring, true},
-      {"pc_left", 2, Left, true},
-      {"pc_right", 2, Right, true},
-      {"pc_replace", 3, Replace, true},
-      {"pc_upper", 1, Upper, true},
-      {"pc_lower", 1, Lower, true},
-      {"pc_space", 1, Space, true},
-      {"pc_solo_fecha", 1, SoloFecha, true},
-      {"pc_year", 1, Year, true},
-      {"pc_month", 1, Month, true},
-      {"pc_day", 1, Day, true},
-      {"pc_fecha", 2, Fecha, true},
-      {"pc_texto", 1, TextoDe, true},
-      {"pc_texto", 2, TextoDe, true},
-      {"pc_bit", 1, Bit, true},
-      {"pc_suma", 2, Suma, true},
-      // The user function the statements call with its schema prefix removed.
-      {"FN_SOLO_FECHA", 1, SoloFecha, true},
-  };
-  for (const F& f : funciones)
-    sqlite3_create_function(db, f.nombre, f.args, f.determinista ? det : SQLITE_UTF8, nullptr, f.f, nullptr, nullptr);
-  sqlite3_create_function(db, "pc_suma_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>);
-  sqlite3_create_function(db, "pc_suma_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>);
-  sqlite3_create_function(db, "pc_promedio_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>);
-  sqlite3_create_function(db, "pc_promedio_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinPromedioExacto<8>);
+  int rc = sqlite3_create_collation(db, "CI_TB", SQLITE_UTF8, nullptr, CiTb);
+  if (rc != SQLITE_OK) return falla("CI_TB", rc);
+  rc = sqlite3_create_collation(db, "CI_AI_TB", SQLITE_UTF8, nullptr, CiAiTb);
+  if (rc != SQLITE_OK) return falla("CI_AI_TB", rc);
+  for (const FuncionTSQL& f : kFunciones) {
+    if (!f.escalar && !f.paso) continue;  // SQLite's own
+    const int banderas = f.determinista ? SQLITE_UTF8 | SQLITE_DETERMINISTIC : SQLITE_UTF8;
+    rc = sqlite3_create_function(db, f.sqlite, f.aridad, banderas, nullptr, f.escalar, f.paso, f.fin);
+    if (rc != SQLITE_OK) return falla(f.sqlite, rc);
+  }
+  return true;
 }

@@ -107,14 +107,17 @@ public:
     }
     sqlite3_extended_result_codes(db_, 1);
     FijaTiempo(tiempoComando);
-    RegistraFuncionesSQLite(db_);
+    QString sinFunciones;
+    if (!RegistraFuncionesSQLite(db_, &sinFunciones)) {
+      errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, 4060, sinFunciones, kFuente, QStringLiteral("08004")});
+      Cierra();
+      return false;
+    }
     // Several workstations on one file: readers never block the writer, writers queue.
     // Automatic indexes are off: SQLite builds them with the column's collation even where the join
     // compares under an explicit other one (COLLATE CI_AI_TB), and then misses rows.
     QList<ErrorDB> e;
-    if (!EjecutaNativo(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                                      "PRAGMA foreign_keys=ON; PRAGMA automatic_index=OFF;"),
-                       e)) {
+    if (!EjecutaNativo(QString::fromLatin1(kAjustesSQLite), e)) {
       errores.append(e);
       Cierra();
       return false;
