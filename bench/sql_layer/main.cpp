@@ -270,6 +270,8 @@ int main(int argc, char** argv) {
     printf("synchronous: %d %s\n", nivel, nivel >= 0 && nivel < 4 ? nombres[nivel] : "?");
   }
   if (!SeleccionPorClave(cn, p.db)) return 1;
+  // --solo-clave: the key lookup only (for profiling it).
+  if (app.arguments().contains(QStringLiteral("--solo-clave"))) return 0;
   long historia = 0;
   long siguiente = 90000000;  // measured receipts get numbers of their own
   const int kMedidos = 200;

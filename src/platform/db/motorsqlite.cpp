@@ -139,6 +139,7 @@ public:
     sqlite3_close_v2(db_);
     db_ = nullptr;
     tablas_.clear();
+    metadatos_.clear();
   }
   bool Abierto() const override { return db_ != nullptr; }
   int Nivel() const override { return nivel_; }
@@ -355,6 +356,7 @@ public:
     char* msg = nullptr;
     const int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &msg);
     tablas_.clear();
+    metadatos_.clear();
     dialecto_.OlvidaPlantillas();
     if (rc != SQLITE_OK) {
       errores.append(Mapea(rc, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
@@ -524,6 +526,7 @@ private:
     importes_ = nullptr;
     if (ddl) {
       tablas_.clear();
+      metadatos_.clear();
       dialecto_.OlvidaPlantillas();
     }
     if (!ok) {
@@ -684,7 +687,7 @@ private:
           break;
       }
     }
-    const bool ok = Paso(st, t.sql, afectados, resultado, lleno, errores);
+    const bool ok = Paso(st, t.sql, afectados, resultado, lleno, errores, true);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return ok;
@@ -714,18 +717,24 @@ private:
   void OlvidaPreparadas() {
     for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
     preparadas_.clear();
+    metadatos_.clear();
   }
 
   // Steps a prepared statement to its end, reading its rows when asked.
+  // guarda: st stays prepared (in preparadas_), so its columns are read from SQLite once.
   bool Paso(sqlite3_stmt* st, const QString& sql, long* afectados, Recordset* resultado, bool* lleno,
-            QList<ErrorDB>& errores) {
+            QList<ErrorDB>& errores, bool guarda = false) {
     int rc;
     const int ncol = sqlite3_column_count(st);
     const bool lee = ncol > 0 && resultado && !*lleno;
     std::vector<ColumnaRS> columnas;
     std::vector<std::vector<Variant>> filas;
     std::vector<bool> declarada;
-    if (lee) {
+    const auto visto = guarda && lee ? metadatos_.constFind(st) : metadatos_.cend();
+    if (visto != metadatos_.cend() && int(visto->columnas.size()) == ncol) {
+      columnas = visto->columnas;
+      declarada = visto->declarada;
+    } else if (lee) {
       columnas.resize(size_t(ncol));
       declarada.resize(size_t(ncol));
       for (int c = 0; c < ncol; ++c) {
@@ -748,6 +757,7 @@ private:
         if (const char* t = sqlite3_column_table_name(st, c)) col.TablaBase = QString::fromUtf8(t);
         if (const char* o = sqlite3_column_origin_name(st, c)) col.ColumnaBase = QString::fromUtf8(o);
       }
+      if (guarda) metadatos_.insert(st, Metadatos{columnas, declarada});
     }
     for (;;) {
       rc = sqlite3_step(st);
@@ -977,6 +987,12 @@ private:
   Dialecto dialecto_;
   mutable QHash<QString, InfoTabla> tablas_;
   QHash<QString, sqlite3_stmt*> preparadas_;
+  // Result columns of the kept statements (names, declared types, origin), valid until the schema changes.
+  struct Metadatos {
+    std::vector<ColumnaRS> columnas;
+    std::vector<bool> declarada;
+  };
+  QHash<sqlite3_stmt*, Metadatos> metadatos_;
   const QList<int>* importes_ = nullptr;  // amount result columns of the statement being run
 };
 
