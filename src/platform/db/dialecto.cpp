@@ -201,6 +201,15 @@ std::vector<Tok> Tokeniza(const QString& q) {
       default:
         break;
     }
+    // The common one-character operators without building a text (most statements hold "=").
+    if ((c == u'=' || c == u'+' || c == u'*' || c == u'/' || c == u'%') ||
+        ((c == u'<' || c == u'>') && (i >= n || (q[i] != u'=' && q[i] != u'>')))) {
+      static const QString uno[] = {QStringLiteral("="), QStringLiteral("+"), QStringLiteral("*"), QStringLiteral("/"),
+                                    QStringLiteral("%"), QStringLiteral("<"), QStringLiteral(">")};
+      const int k = c == u'=' ? 0 : c == u'+' ? 1 : c == u'*' ? 2 : c == u'/' ? 3 : c == u'%' ? 4 : c == u'<' ? 5 : 6;
+      push(Tok::Op, uno[k], ini);
+      continue;
+    }
     QString op(c);
     if (i < n) {
       const QString dos = op + q[i];
@@ -1285,12 +1294,36 @@ void Pase2(std::vector<Nodo>& seq, const Contexto& cx, bool principal) {
 // ---------------------------------------------------------------------------------------------
 // Statement kinds
 // ---------------------------------------------------------------------------------------------
+bool EsInicioSentencia(QLatin1StringView m) {
+  using L = QLatin1StringView;
+  static constexpr L k[] = {L("SELECT"),   L("INSERT"), L("UPDATE"),  L("DELETE"),   L("BEGIN"),   L("COMMIT"),
+                            L("ROLLBACK"), L("IF"),     L("DECLARE"), L("EXEC"),     L("EXECUTE"), L("SET"),
+                            L("CREATE"),   L("DROP"),   L("ALTER"),   L("TRUNCATE"), L("PRINT"),   L("USE"),
+                            L("SAVE"),     L("MERGE"),  L("WHILE"),   L("RETURN"),   L("ELSE"),    L("END"),
+                            L("WITH"),     L("GRANT"),  L("REVOKE")};
+  if (m.isEmpty()) return false;
+  for (const L& p : k)
+    if (p.size() == m.size() && p.front() == m.front() && p == m) return true;
+  return false;
+}
 bool EsInicioSentencia(const QString& m) {
-  static const QSet<QString> k{"SELECT", "INSERT",   "UPDATE", "DELETE",  "BEGIN", "COMMIT", "ROLLBACK",
-                               "IF",     "DECLARE",  "EXEC",   "EXECUTE", "SET",   "CREATE", "DROP",
-                               "ALTER",  "TRUNCATE", "PRINT",  "USE",     "SAVE",  "MERGE",  "WHILE",
-                               "RETURN", "ELSE",     "END",    "WITH",    "GRANT", "REVOKE"};
-  return k.contains(m);
+  const QByteArray b = m.toLatin1();
+  return EsInicioSentencia(QLatin1StringView(b));
+}
+
+// An identifier of up to 8 ASCII letters, upper-cased into buf (the keywords the splitter looks for);
+// an empty view for any other token.
+QLatin1StringView PalabraCorta(const Tok& t, char (&buf)[9]) {
+  if (t.t != Tok::Ident || t.s.size() > 8) return {};
+  const qsizetype n = t.s.size();
+  for (qsizetype k = 0; k < n; ++k) {
+    char16_t x = t.s[k].unicode();
+    if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
+    if (x > 127) return {};
+    buf[k] = char(x);
+  }
+  buf[n] = 0;
+  return QLatin1StringView(buf, n);
 }
 
 }  // namespace
@@ -1576,7 +1609,8 @@ QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std
     }
     if (prof == 0 && t.t == Tok::Ident) {
       // Only short words can be the keywords looked for here; names are not upper-cased.
-      const QString m = t.s.size() <= 8 ? t.s.toUpper() : QString();
+      char buf[9];
+      const QLatin1StringView m = PalabraCorta(t, buf);
       const bool esTran = m == QLatin1String("BEGIN") && i + 1 < toks.size() &&
                           (EsPalabra(toks[i + 1], "TRAN") || EsPalabra(toks[i + 1], "TRANSACTION") ||
                            EsPalabra(toks[i + 1], "DISTRIBUTED"));
