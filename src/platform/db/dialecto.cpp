@@ -284,16 +284,29 @@ Nodo Grupo(std::vector<Nodo> hijos) {
   return n;
 }
 
-std::vector<Nodo> Arbol(const std::vector<Tok>& toks, size_t& i, bool dentro) {
+// Parentheses nested deeper than this are refused (SQL Server's 191). The embedded database's parser
+// stops near 90 levels; the tree and every pass over it recurse once per level, so a limit also keeps
+// a hostile text from exhausting the stack. No statement of the program comes near it.
+constexpr int kProfundidadMaxima = 64;
+
+std::vector<Nodo> Arbol(const std::vector<Tok>& toks, size_t& i, bool dentro, int profundidad = 0) {
   std::vector<Nodo> r;
   while (i < toks.size()) {
     const Tok& t = toks[i];
     if (t.t == Tok::PA) {
+      if (profundidad >= kProfundidadMaxima)
+        throw ErrorTraduccion{191,
+                              QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query "
+                                             "or break it up into smaller queries. (Más de %1 paréntesis anidados; "
+                                             "el siguiente está en la posición %2.)")
+                                  .arg(kProfundidadMaxima)
+                                  .arg(t.pos + 1),
+                              true};
       Nodo g;
       g.grupo = true;
       g.tok = t;
       ++i;
-      g.hijos = Arbol(toks, i, true);
+      g.hijos = Arbol(toks, i, true, profundidad + 1);
       r.push_back(std::move(g));
       continue;
     }

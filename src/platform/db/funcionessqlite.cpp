@@ -9,8 +9,12 @@
 #include <QUuid>
 #include <QLocale>
 #include <QRegularExpression>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -88,59 +92,93 @@ QString PliegaTexto(const QString& s) {
   return r;
 }
 
-// The server's LIKE: % _ [abc] [a-z] [^...], case-insensitive as CI_TB.
-bool Coincide(const QString& p, int ip, const QString& s, int is, QChar escape) {
-  while (ip < p.size()) {
-    QChar c = p[ip];
+// The server's LIKE: % _ [abc] [a-z] [^...], case-insensitive as CI_TB (both texts come folded).
+// The pattern is read into single-character elements and "%"; the match keeps only the latest "%" to
+// go back to, so it takes at most pattern × text steps whatever the pattern (a search box's text can
+// build "%a%a%a...b", which plain backtracking takes exponential time over).
+struct ElementoLike {
+  enum Clase { Cualquiera, Uno, Letra, Conjunto } clase = Letra;
+  QChar letra;
+  int desde = 0, hasta = 0;  // Conjunto: the inside of [...] in the pattern
+  bool niega = false;
+};
+
+std::vector<ElementoLike> LeePatron(const QString& p, QChar escape) {
+  std::vector<ElementoLike> r;
+  for (int ip = 0; ip < p.size();) {
+    const QChar c = p[ip];
+    ElementoLike e;
     if (!escape.isNull() && c == escape && ip + 1 < p.size()) {
-      if (is >= s.size() || p[ip + 1] != s[is]) return false;
+      e.letra = p[ip + 1];
       ip += 2;
-      ++is;
-      continue;
-    }
-    if (c == u'%') {
+    } else if (c == u'%') {
       while (ip < p.size() && p[ip] == u'%') ++ip;
-      if (ip == p.size()) return true;
-      for (int k = is; k <= s.size(); ++k)
-        if (Coincide(p, ip, s, k, escape)) return true;
-      return false;
-    }
-    if (is >= s.size()) return false;
-    if (c == u'_') {
+      e.clase = ElementoLike::Cualquiera;
+    } else if (c == u'_') {
+      e.clase = ElementoLike::Uno;
       ++ip;
-      ++is;
-      continue;
+    } else if (c == u'[' && p.indexOf(u']', ip + 2) >= 0) {
+      const int cierre = int(p.indexOf(u']', ip + 2));
+      e.clase = ElementoLike::Conjunto;
+      e.desde = ip + 1;
+      e.niega = p[e.desde] == u'^';
+      if (e.niega) ++e.desde;
+      e.hasta = cierre;
+      ip = cierre + 1;
+    } else {  // a lone "[" is literal too
+      e.letra = c;
+      ++ip;
     }
-    if (c == u'[') {
-      int cierre = p.indexOf(u']', ip + 2);
-      if (cierre < 0) {  // a lone "[" is literal
-        if (s[is] != c) return false;
-        ++ip;
-        ++is;
-        continue;
-      }
-      int k = ip + 1;
-      bool niega = p[k] == u'^';
-      if (niega) ++k;
+    r.push_back(e);
+  }
+  return r;
+}
+
+bool Encaja(const ElementoLike& e, const QString& p, QChar ch) {
+  switch (e.clase) {
+    case ElementoLike::Uno:
+      return true;
+    case ElementoLike::Letra:
+      return e.letra == ch;
+    case ElementoLike::Conjunto: {
       bool dentro = false;
-      for (; k < cierre; ++k) {
-        if (k + 2 < cierre && p[k + 1] == u'-') {
-          if (s[is] >= p[k] && s[is] <= p[k + 2]) dentro = true;
+      for (int k = e.desde; k < e.hasta; ++k) {
+        if (k + 2 < e.hasta && p[k + 1] == u'-') {
+          if (ch >= p[k] && ch <= p[k + 2]) dentro = true;
           k += 2;
-        } else if (p[k] == s[is]) {
+        } else if (p[k] == ch) {
           dentro = true;
         }
       }
-      if (dentro == niega) return false;
-      ip = cierre + 1;
-      ++is;
-      continue;
+      return dentro != e.niega;
     }
-    if (c != s[is]) return false;
-    ++ip;
-    ++is;
+    case ElementoLike::Cualquiera:
+      break;
   }
-  return is == s.size();
+  return false;
+}
+
+bool Coincide(const QString& p, const QString& s, QChar escape) {
+  const std::vector<ElementoLike> el = LeePatron(p, escape);
+  const size_t m = el.size();
+  size_t ip = 0, is = 0;
+  size_t comodin = SIZE_MAX, desdeComodin = 0;  // the latest "%" and where its match now ends
+  while (is < size_t(s.size())) {
+    if (ip < m && el[ip].clase == ElementoLike::Cualquiera) {
+      comodin = ip++;
+      desdeComodin = is;
+    } else if (ip < m && Encaja(el[ip], p, s[qsizetype(is)])) {
+      ++ip;
+      ++is;
+    } else if (comodin != SIZE_MAX) {
+      ip = comodin + 1;  // let the "%" take one more character
+      is = ++desdeComodin;
+    } else {
+      return false;
+    }
+  }
+  while (ip < m && el[ip].clase == ElementoLike::Cualquiera) ++ip;
+  return ip == m;
 }
 
 void Like(sqlite3_context* c, int n, sqlite3_value** v) {
@@ -156,7 +194,7 @@ void Like(sqlite3_context* c, int n, sqlite3_value** v) {
   QString texto = PliegaTexto(Texto(v[1]));
   // Trailing blanks of the value do not count, as in "=".
   while (texto.endsWith(u' ') && !patron.endsWith(u' ')) texto.chop(1);
-  sqlite3_result_int(c, Coincide(patron, 0, texto, 0, escape) ? 1 : 0);
+  sqlite3_result_int(c, Coincide(patron, texto, escape) ? 1 : 0);
 }
 
 QString SinBlancosFinales(QString s) {
@@ -194,7 +232,9 @@ void Substring(sqlite3_context* c, int, sqlite3_value** v) {
   const QString s = Texto(v[0]);
   const long long ini = sqlite3_value_int64(v[1]), largo = sqlite3_value_int64(v[2]);
   if (largo < 0) return Error(c, 537, QStringLiteral("Invalid length parameter passed to the substring function."));
-  const long long fin = ini + largo;  // exclusive, 1-based
+  // Exclusive end, 1-based; a start near the int64 limit plus a length stays past the text.
+  long long fin;
+  if (__builtin_add_overflow(ini, largo, &fin)) fin = LLONG_MAX;
   const long long a = std::max<long long>(ini, 1);
   if (fin <= a || a > s.size()) return Resultado(c, QString());
   Resultado(c, s.mid(int(a - 1), int(std::min<long long>(fin - a, s.size()))));
