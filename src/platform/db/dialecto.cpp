@@ -438,6 +438,8 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
     Pase2(arbol, cx, true);
     r.parametros = cx.parametros;
     r.columnasImporte = cx.columnasImporte;
+    r.columnasTexto = cx.columnasTexto;
+    r.nombresColumna = cx.nombresColumna;
     r.sql = Texto(arbol);
     r.devuelveFilas = !arbol.empty() && EsPalabra(arbol[0].tok, "SELECT");
     if (cacheable) {

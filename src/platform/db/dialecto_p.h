@@ -67,6 +67,8 @@ struct Contexto {
   mutable QHash<int, TipoColumnaDialecto> parametros;  // "?" ordinal -> the column it meets
   mutable QHash<int, TipoColumnaDialecto> acciones;    // literal ordinal -> the date or sized column it meets
   mutable QList<int> columnasImporte;                  // result columns computed from amounts
+  mutable QList<int> columnasTexto;                    // result columns converted to text
+  mutable QHash<int, QString> nombresColumna;          // result columns' aliases as written
 };
 
 // The statement being rewritten (for the passes that note where placeholders and literals land).

@@ -325,6 +325,9 @@ void Fecha(sqlite3_context* c, int, sqlite3_value** v) {
 void TextoDe(sqlite3_context* c, int n, sqlite3_value** v) {
   if (EsNulo(v[0])) return sqlite3_result_null(c);
   const int tipo = sqlite3_value_type(v[0]);
+  if (n == 3 && (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT))  // an amount: its own number of decimals
+    return Resultado(c, QString::number(sqlite3_value_double(v[0]), 'f', sqlite3_value_int(v[2])));
+  if (n == 3 && EsNulo(v[1])) n = 1;
   if (tipo == SQLITE_INTEGER) return Resultado(c, QString::number(sqlite3_value_int64(v[0])));
   if (tipo == SQLITE_FLOAT) {
     const double d = sqlite3_value_double(v[0]);
@@ -447,9 +450,94 @@ void Suma(sqlite3_context* c, int, sqlite3_value** v) {
     return Error(
         c, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(malo));
   }
-  long long r;
-  if (ea && eb && !__builtin_add_overflow(ia, ib, &r)) return sqlite3_result_int64(c, r);
+  if (ea && eb) {
+    long long r;
+    if (__builtin_add_overflow(ia, ib, &r))
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+    // Two values in the int range are the server's int: their sum must stay in it.
+    if (ia >= INT32_MIN && ia <= INT32_MAX && ib >= INT32_MIN && ib <= INT32_MAX && (r < INT32_MIN || r > INT32_MAX))
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+    return sqlite3_result_int64(c, r);
+  }
   sqlite3_result_double(c, da + db);
+}
+
+// CAST/CONVERT to an integer type: numbers truncate toward zero, a text must be a whole number (blanks
+// around it allowed, empty is 0); otherwise 245, and a value outside the type's range 8115.
+void Entero(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const QString tipo = Texto(v[1]);
+  long long minimo = INT32_MIN, maximo = INT32_MAX;
+  if (tipo == QLatin1String("bigint")) minimo = INT64_MIN, maximo = INT64_MAX;
+  if (tipo == QLatin1String("smallint")) minimo = -32768, maximo = 32767;
+  if (tipo == QLatin1String("tinyint")) minimo = 0, maximo = 255;
+  long long n = 0;
+  switch (sqlite3_value_type(v[0])) {
+    case SQLITE_INTEGER:
+      n = sqlite3_value_int64(v[0]);
+      break;
+    case SQLITE_FLOAT: {
+      const double d = std::trunc(sqlite3_value_double(v[0]));
+      if (!(d >= double(minimo) && d <= double(maximo)))
+        return Error(c, 8115,
+                     QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+      n = (long long)d;
+      break;
+    }
+    default: {
+      const QString t = Texto(v[0]).trimmed();
+      bool ok = t.isEmpty();
+      if (!ok) n = t.toLongLong(&ok);
+      if (!ok) {
+        // A whole number too long for int64 is an overflow; anything else is no number.
+        static const QRegularExpression digitos(QStringLiteral("^[+-]?\\d+$"));
+        if (digitos.match(t).hasMatch())
+          return Error(c, 8115,
+                       QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+        return Error(c, 245,
+                     QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                         .arg(Texto(v[0]), tipo));
+      }
+    }
+  }
+  if (n < minimo || n > maximo)
+    return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+  sqlite3_result_int64(c, n);
+}
+
+// CAST/CONVERT to DECIMAL, MONEY or FLOAT: a text must be a number (8114); the value as a double.
+void NumeroDe(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const int tipo = sqlite3_value_type(v[0]);
+  if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return sqlite3_result_double(c, sqlite3_value_double(v[0]));
+  const QString destino = Texto(v[1]);
+  const QString t = Texto(v[0]).trimmed();
+  bool ok = false;
+  const double d = t.toDouble(&ok);
+  if (ok && std::isfinite(d)) return sqlite3_result_double(c, d);
+  if (t.isEmpty() && destino != QLatin1String("numeric")) return sqlite3_result_double(c, 0);
+  Error(c, 8114, QStringLiteral("Error converting data type varchar to %1.").arg(destino));
+}
+
+// The divisor of "/" and "%": zero stops the statement as in the server.
+void Divisor(sqlite3_context* c, int, sqlite3_value** v) {
+  if (!EsNulo(v[0])) {
+    const int tipo = sqlite3_value_type(v[0]);
+    const bool cero = tipo == SQLITE_INTEGER ? sqlite3_value_int64(v[0]) == 0
+                      : tipo == SQLITE_FLOAT ? sqlite3_value_double(v[0]) == 0
+                                             : Texto(v[0]).trimmed().toDouble() == 0;
+    if (cero) return Error(c, 8134, QStringLiteral("Divide by zero error encountered."));
+  }
+  sqlite3_result_value(c, v[0]);
+}
+
+// A date or date-and-time as the full point in time ("yyyy-MM-dd HH:mm:ss"), to compare the two kinds.
+void Punto(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const QString iso = IsoDe(v[0]);
+  if (iso.isEmpty())
+    return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+  Resultado(c, iso.size() == 10 ? iso + QStringLiteral(" 00:00:00") : iso.left(19));
 }
 
 // SUM and AVG over amounts, exact: every value is taken at a fixed number of decimals (4 for amount
@@ -559,6 +647,11 @@ constexpr FuncionTSQL kFunciones[] = {
     {nullptr, "pc_texto", 2, TextoDe, nullptr, nullptr, true},
     {nullptr, "pc_bit", 1, Bit, nullptr, nullptr, true},
     {nullptr, "pc_suma", 2, Suma, nullptr, nullptr, true},
+    {nullptr, "pc_texto", 3, TextoDe, nullptr, nullptr, true},
+    {nullptr, "pc_entero", 2, Entero, nullptr, nullptr, true},
+    {nullptr, "pc_numero", 2, NumeroDe, nullptr, nullptr, true},
+    {nullptr, "pc_divisor", 1, Divisor, nullptr, nullptr, true},
+    {nullptr, "pc_punto", 1, Punto, nullptr, nullptr, true},
     {nullptr, "pc_suma_importe", 1, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>, true},
     {nullptr, "pc_suma_decimal", 1, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>, true},
     {nullptr, "pc_promedio_importe", 1, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>, true},

@@ -55,6 +55,13 @@ TipoColumnaDialecto ClaseDe(const QString& declarado) {
       t.clase = TipoColumnaDialecto::Numero;
       t.importe = true;
       t.escala = 4;
+      t.dinero = declarado.trimmed().toUpper().endsWith(QLatin1String("MONEY"));
+      break;
+    case adInteger:
+    case adSmallInt:
+    case adBigInt:
+      t.clase = TipoColumnaDialecto::Numero;
+      t.entero = true;
       break;
     case adNumeric:
       t.clase = TipoColumnaDialecto::Numero;
@@ -520,10 +527,14 @@ private:
     // A marked statement has no "?" of the caller's (those are never marked): its own literals are
     // its values, whatever list the caller passed.
     importes_ = &t.columnasImporte;
+    textos_ = &t.columnasTexto;
+    nombres_ = &t.nombresColumna;
     const bool ok = !t.sqlConMarcas.isEmpty()
                         ? CorridaPreparada(t, afectados, resultado, lleno, errores)
                         : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
     importes_ = nullptr;
+    textos_ = nullptr;
+    nombres_ = nullptr;
     if (ddl) {
       tablas_.clear();
       metadatos_.clear();
@@ -756,6 +767,14 @@ private:
         }
         if (const char* t = sqlite3_column_table_name(st, c)) col.TablaBase = QString::fromUtf8(t);
         if (const char* o = sqlite3_column_origin_name(st, c)) col.ColumnaBase = QString::fromUtf8(o);
+      }
+      for (int c = 0; c < ncol; ++c) {
+        if (!declarada[size_t(c)] && textos_ && textos_->contains(c)) {
+          columnas[size_t(c)].Tipo = TipoCampo::adVarChar;  // a text the statement made, even if it looks a date
+          columnas[size_t(c)].Tamanio = 8000;
+          declarada[size_t(c)] = true;
+        }
+        if (nombres_ && nombres_->contains(c)) columnas[size_t(c)].Nombre = nombres_->value(c);
       }
       if (guarda) metadatos_.insert(st, Metadatos{columnas, declarada});
     }
@@ -993,7 +1012,9 @@ private:
     std::vector<bool> declarada;
   };
   QHash<sqlite3_stmt*, Metadatos> metadatos_;
-  const QList<int>* importes_ = nullptr;  // amount result columns of the statement being run
+  const QList<int>* textos_ = nullptr;            // text result columns of the statement being run
+  const QHash<int, QString>* nombres_ = nullptr;  // aliases as written
+  const QList<int>* importes_ = nullptr;          // amount result columns of the statement being run
 };
 
 }  // namespace

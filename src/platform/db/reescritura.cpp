@@ -315,6 +315,8 @@ long PrimarioAtras(const std::vector<Nodo>& seq, long e) {
       return e - 1;  // function call
     if (e > 0 && (EsPalabra(seq[size_t(e - 1)].tok, "LEFT") || EsPalabra(seq[size_t(e - 1)].tok, "RIGHT")))
       return e - 1;
+    if (e > 0 && !seq[size_t(e - 1)].grupo && seq[size_t(e - 1)].tok.t == Tok::Crudo && !n.tok.esp)
+      return e - 1;  // a call the rewrites wrote (CAST, substr, pc_texto ...)
     return e;
   }
   const Tok& t = n.tok;
@@ -375,6 +377,24 @@ long PrimarioAdelante(const std::vector<Nodo>& seq, long s) {
 }
 
 bool OperandoAntes(const std::vector<Nodo>& seq, long i) { return i > 0 && PrimarioAtras(seq, i - 1) >= 0; }
+
+// "a / b" and "a % b": the divisor goes through pc_divisor, which stops the statement with 8134 when it is
+// zero (SQLite gives NULL). The operator stays where it is, so precedence and the exact aggregates'
+// reading of the expression do not change.
+void ReescribeDivisiones(std::vector<Nodo>& seq) {
+  for (long i = 1; i + 1 < long(seq.size()); ++i) {
+    const Nodo& op = seq[size_t(i)];
+    if (op.grupo || op.tok.t != Tok::Op || (op.tok.s != u'/' && op.tok.s != u'%') || !OperandoAntes(seq, i)) continue;
+    const long fin = PrimarioAdelante(seq, i + 1);
+    if (fin < 0) continue;
+    std::vector<Nodo> divisor(seq.begin() + i + 1, seq.begin() + fin + 1);
+    Nodo g = Grupo(std::move(divisor));
+    g.tok.esp = false;
+    seq.erase(seq.begin() + i + 1, seq.begin() + fin + 1);
+    seq.insert(seq.begin() + i + 1, {Crudo(QStringLiteral("pc_divisor")), g});
+    i += 2;
+  }
+}
 
 // Rewrites every binary "+" at this level into pc_suma(a, b): text joins text, numbers add, as the
 // server decides by the operands' types (known only when the row is read).
@@ -465,10 +485,12 @@ QString TipoTexto(const std::vector<Nodo>& tipo, int* largo, int* escala, QStrin
   return *base;
 }
 
-std::vector<Nodo> Conversion(const std::vector<Nodo>& expr, const std::vector<Nodo>& tipo, const QString& estilo) {
+std::vector<Nodo> Conversion(const std::vector<Nodo>& expr, const std::vector<Nodo>& tipo, const QString& estilo,
+                             const TipoColumnaDialecto& origen) {
   int largo, escala;
   QString base;
   TipoTexto(tipo, &largo, &escala, &base);
+  auto texto = [](const QString& s) { return Crudo(u'\'' + s + u'\''); };
   auto llamada = [](const QString& f, std::vector<Nodo> args) {
     Nodo g = Grupo(std::move(args));
     g.tok.esp = false;
@@ -481,33 +503,40 @@ std::vector<Nodo> Conversion(const std::vector<Nodo>& expr, const std::vector<No
     a.push_back(Crudo(extra));
     return a;
   };
+  // Numbers: a text that is no number stops the statement (245 for integers, 8114 for the others), as
+  // the server does; SQLite's CAST would give 0.
   if (base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC")) {
-    std::vector<Nodo> c = expr;
-    c.push_back(Crudo(QStringLiteral("AS REAL")));
-    auto cast = llamada(QStringLiteral("CAST"), c);
-    return llamada(QStringLiteral("ROUND"), lista(cast, QString::number(escala)));
+    std::vector<Nodo> c = lista(expr, QStringLiteral("'numeric'"));
+    return llamada(QStringLiteral("ROUND"), lista(llamada(QStringLiteral("pc_numero"), c), QString::number(escala)));
   }
   if (base == QLatin1String("MONEY") || base == QLatin1String("SMALLMONEY")) {
-    std::vector<Nodo> c = expr;
-    c.push_back(Crudo(QStringLiteral("AS REAL")));
-    return llamada(QStringLiteral("ROUND"), lista(llamada(QStringLiteral("CAST"), c), QStringLiteral("4")));
+    std::vector<Nodo> c = lista(expr, QStringLiteral("'money'"));
+    return llamada(QStringLiteral("ROUND"), lista(llamada(QStringLiteral("pc_numero"), c), QStringLiteral("4")));
   }
   if (base == QLatin1String("INT") || base == QLatin1String("INTEGER") || base == QLatin1String("SMALLINT") ||
       base == QLatin1String("BIGINT") || base == QLatin1String("TINYINT")) {
+    const QString nombre = base == QLatin1String("INTEGER") ? QStringLiteral("int") : base.toLower();
     std::vector<Nodo> c = expr;
-    c.push_back(Crudo(QStringLiteral("AS INTEGER")));
-    return llamada(QStringLiteral("CAST"), c);
+    c = lista(c, QString());
+    c.back() = texto(nombre);
+    return llamada(QStringLiteral("pc_entero"), c);
   }
   if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL")) {
-    std::vector<Nodo> c = expr;
-    c.push_back(Crudo(QStringLiteral("AS REAL")));
-    return llamada(QStringLiteral("CAST"), c);
+    return llamada(QStringLiteral("pc_numero"), lista(expr, QStringLiteral("'float'")));
   }
   if (base == QLatin1String("BIT")) return llamada(QStringLiteral("pc_bit"), expr);
   if (base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR") || base == QLatin1String("CHAR") ||
       base == QLatin1String("NCHAR")) {
     const int n = largo < 0 ? 30 : largo;
-    auto texto = llamada(QStringLiteral("pc_texto"), estilo.isEmpty() ? expr : lista(expr, estilo));
+    // An amount keeps its scale as text (DECIMAL(19,4): 1005.5000; MONEY: two decimals).
+    const int decimales = origen.clase != TipoColumnaDialecto::Numero || !origen.importe ? -1
+                          : origen.dinero                                                ? 2
+                                                                                         : origen.escala;
+    auto texto = llamada(QStringLiteral("pc_texto"),
+                         decimales >= 0     ? lista(lista(expr, estilo.isEmpty() ? QStringLiteral("NULL") : estilo),
+                                                    QString::number(decimales))
+                         : estilo.isEmpty() ? expr
+                                            : lista(expr, estilo));
     if (n == 0) return texto;
     return llamada(QStringLiteral("substr"), lista(lista(texto, QStringLiteral("1")), QString::number(n)));
   }
@@ -529,7 +558,9 @@ std::vector<std::vector<Nodo>> PartesPorComa(const std::vector<Nodo>& hijos) {
   return r;
 }
 
-void ReescribeConversiones(std::vector<Nodo>& seq) {
+TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, const Contexto& cx);
+
+void ReescribeConversiones(std::vector<Nodo>& seq, const Contexto& cx) {
   for (size_t i = 0; i + 1 < seq.size(); ++i) {
     if (!seq[i + 1].grupo || seq[i].grupo) continue;
     const bool cast = EsPalabra(seq[i].tok, "CAST"), convert = EsPalabra(seq[i].tok, "CONVERT");
@@ -557,7 +588,7 @@ void ReescribeConversiones(std::vector<Nodo>& seq) {
         if (!estilos.contains(estilo)) Rechaza(QStringLiteral("estilo de CONVERT ") + estilo);
       }
     }
-    auto r = Conversion(expr, tipo, estilo);
+    auto r = Conversion(expr, tipo, estilo, TipoDe(expr, 0, long(expr.size()) - 1, cx));
     r.front().tok.esp = seq[i].tok.esp;
     seq.erase(seq.begin() + long(i), seq.begin() + long(i) + 2);
     seq.insert(seq.begin() + long(i), r.begin(), r.end());
@@ -589,6 +620,8 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
     const QString f = a.tok.s.toUpper();
     const auto& h = seq[size_t(fin)].hijos;
     if (f == QLatin1String("PC_GETDATE")) return {TipoColumnaDialecto::FechaHora, 0};
+    if (f == QLatin1String("PC_FECHA") && h.size() == 3 && !h[2].grupo)  // CONVERT/CAST to DATE or DATETIME
+      return {h[2].tok.s == u'1' ? TipoColumnaDialecto::FechaHora : TipoColumnaDialecto::Fecha, 0};
     if (f == QLatin1String("PC_SOLO_FECHA")) {
       auto dentro = TipoDe(h, 0, long(h.size()) - 1, cx);
       if (dentro.clase == TipoColumnaDialecto::Fecha || dentro.clase == TipoColumnaDialecto::FechaHora ||
@@ -680,6 +713,33 @@ bool SigueCollate(const std::vector<Nodo>& seq, long i) {
   return i + 1 < long(seq.size()) && EsPalabra(seq[size_t(i + 1)].tok, "COLLATE");
 }
 
+// A DATE against a DATETIME (columns or conversions): the server turns the date into midnight of its
+// day; the stored texts differ in length, so both sides are compared as full points in time.
+bool FechaContraFechaHora(const TipoColumnaDialecto& a, const TipoColumnaDialecto& b) {
+  return (a.clase == TipoColumnaDialecto::Fecha && b.clase == TipoColumnaDialecto::FechaHora) ||
+         (a.clase == TipoColumnaDialecto::FechaHora && b.clase == TipoColumnaDialecto::Fecha);
+}
+
+// Wraps each range [a, b] (in order, not overlapping) in pc_punto(...); returns how many nodes the ranges
+// before the last one's end shrank or grew by, to move an index that pointed into the last range's left.
+long EnPuntos(std::vector<Nodo>& seq, std::vector<std::pair<long, long>> rangos) {
+  long corrimiento = 0, antesDelUltimo = 0;
+  for (size_t k = 0; k < rangos.size(); ++k) {
+    const long a = rangos[k].first + corrimiento, b = rangos[k].second + corrimiento;
+    std::vector<Nodo> dentro(seq.begin() + a, seq.begin() + b + 1);
+    Nodo g = Grupo(std::move(dentro));
+    g.tok.esp = false;
+    Nodo f = Crudo(QStringLiteral("pc_punto"));
+    f.tok.esp = seq[size_t(a)].tok.esp;
+    seq.erase(seq.begin() + a, seq.begin() + b + 1);
+    seq.insert(seq.begin() + a, {f, g});
+    const long cambio = 2 - (b - a + 1);
+    if (k == 0) antesDelUltimo += cambio;  // the operator sits after the first range
+    corrimiento += cambio;
+  }
+  return antesDelUltimo;
+}
+
 void Comparaciones(std::vector<Nodo>& seq, const Contexto& cx, long desde, const QSet<long>& asignaciones) {
   for (long i = desde; i < long(seq.size()); ++i) {
     const Nodo& n = seq[size_t(i)];
@@ -689,6 +749,10 @@ void Comparaciones(std::vector<Nodo>& seq, const Contexto& cx, long desde, const
       if (ia < 0 || fd < 0) continue;
       auto tiz = TipoDe(seq, ia, i - 1, cx);
       auto tde = TipoDe(seq, i + 1, fd, cx);
+      if (FechaContraFechaHora(tiz, tde)) {
+        i += EnPuntos(seq, {{ia, i - 1}, {i + 1, fd}});
+        continue;
+      }
       Nodo& izq = seq[size_t(i - 1)];
       Nodo& der = seq[size_t(i + 1)];
       if (EsFecha(tiz) && fd == i + 1) {
@@ -732,6 +796,15 @@ void Comparaciones(std::vector<Nodo>& seq, const Contexto& cx, long desde, const
       long ia = PrimarioAtras(seq, i - 1);
       auto t = TipoDe(seq, ia, i - 1, cx);
       if (!EsFecha(t)) continue;
+      const long f1 = PrimarioAdelante(seq, i + 1);
+      if (f1 > 0 && f1 + 2 < long(seq.size()) && EsPalabra(seq[size_t(f1 + 1)].tok, "AND")) {
+        const long f2 = PrimarioAdelante(seq, f1 + 2);
+        if (f2 > 0 && (FechaContraFechaHora(t, TipoDe(seq, i + 1, f1, cx)) ||
+                       FechaContraFechaHora(t, TipoDe(seq, f1 + 2, f2, cx)))) {
+          i += EnPuntos(seq, {{ia, i - 1}, {i + 1, f1}, {f1 + 2, f2}});
+          continue;
+        }
+      }
       if (i + 3 < long(seq.size()) && EsPalabra(seq[size_t(i + 2)].tok, "AND")) {
         ConvierteFecha(seq[size_t(i + 1)], t);
         ConvierteFecha(seq[size_t(i + 3)], t);
@@ -912,7 +985,8 @@ void Usos(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& cx, 
     u.otro = true;
     return;
   }
-  static const QSet<QString> funciones{"IFNULL", "COALESCE", "ABS", "ROUND", "MIN", "MAX", "PC_SUMA", "NULLIF"};
+  static const QSet<QString> funciones{"IFNULL",  "COALESCE", "ABS",        "ROUND",     "MIN",      "MAX",
+                                       "PC_SUMA", "NULLIF",   "PC_DIVISOR", "PC_NUMERO", "PC_ENTERO"};
   for (size_t i = a; i < b; ++i) {
     const Nodo& n = seq[i];
     if (n.grupo) {
@@ -953,6 +1027,38 @@ void Usos(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& cx, 
   }
 }
 
+// An integer expression: integer columns and whole literals joined by + - * (the server's int arithmetic).
+bool EsEntera(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& cx) {
+  if (a >= b) return false;
+  bool operando = false;
+  for (size_t i = a; i < b; ++i) {
+    const Nodo& n = seq[i];
+    if (n.grupo) {
+      if (!EsEntera(n.hijos, 0, n.hijos.size(), cx)) return false;
+      operando = true;
+      continue;
+    }
+    const Tok& t = n.tok;
+    if (t.t == Tok::Op && (t.s == u'+' || t.s == u'-' || t.s == u'*')) continue;
+    if (t.t == Tok::Numero) {
+      if (t.s.contains(u'.') || t.s.contains(u'e') || t.s.contains(u'E')) return false;
+      operando = true;
+      continue;
+    }
+    if (!EsNombre(n)) return false;
+    TipoColumnaDialecto tc;
+    if (i + 2 < b && !seq[i + 1].grupo && seq[i + 1].tok.t == Tok::Punto && EsNombre(seq[i + 2])) {
+      tc = TipoDe(seq, long(i), long(i) + 2, cx);
+      i += 2;
+    } else {
+      tc = TipoDe(seq, long(i), long(i), cx);
+    }
+    if (tc.clase != TipoColumnaDialecto::Numero || !tc.entero) return false;
+    operando = true;
+  }
+  return operando;
+}
+
 // SUM(x) / AVG(x) over amount columns become the exact aggregates; x is taken at 4 decimals, or at 8
 // where it multiplies, divides or mixes in other numbers.
 void ReescribeAgregados(std::vector<Nodo>& seq, const Contexto& cx) {
@@ -964,6 +1070,25 @@ void ReescribeAgregados(std::vector<Nodo>& seq, const Contexto& cx) {
     if (!suma && !promedio) continue;
     UsoImportes u;
     const auto& h = seq[i + 1].hijos;
+    if (promedio) {
+      // AVG of an integer column is an integer in the server (the quotient truncated toward zero).
+      long a = 0;
+      if (!h.empty() && EsPalabra(h[0].tok, "DISTINCT")) a = 1;
+      if (EsEntera(h, size_t(a), h.size(), cx)) {
+        Nodo g = Grupo({seq[i], seq[i + 1]});
+        g.tok.esp = false;
+        seq[i] = Crudo(QStringLiteral("pc_entero"));
+        seq[i].tok.esp = n.tok.esp;
+        std::vector<Nodo> args = g.hijos;
+        Nodo coma;
+        coma.tok = Tok{Tok::Coma, QStringLiteral(","), false};
+        args.push_back(coma);
+        args.push_back(Crudo(QStringLiteral("'int'")));
+        seq[i + 1] = Grupo(std::move(args));
+        seq[i + 1].tok.esp = false;
+        continue;
+      }
+    }
     Usos(h, 0, h.size(), cx, u);
     if (!u.importe && !u.agregado) continue;
     const bool fino = u.precision || u.otroNumero;
@@ -976,6 +1101,8 @@ void ReescribeAgregados(std::vector<Nodo>& seq, const Contexto& cx) {
 // an expression of amount columns and numbers only.
 void ColumnasImporte(const std::vector<Nodo>& seq, const Contexto& cx) {
   cx.columnasImporte.clear();
+  cx.columnasTexto.clear();
+  cx.nombresColumna.clear();
   if (!cx.esquema || seq.empty() || !EsPalabra(seq[0].tok, "SELECT")) return;
   size_t i = 1;
   if (i < seq.size() && (EsPalabra(seq[i].tok, "DISTINCT") || EsPalabra(seq[i].tok, "ALL"))) ++i;
@@ -997,6 +1124,17 @@ void ColumnasImporte(const std::vector<Nodo>& seq, const Contexto& cx) {
               seq[fin - 2].tok.t == Tok::Crudo || seq[fin - 2].tok.t == Tok::Numero) &&
              !EsPalabra(seq[fin - 2].tok, "AS"))
       fin -= 1;
+    // The alias as written, when folding changed it (the recordset shows it as the statement wrote it).
+    if (fin < hasta) {
+      const Nodo& alias = seq[hasta - 1];
+      if (Dialecto::SinAcentos(alias.tok.s) != alias.tok.s)
+        cx.nombresColumna.insert(columna, QString(alias.tok.s.constData(), alias.tok.s.size()));
+    }
+    // CONVERT/CAST to a text: a text column, whatever its values look like.
+    if (fin > desde && !seq[desde].grupo && seq[desde].tok.t == Tok::Crudo &&
+        (seq[desde].tok.s == QLatin1String("substr") || seq[desde].tok.s == QLatin1String("pc_texto")) &&
+        fin == desde + 2)
+      cx.columnasTexto.append(columna);
     // A plain column keeps the type the database declares for it.
     const bool simple = (fin == desde + 1 && EsNombre(seq[desde])) ||
                         (fin == desde + 3 && EsNombre(seq[desde]) && seq[desde + 1].tok.t == Tok::Punto);
@@ -1025,7 +1163,8 @@ void ColumnasImporte(const std::vector<Nodo>& seq, const Contexto& cx) {
 void Pase2(std::vector<Nodo>& seq, const Contexto& cx, bool principal) {
   Niveles(seq, cx);
   ReescribeAgregados(seq, cx);
-  ReescribeConversiones(seq);
+  ReescribeConversiones(seq, cx);
+  ReescribeDivisiones(seq);
   ReescribeSumas(seq);
   QSet<long> asignaciones;
   if (principal) Escrituras(seq, cx, asignaciones);

@@ -4,6 +4,7 @@
 #include "esquema_prueba.h"
 #include "platform/db/recordset.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -18,7 +19,15 @@ QString Resultado(Conexion& cn, const QString& sql) {
     QStringList f;
     for (int i = 0; i < rs.FieldCount(); ++i) {
       const Variant v = rs.Fields(i).Value();
-      f << (v.IsNull() ? QStringLiteral("<null>") : v.ToString());
+      // Dates as #yyyy-mm-dd[ hh:mm:ss]#, so that a date and its text are told apart.
+      if (v.IsDate())
+        f << u'#' +
+                 (v.ToDateTime().time() == QTime(0, 0)
+                      ? v.ToDateTime().date().toString(QStringLiteral("yyyy-MM-dd"))
+                      : v.ToDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                 u'#';
+      else
+        f << (v.IsNull() ? QStringLiteral("<null>") : v.ToString());
     }
     filas << f.join(u'|');
   }
@@ -47,6 +56,92 @@ TEST_P(Fidelidad, DaLaRespuestaDelServidor) {
   EXPECT_EQ(Resultado(cn, QString::fromUtf8(c.consulta)), QString::fromUtf8(c.esperado)) << c.consulta << "\n"
                                                                                          << Errores(cn);
 }
+
+// Three vouchers: the 15th with its date-and-time at midnight, the 14th posted on the 15th at 10:30, the 16th.
+constexpr const char* kComprobantes =
+    "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, FECHAHORA, IMPORTE, SALDO) VALUES "
+    "('FC', '0001-00000001', 'C1', '15/03/2026', '15/03/2026 00:00', 1005.5, 1005.5), "
+    "('FC', '0001-00000002', 'C1', '14/03/2026', '15/03/2026 10:30', 200, 200), "
+    "('RC', '0001-00000003', 'C2', '16/03/2026', '16/03/2026 00:00', 50.25, 50.25); "
+    "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TC_APLICADO, ID_APLICADO, NUMERO_ORIGEN, IMPORTE) VALUES "
+    "('RC', '0001-00000003', 'FC', '0001-00000001', 1, 10), ('RC', '0001-00000003', 'FC', '0001-00000002', 2, 20), "
+    "('RC', '0001-00000004', 'FC', '0001-00000001', 4, 30)";
+
+// ---- 1. a date against a date-and-time: compared as points in time -------------------------------------
+const Caso kFechas[] = {
+    {"fecha_igual_a_convert_datetime", kComprobantes,
+     "SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE FECHA = CONVERT(datetime, '15/03/2026', 103)", "0001-00000001"},
+    {"fecha_mayor_igual_convert_datetime", kComprobantes,
+     "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA >= CONVERT(datetime, '15/03/2026', 103)", "2"},
+    {"fecha_between_convert_datetime", kComprobantes,
+     "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA BETWEEN CONVERT(datetime, '01/03/2026', 103) AND "
+     "CONVERT(datetime, '15/03/2026', 103)",
+     "2"},
+    {"fecha_contra_fechahora_de_otra_columna", kComprobantes,
+     "SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE FECHA = FECHAHORA ORDER BY IDCOMPROBANTE",
+     "0001-00000001;0001-00000003"},
+    {"fechahora_menor_que_fecha", kComprobantes, "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHAHORA > FECHA", "1"},
+    {"fecha_menor_que_datetime_con_hora", kComprobantes,
+     "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA < CONVERT(datetime, '15/03/2026 10:30', 103)", "2"},
+    // A text literal converts to the column's own type: the time of a text against a DATE column drops.
+    {"fecha_contra_texto_con_hora", kComprobantes, "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA = '15/03/2026 10:30'",
+     "1"},
+};
+INSTANTIATE_TEST_SUITE_P(FechaContraFechaHora, Fidelidad, ::testing::ValuesIn(kFechas),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- 2. conversions to text -----------------------------------------------------------------------------
+const Caso kATexto[] = {
+    {"convert_varchar_estilo_103", kComprobantes,
+     "SELECT CONVERT(varchar(10), FECHA, 103) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "15/03/2026"},
+    {"convert_varchar_estilo_112", kComprobantes,
+     "SELECT CONVERT(varchar(8), FECHA, 112) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "20260315"},
+    {"convert_varchar_estilo_120_es_texto", kComprobantes,
+     "SELECT CONVERT(varchar(19), FECHAHORA, 120) AS T FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000002'",
+     "2026-03-15 10:30:00"},
+    {"convert_varchar_estilo_23_corto", kComprobantes,
+     "SELECT CONVERT(varchar(7), FECHA, 23) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "2026-03"},
+    {"cast_varchar_mas_texto", kComprobantes,
+     "SELECT CAST(NUMERO_ORIGEN AS VARCHAR(5)) + '-' + TC FROM MV_APLICACION WHERE NUMERO_ORIGEN = 4", "4-RC"},
+    {"convert_varchar_mas_texto", kComprobantes,
+     "SELECT 'Fecha: ' + CONVERT(VARCHAR(10), FECHA, 103) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'",
+     "Fecha: 16/03/2026"},
+    // decimal(19,4) keeps its scale as text; money takes two decimals (style 0).
+    {"cast_decimal_a_varchar", kComprobantes,
+     "SELECT CAST(IMPORTE AS VARCHAR(20)) + ' pesos' FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'",
+     "1005.5000 pesos"},
+    {"cast_money_a_varchar", kComprobantes,
+     "SELECT CAST(SALDO AS VARCHAR(20)) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'", "50.25"},
+};
+INSTANTIATE_TEST_SUITE_P(ConversionATexto, Fidelidad, ::testing::ValuesIn(kATexto),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- 3. errors the server raises ------------------------------------------------------------------------
+const Caso kErrores[] = {
+    {"cast_texto_a_int", "", "SELECT CAST('abc' AS INT) AS N", "ERROR 245"},
+    {"convert_texto_a_int", "", "SELECT CONVERT(int, '12x') AS N", "ERROR 245"},
+    {"cast_texto_numerico_a_int", "", "SELECT CAST(' 12' AS INT) + 1 AS N", "13"},
+    {"division_por_cero", "", "SELECT 1 / 0 AS N", "ERROR 8134"},
+    {"modulo_por_cero", "", "SELECT 7 % 0 AS N", "ERROR 8134"},
+    {"division_por_cero_de_columna", kComprobantes,
+     "SELECT IMPORTE / (NUMERO_ORIGEN - 1) FROM MV_APLICACION WHERE NUMERO_ORIGEN = 1", "ERROR 8134"},
+    {"division_entera", "", "SELECT 7 / 2 AS N, -7 / 2 AS M", "3|-3"},
+    {"desborde_entero", "", "SELECT 2147483647 + 1 AS N", "ERROR 8115"},
+    {"desborde_bigint", "", "SELECT CAST(9223372036854775807 AS BIGINT) + 1 AS N", "ERROR 8115"},
+};
+INSTANTIATE_TEST_SUITE_P(ErroresDelServidor, Fidelidad, ::testing::ValuesIn(kErrores),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- 5. integer semantics -------------------------------------------------------------------------------
+const Caso kEnteros[] = {
+    {"avg_de_columna_entera", kComprobantes, "SELECT AVG(NUMERO_ORIGEN) FROM MV_APLICACION", "2"},
+    {"avg_de_columna_entera_negativa", kComprobantes, "SELECT AVG(-NUMERO_ORIGEN) FROM MV_APLICACION", "-2"},
+    {"avg_de_importe", kComprobantes, "SELECT AVG(IMPORTE) FROM MV_APLICACION", "20"},
+    {"sum_de_columna_entera", kComprobantes, "SELECT SUM(NUMERO_ORIGEN) FROM MV_APLICACION", "7"},
+    {"division_de_columnas_enteras", kComprobantes, "SELECT SUM(NUMERO_ORIGEN) / COUNT(*) FROM MV_APLICACION", "2"},
+};
+INSTANTIATE_TEST_SUITE_P(Enteros, Fidelidad, ::testing::ValuesIn(kEnteros),
+                         [](const auto& i) { return std::string(i.param.nombre); });
 
 // ---- limits of the translator and the embedded database's own functions -----------------------------
 const Caso kLimites[] = {
@@ -93,4 +188,26 @@ TEST(Anidamiento, CienMilParentesisDanUnErrorClaro) {
       QStringLiteral("7"));
 }
 
+}  // namespace
+
+namespace {
+// ---- 6. names as written ----------------------------------------------------------------------------------
+TEST(NombresComoSeEscriben, ElAliasConservaAcentosYLaBusquedaNo) {
+  Conexion cn;
+  BaseDePrueba(cn, QStringLiteral("nombres.db"));
+  ASSERT_TRUE(cn.Execute(QString::fromUtf8(kComprobantes))) << Errores(cn);
+  Recordset rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT TC AS [Código], IDCOMPROBANTE AS Número, CUENTA AS [Razón Social], "
+                                     "IMPORTE FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'"),
+                      cn))
+      << Errores(cn);
+  EXPECT_EQ(rs.Fields(0).Name(), QStringLiteral("Código"));
+  EXPECT_EQ(rs.Fields(1).Name(), QStringLiteral("Número"));
+  EXPECT_EQ(rs.Fields(2).Name(), QStringLiteral("Razón Social"));
+  EXPECT_EQ(rs.Fields(3).Name(), QStringLiteral("IMPORTE"));
+  // Looked up without regard to accents or case, as before.
+  EXPECT_EQ(rs.Fields(QStringLiteral("codigo")).Value().ToString(), QStringLiteral("FC"));
+  EXPECT_EQ(rs.Fields(QStringLiteral("NUMERO")).Value().ToString(), QStringLiteral("0001-00000001"));
+  EXPECT_EQ(rs.Fields(QStringLiteral("Razon social")).Value().ToString(), QStringLiteral("C1"));
+}
 }  // namespace
