@@ -430,6 +430,7 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
     for (size_t k = 1; k + 1 < arbol.size(); ++k)
       if (EsPalabra(arbol[0].tok, "SELECT") && EsPalabra(arbol[k].tok, "INTO"))
         Rechaza(QStringLiteral("SELECT ... INTO"));
+    ReescribeUpdateFrom(arbol);
     RecogeTablas(arbol, cx);
     contextoActual = &cx;
     struct Restaura {

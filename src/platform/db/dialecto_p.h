@@ -77,6 +77,8 @@ extern thread_local const Contexto* contextoActual;
 // Rewrites at every depth (names, functions, hints) and the tables the statement names.
 void Pase1(std::vector<Nodo>& seq, Contexto& cx);
 void RecogeTablas(const std::vector<Nodo>& seq, Contexto& cx);
+// UPDATE ... FROM ... JOIN in SQLite's form.
+void ReescribeUpdateFrom(std::vector<Nodo>& seq);
 // The rewrites that need the tables' column types (dates, lengths, TOP, amounts, "+", conversions).
 void Pase2(std::vector<Nodo>& seq, const Contexto& cx, bool principal);
 // A date or date-and-time column.

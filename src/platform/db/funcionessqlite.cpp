@@ -531,6 +531,142 @@ void Divisor(sqlite3_context* c, int, sqlite3_value** v) {
   sqlite3_result_value(c, v[0]);
 }
 
+// DATEADD / DATEDIFF / DATEPART. The translator hands the date part over as its full name in lower case.
+struct PuntoEnElTiempo {
+  QDate fecha;
+  QTime hora;
+  bool conHora = false;
+};
+bool LeePunto(sqlite3_context* c, sqlite3_value* v, PuntoEnElTiempo* p) {
+  const QString iso = IsoDe(v);
+  if (iso.isEmpty()) {
+    Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    return false;
+  }
+  p->fecha = QDate(iso.mid(0, 4).toInt(), iso.mid(5, 2).toInt(), iso.mid(8, 2).toInt());
+  p->conHora = iso.size() >= 19;
+  p->hora = p->conHora ? QTime(iso.mid(11, 2).toInt(), iso.mid(14, 2).toInt(), iso.mid(17, 2).toInt()) : QTime(0, 0);
+  return p->fecha.isValid();
+}
+void ResultadoPunto(sqlite3_context* c, const PuntoEnElTiempo& p) {
+  if (!p.fecha.isValid() || p.fecha.year() < 1 || p.fecha.year() > 9999)
+    return Error(c, 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
+  Resultado(c, p.conHora
+                   ? p.fecha.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + p.hora.toString(QStringLiteral("HH:mm:ss"))
+                   : p.fecha.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void DateAdd(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[1]) || EsNulo(v[2])) return sqlite3_result_null(c);
+  const QString parte = Texto(v[0]);
+  PuntoEnElTiempo p;
+  if (!LeePunto(c, v[2], &p)) return;
+  const double d = std::trunc(sqlite3_value_double(v[1]));
+  // Beyond the int range the server refuses the number itself; far below it any date overflows anyway.
+  if (!(d >= INT32_MIN && d <= INT32_MAX))
+    return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+  const long long n = (long long)d;
+  auto segundos = [&](long long s) {
+    const long long total = (long long)p.hora.msecsSinceStartOfDay() / 1000 + s;
+    long long dias = total / 86400, resto = total % 86400;
+    if (resto < 0) resto += 86400, --dias;
+    if (dias > 4000000 || dias < -4000000) {
+      p.fecha = QDate();
+      return;
+    }
+    p.fecha = p.fecha.addDays(dias);
+    p.hora = QTime(0, 0).addSecs(int(resto));
+    p.conHora = true;
+  };
+  if (parte == QLatin1String("year"))
+    p.fecha = std::llabs(n) > 10000 ? QDate() : p.fecha.addYears(int(n));
+  else if (parte == QLatin1String("quarter"))
+    p.fecha = std::llabs(n) > 40000 ? QDate() : p.fecha.addMonths(int(n * 3));
+  else if (parte == QLatin1String("month"))
+    p.fecha = std::llabs(n) > 120000 ? QDate() : p.fecha.addMonths(int(n));
+  else if (parte == QLatin1String("week"))
+    p.fecha = std::llabs(n) > 600000 ? QDate() : p.fecha.addDays(n * 7);
+  else if (parte == QLatin1String("day") || parte == QLatin1String("dayofyear") || parte == QLatin1String("weekday"))
+    p.fecha = std::llabs(n) > 4000000 ? QDate() : p.fecha.addDays(n);
+  else if (parte == QLatin1String("hour"))
+    segundos(n * 3600);
+  else if (parte == QLatin1String("minute"))
+    segundos(n * 60);
+  else if (parte == QLatin1String("second"))
+    segundos(n);
+  else
+    return Error(c, 155, QStringLiteral("'%1' is not a recognized dateadd option.").arg(parte));
+  ResultadoPunto(c, p);
+}
+
+// Boundaries crossed between two points, as the server counts them (weeks start on Sunday here,
+// whatever SET DATEFIRST says).
+void DateDiff(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[1]) || EsNulo(v[2])) return sqlite3_result_null(c);
+  const QString parte = Texto(v[0]);
+  PuntoEnElTiempo a, b;
+  if (!LeePunto(c, v[1], &a) || !LeePunto(c, v[2], &b)) return;
+  const long long dias = a.fecha.daysTo(b.fecha);
+  const long long segundos = dias * 86400 + (b.hora.msecsSinceStartOfDay() - a.hora.msecsSinceStartOfDay()) / 1000;
+  long long r;
+  if (parte == QLatin1String("year"))
+    r = b.fecha.year() - a.fecha.year();
+  else if (parte == QLatin1String("quarter"))
+    r = (b.fecha.year() * 4 + (b.fecha.month() - 1) / 3) - (a.fecha.year() * 4 + (a.fecha.month() - 1) / 3);
+  else if (parte == QLatin1String("month"))
+    r = (b.fecha.year() * 12 + b.fecha.month()) - (a.fecha.year() * 12 + a.fecha.month());
+  else if (parte == QLatin1String("day") || parte == QLatin1String("dayofyear"))
+    r = dias;
+  else if (parte == QLatin1String("week")) {
+    // Sundays crossed: count weeks from a Sunday long ago.
+    const QDate domingo(1899, 12, 31);
+    auto semana = [&](const QDate& d) {
+      const long long k = domingo.daysTo(d);
+      return k >= 0 ? k / 7 : -((-k + 6) / 7);
+    };
+    r = semana(b.fecha) - semana(a.fecha);
+  } else if (parte == QLatin1String("hour"))
+    r = (dias * 24 + b.hora.hour()) - a.hora.hour();
+  else if (parte == QLatin1String("minute"))
+    r = (dias * 1440 + b.hora.hour() * 60 + b.hora.minute()) - (a.hora.hour() * 60 + a.hora.minute());
+  else if (parte == QLatin1String("second"))
+    r = segundos;
+  else
+    return Error(c, 155, QStringLiteral("'%1' is not a recognized datediff option.").arg(parte));
+  if (r < INT32_MIN || r > INT32_MAX)
+    return Error(c, 535,
+                 QStringLiteral("The datediff function resulted in an overflow. The number of dateparts separating two "
+                                "date/time instances is too large. Try to use datediff with a less precise datepart."));
+  sqlite3_result_int64(c, r);
+}
+
+void DatePart(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[1])) return sqlite3_result_null(c);
+  const QString parte = Texto(v[0]);
+  PuntoEnElTiempo p;
+  if (!LeePunto(c, v[1], &p)) return;
+  int r;
+  if (parte == QLatin1String("year"))
+    r = p.fecha.year();
+  else if (parte == QLatin1String("quarter"))
+    r = (p.fecha.month() - 1) / 3 + 1;
+  else if (parte == QLatin1String("month"))
+    r = p.fecha.month();
+  else if (parte == QLatin1String("dayofyear"))
+    r = p.fecha.dayOfYear();
+  else if (parte == QLatin1String("day"))
+    r = p.fecha.day();
+  else if (parte == QLatin1String("hour"))
+    r = p.hora.hour();
+  else if (parte == QLatin1String("minute"))
+    r = p.hora.minute();
+  else if (parte == QLatin1String("second"))
+    r = p.hora.second();
+  else
+    return Error(c, 155, QStringLiteral("'%1' is not a recognized datepart option.").arg(parte));
+  sqlite3_result_int(c, r);
+}
+
 // A date or date-and-time as the full point in time ("yyyy-MM-dd HH:mm:ss"), to compare the two kinds.
 void Punto(sqlite3_context* c, int, sqlite3_value** v) {
   if (EsNulo(v[0])) return sqlite3_result_null(c);
@@ -641,6 +777,9 @@ constexpr FuncionTSQL kFunciones[] = {
     {"YEAR", "pc_year", 1, Year, nullptr, nullptr, true},
     {"MONTH", "pc_month", 1, Month, nullptr, nullptr, true},
     {"DAY", "pc_day", 1, Day, nullptr, nullptr, true},
+    {"DATEADD", "pc_dateadd", 3, DateAdd, nullptr, nullptr, true},
+    {"DATEDIFF", "pc_datediff", 3, DateDiff, nullptr, nullptr, true},
+    {"DATEPART", "pc_datepart", 2, DatePart, nullptr, nullptr, true},
     // Helpers of the translator's rewrites (CONVERT, dates, "+", BIT, exact amounts).
     {nullptr, "pc_fecha", 2, Fecha, nullptr, nullptr, true},
     {nullptr, "pc_texto", 1, TextoDe, nullptr, nullptr, true},

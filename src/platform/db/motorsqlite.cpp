@@ -974,6 +974,11 @@ private:
       e.NativeError = ErrorNativo::ColumnaInexistente;
       e.SQLState = QStringLiteral("42S22");
       e.Description = QStringLiteral("Invalid column name '%1'.").arg(msg.section(u':', 1).trimmed());
+    } else if (msg.contains(QLatin1String(" has no column named "))) {  // INSERT naming a column the table lacks
+      e.NativeError = ErrorNativo::ColumnaInexistente;
+      e.SQLState = QStringLiteral("42S22");
+      e.Description = QStringLiteral("Invalid column name '%1'.")
+                          .arg(msg.section(QLatin1String(" has no column named "), 1).trimmed());
     } else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input"))) {
       e.NativeError = ErrorNativo::Sintaxis;
       e.SQLState = QStringLiteral("42000");

@@ -168,6 +168,31 @@ bool EsSugerencia(const std::vector<Nodo>& hijos) {
   return true;
 }
 
+// The date part of DATEADD/DATEDIFF/DATEPART (a keyword, not a column): its full name as a text.
+// The week and weekday of DATEPART depend on the server's SET DATEFIRST (the login's language), which
+// this database does not know: refused rather than guessed.
+void ParteDeFecha(const QString& funcion, std::vector<Nodo>& args) {
+  static const QHash<QString, QString> partes{
+      {"YEAR", "year"},    {"YY", "year"},       {"YYYY", "year"}, {"QUARTER", "quarter"}, {"QQ", "quarter"},
+      {"Q", "quarter"},    {"MONTH", "month"},   {"MM", "month"},  {"M", "month"},         {"DAYOFYEAR", "dayofyear"},
+      {"DY", "dayofyear"}, {"Y", "dayofyear"},   {"DAY", "day"},   {"DD", "day"},          {"D", "day"},
+      {"WEEK", "week"},    {"WK", "week"},       {"WW", "week"},   {"WEEKDAY", "weekday"}, {"DW", "weekday"},
+      {"W", "weekday"},    {"HOUR", "hour"},     {"HH", "hour"},   {"MINUTE", "minute"},   {"MI", "minute"},
+      {"N", "minute"},     {"SECOND", "second"}, {"SS", "second"}, {"S", "second"}};
+  if (args.empty() || args[0].grupo || (args[0].tok.t != Tok::Ident && args[0].tok.t != Tok::Cita))
+    throw ErrorTraduccion{ErrorNativo::Sintaxis, QStringLiteral("Incorrect syntax near '%1'.").arg(funcion), true};
+  const QString escrita = args[0].tok.s;
+  const QString parte = partes.value(escrita.toUpper());
+  const QString opcion = funcion.toLower();
+  if (parte.isEmpty())
+    throw ErrorTraduccion{155, QStringLiteral("'%1' is not a recognized %2 option.").arg(escrita, opcion), true};
+  if ((parte == QLatin1String("week") || parte == QLatin1String("weekday")) && funcion == QLatin1String("DATEPART"))
+    Rechaza(QStringLiteral("DATEPART(%1, ...) depende de SET DATEFIRST del servidor").arg(escrita));
+  const bool esp = args[0].tok.esp;
+  args[0] = Crudo(u'\'' + parte + u'\'');
+  args[0].tok.esp = esp;
+}
+
 void Pase1(std::vector<Nodo>& seq, Contexto& cx) {
   for (Nodo& n : seq)
     if (n.grupo) Pase1(n.hijos, cx);
@@ -231,6 +256,9 @@ void Pase1(std::vector<Nodo>& seq, Contexto& cx) {
         continue;
       }
     }
+    if (t.t == Tok::Ident && i + 1 < seq.size() && seq[i + 1].grupo &&
+        (m == QLatin1String("DATEADD") || m == QLatin1String("DATEDIFF") || m == QLatin1String("DATEPART")))
+      ParteDeFecha(m, seq[i + 1].hijos);
     if (t.t == Tok::Ident && i + 1 < seq.size() && seq[i + 1].grupo) {
       const QString f = Funcion(m);
       if (!f.isEmpty() && !(i > 0 && seq[i - 1].tok.t == Tok::Punto)) t.s = f;
@@ -293,6 +321,120 @@ void RecogeTablas(const std::vector<Nodo>& seq, Contexto& cx) {
       break;
     }
   }
+}
+
+// UPDATE x SET ... FROM t1 [AS] a1 [INNER] JOIN t2 [AS] a2 ON c2 ... [WHERE w], x naming one of the FROM
+// tables by name or alias, becomes SQLite's UPDATE t AS a SET ... FROM <the other tables> WHERE <every ON
+// condition> AND (w): the same rows, the inner joins being conditions. An outer join has no such form and
+// is refused.
+// A keyword node the later passes recognise as one.
+Nodo Palabra(const QString& s) {
+  Nodo n;
+  n.tok = Tok{Tok::Ident, s, true};
+  return n;
+}
+
+void ReescribeUpdateFrom(std::vector<Nodo>& seq) {
+  if (seq.size() < 4 || !EsPalabra(seq[0].tok, "UPDATE") || !EsNombre(seq[1])) return;
+  size_t desde = 0, donde = seq.size();
+  for (size_t i = 2; i < seq.size(); ++i) {
+    if (seq[i].grupo) continue;
+    if (!desde && EsPalabra(seq[i].tok, "FROM")) desde = i;
+    if (desde && EsPalabra(seq[i].tok, "WHERE")) {
+      donde = i;
+      break;
+    }
+  }
+  if (!desde) return;
+  struct Item {
+    std::vector<Nodo> tabla;  // name [AS] alias
+    std::vector<Nodo> on;
+    QString nombre, alias;
+  };
+  std::vector<Item> items(1);
+  bool enOn = false;
+  for (size_t i = desde + 1; i < donde; ++i) {
+    const Nodo& n = seq[i];
+    const bool coma = !n.grupo && n.tok.t == Tok::Coma;
+    if (EsPalabra(n.tok, "LEFT") || EsPalabra(n.tok, "RIGHT") || EsPalabra(n.tok, "FULL") || EsPalabra(n.tok, "OUTER"))
+      Rechaza(QStringLiteral("UPDATE ... FROM con una unión externa (LEFT/RIGHT/FULL JOIN)"));
+    if (coma || EsPalabra(n.tok, "JOIN")) {
+      items.emplace_back();
+      enOn = false;
+      continue;
+    }
+    if (EsPalabra(n.tok, "INNER") || EsPalabra(n.tok, "CROSS")) continue;
+    if (EsPalabra(n.tok, "ON")) {
+      enOn = true;
+      continue;
+    }
+    (enOn ? items.back().on : items.back().tabla).push_back(n);
+  }
+  for (Item& it : items) {
+    if (it.tabla.empty() || !EsNombre(it.tabla[0])) Rechaza(QStringLiteral("UPDATE ... FROM con una tabla derivada"));
+    it.nombre = NombreDe(it.tabla[0]).toUpper();
+    const Nodo& ultimo = it.tabla.back();
+    if (it.tabla.size() > 1 && EsNombre(ultimo)) it.alias = NombreDe(ultimo).toUpper();
+  }
+  const QString objetivo = NombreDe(seq[1]).toUpper();
+  size_t k = items.size();
+  for (size_t j = 0; j < items.size() && k == items.size(); ++j)
+    if (items[j].alias == objetivo || (items[j].alias.isEmpty() && items[j].nombre == objetivo)) k = j;
+  std::vector<Nodo> r{seq[0]};
+  if (k < items.size()) {
+    Nodo nombre = items[k].tabla[0];
+    nombre.tok.esp = true;
+    r.push_back(nombre);
+    if (!items[k].alias.isEmpty()) {
+      r.push_back(Palabra(QStringLiteral("AS")));
+      r.push_back(items[k].tabla.back());
+      r.back().tok.esp = true;
+    }
+  } else {
+    r.push_back(seq[1]);
+  }
+  // SET: the target's qualifier goes from each assigned column (SQLite names them bare).
+  for (size_t i = 2; i < desde; ++i) {
+    const bool inicio = i == 3 || (!seq[i - 1].grupo && seq[i - 1].tok.t == Tok::Coma);
+    if (inicio && i + 3 < desde && EsNombre(seq[i]) && !seq[i + 1].grupo && seq[i + 1].tok.t == Tok::Punto &&
+        EsNombre(seq[i + 2]) && !seq[i + 3].grupo && seq[i + 3].tok.s == u'=') {
+      Nodo col = seq[i + 2];
+      col.tok.esp = seq[i].tok.esp;
+      r.push_back(col);
+      i += 2;
+      continue;
+    }
+    r.push_back(seq[i]);
+  }
+  std::vector<Nodo> condiciones;
+  bool hayOtras = false;
+  for (size_t j = 0; j < items.size(); ++j) {
+    if (!items[j].on.empty()) {
+      if (!condiciones.empty()) condiciones.push_back(Palabra(QStringLiteral("AND")));
+      Nodo g = Grupo(items[j].on);
+      condiciones.push_back(g);
+    }
+    if (j == k) continue;
+    if (hayOtras) {
+      Nodo coma;
+      coma.tok = Tok{Tok::Coma, QStringLiteral(","), false};
+      r.push_back(coma);
+    } else {
+      r.push_back(Palabra(QStringLiteral("FROM")));
+    }
+    hayOtras = true;
+    for (Nodo n : items[j].tabla) r.push_back(n);
+  }
+  if (donde < seq.size()) {
+    std::vector<Nodo> w(seq.begin() + long(donde) + 1, seq.end());
+    if (!condiciones.empty()) condiciones.push_back(Palabra(QStringLiteral("AND")));
+    condiciones.push_back(Grupo(std::move(w)));
+  }
+  if (!condiciones.empty()) {
+    r.push_back(Palabra(QStringLiteral("WHERE")));
+    r.insert(r.end(), condiciones.begin(), condiciones.end());
+  }
+  seq = std::move(r);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -620,6 +762,17 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
     const QString f = a.tok.s.toUpper();
     const auto& h = seq[size_t(fin)].hijos;
     if (f == QLatin1String("PC_GETDATE")) return {TipoColumnaDialecto::FechaHora, 0};
+    if (f == QLatin1String("PC_DATEADD")) {
+      auto partes = PartesPorComa(h);
+      if (partes.size() == 3) {
+        auto d = TipoDe(partes[2], 0, long(partes[2].size()) - 1, cx);
+        const bool horas = !partes[0].empty() && (partes[0][0].tok.s == QLatin1String("'hour'") ||
+                                                  partes[0][0].tok.s == QLatin1String("'minute'") ||
+                                                  partes[0][0].tok.s == QLatin1String("'second'"));
+        if (d.clase == TipoColumnaDialecto::Fecha && !horas) return d;
+      }
+      return {TipoColumnaDialecto::FechaHora, 0};
+    }
     if (f == QLatin1String("PC_FECHA") && h.size() == 3 && !h[2].grupo)  // CONVERT/CAST to DATE or DATETIME
       return {h[2].tok.s == u'1' ? TipoColumnaDialecto::FechaHora : TipoColumnaDialecto::Fecha, 0};
     if (f == QLatin1String("PC_SOLO_FECHA")) {
@@ -917,6 +1070,7 @@ void Escrituras(std::vector<Nodo>& seq, const Contexto& cx, QSet<long>& asignaci
     if (seq.size() < 3 || !EsNombre(seq[1])) return;
     const QString tabla = cx.alias.value(NombreDe(seq[1]).toUpper(), NombreDe(seq[1]));
     size_t k = 2;
+    if (EsPalabra(seq[k].tok, "AS") && k + 2 < seq.size()) k += 2;  // UPDATE t AS alias SET (from UPDATE ... FROM)
     if (!EsPalabra(seq[k].tok, "SET")) return;
     ++k;
     while (k < seq.size()) {

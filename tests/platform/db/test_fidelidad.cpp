@@ -38,7 +38,8 @@ struct Caso {
   const char* nombre;
   const char* preparacion;  // batch run first ("" for none)
   const char* consulta;
-  const char* esperado;  // SQL Server's answer, or "ERROR n"
+  const char* esperado;        // SQL Server's answer, or "ERROR n"
+  const char* sentencia = "";  // run after the preparation, before the query
 };
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
 
@@ -53,6 +54,7 @@ protected:
 TEST_P(Fidelidad, DaLaRespuestaDelServidor) {
   const Caso& c = GetParam();
   if (*c.preparacion) ASSERT_TRUE(cn.Execute(QString::fromUtf8(c.preparacion))) << Errores(cn);
+  if (*c.sentencia) ASSERT_TRUE(cn.Execute(QString::fromUtf8(c.sentencia))) << Errores(cn);
   EXPECT_EQ(Resultado(cn, QString::fromUtf8(c.consulta)), QString::fromUtf8(c.esperado)) << c.consulta << "\n"
                                                                                          << Errores(cn);
 }
@@ -141,6 +143,97 @@ const Caso kEnteros[] = {
     {"division_de_columnas_enteras", kComprobantes, "SELECT SUM(NUMERO_ORIGEN) / COUNT(*) FROM MV_APLICACION", "2"},
 };
 INSTANTIATE_TEST_SUITE_P(Enteros, Fidelidad, ::testing::ValuesIn(kEnteros),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- 7. constructs of the statements still to come ------------------------------------------------------
+const Caso kConstrucciones[] = {
+    {"dateadd_dia", kComprobantes,
+     "SELECT DATEADD(day, 1, FECHA), DATEADD(dd, -30, FECHA) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'",
+     "#2026-03-16#|#2026-02-13#"},
+    {"dateadd_mes_al_fin_de_mes", "",
+     "SELECT DATEADD(month, 1, CONVERT(datetime, '31/01/2026', 103)) AS F, DATEADD(yy, 1, CONVERT(datetime, "
+     "'29/02/2024', 103)) AS G",
+     "#2026-02-28#|#2025-02-28#"},
+    {"dateadd_horas", kComprobantes,
+     "SELECT DATEADD(hour, 2, FECHAHORA), DATEADD(minute, -31, FECHAHORA) FROM V_MV_CPTE WHERE IDCOMPROBANTE = "
+     "'0001-00000002'",
+     "#2026-03-15 12:30:00#|#2026-03-15 09:59:00#"},
+    {"dateadd_en_un_filtro", kComprobantes,
+     "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA >= DATEADD(day, -1, CONVERT(datetime, '15/03/2026 10:00', 103))", "2"},
+    {"datediff_cuenta_limites", "",
+     "SELECT DATEDIFF(month, CONVERT(datetime, '31/12/2025', 103), CONVERT(datetime, '01/01/2026', 103)), "
+     "DATEDIFF(year, CONVERT(datetime, '31/12/2025', 103), CONVERT(datetime, '01/01/2026', 103)), "
+     "DATEDIFF(hour, CONVERT(datetime, '15/03/2026 23:59', 103), CONVERT(datetime, '16/03/2026 00:01', 103)), "
+     "DATEDIFF(day, CONVERT(datetime, '16/03/2026', 103), CONVERT(datetime, '15/03/2026', 103))",
+     "1|1|1|-1"},
+    {"datediff_semana_empieza_en_domingo", kComprobantes,
+     "SELECT DATEDIFF(week, FECHA, FECHAHORA), DATEDIFF(day, FECHA, FECHAHORA) FROM V_MV_CPTE WHERE IDCOMPROBANTE "
+     "= '0001-00000002'",
+     "1|1"},
+    {"datepart", kComprobantes,
+     "SELECT DATEPART(year, FECHAHORA), DATEPART(mm, FECHAHORA), DATEPART(dd, FECHAHORA), DATEPART(hh, FECHAHORA), "
+     "DATEPART(mi, FECHAHORA), DATEPART(quarter, FECHAHORA), DATEPART(dayofyear, FECHAHORA) FROM V_MV_CPTE WHERE "
+     "IDCOMPROBANTE = '0001-00000002'",
+     "2026|3|15|10|30|1|74"},
+    // The week day hangs on the server's SET DATEFIRST: refused, not guessed.
+    {"datepart_dia_de_semana_rechazado", kComprobantes, "SELECT DATEPART(weekday, FECHA) FROM V_MV_CPTE",
+     "ERROR 50001"},
+    {"dateadd_parte_desconocida", kComprobantes, "SELECT DATEADD(fortnight, 1, FECHA) FROM V_MV_CPTE", "ERROR 155"},
+    {"update_from_join_por_alias",
+     "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, IMPORTE) VALUES ('FC', 'A1', '15/03/2026', 100), "
+     "('FC', 'A2', '15/03/2026', 200); INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TC_APLICADO, ID_APLICADO, "
+     "NUMERO_ORIGEN, IMPORTE) VALUES ('RC', 'R1', 'FC', 'A1', 1, 0), ('RC', 'R1', 'FC', 'A2', 2, 0); "
+     "UPDATE A SET A.IMPORTE = C.IMPORTE FROM MV_APLICACION A INNER JOIN V_MV_CPTE C ON C.TC = A.TC_APLICADO AND "
+     "C.IDCOMPROBANTE = A.ID_APLICADO WHERE A.NUMERO_ORIGEN > 1",
+     "SELECT NUMERO_ORIGEN, IMPORTE FROM MV_APLICACION ORDER BY NUMERO_ORIGEN", "1|0;2|200"},
+    {"update_from_join_por_nombre",
+     "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, IMPORTE) VALUES ('FC', 'A1', '15/03/2026', 100); "
+     "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TC_APLICADO, ID_APLICADO, NUMERO_ORIGEN, IMPORTE) VALUES "
+     "('RC', 'R1', 'FC', 'A1', 1, 0); UPDATE MV_APLICACION SET IMPORTE = V_MV_CPTE.IMPORTE / 2 FROM MV_APLICACION "
+     "JOIN V_MV_CPTE ON V_MV_CPTE.TC = MV_APLICACION.TC_APLICADO AND V_MV_CPTE.IDCOMPROBANTE = "
+     "MV_APLICACION.ID_APLICADO",
+     "SELECT IMPORTE FROM MV_APLICACION", "50"},
+    {"update_from_left_join_rechazado", kComprobantes,
+     "UPDATE A SET IMPORTE = 1 FROM MV_APLICACION A LEFT JOIN V_MV_CPTE C ON C.TC = A.TC_APLICADO", "ERROR 50001"},
+    // Duplicating the rows of one print copy with another type, as the print data does.
+    {"insert_select", kComprobantes,
+     "SELECT TC, NUMERO_ORIGEN, IMPORTE FROM MV_APLICACION WHERE TC = 'NC' ORDER BY NUMERO_ORIGEN", "NC|1|10;NC|2|20",
+     "INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TC_APLICADO, ID_APLICADO, NUMERO_ORIGEN, IMPORTE) SELECT 'NC', "
+     "IDCOMPROBANTE, TC_APLICADO, ID_APLICADO, NUMERO_ORIGEN, IMPORTE FROM MV_APLICACION WHERE TC = 'RC' AND "
+     "NUMERO_ORIGEN < 4"},
+    {"top_with_ties_rechazado", kComprobantes, "SELECT TOP 1 WITH TIES TC FROM V_MV_CPTE ORDER BY TC", "ERROR 50001"},
+    {"case_simple_y_buscado", kComprobantes,
+     "SELECT CASE TC WHEN 'FC' THEN 'Factura' WHEN 'RC' THEN 'Recibo' ELSE '?' END, CASE WHEN IMPORTE > 500 THEN "
+     "'alto' WHEN IMPORTE IS NULL THEN 'nada' ELSE 'bajo' END FROM V_MV_CPTE ORDER BY IDCOMPROBANTE",
+     "Factura|alto;Factura|bajo;Recibo|bajo"},
+    {"exists_y_not_exists", kComprobantes,
+     "SELECT IDCOMPROBANTE FROM V_MV_CPTE C WHERE EXISTS (SELECT * FROM MV_APLICACION A WHERE A.TC_APLICADO = C.TC "
+     "AND A.ID_APLICADO = C.IDCOMPROBANTE) AND NOT EXISTS (SELECT 1 FROM MV_APLICACION B WHERE B.ID_APLICADO = "
+     "C.IDCOMPROBANTE AND B.NUMERO_ORIGEN = 2) ORDER BY 1",
+     "0001-00000001"},
+    {"not_in_subconsulta", kComprobantes,
+     "SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE IDCOMPROBANTE NOT IN (SELECT ID_APLICADO FROM MV_APLICACION) ORDER BY "
+     "1",
+     "0001-00000003"},
+    {"insert_columna_desconocida", "", "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, NOEXISTE) VALUES ('FC', 'X', 1)",
+     "ERROR 207"},
+    {"left_join_noexpand_isnull_cast", kComprobantes,
+     "SELECT C.IDCOMPROBANTE, ISNULL(CAST(A.IMPORTE AS decimal(15,2)),0) AS Aplicado FROM V_MV_CPTE C WITH(NOLOCK) "
+     " LEFT JOIN MV_APLICACION A WITH(NOEXPAND) ON A.ID_APLICADO = C.IDCOMPROBANTE AND (A.NUMERO_ORIGEN = 2) ORDER BY "
+     "C.IDCOMPROBANTE",
+     "0001-00000001|0;0001-00000002|20;0001-00000003|0"},
+    {"union_tabla_derivada_nullif", kComprobantes,
+     "SELECT CODIGO, TELEFONO FROM (SELECT CUENTA AS CODIGO, (TC + ISNULL(' - ' + NULLIF(LTRIM(RTRIM(TELEFONO)), ''), "
+     "'')) AS TELEFONO FROM V_MV_CPTE WHERE TC = 'RC' UNION SELECT DISTINCT IDCOMPROBANTE AS CODIGO, TC AS TELEFONO "
+     "FROM V_MV_CPTE WHERE CUENTA = 'C1') T ORDER BY CODIGO",
+     "0001-00000001|FC;0001-00000002|FC;C2|RC"},
+    {"convert_varchar_sin_largo", kComprobantes,
+     "SELECT CONVERT(varchar, FECHA, 103) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000002'", "14/03/2026"},
+    {"nolock_como_alias", kComprobantes,
+     "select max(fecha) as Fh from v_mv_cpte NOLOCK where (tc = 'fc' or tc = 'rc') and NOLOCK.cuenta = 'C1'",
+     "#2026-03-15#"},
+};
+INSTANTIATE_TEST_SUITE_P(Construcciones, Fidelidad, ::testing::ValuesIn(kConstrucciones),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 // ---- limits of the translator and the embedded database's own functions -----------------------------
