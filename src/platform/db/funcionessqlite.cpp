@@ -158,8 +158,7 @@ bool Encaja(const ElementoLike& e, const QString& p, QChar ch) {
   return false;
 }
 
-bool Coincide(const QString& p, const QString& s, QChar escape) {
-  const std::vector<ElementoLike> el = LeePatron(p, escape);
+bool Coincide(const std::vector<ElementoLike>& el, const QString& p, const QString& s) {
   const size_t m = el.size();
   size_t ip = 0, is = 0;
   size_t comodin = SIZE_MAX, desdeComodin = 0;  // the latest "%" and where its match now ends
@@ -181,6 +180,14 @@ bool Coincide(const QString& p, const QString& s, QChar escape) {
   return ip == m;
 }
 
+// A pattern read once per statement: SQLite keeps it with the pattern argument while that stays the same
+// (a constant, or a bound value), so a search over many rows reads and folds it only once.
+struct PatronLike {
+  QString plegado;
+  QChar escape;
+  std::vector<ElementoLike> elementos;
+};
+
 void Like(sqlite3_context* c, int n, sqlite3_value** v) {
   if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
   QChar escape;
@@ -190,11 +197,20 @@ void Like(sqlite3_context* c, int n, sqlite3_value** v) {
       return Error(c, 506, QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
     escape = PliegaTexto(e)[0];
   }
-  QString patron = PliegaTexto(Texto(v[0]));
+  PatronLike propio;
+  const auto* patron = static_cast<const PatronLike*>(sqlite3_get_auxdata(c, 0));
+  if (!patron || patron->escape != escape) {
+    propio.plegado = PliegaTexto(Texto(v[0]));
+    propio.escape = escape;
+    propio.elementos = LeePatron(propio.plegado, escape);
+    // SQLite keeps a copy for the next rows (and may drop it at any time, so this row uses its own).
+    sqlite3_set_auxdata(c, 0, new PatronLike(propio), [](void* p) { delete static_cast<PatronLike*>(p); });
+    patron = &propio;
+  }
   QString texto = PliegaTexto(Texto(v[1]));
   // Trailing blanks of the value do not count, as in "=".
-  while (texto.endsWith(u' ') && !patron.endsWith(u' ')) texto.chop(1);
-  sqlite3_result_int(c, Coincide(patron, texto, escape) ? 1 : 0);
+  while (texto.endsWith(u' ') && !patron->plegado.endsWith(u' ')) texto.chop(1);
+  sqlite3_result_int(c, Coincide(patron->elementos, patron->plegado, texto) ? 1 : 0);
 }
 
 QString SinBlancosFinales(QString s) {
