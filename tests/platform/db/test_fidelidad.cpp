@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -302,5 +303,49 @@ TEST(NombresComoSeEscriben, ElAliasConservaAcentosYLaBusquedaNo) {
   EXPECT_EQ(rs.Fields(QStringLiteral("codigo")).Value().ToString(), QStringLiteral("FC"));
   EXPECT_EQ(rs.Fields(QStringLiteral("NUMERO")).Value().ToString(), QStringLiteral("0001-00000001"));
   EXPECT_EQ(rs.Fields(QStringLiteral("Razon social")).Value().ToString(), QStringLiteral("C1"));
+}
+}  // namespace
+
+namespace {
+// ---- 8. a unique key holds one NULL, not two ----------------------------------------------------------------
+TEST(UnicoConNulos, ElEsquemaAdmiteUnNuloPorClaveComoElServidor) {
+  Conexion cn;
+  const QString ruta = CarpetaDePrueba() + QStringLiteral("/unicos.db");
+  QFile::remove(ruta);
+  ASSERT_TRUE(cn.Open(ruta, true)) << Errores(cn);
+  // The program's own schema, step by step.
+  const QDir carpeta(QStringLiteral(PERCIBOS_SOURCE_DIR "/schema"));
+  for (const QString& f : carpeta.entryList({QStringLiteral("0*.sql")}, QDir::Files, QDir::Name)) {
+    QFile archivo(carpeta.filePath(f));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << f.toStdString();
+    ASSERT_TRUE(cn.EjecutaScriptNativo(QString::fromUtf8(archivo.readAll()))) << f.toStdString() << Errores(cn);
+  }
+  struct {
+    const char* primera;
+    const char* segunda;   // the same key: SQL Server refuses it with 2627
+    const char* distinta;  // NULL against a value: accepted
+  } casos[] = {
+      {"INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO) VALUES ('FC', 'A', NULL)",
+       "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO) VALUES ('fc', 'A', NULL)",
+       "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO) VALUES ('FC', 'A', 'caja1')"},
+      {"INSERT INTO MV_ASIENTOS (CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, "
+       "PERIODO, TIPO_REG) VALUES ('1.1', 1, 'RC', '0001', '00000001', 'A', 7, 3, NULL, 'N')",
+       "INSERT INTO MV_ASIENTOS (CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, "
+       "PERIODO, TIPO_REG) VALUES ('1.2', 1, 'RC', '0001', '00000002', 'A', 7, 3, NULL, 'N')",
+       "INSERT INTO MV_ASIENTOS (CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, "
+       "PERIODO, TIPO_REG) VALUES ('1.3', 1, 'RC', '0001', '00000003', 'A', 7, 3, 2026, 'N')"},
+      {"INSERT INTO MV_ASIENTOS (CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, "
+       "PERIODO, TIPO_REG) VALUES ('2.1', 1, 'RC', '0001', '00000011', 'A', 8, 3, NULL, NULL)",
+       "INSERT INTO MV_ASIENTOS (CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, "
+       "PERIODO, TIPO_REG) VALUES ('2.2', 1, 'RC', '0001', '00000012', 'A', 8, 3, NULL, NULL)",
+       "INSERT INTO MV_ASIENTOS (CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, "
+       "PERIODO, TIPO_REG) VALUES ('2.3', 1, 'RC', '0001', '00000013', 'A', 8, 3, 2026, NULL)"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_TRUE(cn.Execute(QString::fromUtf8(c.primera))) << c.primera << Errores(cn);
+    EXPECT_FALSE(cn.Execute(QString::fromUtf8(c.segunda))) << c.segunda;
+    EXPECT_EQ(cn.PrimerErrorNativo(), ErrorNativo::ClaveDuplicada) << c.segunda << Errores(cn);
+    EXPECT_TRUE(cn.Execute(QString::fromUtf8(c.distinta))) << c.distinta << Errores(cn);
+  }
 }
 }  // namespace
