@@ -9,7 +9,10 @@
 #include <QUuid>
 #include <QLocale>
 #include <QRegularExpression>
+#include <charconv>
 #include <climits>
+#include <string>
+#include <string_view>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -444,6 +447,39 @@ bool Numero(sqlite3_value* v, bool* entero, long long* i, double* d) {
   return ok;
 }
 
+// Decimals of the shortest text that reads back as d (0.1 -> 1, 1005.5 -> 1, 1e-05 -> 5); 99 when there is
+// none short enough to matter.
+int Decimales(double d) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  if (r.ec != std::errc()) return 99;
+  const std::string_view t(buf, size_t(r.ptr - buf));
+  int exponente = 0;
+  std::string_view mantisa = t;
+  if (const size_t e = t.find('e'); e != std::string_view::npos) {
+    exponente = std::atoi(std::string(t.substr(e + 1)).c_str());
+    mantisa = t.substr(0, e);
+  }
+  const size_t punto = mantisa.find('.');
+  const int despues = punto == std::string_view::npos ? 0 : int(mantisa.size() - punto - 1);
+  return std::max(0, despues - exponente);
+}
+
+// The server adds decimal literals and amounts as exact decimals (0.1 + 0.2 = 0.3); the values here are
+// doubles, so the sum is rounded to the decimals its operands are written with, which is the exact
+// decimal sum whenever both have a short decimal form.
+double SumaDecimal(double a, double b) {
+  const double r = a + b;
+  const int d = std::max(Decimales(a), Decimales(b));
+  if (d > 15 || !std::isfinite(r)) return r;
+  char buf[400];
+  const auto t = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, d);
+  if (t.ec != std::errc()) return r;
+  double exacta = r;
+  std::from_chars(buf, t.ptr, exacta);
+  return exacta;
+}
+
 void Suma(sqlite3_context* c, int, sqlite3_value** v) {
   if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
   const int ta = sqlite3_value_type(v[0]), tb = sqlite3_value_type(v[1]);
@@ -475,7 +511,7 @@ void Suma(sqlite3_context* c, int, sqlite3_value** v) {
       return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
     return sqlite3_result_int64(c, r);
   }
-  sqlite3_result_double(c, da + db);
+  sqlite3_result_double(c, SumaDecimal(da, db));
 }
 
 // CAST/CONVERT to an integer type: numbers truncate toward zero, a text must be a whole number (blanks

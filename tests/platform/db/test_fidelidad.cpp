@@ -135,6 +135,18 @@ const Caso kErrores[] = {
 INSTANTIATE_TEST_SUITE_P(ErroresDelServidor, Fidelidad, ::testing::ValuesIn(kErrores),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
+// ---- 4. exact numeric literals -----------------------------------------------------------------------------
+const Caso kDecimales[] = {
+    {"suma_de_literales_exacta", "", "SELECT CASE WHEN 0.1 + 0.2 = 0.3 THEN 1 ELSE 0 END AS E, 0.1 + 0.2 AS S",
+     "1|0.3"},
+    {"suma_de_importe_y_literal", kComprobantes,
+     "SELECT IMPORTE + 0.1 + 0.2 FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'", "50.55"},
+    {"filtro_con_suma_de_literales", kComprobantes, "SELECT COUNT(*) FROM V_MV_CPTE WHERE IMPORTE + 0.05 = 50.3", "1"},
+    {"suma_de_muchos_decimales", "", "SELECT 1.0005 + 2.0005 AS S", "3.001"},
+};
+INSTANTIATE_TEST_SUITE_P(DecimalesExactos, Fidelidad, ::testing::ValuesIn(kDecimales),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
 // ---- 5. integer semantics -------------------------------------------------------------------------------
 const Caso kEnteros[] = {
     {"avg_de_columna_entera", kComprobantes, "SELECT AVG(NUMERO_ORIGEN) FROM MV_APLICACION", "2"},
