@@ -1134,6 +1134,15 @@ bool EsAgregadoExacto(const QString& f) {
   return f.startsWith(QLatin1String("pc_suma_")) || f.startsWith(QLatin1String("pc_promedio_"));
 }
 
+// The type of the column named at i ("col" or "t.col", before b); i moves to the name's last node.
+TipoColumnaDialecto TipoDeNombre(const std::vector<Nodo>& seq, size_t& i, size_t b, const Contexto& cx) {
+  if (i + 2 < b && !seq[i + 1].grupo && seq[i + 1].tok.t == Tok::Punto && EsNombre(seq[i + 2])) {
+    i += 2;
+    return TipoDe(seq, long(i) - 2, long(i), cx);
+  }
+  return TipoDe(seq, long(i), long(i), cx);
+}
+
 void Usos(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& cx, UsoImportes& u) {
   if (a < b && EsPalabra(seq[a].tok, "SELECT")) {
     u.otro = true;
@@ -1166,13 +1175,7 @@ void Usos(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& cx, 
     } else if (t.t == Tok::Crudo) {
       if (t.s != u'-') u.otro = true;
     } else if (EsNombre(n)) {
-      TipoColumnaDialecto tc;
-      if (i + 2 < b && !seq[i + 1].grupo && seq[i + 1].tok.t == Tok::Punto && EsNombre(seq[i + 2])) {
-        tc = TipoDe(seq, long(i), long(i) + 2, cx);
-        i += 2;
-      } else {
-        tc = TipoDe(seq, long(i), long(i), cx);
-      }
+      const TipoColumnaDialecto tc = TipoDeNombre(seq, i, b, cx);
       if (tc.clase == TipoColumnaDialecto::Numero)
         (tc.importe ? u.importe : u.otroNumero) = true;
       else if (tc.clase != TipoColumnaDialecto::Desconocida)
@@ -1200,13 +1203,7 @@ bool EsEntera(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& 
       continue;
     }
     if (!EsNombre(n)) return false;
-    TipoColumnaDialecto tc;
-    if (i + 2 < b && !seq[i + 1].grupo && seq[i + 1].tok.t == Tok::Punto && EsNombre(seq[i + 2])) {
-      tc = TipoDe(seq, long(i), long(i) + 2, cx);
-      i += 2;
-    } else {
-      tc = TipoDe(seq, long(i), long(i), cx);
-    }
+    const TipoColumnaDialecto tc = TipoDeNombre(seq, i, b, cx);
     if (tc.clase != TipoColumnaDialecto::Numero || !tc.entero) return false;
     operando = true;
   }
