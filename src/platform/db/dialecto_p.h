@@ -81,6 +81,14 @@ void RecogeTablas(const std::vector<Nodo>& seq, Contexto& cx);
 void ReescribeUpdateFrom(std::vector<Nodo>& seq);
 // The rewrites that need the tables' column types (dates, lengths, TOP, amounts, "+", conversions).
 void Pase2(std::vector<Nodo>& seq, const Contexto& cx, bool principal);
+// The type of the column an expression [ini, fin] names (Desconocida for anything else).
+TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, const Contexto& cx);
+bool EsNombre(const Nodo& n);
+QString NombreDe(const Nodo& n);
+// SUM/AVG as exact aggregates, AVG of integers truncated (resultados.cpp).
+void ReescribeAgregados(std::vector<Nodo>& seq, const Contexto& cx);
+// The result columns' amounts, texts and aliases as written (resultados.cpp).
+void ColumnasImporte(const std::vector<Nodo>& seq, const Contexto& cx);
 // A date or date-and-time column.
 bool EsFecha(const TipoColumnaDialecto& t);
 // A date text for a date column: ISO in the column's form; empty gives NULL (nulo); not a date: 241.
