@@ -1,4 +1,5 @@
 #include "ui/estadoformulario.h"
+#include "platform/err/err.h"
 
 #include "data/db_dll.h"
 #include "platform/db/transacciondb.h"
@@ -106,14 +107,15 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
   std::vector<Control*> controles;
   try {
     controles = Formulario.Controls();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("GrabaUltimosValoresDB"), e);
     return false;
   }
   for (Control* c : controles) {
     try {
       FilasDeControl(*c, GuardarListas, construidas);
-    } catch (...) {
-      // A control that lacks a property gets no row; the rest of the form is still saved.
+    } catch (const Err&) {
+      // A control that lacks a property (error 438) gets no row; the rest of the form is still saved.
     }
   }
   if (OtrosParametros.isEmpty()) {
@@ -123,7 +125,8 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
       construidas.push_back({n, n, QStringLiteral("Left"), QString(), TextoNumero(Formulario.Left())});
       construidas.push_back({n, n, QStringLiteral("Width"), QString(), TextoNumero(Formulario.Width())});
       construidas.push_back({n, n, QStringLiteral("Height"), QString(), TextoNumero(Formulario.Height())});
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("GrabaUltimosValoresDB"), e);
     }
   }
 
@@ -237,7 +240,8 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, 
   if (leido) {
     try {
       controles = Formulario.Controls();
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("RecuperaUltimosValoresDB"), e);
     }
   }
   for (Control* c : controles) {
@@ -328,7 +332,8 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, 
       if (Formulario.Width() > ancho) Formulario.SetWidth(ancho);
       if (Formulario.Width() < 3500) Formulario.SetWidth(3500);
       if (Formulario.Height() < 3500) Formulario.SetHeight(3500);
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("RecuperaUltimosValoresDB"), e);
       ++r.Errores;
     }
   }
