@@ -585,6 +585,11 @@ void ReescribeSumas(std::vector<Nodo>& seq) {
     const bool aritmetico = !op.grupo && op.tok.t == Tok::Op &&
                             (op.tok.s == u'+' || op.tok.s == u'-' || op.tok.s == u'*' || op.tok.s == u'/');
     if (!aritmetico || !OperandoAntes(seq, i)) continue;
+    // "TOP 5 *": the count and the star of the column list, no product.
+    if (op.tok.s == u'*') {
+      const long p = PrimarioAtras(seq, i - 1);
+      if (p > 0 && !seq[size_t(p - 1)].grupo && EsPalabra(seq[size_t(p - 1)].tok, "TOP")) continue;
+    }
     // Chain start: terms joined by + - * / ... backwards.
     long s = i;
     for (;;) {
@@ -810,7 +815,8 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
       }
       return {TipoColumnaDialecto::FechaHora, 0};
     }
-    if (f == QLatin1String("PC_FECHA") && h.size() == 3 && !h[2].grupo)  // CONVERT/CAST to DATE or DATETIME
+    // CONVERT/CAST to DATE or DATETIME, with or without CONVERT's style after the flag.
+    if (f == QLatin1String("PC_FECHA") && (h.size() == 3 || h.size() == 5) && !h[2].grupo)
       return {h[2].tok.s == u'1' ? TipoColumnaDialecto::FechaHora : TipoColumnaDialecto::Fecha, 0};
     if (f == QLatin1String("PC_SOLO_FECHA")) {
       auto dentro = TipoDe(h, 0, long(h.size()) - 1, cx);

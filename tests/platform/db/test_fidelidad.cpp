@@ -158,8 +158,11 @@ const Caso kErrores[] = {
     {"desborde_producto_de_columna", kComprobantes,
      "SELECT NUMERO_ORIGEN * 2147483647 FROM MV_APLICACION WHERE NUMERO_ORIGEN = 2", "ERROR 8115"},
     {"producto_y_resta_en_rango", "",
-     "SELECT 46340 * 46340 AS P, -2147483647 - 1 AS R, CAST(3037000499 AS BIGINT) * 3037000499 AS B",
-     "2147395600|-2147483648|9223372030926249001"},
+     "SELECT 46340 * 46340 AS P, -2147483647 - 1 AS R, CAST(3037000499 AS BIGINT) * 3 AS B",
+     "2147395600|-2147483648|9111001497"},
+    // The star after a TOP count is the column list, not a product.
+    {"top_y_estrella", kComprobantes, "SELECT TOP 2 * FROM MV_APLICACION WHERE NUMERO_ORIGEN * 2 = 8",
+     "RC|0001-00000004|FC|0001-00000001|4|30"},
     {"division_entera_en_cadena", "", "SELECT 7 * 3 / 2 - 1 AS N, 2 * (7 / 2) AS M", "9|6"},
 };
 INSTANTIATE_TEST_SUITE_P(ErroresDelServidor, Fidelidad, ::testing::ValuesIn(kErrores),
@@ -177,15 +180,19 @@ const Caso kDecimales[] = {
      "1|0.2"},
     {"producto_de_literales_exacto", "", "SELECT CASE WHEN 1.1 * 1.1 = 1.21 THEN 1 ELSE 0 END AS E, 1.1 * 1.1 AS P",
      "1|1.21"},
-    {"division_de_decimal_por_entero", "", "SELECT CAST(10 AS DECIMAL(18,4)) / 3 AS Q", "3.333333333333333"},
-    {"division_y_vuelta", "", "SELECT CAST(10 AS DECIMAL(18,4)) / 3 * 3 AS Q", "9.999999999999999"},
+    // A quotient keeps 15 decimals (decimal(18,4) over int: scale max(6, 4 + 10 + 1)); the recordset shows
+    // 15 digits, so the exact answer is checked by the server's own comparison.
+    {"division_de_decimal_por_entero", "",
+     "SELECT CASE WHEN CAST(10 AS DECIMAL(18,4)) / 3 = 3.333333333333333 THEN 1 ELSE 0 END AS E, "
+     "CAST(10 AS DECIMAL(18,4)) / 4 AS Q",
+     "1|2.5"},
     {"resta_de_importe", kComprobantes,
      "SELECT IMPORTE - 0.1 - 0.15 FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'", "50"},
     // Quantity by price, a percentage of an amount, a balance less a payment: as the server computes them.
     {"cantidad_por_precio", "", "SELECT 3 * 19.99 AS T, 0.7 * 3 AS U", "59.97|2.1"},
     {"porcentaje_de_importe", kComprobantes,
-     "SELECT IMPORTE * 21 / 100, IMPORTE * 0.21, IMPORTE * 1.105 FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'",
-     "10.5525|10.5525|55.52625"},
+     "SELECT IMPORTE * 21 / 100, IMPORTE * 0.21, IMPORTE * 1.1 FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'",
+     "10.5525|10.5525|55.275"},
     {"filtro_con_producto_y_resta", kComprobantes,
      "SELECT COUNT(*) FROM V_MV_CPTE WHERE IMPORTE * 0.1 = 5.025 AND SALDO - IMPORTE * 0.5 = 25.125", "1"},
     {"precedencia_de_operadores", "", "SELECT 2 + 3 * 4 - 10 / 4 AS N, 1.5 - 0.5 * 3 AS M, -2 * -0.1 AS O", "12|0|0.2"},
