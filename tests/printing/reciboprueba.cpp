@@ -138,3 +138,34 @@ void ReciboPrueba::Graba(Conexion& cn) const {
     linea(cliente);
   }
 }
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+QString Corre(const QString& programa, const QStringList& args, const char* paquete) {
+  QProcess p;
+  p.start(programa, args);
+  if (!p.waitForStarted(10000)) {
+    ADD_FAILURE() << programa.toStdString() << " no está instalado: instale el paquete " << paquete;
+    return {};
+  }
+  p.waitForFinished(60000);
+  EXPECT_EQ(p.exitCode(), 0) << programa.toStdString() << ": " << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+QString TextoDePdf(const QString& archivo) {
+  return Corre("pdftotext", {"-layout", "-enc", "UTF-8", archivo, "-"}, "poppler-utils");
+}
+
+QStringList PaginasPng(const QString& pdf, const QString& base, int resolucion) {
+  Corre("pdftoppm", {"-png", "-r", QString::number(resolucion), pdf, base}, "poppler-utils");
+  const QFileInfo b(base);
+  QStringList r;
+  for (const QString& f : QDir(b.absolutePath()).entryList({b.fileName() + "-*.png"}, QDir::Files, QDir::Name))
+    r << b.absoluteDir().filePath(f);
+  return r;
+}

@@ -95,3 +95,8 @@ private:
 
 // Runs a statement with bound values; a failure fails the test.
 void SqlPrueba(Conexion& cn, const QString& sql, const QList<Variant>& p = {});
+
+// The text of a PDF through pdftotext (poppler-utils); a missing tool fails the test naming the package.
+QString TextoDePdf(const QString& archivo);
+// Each page of a PDF as a PNG (pdftoppm) beside it: base-1.png, base-2.png, ...; returns their paths.
+QStringList PaginasPng(const QString& pdf, const QString& base, int resolucion = 70);

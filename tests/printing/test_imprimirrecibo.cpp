@@ -1,0 +1,175 @@
+// A saved receipt printed through the driver to a PDF with the program's receipt template: the text read back
+// with pdftotext, the pages rendered to PNG for a look.
+#include "printing/imprimircomprobante.h"
+
+#include "accounting/basedatos_prueba.h"
+#include "data/db_dll.h"
+#include "platform/kolmvek2/sesion.h"
+#include "platform/report/fuenteconexion.h"
+#include "platform/report/reporte.h"
+#include "printing/reciboprueba.h"
+#include "session/cfg.h"
+#include "session/formato.h"
+#include "session/sesion.h"
+#include "support/operador_test.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+using namespace DatosPrueba;
+using KolmVek2::Reporte;
+
+namespace {
+
+const QString Puesto = QStringLiteral("CAJA1|ANA");
+
+QString Trabajo() {
+  const QByteArray w = qgetenv("PERCIBOS_TEST_WORK");
+  return w.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(w);
+}
+
+class ImprimirRecibo : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char nombre[] = "test_printing_imprimirrecibo";
+    static char* argv[] = {nombre, nullptr};
+    new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    ASSERT_TRUE(DBPrincipal().OpenServerADODB(false, 3, CreaBasePrueba(QString::fromLatin1(info->name()) + ".db")));
+    DBPrincipal().gEsAdmin = true;
+    RefrescaCfg();
+    FijaSeparadorDecimal(QStringLiteral(","));
+    ClaveEstacion() = Puesto;
+    KolmVek2::Sesion::Instancia().FijaIdentidades(QStringLiteral("CAJA1"), QStringLiteral("ANA"));
+    Sesion().CantidadDecimalesSesion = 0;
+    qputenv("TEMP", Trabajo().toLocal8Bit());
+    Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
+    Reporte::Instancia().InstalaFabricaFuentes(
+        [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+    Carga(cn(), 40);
+    SqlPrueba(cn(), "INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('1', 'Responsable Inscripto')");
+    for (const auto& [k, v] : {std::pair{"NOMBRE", "Distribuidora D'Angelo SRL"},
+                               {"CALLE", "Av. Corrientes"},
+                               {"NUMERO", "1234"},
+                               {"CPOSTAL", "1043"},
+                               {"Localidad", "CABA"},
+                               {"PROVINCIA", "Buenos Aires"},
+                               {"TELEFONO", "4444-5555"},
+                               {"CUIT", "30-71234567-9"},
+                               {"CONDIVA", "1"}})
+      GrabaDfg(QString::fromLatin1(k), QString::fromUtf8(v));
+  }
+  void TearDown() override {
+    DBPrincipal().Cierra();
+    RefrescaCfg();
+  }
+  Conexion& cn() { return DBPrincipal().gCnn; }
+  // Prints the receipt to a PDF and returns its path.
+  QString APdf(const ReciboPrueba& r, const QString& nombre, int copias = 0) {
+    const QString pdf = QDir(Trabajo()).filePath(nombre + ".pdf");
+    QFile::remove(pdf);
+    Reporte::Instancia().AsignaPropiedad("PrintFileName", pdf);
+    Reporte::Instancia().AsignaPropiedad("PrintFileType", 31);
+    EXPECT_TRUE(ImprimeRecibo(r.Tc(), r.Sucursal(), r.Numero(), r.Letra(), 2, QString(), copias));
+    EXPECT_TRUE(QFile::exists(pdf));
+    return pdf;
+  }
+  OperadorDePrueba op;
+};
+
+// Every payment-means kind, two invoices, a credit note and withholdings on one receipt.
+ReciboPrueba ReciboCompleto() {
+  LineaPago cheque{Valores, Currency(300)};
+  cheque.banco = "   7", cheque.numero = "00012345", cheque.vencimiento = "20/01/2027";
+  LineaPago propio{BancoPropio, Currency(200)};
+  propio.banco = "  11", propio.numero = "778899", propio.vencimiento = "15/01/2027", propio.chPropio = Variant(true);
+  LineaPago transf{Transferencia, Currency(150)};
+  transf.banco = "   7", transf.numero = "TRF-0099";
+  LineaPago tarjeta{Tarjeta, Currency(250)};
+  tarjeta.cupon = "CP123", tarjeta.socio = Variant("4500-11"), tarjeta.cuotas = Variant(3);
+  LineaPago dolares{Dolares, Currency(500)};
+  dolares.moneda = "   2", dolares.cotizacion = Currency(10);
+  ReciboPrueba r(QStringLiteral("00000045"));
+  r.AplicaFactura(1, ImporteFactura(1)).AplicaFactura(2, Currency(1000));
+  r.Paga({Caja, Currency(600)}).Paga(cheque).Paga(propio).Paga(transf).Paga(tarjeta).Paga(dolares);
+  r.Paga({Deposito, Currency(100)}).Paga({RetIVA, Currency(50)});
+  r.Concepto("Pago facturas diciembre");
+  return r;
+}
+
+TEST_F(ImprimirRecibo, ElPdfMuestraComprobantesValoresTotalesYElImporteEnLetras) {
+  const ReciboPrueba r = ReciboCompleto();
+  r.Graba(cn());
+  const QString pdf = APdf(r, "recibo");
+  const QString texto = TextoDePdf(pdf);
+  for (const char* t : {"RECIBO",
+                        "0001-00000045",
+                        "Distribuidora D'Angelo SRL",
+                        "Ferretería El Tornillo S.A.",
+                        "FC-000100000101A",
+                        "FC-000100000102A",
+                        "1.010,00",
+                        "1.020,00",
+                        "Efectivo",
+                        "600,00",
+                        "Cheques de terceros",
+                        "00012345",
+                        "Banco de Galicia",
+                        "20/01/2027",
+                        "Banco Nación Cta. Cte.",
+                        "(Propio)",
+                        "778899",
+                        "Transferencia bancaria",
+                        "TRF-0099",
+                        "Tarjeta Visa(Propio)",
+                        "CP123",
+                        "Socio: 4500-11",
+                        "Nº Cuotas 3",
+                        "Dólares",
+                        "Cotiz: 10 Cant: 50",
+                        "Depósito en cuenta",
+                        "2.100,00",
+                        "Dos Mil Cien Pesos Con 00/100",
+                        "50,00",
+                        "Pago facturas diciembre",
+                        "ORIGINAL"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << "falta: " << t << "\n" << texto.toStdString();
+  PaginasPng(pdf, QDir(Trabajo()).filePath("recibo"));
+}
+
+TEST_F(ImprimirRecibo, MasComprobantesDeLosQueCabenEnUnaHojaSiguenEnLaProxima) {
+  ReciboPrueba r(QStringLiteral("00000046"));
+  Currency total;
+  for (int n = 1; n <= 40; ++n) {
+    r.AplicaFactura(n, ImporteFactura(n));
+    total += ImporteFactura(n);
+  }
+  r.Paga({Caja, total});
+  r.Graba(cn());
+  const QString pdf = APdf(r, "largo");
+  const QString texto = TextoDePdf(pdf);
+  for (int n = 1; n <= 40; ++n) EXPECT_TRUE(texto.contains("FC-" + Factura(n))) << n;
+  EXPECT_TRUE(texto.contains("Página 2 de 2")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Cuarenta Y Ocho Mil Doscientos Pesos")) << texto.toStdString();
+  PaginasPng(pdf, QDir(Trabajo()).filePath("largo"));
+}
+
+TEST_F(ImprimirRecibo, DosCopiasEnLaMismaHoja) {
+  ReciboPrueba r(QStringLiteral("00000047"));
+  r.AplicaFactura(3, ImporteFactura(3)).Paga({Caja, ImporteFactura(3)});
+  r.Graba(cn());
+  GrabaDfg("PercibosItems", "6");
+  const QString texto = TextoDePdf(APdf(r, "copias", 2));
+  EXPECT_EQ(texto.count("FC-000100000103A"), 2) << texto.toStdString();
+  EXPECT_EQ(texto.count("RECIBO"), 2);
+  PaginasPng(QDir(Trabajo()).filePath("copias.pdf"), QDir(Trabajo()).filePath("copias"));
+}
+
+}  // namespace
