@@ -11,6 +11,7 @@
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
 #include "platform/report/reporte.h"
+#include "printing/orderticket/ticketcomandera.h"
 #include "printing/receipt/auxiliarrecibo.h"
 #include "session/cfg.h"
 #include "session/servicios.h"
@@ -257,7 +258,13 @@ void Impresion::Corre() {
   if (copias == 0) copias = 1;
   const bool sinInforme = Es(destinoDefault, {"Selectivo"}) || Es(destinoDefault, {"Controlador Fiscal:"}) ||
                           destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive);
-  if (!sinInforme && (Reporte.trimmed().isEmpty() || Es(Reporte, {"Todos"}))) {
+  if (destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive)) {
+    const bool pe = TC.left(2).compare(QLatin1String("PE"), Qt::CaseInsensitive) == 0;
+    Paso([&] {
+      ImprimeEnComandera(pe ? QStringLiteral("PE") : TC, Id, destinoDefault, Es(TC, {"PECO"}),
+                         Es(TC, {"PEBA", "PEBR"}));
+    });
+  } else if (!sinInforme && (Reporte.trimmed().isEmpty() || Es(Reporte, {"Todos"}))) {
     QString anterior;
     for (int copia = 1; copia <= copias; ++copia) {
       if (r.Destino() == r.DestinoImpresora() && !VerificaImpresora()) return;
