@@ -12,9 +12,12 @@
 //  - a letter only ever reaches a column name after it has been checked to be exactly one of
 //    A, B, C, E, R, X, M;
 //  - a number that does not fit the 8 digits of the voucher key (above 99999999) is refused;
-//  - "all books used up" empties the proposed number and answers False, so the save cannot go on with it;
+//  - every refusal tells the operator why (a letter no book can serve, a number past the 8 digits); "all
+//    books used up" is a warning, as in the classic module: the proposal goes on and the book validation
+//    refuses the number when the voucher is saved;
 //  - a database error never lets a check pass (the check answers False);
-//  - a book's counter only moves forward, and the update lands on the book's own table and row;
+//  - a book's counter only moves forward, and the update lands on the book's own table and row (the
+//    statement mode names V_TA_CPTE, as the classic module does);
 //  - the entry number is read under the posting transaction's write lock, so two workstations cannot be
 //    handed the same one;
 //  - empty tax, withholding or discount accounts are reported to the caller instead of posted.
@@ -41,9 +44,9 @@ short& TalonarioActual();
 QString TipoNumeracion(const QString& TC);
 
 // Proposes the point of sale ("0000"), number ("00000000") and letter of a new voucher of type TC, and
-// moves the number past the vouchers already on file. Returns False when no usable number could be
-// proposed (all books used up, the series past 99999999, or the check could not run): the number is
-// then emptied. TC empty: nothing happens, False.
+// moves the number past the vouchers already on file. Returns False when no number could be proposed (a
+// letter no book can serve, every book used up with no number in hand, the series past 99999999, or the
+// check could not run); the operator has been told why. TC empty: nothing happens, False.
 bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                              const QString& UNegocio);
 // The callers' longer form: Flag and Texto are not read; Verificar False gives the book's proposal without
@@ -52,8 +55,10 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                              bool Verificar, const QString& Texto, const QString& UNegocio, bool SinMapeo);
 
 // Chooses the numbering book of TC and hands back its point of sale, next number and letter; sets
-// TalonarioActual. Returns False (number emptied, message shown) when every candidate book is used up or
-// expired. A type with no book at all gives "0001", "00000001", "X" and True.
+// TalonarioActual. Every candidate book used up: the message, and the texts stay as they came in (the
+// number is refused later by the book validation); True when a number is in hand. An expired book empties
+// the number; a letter no book has columns for is refused with its message (both False). A type with no
+// book at all gives "0001", "00000001", "X" and True.
 bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                                       const QString& UNegocio);
 // The posting's longer form: Flag and Texto are not read; NumeroHasta receives the chosen book's last

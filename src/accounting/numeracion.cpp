@@ -37,6 +37,13 @@ QString TextoNumeroExcedido(const QString& tc) {
          tc.trimmed();
 }
 
+// A letter the books have no columns for: said to the operator, never skipped in silence.
+QString TextoLetraNoValida(const QString& tc, const QString& letra) {
+  return QStringLiteral("La letra informada (") + letra.trimmed() +
+         QStringLiteral(") no es válida para el comprobante ") + tc.trimmed() + QStringLiteral(", la misma debe ser ") +
+         LetrasPermitidas;
+}
+
 // A number that no longer fits the voucher key: the operator is told and the number is dropped.
 bool RechazaSiExcede(const QString& tc, QString& numero) {
   if (Entero(numero) <= kMayorNumero && numero.trimmed().size() <= 8) return false;
@@ -233,7 +240,7 @@ static bool EligeTalonario(const QString& TC, QString& Sucursal, QString& Numero
   }
 
   // 7. Walk the books in order.
-  bool tomado = false, usado = false;
+  bool tomado = false, usado = false, letraInvalida = false;
   short vencido = 0;
   QString sucursalReserva, numeroReserva;
   l = Letra.trimmed();
@@ -245,7 +252,10 @@ static bool EligeTalonario(const QString& TC, QString& Sucursal, QString& Numero
         l = Texto(letras).trimmed().left(1);
       if (l.trimmed().isEmpty()) l = QStringLiteral("X");
       l = l.trimmed();
-      if (!EsLetraValida(l)) continue;  // no columns for such a letter: this book cannot serve it
+      if (!EsLetraValida(l)) {  // no columns for such a letter: this book cannot serve it
+        letraInvalida = true;
+        continue;
+      }
 
       const Variant& hasta = libro[Col(l, "_NRO_HASTA")];
       const qint64 contador = Entero(libro[Col(l, "_ULTIMO_NRO")]);  // a new book's Null counter is 0
@@ -282,10 +292,20 @@ static bool EligeTalonario(const QString& TC, QString& Sucursal, QString& Numero
     Sucursal = sucursalReserva;
     Numero = numeroReserva;
   }
-  // 9. No usable book: the number is dropped so that nothing can be saved with it.
-  if (!tomado && (usado || vencido)) {
-    MsgBox(usado ? TextoTodosUtilizados(TC) : TextoVencido(TC, vencido), vbOKOnly, TituloPrograma);
+  // 9. Every book used up: the operator is told and the proposal goes on with what it has; the book
+  // validation refuses such a number when it is saved.
+  if (!tomado && usado) {
+    MsgBox(TextoTodosUtilizados(TC), vbOKOnly, TituloPrograma);
+    return !Numero.trimmed().isEmpty();
+  }
+  // An expired book gives no number: nothing could be saved with it.
+  if (!tomado && vencido) {
+    MsgBox(TextoVencido(TC, vencido), vbOKOnly, TituloPrograma);
     Numero.clear();
+    return false;
+  }
+  if (!tomado && letraInvalida) {
+    MsgBox(TextoLetraNoValida(TC, l), vbOKOnly + vbExclamation, TituloPrograma);
     return false;
   }
   if (tomado && RechazaSiExcede(TC, Numero)) return false;
@@ -394,11 +414,15 @@ bool ValidaPuntoDeVenta(const QString& TC, const QString& Sucursal, const QStrin
   // A failed step never reads as an accepted point of sale: the error is reported and the answer is No.
   const QString rutina = QStringLiteral("ValidaPuntoDeVenta");
   QString numero = Numero;
-  bool rechazoUnidad = false;
+  bool rechazoUnidad = false, letraInvalida = false;
   const Resultado r = Paso(rutina, [&] {
     numero = Numero;
     if (EsExterno(TC)) {
       resultado = true;
+      return;
+    }
+    if (!Letra.trimmed().isEmpty() && !EsLetraValida(Letra)) {
+      letraInvalida = true;
       return;
     }
     const bool tieneLibros =
@@ -432,13 +456,18 @@ bool ValidaPuntoDeVenta(const QString& TC, const QString& Sucursal, const QStrin
       numero = SiguienteDelDiario(TC, Sucursal, l);
   });
   if (r != Resultado::Hecho) return false;
+  if (letraInvalida) {
+    MsgBox(TextoLetraNoValida(TC, Letra), vbOKOnly + vbExclamation, TituloPrograma);
+    return false;
+  }
   if (rechazoUnidad) {
     MsgBox(QStringLiteral("La unidad de negocio actual es distinta al punto de venta utilizado"),
            vbOKOnly + vbExclamation, TituloPrograma);
     return false;
   }
   Numero = numero;
-  if (resultado) RechazaSiExcede(TC, Numero);
+  // A number past the 8-digit limit is no proposal: the point of sale cannot be used with it.
+  if (resultado && RechazaSiExcede(TC, Numero)) return false;
   return resultado;
 }
 
@@ -590,13 +619,10 @@ bool ActualizaUltimoNumero(QString& TC, const QString& Sistema, const QString& S
   const short talonario = short(Entero(fila["TALONARIO"]));
   if (Doble(fila[Col(letra, "_SUC_DEFAULT")]) != double(sucursal)) return true;  // another point of sale's book
 
-  // The key of the row: the book's own table, with its system when it is the list of all voucher types.
-  QString donde = QStringLiteral(" WHERE CODIGO = ") + Cita(tcSinRecortar) + QStringLiteral(" AND TALONARIO = ") +
-                  QString::number(talonario);
+  // The key of the row in row mode: the book's own table, with its system when it is the list of all voucher types.
   QList<Variant> clave{Variant(tc4), Variant(qint32(talonario))};
   QString dondeParam = QStringLiteral(" WHERE CODIGO = ? AND TALONARIO = ?");
   if (tabla == QLatin1String("TA_Comprobantes")) {
-    donde += QStringLiteral(" AND SISTEMA = ") + Cita(Sistema.trimmed());
     dondeParam += QStringLiteral(" AND SISTEMA = ?");
     clave.append(Variant(Sistema.trimmed()));
   }
@@ -605,9 +631,12 @@ bool ActualizaUltimoNumero(QString& TC, const QString& Sistema, const QString& S
                            QStringLiteral(" < ") + QString::number(numero) + QStringLiteral(")");
 
   if (SoloSentencias) {
+    // The statement always names the books' own V_TA_CPTE, also for a book found only in the list of all
+    // voucher types: whoever runs the statements updates the books there.
     if (!SinUltimoNro)
-      Sentencias = QStringLiteral(" UPDATE ") + tabla + QStringLiteral(" SET ") + colUltimo + QStringLiteral(" = ") +
-                   QString::number(numero) + donde + adelante;
+      Sentencias = QStringLiteral(" UPDATE V_TA_CPTE SET ") + colUltimo + QStringLiteral(" = ") +
+                   QString::number(numero) + QStringLiteral(" WHERE CODIGO = ") + Cita(tcSinRecortar) +
+                   QStringLiteral(" AND TALONARIO = ") + QString::number(talonario) + adelante;
     if (Texto(fila["SISTEMA"]).trimmed().compare(QLatin1String("Contable"), Qt::CaseInsensitive) == 0 ||
         ForzarControl || tipo.trimmed().toUpper() == QLatin1String("OC"))
       Sentencias += FilaControl(tcSinRecortar, sucursal, numero, letra);

@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QStringList>
+#include <QTimer>
 
+#include "app/imprimirasiento.h"
 #include "collections/frmmvpercibos.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
@@ -9,6 +13,35 @@
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "session/sesion.h"
+#include "ui/tema.h"
+
+namespace {
+
+// Tests of the real program read the screen's state from the file that PERCIBOS_ESTADO_PANTALLA names (the
+// control with the focus and the customer box's text), written every tenth of a second while it is set.
+// Normal use never sets it, and nothing of the receipt beyond the customer code is written.
+void EscribeEstadoParaPruebas(FrmMvPercibos& pantalla) {
+  const QString archivo = QProcessEnvironment::systemEnvironment().value(QStringLiteral("PERCIBOS_ESTADO_PANTALLA"));
+  if (archivo.isEmpty()) return;
+  auto* reloj = new QTimer(QCoreApplication::instance());
+  QObject::connect(reloj, &QTimer::timeout, [&pantalla, archivo] {
+    if (!pantalla.Cargado()) return;
+    const Control* c = pantalla.ActiveControl();
+    const QString foco =
+        c ? c->Name() + (c->EsMiembroDeArreglo() ? QStringLiteral("(%1)").arg(c->Index()) : QString()) : QString();
+    QFile f(archivo + QStringLiteral(".nuevo"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    f.write((QStringLiteral("foco=") + foco + QStringLiteral("\ncliente=") +
+             pantalla.Campo(QStringLiteral("CABCUENTA")).Text() + QStringLiteral("\n"))
+                .toUtf8());
+    f.close();
+    QFile::remove(archivo);
+    QFile::rename(archivo + QStringLiteral(".nuevo"), archivo);
+  });
+  reloj->start(100);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Creating a database is a command-line job: it runs before any window exists, so it works without a display.
@@ -25,15 +58,23 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Carga de Percibos"));
   // Every notice and question of the program is shown to the operator in a real dialog.
   InstalaOperadorQt();
+  // The login dialog, the progress banner and the user window wear the configured theme too.
+  InstalaTemaSesion();
 
   // Reports read their rows through the session's open main connection: no second login is ever made.
   KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
       [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+  // The report templates are installed beside the program (its "reports" folder): a bare template name is
+  // found there whatever folder the program was started from.
+  KolmVek2::Reporte::Instancia().RutaAplicacion(QCoreApplication::applicationDirPath());
+
+  if (PideImprimirAsiento(argumentos)) return EjecutaImprimirAsiento(argumentos);
 
   // The collections screen is the start-up form: its load opens the session, its unload ends the program.
   FrmMvPercibos& pantalla = Instancia<FrmMvPercibos>();
   pantalla.Load();
   if (!Sesion().Abierta) return 1;
   pantalla.Show();
+  EscribeEstadoParaPruebas(pantalla);
   return BuclePrincipal();
 }

@@ -417,6 +417,18 @@ int Busca(const QString& texto, const QString& tag, int desde = 0) {
   return texto.indexOf(tag, desde, Qt::CaseInsensitive);
 }
 
+// The value of "@ParametroAdicional" that starts at `i`: after its "=" up to the first "|" or ";".
+QString ValorParametroAdicional(const QString& texto, int i) {
+  const int igual = texto.indexOf(QLatin1Char('='), i);
+  if (igual < 0) return QString();
+  int fin = int(texto.size());
+  for (const QChar c : {QLatin1Char('|'), QLatin1Char(';')}) {
+    const int p = texto.indexOf(c, igual + 1);
+    if (p >= 0 && p < fin) fin = p;
+  }
+  return texto.mid(igual + 1, fin - igual - 1);
+}
+
 // A "dd/mm/yyyy" (or dd/mm/yy) text that names a real day.
 std::optional<QDate> FechaDeTexto(const QString& t) {
   const QString s = t.trimmed();
@@ -476,8 +488,10 @@ void FrmMvPercibos::Form_Load() {
   Pasos p([](const Err& e) { return Responde(e, QStringLiteral("Form_Load")); });
   p << [&] { T = LineaDeComandos(); } << [&] {
     // Only "@CBFP" and "@VIAJE" are looked for in the additional parameter when it is given.
+    // The "/" is looked for in the additional parameter's own value: every path on the line (the database
+    // file of the start parameters, for one) holds one too.
     const int i = Busca(T, QStringLiteral("@ParametroAdicional"));
-    if (i >= 0 && T.contains(QLatin1Char('/'))) {
+    if (i >= 0 && ValorParametroAdicional(T, i).contains(QLatin1Char('/'))) {
       QString resto = T.mid(i);
       const int barra = resto.indexOf(QLatin1Char('|'));
       T = barra < 0 ? QString() : resto.mid(20, std::max(0, barra - 20));
@@ -761,14 +775,33 @@ void FrmMvPercibos::Inicializa() {
         if (pc >= 0) v = v.left(pc);
         Estado.ClienteInicial = U::TextoEntre(v, QStringLiteral("="), QStringLiteral("|")).trimmed();
         txtfields(0).SetText(Estado.ClienteInicial);
-        // Loading the customer belongs to the customer module, which this version does not carry yet.
+        ValidaCampoCliente();
       }
     << [&] { LBLUNEG->SetCaption(Estado.UnidadNegocio); };
   if (!p.Run()) return;
-  try {
-    if (Visible()) Campo(QStringLiteral("CABCUENTA")).SetFocus();
-  } catch (const std::exception&) {
+  EnfocaCliente();
+}
+
+void FrmMvPercibos::EnfocaCliente() {
+  if (!Visible()) {
+    // The window takes the focus only once it is shown: the start-up reset runs before that.
+    focoClientePendiente_ = true;
+    return;
   }
+  focoClientePendiente_ = false;
+  try {
+    Campo(QStringLiteral("CABCUENTA")).SetFocus();
+  } catch (const std::exception&) {
+    // A box that cannot take the focus now (disabled, covered by the chooser) is left as it is.
+  }
+}
+
+void FrmMvPercibos::Form_Activate() {
+  if (focoClientePendiente_) EnfocaCliente();
+}
+
+void FrmMvPercibos::ValidaCampoCliente() {
+  if (auto& f = ServiciosPantallaPercibos().ValidacionCliente) f(*this);
 }
 
 QString FrmMvPercibos::SeccionImpresion() const { return ClaveEstacion() + QStringLiteral("ImpresiónPercibos"); }
@@ -820,7 +853,8 @@ void FrmMvPercibos::chkProforma_Click() {
                                              : QStringLiteral("¿Está seguro de cambiar Percibo a Percibo Proforma?");
   if (MsgBox(pregunta, vbInformation | vbYesNo, TituloAvisoOperador) == vbYes) {
     Estado.EsProforma = B;
-    // Validating the customer again (new pending rule, new number) belongs to the customer module.
+    // The customer again: the pending lists with the new rule, a number of the new type.
+    ValidaCampoCliente();
   } else {
     chkProforma->SetValue(Estado.EsProforma ? vbChecked : vbUnchecked);
   }
@@ -860,6 +894,11 @@ void FrmMvPercibos::AbrirComprobanteDesdePlanilla(const QString& TC, const QStri
   try {
     Campo(QStringLiteral("CABCUENTA")).SetText(cuenta);
   } catch (const std::exception&) {
+  }
+  try {
+    ValidaCampoCliente();
+  } catch (const std::exception&) {
+    // As every step of the data sheet's call: its failure leaves the screen as it stands.
   }
 }
 
@@ -1092,12 +1131,19 @@ void FrmMvPercibos::cmdChange_Click() {
 }
 
 void FrmMvPercibos::CmdSiguiente_Click() {
+  // A receipt taken on no cash box could not be told apart from the others: the choice needs one.
+  if (cboCaja->ListIndex() < 0 || cboCaja->Text().left(4).trimmed().isEmpty()) {
+    MsgBox(QStringLiteral("Debe elegir la caja a utilizar antes de seguir."), vbExclamation, TituloAvisoOperador);
+    return;
+  }
   CajaSesion() = cboCaja->Text().left(4);
   Estado.UnidadNegocio = cboUnegocio->Text().left(4);
   FrmChange->SetVisible(false);
   FrmEnc(0).SetVisible(true);
   LBLUNEG->SetCaption(Estado.UnidadNegocio);
   if (!Estado.UnidadNegocio.isEmpty()) UnidadNegocioSesion() = U::AjustaLargo(Estado.UnidadNegocio.trimmed(), 4);
+  // The receipt was reset before the chooser covered the header: the cashier goes on in the customer box.
+  EnfocaCliente();
 }
 
 // ---------------------------------------------------------------------------------------------------------

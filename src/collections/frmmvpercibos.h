@@ -20,6 +20,9 @@ struct ServiciosPercibos {
   std::function<void(Form&)> AsignarIcono;                  // the window icon
   std::function<QString()> LineaDeComandos;                 // the command line (default: the session's)
   std::function<void()> TerminaPrograma;                    // program end (default: End())
+  // The customer field's validation (loads the customer, proposes the number, fills the pending lists);
+  // the receipt-validation module registers it. FrmMvPercibos::ValidaCampoCliente calls it.
+  std::function<void(class FrmMvPercibos&)> ValidacionCliente;
 };
 ServiciosPercibos& ServiciosPantallaPercibos();
 
@@ -93,6 +96,11 @@ public:
   void cargarbotones();
   void InicializaGrids();
   void BlanqueaFila(MSFlexGrid& Grilla, long Fila, long Desde);
+  // Runs the customer field's validation: after "@CLIENTE", after Yes in the proforma switch and when the
+  // data sheet opens a voucher. Nothing runs while no validation is registered.
+  void ValidaCampoCliente();
+  // Focus to the customer box; when the window is not shown yet, as soon as it is.
+  void EnfocaCliente();
 
   // ---- handlers (public so that tests and the other screens' modules reach them as the toolkit does)
   void UtilVek1_click(const QString& tag);
@@ -113,6 +121,7 @@ public:
   QString LineaDeComandos() const;
 
   void Form_Load() override;
+  void Form_Activate() override;
   void Form_Resize() override;
   void Form_Unload(int& Cancel) override;
   void Form_KeyDown(int& KeyCode, int Shift) override;
@@ -133,4 +142,5 @@ private:
   void Descarga();
   QString SeccionImpresion() const;
   bool cargandoCombos_ = false;
+  bool focoClientePendiente_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -135,6 +136,35 @@ QString DB_Dll::ArchivoEmbebido() const {
   return QDir(carpeta).filePath(nombre);
 }
 
+void DB_Dll::NormalizaBaseEmbebida() {
+  const QString srv = gServidor.trimmed();
+  const bool carpetaSqlite = srv.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive);
+  const QString base = gDBName.trimmed();
+  if (!EsEmbebida() || base.isEmpty()) return;
+  if (!base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) &&
+      !base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+    return;
+  const QString carpeta = carpetaSqlite ? srv.mid(7).trimmed() : QString();
+  const QFileInfo fi(QDir(carpeta.isEmpty() ? QDir::currentPath() : carpeta),
+                     QString(base).replace(QLatin1Char('\\'), QLatin1Char('/')));
+  QString nombre = fi.fileName();
+  if (nombre.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) nombre.chop(3);
+  gServidor = QStringLiteral("sqlite:") + fi.absolutePath();
+  gDBName = nombre;
+}
+
+namespace {
+
+// An SQLite database file starts with this header; an empty file is a new, empty database.
+bool PareceBaseSqlite(const QString& archivo) {
+  QFile f(archivo);
+  if (!f.open(QIODevice::ReadOnly)) return true;  // unreadable: the engine's own reason says more
+  const QByteArray cabecera = f.read(16);
+  return cabecera.isEmpty() || cabecera == QByteArray("SQLite format 3\0", 16);
+}
+
+}  // namespace
+
 QString DB_Dll::ArmaTextoConexion(QString* motivo) const {
   auto rechaza = [&](const QString& m) {
     if (motivo) *motivo = m;
@@ -212,6 +242,7 @@ bool DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
       }
     }
     if (ok) {
+      gMotivoFallo.clear();
       gConnString = texto;
       gOpenFlag = true;
       perdida_ = false;
@@ -230,6 +261,7 @@ bool DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
       return true;
     }
     gOpenFlag = false;
+    gMotivoFallo = MotivoEnPalabrasPropias(motivo);
     if (!MuestraError) return false;
     const int r = MsgBox(QStringLiteral("No se pudo conectar con el servidor ") + gServidor +
                              QStringLiteral(", base de datos ") + gDBName + QStringLiteral(".") + vbCrLf +
@@ -237,6 +269,21 @@ bool DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                          vbYesNo | vbCritical, QStringLiteral("Aviso al operador"));
     if (r != vbYes) return false;
   }
+}
+
+QString DB_Dll::MotivoEnPalabrasPropias(const QString& motivo) const {
+  if (EsEmbebida() && !gDBName.trimmed().isEmpty()) {
+    const QString archivo = ArchivoEmbebido();
+    if (!QFileInfo::exists(archivo))
+      return QStringLiteral("No existe la base de datos ") + archivo + QStringLiteral(".");
+    if (!PareceBaseSqlite(archivo))
+      return QStringLiteral("El archivo ") + archivo +
+             QStringLiteral(" no es una base de datos; indique la base de datos de la empresa.");
+    return QStringLiteral("No se pudo abrir la base de datos ") + archivo + QStringLiteral(".") +
+           (motivo.isEmpty() ? QString() : vbCrLf + OcultaClaves(motivo));
+  }
+  return QStringLiteral("No se pudo conectar con el servidor ") + gServidor + QStringLiteral(", base de datos ") +
+         gDBName + QStringLiteral(".") + (motivo.isEmpty() ? QString() : vbCrLf + OcultaClaves(motivo));
 }
 
 void DB_Dll::Cierra() {

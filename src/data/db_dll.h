@@ -48,6 +48,10 @@ public:
   // The logged-in user is an administrator: restricted tables are read as themselves, not through SS_ views.
   // False until the session start has checked the user.
   bool gEsAdmin = false;
+  // Why the last OpenServerADODB failed, in the program's words (a missing file, a file that is not a
+  // database, a server that does not answer, a newer database); empty after a good open. Never holds a
+  // password.
+  QString gMotivoFallo;
 
   // The SQL Server provider name.
   QString pSQLOLEDB() const { return QStringLiteral("SQLOLEDB"); }
@@ -68,6 +72,12 @@ public:
   bool EsEmbebida() const;
   // The database file of the embedded back end ("" for a server).
   QString ArchivoEmbebido() const;
+  // The embedded engine named by its file ("demo/EMPRESA.db", "/datos/EMPRESA.db", relative to the current
+  // folder or to a "sqlite:" folder): gServidor becomes "sqlite:" + the file's folder and gDBName its short
+  // name. Anything else is left as it is.
+  void NormalizaBaseEmbebida();
+  // The reason of a failed open as the operator reads it, from the engine's own text.
+  QString MotivoEnPalabrasPropias(const QString& motivo) const;
 
   // ---- reading ------------------------------------------------------------------------------------
   // Opens SentenciaSQL into LRCS (closed first when open) on Conexionactiva or gCnn. The text is changed

@@ -9,22 +9,23 @@ namespace {
 
 const QString TituloAviso = QStringLiteral("Aviso al operador");
 
+// Laid out for the theme's largest usual face (11 points): every caption fits its control.
 const DisenoFormulario kDiseno = {
-    {"Form", "frmAcceso", -1, "", 0, 0, 6600, 4200, "Acceso al sistema", {{"BorderStyle", "3"}}},
-    {"Label", "LblConexiones", -1, "", 120, 120, 2500, 255, "Conexiones registradas"},
-    {"ListBox", "LstConexiones", -1, "", 120, 400, 2500, 2900, ""},
-    {"Label", "LblServidor", -1, "", 2800, 120, 1100, 255, "Servidor"},
-    {"TextBox", "TxtServidor", -1, "", 3950, 100, 2500, 315, ""},
-    {"Label", "LblBase", -1, "", 2800, 560, 1100, 255, "Base de datos"},
-    {"TextBox", "TxtBase", -1, "", 3950, 540, 2500, 315, ""},
-    {"Label", "LblUsuario", -1, "", 2800, 1000, 1100, 255, "Usuario"},
-    {"TextBox", "TxtUsuario", -1, "", 3950, 980, 2500, 315, ""},
-    {"Label", "LblClave", -1, "", 2800, 1440, 1100, 255, "Contraseña"},
-    {"TextBox", "TxtClave", -1, "", 3950, 1420, 2500, 315, "", {{"PasswordChar", "*"}}},
-    {"CommandButton", "CmdAceptar", -1, "", 2800, 3400, 1150, 375, "&Aceptar", {{"Default", "True"}}},
-    {"CommandButton", "CmdCancelar", -1, "", 4050, 3400, 1150, 375, "&Cancelar", {{"Cancel", "True"}}},
-    {"CommandButton", "CmdRegistrar", -1, "", 120, 3400, 1500, 375, "&Registrar conexión"},
-    {"CommandButton", "CmdODBC", -1, "", 1700, 3400, 1000, 375, "&ODBC"},
+    {"Form", "frmAcceso", -1, "", 0, 0, 7260, 4395, "Acceso al sistema", {{"BorderStyle", "3"}}},
+    {"Label", "LblConexiones", -1, "", 120, 100, 2500, 300, "Conexiones registradas"},
+    {"ListBox", "LstConexiones", -1, "", 120, 420, 2500, 2880, ""},
+    {"Label", "LblServidor", -1, "", 2800, 130, 1650, 300, "Servidor"},
+    {"TextBox", "TxtServidor", -1, "", 4500, 100, 2580, 345, ""},
+    {"Label", "LblBase", -1, "", 2800, 570, 1650, 300, "Base de datos"},
+    {"TextBox", "TxtBase", -1, "", 4500, 540, 2580, 345, ""},
+    {"Label", "LblUsuario", -1, "", 2800, 1010, 1650, 300, "Usuario"},
+    {"TextBox", "TxtUsuario", -1, "", 4500, 980, 2580, 345, ""},
+    {"Label", "LblClave", -1, "", 2800, 1450, 1650, 300, "Contraseña"},
+    {"TextBox", "TxtClave", -1, "", 4500, 1420, 2580, 345, "", {{"PasswordChar", "*"}}},
+    {"CommandButton", "CmdAceptar", -1, "", 4500, 3400, 1250, 375, "&Aceptar", {{"Default", "True"}}},
+    {"CommandButton", "CmdCancelar", -1, "", 5830, 3400, 1250, 375, "&Cancelar", {{"Cancel", "True"}}},
+    {"CommandButton", "CmdRegistrar", -1, "", 120, 3400, 2300, 375, "&Registrar conexión"},
+    {"CommandButton", "CmdODBC", -1, "", 2520, 3400, 1000, 375, "&ODBC"},
 };
 
 }  // namespace
@@ -47,8 +48,15 @@ std::function<void(Form&)>& TemaFrmAcceso() {
 
 void frmAcceso::Form_Load() {
   if (TemaFrmAcceso()) TemaFrmAcceso()(*this);
-  TxtServidor->SetText(db_.gServidor);
-  TxtBase->SetText(db_.gDBName);
+  // The embedded database is shown as its file, the way the operator names it, not as the folder and short
+  // name the connection keeps.
+  if (db_.EsEmbebida() && !db_.gDBName.trimmed().isEmpty()) {
+    TxtServidor->SetText(QString());
+    TxtBase->SetText(db_.ArchivoEmbebido());
+  } else {
+    TxtServidor->SetText(db_.gServidor);
+    TxtBase->SetText(db_.gDBName);
+  }
   TxtUsuario->SetText(db_.gUsuario.isEmpty() ? ConfiguracionDatosSesion().Usuario : db_.gUsuario);
   TxtClave->SetText(QString());
   CargaLista();
@@ -84,20 +92,28 @@ void frmAcceso::CmdAceptar_Click() {
   db_.gDBName = base;
   db_.gUsuario = usuario;
   db_.gUserPassWord = clave;
+  db_.NormalizaBaseEmbebida();
   if (!db_.OpenServerADODB(false, 3, QString(), true, false)) {
-    const QString motivo = db_.gCnn.ErrorCount() ? OcultaClaves(db_.gCnn.Errors().first().Description) : QString();
-    MsgBox(QStringLiteral("No se pudo conectar con el servidor ") + servidor + QStringLiteral(", base de datos ") +
-               base + QStringLiteral(".") + (motivo.isEmpty() ? QString() : vbCrLf + motivo),
-           vbCritical, TituloAviso);
+    MsgBox(db_.gMotivoFallo, vbCritical, TituloAviso);
     return;
   }
-  // The embedded database has no login of its own: the program's user is checked here.
-  if (verificaUsuario_ && db_.EsEmbebida() && !VerificaUsuarioEmbebido(db_, usuario, clave)) {
-    db_.Cierra();
-    db_.gUserPassWord.clear();
-    TxtClave->SetText(QString());
-    MsgBox(QStringLiteral("Usuario o contraseña incorrectos."), vbExclamation, TituloAviso);
-    return;
+  // The program's user, checked once here: the session start does not ask again.
+  if (verificaUsuario_) {
+    QString nombre;
+    if (!VerificaUsuarioEnBase(db_, usuario, clave, &nombre)) {
+      db_.Cierra();
+      db_.gUserPassWord.clear();
+      TxtClave->SetText(QString());
+      if (++fallidos_ >= 3) {
+        agotado_ = true;
+        Hide();
+        return;
+      }
+      MsgBox(QStringLiteral("Usuario o contraseña incorrectos."), vbExclamation, TituloAviso);
+      return;
+    }
+    usuarioVerificado_ = nombre;
+    claveVerificada_ = clave;
   }
   if (db_.EsEmbebida()) db_.gUserPassWord.clear();  // not needed to reopen the file; kept nowhere
   aceptado_ = true;
@@ -142,13 +158,24 @@ void frmAcceso::CmdODBC_Click() {
            TituloAviso);
 }
 
-bool VerificaUsuarioEmbebido(DB_Dll& db, const QString& usuario, const QString& clave) {
-  if (usuario.trimmed().isEmpty() || !db.gCnn.IsOpen()) return false;
+bool VerificaUsuarioEnBase(DB_Dll& db, const QString& usuario, const QString& clave, QString* nombre) {
+  const QString u = usuario.trimmed();
+  if (u.isEmpty() || !db.gCnn.IsOpen()) return false;
+  // Compared in the statement itself, so a database without this program's collations matches as well.
   Recordset rs;
-  const QString sql = QStringLiteral("SELECT CLAVE FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") +
-                      DB_Dll::SQLValue(Variant(usuario.trimmed()));
+  const QString sql =
+      QStringLiteral("SELECT * FROM TA_USUARIOS with(nolock) WHERE UPPER(LTRIM(RTRIM(NOMBRE))) = UPPER(") +
+      DB_Dll::SQLValue(Variant(u)) + QStringLiteral(")");
   if (!rs.Open(sql, db.gCnn) || rs.EOF_()) return false;
-  return VerificaClaveUsuario(rs.Fields(0).Value().ToString(), clave);
+  try {
+    if (rs.TieneCampo(QStringLiteral("CLAVE")) &&
+        !VerificaClaveUsuario(rs.Fields(QStringLiteral("CLAVE")).Value().ToString(), clave))
+      return false;
+    if (nombre) *nombre = rs.Fields(QStringLiteral("NOMBRE")).Value().ToString().trimmed();
+    return true;
+  } catch (const std::exception&) {
+    return false;  // a row that cannot be read lets nobody in
+  }
 }
 
 bool PideParametrosConexion(DB_Dll& db) { return PideParametrosConexion(db, true); }
@@ -157,6 +184,18 @@ bool PideParametrosConexion(DB_Dll& db, bool verificaUsuario) {
   frmAcceso f(db, verificaUsuario);
   f.Show(vbModal);
   const bool ok = f.Aceptado();
+  f.Unload();
+  return ok;
+}
+
+bool PideParametrosConexion(DB_Dll& db, AccesoConcedido& acceso) {
+  frmAcceso f(db, true);
+  f.Show(vbModal);
+  const bool ok = f.Aceptado();
+  acceso.Usuario = ok ? f.UsuarioVerificado() : QString();
+  acceso.Clave = ok ? f.TomaClaveVerificada() : QString();
+  acceso.Agotado = f.Agotado();
+  acceso.ConexionElegida = ok;
   f.Unload();
   return ok;
 }

@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -184,22 +185,8 @@ QString TomaParametrosInicio(const QString& dado) {
 
 bool VerificaUsuario(const QString& usuario, const QString& clave, QString* nombre) {
   DB_Dll& db = DBPrincipal();
-  if (!db.gOpenFlag || usuario.trimmed().isEmpty()) return false;
-  Recordset rs;
-  const QString sql = QStringLiteral("SELECT NOMBRE, CLAVE FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") +
-                      DB_Dll::SQLValue(usuario.trimmed());
-  if (!db.AbrirRecordset(sql, rs)) return false;
-  bool ok = false;
-  try {
-    if (!rs.EOF_()) {
-      ok = VerificaClaveUsuario(rs.Fields(QStringLiteral("CLAVE")).Value().ToString(), clave);
-      if (ok && nombre) *nombre = rs.Fields(QStringLiteral("NOMBRE")).Value().ToString().trimmed();
-    }
-  } catch (...) {
-    ok = false;
-  }
-  db.CierraRecordset(rs);
-  return ok;
+  if (!db.gOpenFlag) return false;
+  return VerificaUsuarioEnBase(db, usuario, clave, nombre);
 }
 
 namespace {
@@ -269,28 +256,6 @@ void RegistraAcceso(const QString& accion) {
 
 namespace {
 
-// The embedded engine may be named with the database file itself ("@server=;@dbname=demo/EMPRESA.db"): the
-// connection then takes the file's folder as its server text and the file's short name as the database.
-void NormalizaBaseEmbebida(DB_Dll& db) {
-  const QString srv = db.gServidor.trimmed();
-  const QString prov = db.gProveedor.trimmed();
-  const bool embebida = srv.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ||
-                        prov.compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0 ||
-                        (srv.isEmpty() && prov.isEmpty());
-  const QString base = db.gDBName.trimmed();
-  if (!embebida || base.isEmpty()) return;
-  if (!base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) &&
-      !base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
-    return;
-  QString carpeta = srv.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ? srv.mid(7).trimmed() : QString();
-  const QFileInfo fi(QDir(carpeta.isEmpty() ? QDir::currentPath() : carpeta),
-                     QString(base).replace(QLatin1Char('\\'), QLatin1Char('/')));
-  QString nombre = fi.fileName();
-  if (nombre.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) nombre.chop(3);
-  db.gServidor = QStringLiteral("sqlite:") + fi.absolutePath();
-  db.gDBName = nombre;
-}
-
 // Server and database are known. An empty server with no provider is the embedded engine, which needs
 // only the database.
 bool TieneDatosDeConexion(const DB_Dll& db) {
@@ -299,38 +264,66 @@ bool TieneDatosDeConexion(const DB_Dll& db) {
          db.gProveedor.trimmed().compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0;
 }
 
-bool AbrePrincipal(const ParametrosInicio& p, const QString& ConnString, long CursorLocation, bool UltimoValor) {
+// Opens the main connection from the start parameters; when they name none, or it does not open, the
+// operator is told why and asked. The login dialog checks the program's user as well: what it accepted comes
+// back in *acceso, so the user is not asked a second time.
+bool AbrePrincipal(const ParametrosInicio& p, const QString& ConnString, long CursorLocation, bool UltimoValor,
+                   AccesoConcedido& acceso) {
   DB_Dll& db = DBPrincipal();
   db.gServidor = p.Servidor;
   db.gDBName = p.BaseDeDatos;
   db.gUsuario = p.Usuario;
   db.gUserPassWord = p.Clave;
-  NormalizaBaseEmbebida(db);
+  db.NormalizaBaseEmbebida();
+  bool intentada = false;
   if (!ConnString.trimmed().isEmpty()) {
+    intentada = true;
     if (db.OpenServerADODB(false, CursorLocation, ConnString, true, false)) return true;
   } else if (TieneDatosDeConexion(db)) {
+    intentada = true;
     if (db.OpenServerADODB(false, CursorLocation, QString(), true, false)) return true;
   }
-  // Server or database missing, or the connection refused: ask until it opens or the operator gives up.
-  // Without a replacement the login and connection dialog asks, and opens the connection itself.
-  if (!Enganches().PideAcceso) return PideParametrosConexion(db) && db.gOpenFlag;
+  // What is wrong with the database the start parameters name, before the dialog offers another.
+  if (intentada) MsgBox(db.gMotivoFallo, vbCritical, kTituloAviso);
+  Q_UNUSED(UltimoValor);
+  if (!Enganches().PideAcceso) return PideParametrosConexion(db, acceso) && db.gOpenFlag;
   auto pide = Enganches().PideAcceso;
   DatosAcceso d{db.gServidor, db.gDBName, db.gUsuario, db.gUserPassWord, db.gProveedor, QString(), QString()};
-  Q_UNUSED(UltimoValor);
   for (int intento = 1;; ++intento) {
-    if (intento > 1)
-      MsgBox(QStringLiteral("No se pudo conectar con la base de datos ") + d.BaseDeDatos +
-                 QStringLiteral(" del servidor ") + d.Servidor + QStringLiteral("."),
-             vbExclamation, kTituloAviso);
+    if (intento > 1) MsgBox(db.gMotivoFallo, vbCritical, kTituloAviso);
     if (!pide(d, true, intento)) return false;
     db.gServidor = d.Servidor;
     db.gDBName = d.BaseDeDatos;
     db.gUsuario = d.Usuario;
     db.gUserPassWord = d.Clave;
     if (!d.Proveedor.isEmpty()) db.gProveedor = d.Proveedor;
-    NormalizaBaseEmbebida(db);
-    if (db.OpenServerADODB(false, CursorLocation, QString(), true, false)) return true;
+    db.NormalizaBaseEmbebida();
+    if (db.OpenServerADODB(false, CursorLocation, QString(), true, false)) {
+      acceso.ConexionElegida = true;
+      // A connection ask that also took the program's user is that user's first try.
+      if (!d.UsuarioSistema.trimmed().isEmpty()) {
+        QString nombre;
+        if (VerificaUsuario(d.UsuarioSistema, d.ClaveSistema, &nombre)) {
+          acceso.Usuario = nombre;
+          acceso.Clave = d.ClaveSistema;
+        }
+      }
+      d.ClaveSistema.clear();
+      return true;
+    }
   }
+}
+
+// Writes the open connection as the workstation's start parameters: server, database (the file for the
+// embedded engine) and login, without the password.
+void GuardaParametrosInicio(const DB_Dll& db) {
+  const bool embebida = db.EsEmbebida();
+  const QString texto = QStringLiteral("@server=") + (embebida ? QString() : db.gServidor.trimmed()) +
+                        QStringLiteral(";@dbname=") + (embebida ? db.ArchivoEmbebido() : db.gDBName.trimmed()) +
+                        QStringLiteral(";@usuario=") + db.gUsuario.trimmed() + QStringLiteral(";");
+  if (!Ini::Escribe(RutaIniEstacion(), ClaveEstacion(), QStringLiteral("ParametrosInicio"), texto))
+    MsgBox(QStringLiteral("No se pudo guardar la conexión elegida en ") + RutaIniEstacion() + QStringLiteral("."),
+           vbExclamation, kTituloAviso);
 }
 
 void AbreEstadistica() {
@@ -377,10 +370,13 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
     s.CajaSesion = p.Caja.isEmpty() ? QStringLiteral("1") : p.Caja;
 
     cartel.CartelCerrar();
-    if (!AbrePrincipal(p, ConnString, CursorLocation, UltimoValor)) {
+    AccesoConcedido acceso;
+    if (!AbrePrincipal(p, ConnString, CursorLocation, UltimoValor, acceso)) {
+      if (acceso.Agotado) MsgBox(kDemasiados, vbCritical, kTituloAviso);
       Termina();
       return false;
     }
+    const bool elegidaEnDialogo = acceso.ConexionElegida;
     for (const auto& f : Enganches().AlAbrirConexion)
       if (f) f();
 
@@ -401,8 +397,13 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
     d.UsuarioSistema = p.UsuarioLogeado;
     QString nombre, clave;
     bool entro = false;
+    if (!acceso.Usuario.isEmpty()) {
+      entro = true;
+      nombre = acceso.Usuario;
+      clave = std::exchange(acceso.Clave, QString());
+    }
     const QString claveHeredada = Entorno(VariableClaveEntorno() + QStringLiteral("_USUARIO"));
-    if (!p.UsuarioLogeado.isEmpty() && !claveHeredada.isEmpty() &&
+    if (!entro && !p.UsuarioLogeado.isEmpty() && !claveHeredada.isEmpty() &&
         VerificaUsuario(p.UsuarioLogeado, claveHeredada, &nombre)) {
       entro = true;
       clave = claveHeredada;
@@ -428,29 +429,33 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
     s.UsuarioSesion = nombre;
     ConfiguracionDatosSesion().Usuario = nombre;
 
-    // The user's own facts.
+    // The user's own facts; a database of the suite may lack a column this program added.
     Recordset rs;
     if (DBPrincipal().AbrirRecordset(
-            QStringLiteral(
-                "SELECT UNEGOCIO, VERPROFORMA, ADMINISTRADOR FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") +
-                DB_Dll::SQLValue(nombre),
-            rs)) {
+            QStringLiteral("SELECT * FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") + DB_Dll::SQLValue(nombre), rs)) {
       try {
         if (!rs.EOF_()) {
-          const QString un = rs.Fields(QStringLiteral("UNEGOCIO")).Value().ToString().trimmed();
+          const auto campo = [&](const char* c) {
+            const QString n = QString::fromLatin1(c);
+            return rs.TieneCampo(n) ? rs.Fields(n).Value() : Variant::Null();
+          };
+          const QString un = campo("UNEGOCIO").ToString().trimmed();
           s.UnidadNegocioSesion = un.isEmpty() ? QStringLiteral("   1") : KolmVek2::Utilidades::AjustaLargo(un, 4);
-          const Variant vp = rs.Fields(QStringLiteral("VERPROFORMA")).Value();
+          const Variant vp = campo("VERPROFORMA");
           s.VerProformaSesion = CfgSi(QStringLiteral("UsaFacturaProforma")) && !vp.IsNull() && vp.ToBool();
-          const Variant ad = rs.Fields(QStringLiteral("ADMINISTRADOR")).Value();
+          const Variant ad = campo("ADMINISTRADOR");
           DBPrincipal().gEsAdmin = !ad.IsNull() && ad.ToBool();
         }
-      } catch (...) {
+      } catch (const std::exception& e) {
+        TratamientoErrores2(e, vbCritical | vbOKOnly, QStringLiteral("VerificaConexion"));
       }
       DBPrincipal().CierraRecordset(rs);
     }
     s.ConexionDSN = DBPrincipal().gConnString;
     s.BarrasPlanasSesion = int(Val(LeeIniEstacion(QStringLiteral("FlatToolbars"), QStringLiteral("1"))));
 
+    // The connection chosen in the dialog is the workstation's from now on (never its password).
+    if (elegidaEnDialogo) GuardaParametrosInicio(DBPrincipal());
     RegistraAcceso();
     s.Abierta = true;
     return true;

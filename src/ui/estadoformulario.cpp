@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kFilasPorInsert = 500;
-
 bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 struct Fila {
@@ -151,22 +149,25 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
   const QString cabecera = QStringLiteral(
       "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) VALUES ");
   QStringList valores;
-  auto ejecuta = [&] {
-    if (valores.isEmpty() || !ok) return;
-    ok = db.EjecutaConsultaSQL(cabecera + valores.join(QStringLiteral(", ")));
-    valores.clear();
-  };
-  for (const Fila& f : filas) {
+  for (const Fila& f : filas)
     valores << QStringLiteral("(") + Lit(formulario) + QStringLiteral(", ") + Lit(usuario) + QStringLiteral(", ") +
                    Lit(ClaveNormalizada(f.Tipo, 50)) + QStringLiteral(", ") + Lit(ClaveNormalizada(f.Nombre, 50)) +
                    QStringLiteral(", ") + Lit(ClaveNormalizada(f.Propiedad, 50)) + QStringLiteral(", ") +
                    Lit(ClaveNormalizada(f.DataField, 50)) + QStringLiteral(", ") + Lit(f.Valor) + QStringLiteral(")");
-    if (valores.size() == kFilasPorInsert) ejecuta();
+  for (const QString& insercion : InsercionesPorTrozos(cabecera, valores)) {
+    if (!ok) break;
+    ok = db.EjecutaConsultaSQL(insercion);
   }
-  ejecuta();
   if (ok) ok = db.gCnn.CommitTrans();
   if (!ok) db.gCnn.RollbackTrans();
   return ok;
+}
+
+QStringList InsercionesPorTrozos(const QString& cabecera, const QStringList& filas) {
+  QStringList r;
+  for (qsizetype i = 0; i < filas.size(); i += FilasPorInsercion)
+    r << cabecera + filas.mid(i, FilasPorInsercion).join(QStringLiteral(", "));
+  return r;
 }
 
 void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, const QString& OnlyObjectName) {

@@ -5,6 +5,7 @@
 #include "platform/forms/forms.h"
 
 #include <QString>
+#include <QStringList>
 
 // Replaces the stored rows of the form key (form name + OtrosParametros) and user with the form's present
 // state. OtrosParametros holding "@" makes the rows shared by every user and leaves out the form's own
@@ -22,6 +23,11 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros =
 // The stored form of a key column: trimmed and cut to the column's width, the same for delete, insert and
 // select so rows never pile up.
 QString ClaveNormalizada(const QString& texto, int ancho);
+
+// The INSERT statements of a save: cabecera followed by the rows' value lists, at most FilasPorInsercion
+// rows each, because SQL Server refuses a VALUES list of more than 1000 rows.
+inline constexpr int FilasPorInsercion = 500;
+QStringList InsercionesPorTrozos(const QString& cabecera, const QStringList& filas);
 
 // What the last restore counted (the timing log's figures).
 struct ResumenRecuperacion {

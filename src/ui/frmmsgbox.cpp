@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -167,6 +168,7 @@ void FrmMsgBox::Form_Activate() {
   } catch (...) {
   }
   if (Espera <= 0) return;
+  activada_.start();
   espera_ = new QTimer(this);
   espera_->setSingleShot(true);
   // Seconds to milliseconds in 32 bits: every positive 16-bit wait is waited in full.
@@ -183,6 +185,17 @@ void FrmMsgBox::Form_Unload(int& Cancel) {
     espera_->deleteLater();
     espera_ = nullptr;
   }
+  // Closed by Aceptar before its time: the notice leaves the screen at once, but its caller resumes only
+  // when the time is up, as with the classic notice (the events keep turning meanwhile).
+  if (activada_.isValid() && Espera > 0) {
+    Hide();
+    const qint64 total = qint64(Espera) * 1000;
+    while (activada_.elapsed() < total) {
+      DoEvents();
+      QThread::msleep(10);
+    }
+  }
+  activada_.invalidate();
 }
 
 void FrmMsgBox::CmdAceptar_Click() { Unload(); }

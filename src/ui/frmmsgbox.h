@@ -4,6 +4,7 @@
 
 #include "platform/forms/forms.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
 
@@ -32,6 +33,7 @@ protected:
 private:
   void CmdAceptar_Click();
   class QTimer* espera_ = nullptr;
+  QElapsedTimer activada_;  // since the activation that started the wait
   bool centrado_ = false;
 };
 

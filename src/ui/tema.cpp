@@ -1,6 +1,7 @@
 #include "ui/tema.h"
 
 #include "data/db_dll.h"
+#include "data/frmacceso.h"
 #include "platform/kolmvek2/kolmvek2.h"
 #include "platform/variant/variant.h"
 #include "session/sesion.h"
@@ -358,6 +359,8 @@ void AsignarIconoFormulario(Form& Formulario) {
 }
 
 void InstalaTemaSesion() {
+  // The login dialog is a form of the data layer: it gets the theme through its hook.
+  TemaFrmAcceso() = [](Form& f) { AplicarEstiloFormulario(f, true, -1); };
   Enganches().TemaVentana = [](QWidget* w) {
     if (!w) return;
     const ConfiguracionTema t = LeeConfiguracionTema();

@@ -71,5 +71,5 @@ struct ConfiguracionTema {
 };
 // Reads the three keys of HD627MW.INI for this workstation identity and main database.
 ConfiguracionTema LeeConfiguracionTema();
-// Installs the theme hook of the session module's own windows.
+// Installs the theme hooks of the session module's own windows and of the login dialog.
 void InstalaTemaSesion();

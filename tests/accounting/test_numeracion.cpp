@@ -440,28 +440,86 @@ INSTANTIATE_TEST_SUITE_P(
                                 true}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(AstNumeracion, TodosLosLibrosUsadosDetienenLaPropuesta) {
+// Kept on purpose: every book used up is a warning, not a refusal. The proposal goes on with what it has
+// and the book validation is what refuses such a number when the receipt is saved.
+TEST_F(AstNumeracion, TodosLosLibrosUsadosAvisanYLaValidacionRechaza) {
   LibroLetra("CB", 1, "X", 1, 1, 500, 500);
   LibroLetra("CB", 2, "X", 1, 501, 600, -1);
   Sql("UPDATE V_TA_CPTE SET X_NRO_HASTA = NULL WHERE TALONARIO = 2");
   TalonarioActual() = 9;
   op->Responde(vbOK);
-  Propuesta p{"", "00000480", ""};
-  EXPECT_FALSE(Obtener_Nro_Comprobante_Contable("CB", p.sucursal, p.numero, p.letra, ""));
+  Propuesta p{"0001", "00000501", ""};
+  EXPECT_TRUE(Obtener_Nro_Comprobante_Contable("CB", p.sucursal, p.numero, p.letra, ""));
   ASSERT_EQ(op->Cajas().size(), 1u);
   EXPECT_EQ(op->Cajas()[0].texto,
             "Todos los talonarios del comprobante CB se encuentran utilizados, debe dar de alta "
             "un nuevo talonario para el comprobante CB");
   EXPECT_EQ(op->Cajas()[0].botones, vbOKOnly);
   EXPECT_EQ(op->Cajas()[0].titulo, TituloPrograma);
-  EXPECT_EQ(p.numero, "");
+  // The texts stay as they came in; the current book is not touched.
+  EXPECT_EQ(p.numero, "00000501");
+  EXPECT_EQ(p.sucursal, "0001");
+  EXPECT_EQ(p.letra, "X");
   EXPECT_EQ(TalonarioActual(), 9);
+  QString letra = p.letra, mensaje;
+  EXPECT_FALSE(ValidaNumeracionTalonario("CB", p.sucursal, p.numero, letra, mensaje));
+  EXPECT_TRUE(mensaje.contains("no respeta el parametro NRO HASTA del comprobante (500)")) << mensaje.toStdString();
 
-  // The next-number proposal stops on it as well, and no number reaches the screen.
+  // The next-number proposal with nothing in hand: the warning, and no number to go on with.
   op->Responde(vbOK);
   Propuesta q{"", "", ""};
   EXPECT_FALSE(Obtener_Nro_Comprobante("CB", q.sucursal, q.numero, q.letra, ""));
   EXPECT_EQ(q.numero, "");
+  ASSERT_EQ(op->Cajas().size(), 2u);
+  EXPECT_EQ(op->Cajas()[1].texto, op->Cajas()[0].texto);
+}
+
+// A refusal always says why: a letter the books cannot serve, a number past the 8-digit limit.
+TEST_F(AstNumeracion, CadaRechazoDiceElMotivo) {
+  Libro("ZZ", 1, {{"LETRAS", Variant("Z")}, {"SISTEMA", Variant("VENTAS")}, {"A_SUC_DEFAULT", Variant(qint32(1))}});
+  LibroLetra("CB", 1, "A", 1, 1, 9999, 10);
+  Sql("UPDATE V_TA_CPTE SET LETRAS = 'A,B,C' WHERE CODIGO = 'CB'");
+  const QString letraZ =
+      QStringLiteral("La letra informada (Z) no es válida para el comprobante ZZ, la misma debe ser A,B,C,E,R,X,M");
+  struct Caso {
+    const char* nombre;
+    std::function<bool(QString& mensaje)> llamada;
+    QString texto;
+  };
+  const std::vector<Caso> casos{
+      {"LibroDeLetraZ",
+       [](QString&) {
+         QString s, n, l;
+         return Obtener_Nro_Comprobante_Contable("ZZ", s, n, l, "");
+       },
+       letraZ},
+      {"PropuestaConLibroDeLetraZ",
+       [](QString&) {
+         QString s, n, l;
+         return Obtener_Nro_Comprobante("ZZ", s, n, l, "");
+       },
+       letraZ},
+      {"DosLetrasContraUnLibroDeTres",
+       [](QString&) {
+         QString s, n, l = QStringLiteral("A,B");
+         return Obtener_Nro_Comprobante("CB", s, n, l, "");
+       },
+       "La letra informada (A,B) no es válida para el comprobante CB, la misma debe ser A,B,C,E,R,X,M"},
+      {"PuntoDeVentaConLetraZ",
+       [](QString&) {
+         QString n = QStringLiteral("00000005");
+         return ValidaPuntoDeVenta("CB", "0001", "Z", n);
+       },
+       "La letra informada (Z) no es válida para el comprobante CB, la misma debe ser A,B,C,E,R,X,M"},
+  };
+  for (const Caso& c : casos) {
+    op->Limpia();
+    op->Responde(vbOK);
+    QString mensaje;
+    EXPECT_FALSE(c.llamada(mensaje)) << c.nombre;
+    ASSERT_EQ(op->Cajas().size(), 1u) << c.nombre;
+    EXPECT_EQ(op->Cajas()[0].texto, c.texto) << c.nombre;
+  }
 }
 
 TEST_F(AstNumeracion, LaFormaLargaDevuelveElFinDelRango) {
@@ -754,14 +812,18 @@ TEST_F(AstNumeracion, LaListaDeComprobantesSeActualizaEnSuPropiaTabla) {
   EXPECT_TRUE(ActualizaUltimoNumero(tc, "VENTAS", "0001", "31", letra));
   EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES WHERE SISTEMA = 'VENTAS'").ToLong(), 31);
   EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES WHERE SISTEMA = 'COMPRAS'").ToLong(), 30);
+  // Kept on purpose: the statement names V_TA_CPTE even for a book found only in the list of all types, and
+  // replaces the statements that came in.
+  sentencias = QStringLiteral("previas");
   EXPECT_TRUE(ActualizaUltimoNumero(tc, "VENTAS", "0001", "40", letra, true, sentencias, false, false));
-  EXPECT_TRUE(sentencias.startsWith(" UPDATE TA_Comprobantes SET X_ULTIMO_NRO = 40 WHERE CODIGO = 'ND  '"))
-      << sentencias.toStdString();
-  // The statement itself only moves the counter forward.
+  EXPECT_EQ(sentencias,
+            " UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 40 WHERE CODIGO = 'ND  ' AND TALONARIO = 4 "
+            "AND (X_ULTIMO_NRO IS NULL OR X_ULTIMO_NRO < 40)");
+  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES WHERE SISTEMA = 'VENTAS'").ToLong(), 31);
+  // The statement itself only moves a counter forward.
+  LibroLetra("ND", 4, "X", 1, 1, 999, 45);
   Sql(sentencias);
-  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES WHERE SISTEMA = 'VENTAS'").ToLong(), 40);
-  Sql(QString(sentencias).replace("= 40", "= 35").replace("< 40", "< 35"));
-  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES WHERE SISTEMA = 'VENTAS'").ToLong(), 40);
+  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'ND'").ToLong(), 45);
 }
 
 TEST_F(AstNumeracion, ModoSentenciasConFilaDeControl) {
@@ -841,7 +903,8 @@ TEST_F(AstNumeracion, ElPuntoDeVentaNoProponeUnNumeroDeNueveDigitos) {
   LineaDiario("FC", "0002", "99999999", "A", 2);
   op->Responde(vbOK);
   QString numero = QStringLiteral("00000005");
-  EXPECT_TRUE(ValidaPuntoDeVenta("FC", "0002", "A", numero));
+  // No number to go on with: the point of sale is refused, with the reason.
+  EXPECT_FALSE(ValidaPuntoDeVenta("FC", "0002", "A", numero));
   EXPECT_EQ(numero, "");
   ASSERT_EQ(op->Cajas().size(), 1u);
   EXPECT_EQ(op->Cajas()[0].texto,

@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -32,24 +34,10 @@ namespace {
 
 const QString kNoDisponible = TextoFuncionNoDisponible;
 
-// The headless platform's screen is 800 x 600 unless told otherwise; the screen is drawn on a common
-// desktop size so its picture shows the whole window.
-void PantallaDeEscritorio() {
-  if (QCoreApplication::instance() || qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
-  static QTemporaryDir d;
-  const QString archivo = d.path() + QStringLiteral("/pantalla.json");
-  QFile fch(archivo);
-  if (!fch.open(QIODevice::WriteOnly)) return;
-  fch.write(R"({"screens": [{"name": "escritorio", "x": 0, "y": 0, "width": 1366, "height": 768,
-               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  fch.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + archivo).toUtf8());
-}
-
 class Pantalla : public ::testing::Test {
 protected:
   void SetUp() override {
-    PantallaDeEscritorio();
+    Prueba::PantallaDeEscritorio();
     Prueba::AseguraAplicacion();
     ASSERT_TRUE(dir.isValid());
     carpeta = dir.path();
@@ -318,6 +306,9 @@ TEST_F(Pantalla, EtiquetasDeLaLineaDeComandos) {
       {"viaje sin cierre", {"@VIAJE=000100001234A"}, false, "", "", true},
       {"proforma fuera del parametro adicional", {"@ParametroAdicional=a/b|", "@CBFP"}, false, "", ""},
       {"proforma dentro del parametro adicional", {"@ParametroAdicional=x/@CBFP|"}, true, "", ""},
+      // The start parameters name a folder (a "/"): only the additional parameter's own value counts.
+      {"proforma con el parametro adicional vacio", {"@ParametroAdicional=;kolm@", "@CBFP"}, true, "", ""},
+      {"proforma con el parametro adicional sin barra", {"@ParametroAdicional=1|", "@CBFP"}, true, "", ""},
       {"etiquetas en minusculas", {"@cbfp", "@fhoperativa=31/12/2025"}, true, "", "31/12/2025"},
   };
   PermiteProformas();
@@ -593,6 +584,90 @@ TEST_F(Pantalla, CambioDeUnidadDeNegocioYCaja) {
   EXPECT_EQ(p.LBLUNEG->Caption(), QStringLiteral("   2"));
   EXPECT_FALSE(p.FrmChange->Visible());
   EXPECT_TRUE(p.FrmEnc(0).Visible());
+}
+
+TEST_F(Pantalla, SinCajaNoSeSigue) {
+  usuario = QStringLiteral("ADMIN");
+  clave = QStringLiteral("admin2026");
+  Sql(QStringLiteral("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   3', 'Sin cajas')"));
+  FrmMvPercibos& p = Arranca();
+  op->Responde(vbYes);
+  p.cmdChange_Click();
+  p.cboUnegocio->SetListIndex(2);
+  ASSERT_EQ(p.cboUnegocio->Text(), QStringLiteral("   3 Sin cajas"));
+  ASSERT_EQ(p.cboCaja->ListCount(), 0);
+  // A unit without a cash box: the cashier is told and the chooser stays.
+  op->Responde(vbOK);
+  Prueba::Click(*p.cmdSiguiente);
+  ASSERT_EQ(op->Cajas().size(), 2u);
+  EXPECT_EQ(op->Cajas()[1].texto, QStringLiteral("Debe elegir la caja a utilizar antes de seguir."));
+  EXPECT_EQ(op->Cajas()[1].botones & 0x70, vbExclamation);
+  EXPECT_EQ(CajaSesion(), QStringLiteral("1"));
+  EXPECT_EQ(UnidadNegocioSesion(), QStringLiteral("   1"));
+  EXPECT_TRUE(p.FrmChange->Visible());
+  EXPECT_FALSE(p.FrmEnc(0).Visible());
+  // A unit with a box goes on, and the cashier types into the customer box.
+  p.cboUnegocio->SetListIndex(1);
+  Prueba::Click(*p.cmdSiguiente);
+  EXPECT_EQ(CajaSesion(), QStringLiteral("   2"));
+  EXPECT_TRUE(p.FrmEnc(0).Visible());
+  EXPECT_EQ(p.ActiveControl(), &p.Campo(QStringLiteral("CABCUENTA")));
+}
+
+// The customer box has the focus after the start and after every reset: what the cashier types first,
+// sent to the window as a keyboard does, lands there.
+TEST_F(Pantalla, ElFocoQuedaEnElCliente) {
+  FrmMvPercibos& p = Arranca();
+  TextBox& cliente = p.Campo(QStringLiteral("CABCUENTA"));
+  const QString prefijo = Cfg(QStringLiteral("TituloClientes")).trimmed();
+  const auto tecleaEnLaVentana = [&](const QString& texto) {
+    QWindow* w = p.Ventana()->windowHandle();
+    ASSERT_NE(w, nullptr);
+    for (const QChar c : texto) QTest::keyClick(w, c.toLatin1());
+    DoEvents();
+  };
+  tecleaEnLaVentana(QStringLiteral("0001"));
+  EXPECT_EQ(cliente.Text(), prefijo + QStringLiteral("0001"));
+
+  // The cancel and new commands reset the receipt: the box goes back to the prefix and has the focus,
+  // wherever the cashier was.
+  for (const char* comando : {"CANCELAR", "NUEVO"}) {
+    SCOPED_TRACE(comando);
+    p.SSTab1->SetTab(1);
+    p.MSFlexGrid2->SetFocus();
+    if (QLatin1String(comando) == QLatin1String("CANCELAR")) op->Responde(vbYes);
+    p.UtilVek1_click(QString::fromLatin1(comando));
+    DoEvents();
+    EXPECT_EQ(p.SSTab1->Tab(), 0);
+    tecleaEnLaVentana(QStringLiteral("0002"));
+    EXPECT_EQ(cliente.Text(), prefijo + QStringLiteral("0002"));
+  }
+}
+
+// The customer field's validation runs where a customer comes in: "@CLIENTE", Yes in the proforma switch,
+// a voucher opened from the data sheet.
+TEST_F(Pantalla, LaValidacionDelClienteCorreDondeEntraUnCliente) {
+  PermiteProformas();
+  QStringList validados;
+  ServiciosPantallaPercibos().ValidacionCliente = [&](FrmMvPercibos& q) {
+    validados << q.Campo(QStringLiteral("CABCUENTA")).Text();
+  };
+  tags = {QStringLiteral("@CLIENTE=CL0003|;")};
+  FrmMvPercibos& p = Arranca();
+  EXPECT_EQ(validados, QStringList{QStringLiteral("CL0003")});
+
+  p.txtfields(1).SetText(QStringLiteral("Cliente Tres"));
+  op->Responde(vbNo);
+  p.chkProforma->SetValue(vbChecked);
+  EXPECT_EQ(validados.size(), 1);
+  op->Responde(vbYes);
+  p.chkProforma->SetValue(vbChecked);
+  EXPECT_EQ(validados.size(), 2);
+
+  tags.clear();  // the reset of the data sheet's call reads the line again
+  p.AbrirComprobanteDesdePlanilla(QStringLiteral("FC"), QStringLiteral("CL0001"), QStringLiteral("000100000012A"));
+  ASSERT_EQ(validados.size(), 3);
+  EXPECT_EQ(validados.last(), QStringLiteral("CL0001"));
 }
 
 TEST_F(Pantalla, CajasSinUnidadSeOfrecenEnTodas) {

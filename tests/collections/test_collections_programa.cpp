@@ -3,6 +3,7 @@
 #include "esquema/esquema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -78,6 +79,65 @@ TEST(Programa, ArrancaComoElCajeroDeDemostracionYSigueEnPie) {
   mal.kill();
   mal.waitForFinished(5000);
   EXPECT_EQ(Accesos(dir.filePath(QStringLiteral("EMPRESA.db")), QStringLiteral("CAJERO")), 1);
+}
+
+// The text of a PDF as pdftotext reads it ("" with the reason in *error when it cannot).
+QString TextoPdf(const QString& pdf, QString* error) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!p.waitForStarted(10000)) {
+    *error = QStringLiteral("falta pdftotext (paquete poppler-utils)");
+    return QString();
+  }
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The program prints a journal entry with the templates beside it, wherever it is started from: in the build
+// tree and after `cmake --install`.
+TEST(Programa, ImprimeUnAsientoConLasPlantillasDeSuCarpeta) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString prefijo = dir.filePath(QStringLiteral("instalado"));
+  QProcess instala;
+  instala.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(PERCIBOS_BINARY_DIR),
+                                          QStringLiteral("--prefix"), prefijo});
+  ASSERT_TRUE(instala.waitForFinished(60000));
+  ASSERT_EQ(instala.exitCode(), 0) << instala.readAllStandardError().toStdString();
+  const QString programas[] = {QStringLiteral(PERCIBOS_BINARY_DIR "/src/app/Percibos"),
+                               prefijo + QStringLiteral("/bin/Percibos")};
+  // Started from a folder that holds no template.
+  const QString trabajo = dir.filePath(QStringLiteral("trabajo"));
+  ASSERT_TRUE(QDir().mkpath(trabajo));
+  QProcess crea;
+  crea.setWorkingDirectory(trabajo);
+  crea.start(programas[0], {QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.db"), QStringLiteral("--demo")});
+  ASSERT_TRUE(crea.waitForFinished(60000));
+  ASSERT_EQ(crea.exitCode(), 0) << crea.readAllStandardError().toStdString();
+
+  for (const QString& exe : programas) {
+    SCOPED_TRACE(exe.toStdString());
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << "falta el programa " << exe.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(exe).dir().filePath(QStringLiteral("reports/Asientos.rpt"))));
+    const QString pdf = dir.filePath(QFileInfo(exe).dir().dirName() + QStringLiteral("_asiento.pdf"));
+    QProcess p;
+    p.setWorkingDirectory(trabajo);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PERCIBOS_CONFIG_DIR"), trabajo);
+    env.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QStringLiteral("caja2026"));
+    p.setProcessEnvironment(env);
+    p.start(exe, {QStringLiteral("--imprimir-asiento"), QStringLiteral("CB"), QStringLiteral("0001"),
+                  QStringLiteral("00000050"), QStringLiteral("X"), pdf,
+                  QStringLiteral("@server=;@dbname=EMPRESA.db;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QString error;
+    const QString texto = TextoPdf(pdf, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const char* t : {"ASIENTO CONTABLE", "CB 0001-00000050-X", "1.1.01.001", "CL0001", "Pago a cuenta"})
+      EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " no aparece en:\n" << texto.toStdString();
+  }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include "data/frmacceso.h"
 #include "esquema/claveusuario.h"
 
+#include "support_forms/forms_test.h"
+
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -110,8 +113,8 @@ TEST_F(Acceso, DialogoAbreDesdeBasesTxtYRechazaClaveMala) {
   f.CmdAceptar->SetValue(true);
   EXPECT_FALSE(f.Aceptado());
   ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_TRUE(op->Cajas()[0].texto.startsWith(QStringLiteral("No se pudo conectar con el servidor sqlite:") + carpeta +
-                                              QStringLiteral(", base de datos NOEXISTE.")));
+  EXPECT_EQ(op->Cajas()[0].texto,
+            QStringLiteral("No existe la base de datos ") + carpeta + QStringLiteral("/NOEXISTE.db."));
   EXPECT_FALSE(QFile::exists(carpeta + QStringLiteral("/NOEXISTE.db")));
 
   // The right password opens the connection of the instance it serves.
@@ -194,6 +197,92 @@ TEST_F(Acceso, RegistrarYProgramaODBC) {
   f.CmdODBC->SetValue(true);
   ASSERT_EQ(op->Cajas().size(), 1u);
   EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("No hay un programa de registro de conexiones ODBC configurado."));
+  f.Unload();
+}
+
+// The user check on a database of this program (CLAVE holds a salted digest) and on one written by the
+// suite's other programs (no CLAVE column: the database login is the proof, the name is matched trimmed and
+// without regard to case).
+TEST_F(Acceso, ElUsuarioEnUnaBaseDelProgramaYEnUnaDeLaSuite) {
+  ASSERT_TRUE(db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, CLAVE) VALUES ('Pepe', ") +
+                                     DB_Dll::SQLValue(Variant(CifraClaveUsuario(QStringLiteral("buena")))) +
+                                     QStringLiteral("), ('ANA', 'en claro')")));
+  struct Caso {
+    const char* usuario;
+    const char* clave;
+    bool propia;  // this program's database; else the suite's
+    bool entra;
+  };
+  const Caso casos[] = {
+      {"PEPE", "buena", true, true},     {" pepe ", "buena", true, true},    {"PEPE", "mala", true, false},
+      {"PEPE", "", true, false},         {"ANA", "en claro", true, false},   {"NADIE", "buena", true, false},
+      {"x' OR '1'='1", "", true, false}, {" pepe ", "", false, true},        {"ana", "cualquiera", false, true},
+      {"NADIE", "", false, false},       {"x' OR '1'='1", "", false, false},
+  };
+  for (bool propia : {true, false}) {
+    if (!propia) {
+      // The suite's own table has no CLAVE column.
+      ASSERT_TRUE(db->gCnn.EjecutaScriptNativo(QStringLiteral("ALTER TABLE TA_USUARIOS DROP COLUMN CLAVE;")))
+          << db->gCnn.Errors().value(0).Description.toStdString();
+      db->Cierra();
+      ASSERT_TRUE(db->OpenServerADODB(false, 3, QString(), true, false));
+    }
+    for (const Caso& c : casos) {
+      if (c.propia != propia) continue;
+      QString nombre;
+      EXPECT_EQ(VerificaUsuarioEnBase(*db, QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave), &nombre), c.entra)
+          << c.usuario << " / " << c.clave << (propia ? " (propia)" : " (suite)");
+      if (c.entra)
+        EXPECT_EQ(nombre, QString::fromUtf8(c.usuario).trimmed().toUpper() == QLatin1String("PEPE")
+                              ? QStringLiteral("Pepe")
+                              : QStringLiteral("ANA"));
+    }
+  }
+}
+
+// Three wrong users or passwords close the dialog without a connection; the caller ends the program.
+TEST_F(Acceso, TresIntentosFallidosCierranElDialogo) {
+  db->Cierra();
+  DB_Dll destino;
+  frmAcceso f(destino);
+  f.Load();
+  f.TxtServidor->SetText(QStringLiteral("sqlite:") + carpeta);
+  f.TxtBase->SetText(QStringLiteral("EMPRESA"));
+  f.TxtUsuario->SetText(QStringLiteral("NADIE"));
+  for (int i = 0; i < 2; ++i) {
+    op->Responde(vbOK);
+    f.CmdAceptar->SetValue(true);
+    EXPECT_FALSE(f.Agotado());
+  }
+  f.CmdAceptar->SetValue(true);
+  EXPECT_TRUE(f.Agotado());
+  EXPECT_FALSE(f.Aceptado());
+  EXPECT_FALSE(destino.gOpenFlag);
+  EXPECT_EQ(op->Cajas().size(), 2u);
+  f.Unload();
+}
+
+// The dialog started on an embedded database shows it as its file, and its buttons lie whole inside the
+// window under the program's fonts.
+TEST_F(Acceso, ElDialogoMuestraElArchivoYCabeEnteroEnSuVentana) {
+  db->Cierra();
+  DB_Dll destino;
+  destino.gServidor = QStringLiteral("sqlite:") + carpeta;
+  destino.gDBName = QStringLiteral("EMPRESA");
+  frmAcceso f(destino);
+  f.Show();
+  DoEvents();
+  EXPECT_EQ(f.TxtServidor->Text(), QString());
+  EXPECT_EQ(f.TxtBase->Text(), carpeta + QStringLiteral("/EMPRESA.db"));
+  const QRect cliente = f.Ventana()->rect();
+  for (Control* c : f.OrdenDeTabulacion()) {
+    QWidget* w = c->WidgetFoco();
+    ASSERT_NE(w, nullptr);
+    const QRect r(w->mapTo(f.Ventana(), QPoint(0, 0)), w->size());
+    EXPECT_TRUE(cliente.contains(r)) << c->objectName().toStdString() << " queda fuera de la ventana";
+  }
+  const QString png = Prueba::Captura(f, QStringLiteral("frmacceso"));
+  EXPECT_FALSE(QImage(png).isNull());
   f.Unload();
 }
 

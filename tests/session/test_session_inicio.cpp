@@ -4,6 +4,12 @@
 #include "session/cfg.h"
 #include "session/formato.h"
 #include "session/ventanaacceso.h"
+#include "data/frmacceso.h"
+#include "platform/forms/operadorqt.h"
+#include "platform/ini/ini.h"
+
+#include <QMessageBox>
+#include <QTcpServer>
 
 #include <QApplication>
 #include <QDir>
@@ -303,6 +309,147 @@ TEST_F(SesInicio, LaBaseDeEjemploNombradaPorSuArchivoRelativo) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(DBPrincipal().gDBName, QStringLiteral("EMPRESA"));
   EXPECT_EQ(DBPrincipal().ArchivoEmbebido(), carpeta + QStringLiteral("/demo/EMPRESA.db"));
+}
+
+// Without start parameters the login dialog asks once: connection, user and password; the session takes
+// the user it checked and writes the chosen connection as the workstation's start parameters.
+TEST_F(SesInicio, ElDialogoPideUnaSolaVezYGuardaLaConexion) {
+  const QString archivo = carpeta + QStringLiteral("/prueba.db");
+  int mostrado = 0;
+  auto previo = InstalaGanchoModal([&](Form& f) {
+    auto* a = dynamic_cast<frmAcceso*>(&f);
+    ASSERT_NE(a, nullptr) << "otra ventana: " << f.Name().toStdString();
+    ++mostrado;
+    a->TxtServidor->SetText(QString());
+    a->TxtBase->SetText(archivo);
+    a->TxtUsuario->SetText(QStringLiteral(" cajero "));
+    a->TxtClave->SetText(QStringLiteral("caja2026"));
+    a->CmdAceptar->SetValue(true);
+  });
+  const bool ok = VerificaConexion(false, QString(), QString(), 3);
+  InstalaGanchoModal(previo);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(mostrado, 1);
+  EXPECT_TRUE(op->Cajas().empty());  // no second question for the user
+  EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
+  EXPECT_EQ(DBPrincipal().ArchivoEmbebido(), archivo);
+  const QString guardado = Ini::Lee(RutaIniEstacion(), ClaveEstacion(), QStringLiteral("ParametrosInicio"));
+  EXPECT_EQ(guardado, QStringLiteral("@server=;@dbname=") + archivo + QStringLiteral(";@usuario=cajero;"));
+  EXPECT_FALSE(guardado.contains(QStringLiteral("caja2026")));
+
+  // The next start finds the connection there and only the user is asked.
+  DBPrincipal().Cierra();
+  ReiniciaSesion();
+  EXPECT_EQ(TomaParametrosInicio(QString()), guardado);
+  Login(QStringLiteral("CAJERO"), QStringLiteral("caja2026"));
+  ASSERT_TRUE(VerificaConexion(false, QString(), QString(), 3));
+  EXPECT_EQ(DBPrincipal().ArchivoEmbebido(), archivo);
+}
+
+// A company database written by the suite's other programs has no CLAVE column: the user is the trimmed,
+// case-blind name match, and logs in.
+TEST_F(SesInicio, UnaBaseDeLaSuiteSinClaveDaAcceso) {
+  AbreBase();
+  ASSERT_TRUE(DBPrincipal().gCnn.EjecutaScriptNativo(
+      QStringLiteral("ALTER TABLE TA_USUARIOS DROP COLUMN CLAVE; ALTER TABLE TA_USUARIOS DROP COLUMN ADMINISTRADOR;")));
+  DBPrincipal().Cierra();
+  DBEstadistica().Cierra();
+  Login(QStringLiteral(" cajero "), QStringLiteral("la del servidor"));
+  ASSERT_TRUE(VerificaConexion(false, TextoConexion(), QString(), 3));
+  EXPECT_EQ(UsuarioSesion(), QStringLiteral("CAJERO"));
+  EXPECT_FALSE(DBPrincipal().gEsAdmin);
+  EXPECT_EQ(op->Cajas().size(), 2u);  // user and password, nothing else
+  EXPECT_EQ(Accesos(), 1);
+  // A name that is not a user is still no way in.
+  DBPrincipal().Cierra();
+  ReiniciaSesion();
+  for (int i = 0; i < 3; ++i) Login(QStringLiteral("NADIE"), QString());
+  op->Responde(vbOK);
+  EXPECT_FALSE(VerificaConexion(false, TextoConexion(), QString(), 3));
+  EXPECT_EQ(op->Cajas().back().texto, kDemasiados);
+}
+
+// A port on this computer with nothing listening: bound, read back and closed again.
+int PuertoLibre() {
+  QTcpServer s;
+  if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
+  const int puerto = s.serverPort();
+  s.close();
+  return puerto;
+}
+
+// Started on a database that cannot be opened, the program says what is wrong in its own words, and only
+// then offers the connection dialog. Each message is drawn as the operator sees it.
+TEST_F(SesInicio, UnaBaseQueNoAbreDiceQuePasaAntesDelDialogo) {
+  const QString noBase = carpeta + QStringLiteral("/notas.db");
+  {
+    QFile f(noBase);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Esto es un texto, no una base de datos.\n");
+  }
+  const QString nueva = carpeta + QStringLiteral("/nueva.db");
+  ASSERT_TRUE(QFile::copy(carpeta + QStringLiteral("/prueba.db"), nueva));
+  {
+    DB_Dll d;
+    d.gServidor = QStringLiteral("sqlite:") + carpeta;
+    d.gDBName = QStringLiteral("nueva");
+    ASSERT_TRUE(d.OpenServerADODB(false, 3, QString(), false, false));
+    ASSERT_TRUE(d.gCnn.EjecutaScriptNativo(
+        QStringLiteral("INSERT INTO ESQUEMA_VERSION (VERSION, ARCHIVO) VALUES (9999, 'futura.sql');")));
+    d.Cierra();
+  }
+  const int puerto = PuertoLibre();
+  ASSERT_GT(puerto, 0);
+  const QString servidor = QStringLiteral("127.0.0.1,") + QString::number(puerto);
+  struct Caso {
+    const char* nombre;
+    QString parametros;
+    QString empieza;  // the message's first line
+    QString contiene;
+  };
+  const Caso casos[] = {
+      {"falta", QStringLiteral("@server=;@dbname=") + carpeta + QStringLiteral("/falta.db"),
+       QStringLiteral("No existe la base de datos ") + carpeta + QStringLiteral("/falta.db."), QString()},
+      {"no_es_base", QStringLiteral("@server=;@dbname=") + noBase,
+       QStringLiteral("El archivo ") + noBase + QStringLiteral(" no es una base de datos"), QString()},
+      {"mas_nueva", QStringLiteral("@server=;@dbname=") + nueva,
+       QStringLiteral("No se pudo abrir la base de datos ") + nueva + QStringLiteral("."),
+       QStringLiteral("versión 9999")},
+      {"servidor_mudo",
+       QStringLiteral("@server=") + servidor + QStringLiteral(";@dbname=EMPRESA;@usuario=sa;@Password=secreta1"),
+       QStringLiteral("No se pudo conectar con el servidor ") + servidor + QStringLiteral(", base de datos EMPRESA."),
+       QString()},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    DBPrincipal().Cierra();
+    ReiniciaSesion();
+    op->Limpia();
+    int cajasAlPedir = -1;
+    Enganches().PideAcceso = [&](DatosAcceso&, bool pideConexion, int) {
+      EXPECT_TRUE(pideConexion);
+      cajasAlPedir = int(op->Cajas().size());
+      return false;  // the operator gives up
+    };
+    op->Responde(vbOK);
+    terminado = false;
+    EXPECT_FALSE(VerificaConexion(false, c.parametros, QString(), 3));
+    EXPECT_TRUE(terminado);
+    ASSERT_EQ(op->Cajas().size(), 1u);
+    EXPECT_EQ(cajasAlPedir, 1);  // told first, then asked
+    const auto& caja = op->Cajas()[0];
+    EXPECT_TRUE(caja.texto.startsWith(c.empieza)) << caja.texto.toStdString();
+    if (!c.contiene.isEmpty()) EXPECT_TRUE(caja.texto.contains(c.contiene)) << caja.texto.toStdString();
+    EXPECT_FALSE(caja.texto.contains(QStringLiteral("secreta1")));
+    EXPECT_EQ(caja.botones & 0x70, vbCritical);
+    // The message as the operator sees it.
+    std::unique_ptr<QMessageBox> m(ArmaCajaMensaje(caja.texto, caja.botones, caja.titulo));
+    m->show();
+    QCoreApplication::processEvents();
+    const QString png = qEnvironmentVariable("PERCIBOS_TEST_WORK", carpeta) + QStringLiteral("/mensaje_") +
+                        QString::fromLatin1(c.nombre) + QStringLiteral(".png");
+    EXPECT_TRUE(m->grab().save(png)) << png.toStdString();
+  }
 }
 
 }  // namespace

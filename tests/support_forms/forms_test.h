@@ -19,6 +19,9 @@ namespace Prueba {
 // Creates the test program's QApplication the first time (offscreen in CTest) and keeps it for the whole
 // run; call it in SetUp or at the start of a test that builds forms.
 void AseguraAplicacion();
+// Before the first AseguraAplicacion: the headless screen becomes 1366 x 768 (it is 800 x 600 unless told
+// otherwise), so pictures of wide forms show the whole window. Does nothing once the application exists.
+void PantallaDeEscritorio();
 
 // ---- keys: sent to the widget that holds the form's focus (the active control, else the form)
 // A classic key code with its Shift mask (1 Shift, 2 Ctrl, 4 Alt); keypad codes 96-111 use the keypad.

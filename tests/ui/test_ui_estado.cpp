@@ -363,6 +363,29 @@ TEST_F(Estado, ClaveLargaYMuchasFilas) {
   g.Destruye();
 }
 
+// SQL Server takes at most 1000 rows in one VALUES list (SQLite takes more, so a save on the embedded database
+// would not show it): a save's rows go in statements of at most 500, every row once, in order.
+TEST(EstadoTrozos, LasFilasVanEnSentenciasDeAQuinientos) {
+  const QString cabecera = QStringLiteral("INSERT INTO T (A) VALUES ");
+  const std::pair<int, std::vector<int>> casos[] = {{0, {}},         {1, {1}},           {500, {500}},
+                                                    {501, {500, 1}}, {1000, {500, 500}}, {1201, {500, 500, 201}}};
+  for (const auto& [n, tamanos] : casos) {
+    QStringList filas;
+    for (int i = 0; i < n; ++i) filas << QStringLiteral("(%1)").arg(i);
+    const QStringList sentencias = InsercionesPorTrozos(cabecera, filas);
+    ASSERT_EQ(sentencias.size(), qsizetype(tamanos.size())) << n;
+    QStringList vueltas;
+    for (qsizetype k = 0; k < sentencias.size(); ++k) {
+      ASSERT_TRUE(sentencias[k].startsWith(cabecera)) << n;
+      const QStringList partes = sentencias[k].mid(cabecera.size()).split(QStringLiteral(", "));
+      EXPECT_EQ(partes.size(), tamanos[k]) << n << " sentencia " << k;
+      EXPECT_LE(partes.size(), FilasPorInsercion);
+      vueltas << partes;
+    }
+    EXPECT_EQ(vueltas, filas) << n;
+  }
+}
+
 TEST_F(Estado, UnaGrabacionFallidaConservaLasFilasAnteriores) {
   FrmEstado f;
   f.Load();

@@ -9,6 +9,8 @@
 #include "support_forms/forms_test.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QPointer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -246,14 +248,26 @@ TEST_F(Aviso, SinEsperaAguardaAlOperador) {
   EXPECT_TRUE(seguiaAbierto);
 }
 
-TEST_F(Aviso, AceptarDuranteLaEsperaDevuelveElControl) {
+// Kept from the classic notice: Aceptar closes it at once, yet its caller resumes only when the time is up.
+TEST_F(Aviso, AceptarDuranteLaEsperaCierraPeroElLlamadorEsperaElTiempo) {
   GuionesModales g(5000);
-  g.Al(QStringLiteral("FrmMsgBox"), [&](Form& f) { Click(*static_cast<FrmMsgBox&>(f).CmdAceptar); });
   QElapsedTimer t;
+  bool mirado = false, visibleTrasAceptar = true;
+  g.Al(QStringLiteral("FrmMsgBox"), [&](Form& f) {
+    QPointer<QWidget> ventana = f.Ventana();
+    QTimer::singleShot(300, [&, ventana] {
+      mirado = true;
+      visibleTrasAceptar = ventana && ventana->isVisible();
+    });
+    Click(*static_cast<FrmMsgBox&>(f).CmdAceptar);
+  });
   t.start();
   MostrarMensajeTemporal(QStringLiteral("Para enviar correos debe configurar el servidor"), 64, QStringLiteral("Aviso"),
-                         30);
-  EXPECT_LT(t.elapsed(), 10000);
+                         2);
+  EXPECT_GE(t.elapsed(), 1950);
+  EXPECT_LT(t.elapsed(), 6000);
+  EXPECT_TRUE(mirado);
+  EXPECT_FALSE(visibleTrasAceptar);  // gone from the screen long before the call returned
   EXPECT_EQ(g.Ejecutados(), 1);
 }
 

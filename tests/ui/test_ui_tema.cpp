@@ -2,6 +2,7 @@
 // control, button blends, tab-container ancestry, hand-off to the toolbars, settings from the workstation
 // file, the start-up message and the form icon. One screenshot per style is written for looking at.
 #include "ui/tema.h"
+#include "data/frmacceso.h"
 
 #include "data/db_dll.h"
 #include "platform/ini/ini.h"
@@ -448,6 +449,44 @@ TEST_F(Tema, VentanasDelModuloDeSesion) {
   EXPECT_EQ(w.font().family(), QStringLiteral("Segoe UI"));
   EXPECT_EQ(w.font().pointSizeF(), 11.0);
   EXPECT_EQ(EstiloFormularios(), 2);
+  Enganches().TemaVentana = nullptr;
+}
+
+// The login dialog wears the theme, and under the program's fonts (the default size and a large one) every
+// control lies inside the window and every caption fits its control.
+TEST_F(Tema, ElDialogoDeAccesoConElTemaCabeEntero) {
+  for (const char* tam : {"9", "11"}) {
+    SCOPED_TRACE(tam);
+    Ini("FontSize", tam);
+    InstalaTemaSesion();
+    DB_Dll destino;
+    destino.gServidor = QStringLiteral("sqlite:") + dir.path();
+    destino.gDBName = QStringLiteral("Empresa");
+    frmAcceso f(destino);
+    f.Show();
+    DoEvents();
+    EXPECT_EQ(f.CmdAceptar->Font().Size, Val(QString::fromLatin1(tam)));
+    const QRect cliente = f.Ventana()->rect();
+    for (const char* nombre :
+         {"LblConexiones", "LstConexiones", "LblServidor", "TxtServidor", "LblBase", "TxtBase", "LblUsuario",
+          "TxtUsuario", "LblClave", "TxtClave", "CmdAceptar", "CmdCancelar", "CmdRegistrar", "CmdODBC"}) {
+      Control& c = f.ControlPorNombre(QString::fromLatin1(nombre));
+      QWidget* w = c.WidgetFoco();
+      ASSERT_NE(w, nullptr) << nombre;
+      const QRect r(w->mapTo(f.Ventana(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(cliente.contains(r)) << nombre << " queda fuera de la ventana";
+      if (auto* l = dynamic_cast<Label*>(&c))
+        EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(l->Caption()), w->width()) << nombre;
+    }
+    for (CommandButton* b : {&*f.CmdAceptar, &*f.CmdCancelar, &*f.CmdRegistrar, &*f.CmdODBC}) {
+      QWidget* w = b->WidgetFoco();
+      const QString titulo = QString(b->Caption()).remove(QLatin1Char('&'));
+      EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(titulo) + 8, w->width()) << titulo.toStdString();
+    }
+    Captura(f, QStringLiteral("frmacceso_tema_") + QString::fromLatin1(tam));
+    f.Unload();
+  }
+  TemaFrmAcceso() = nullptr;
   Enganches().TemaVentana = nullptr;
 }
 

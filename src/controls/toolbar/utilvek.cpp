@@ -759,6 +759,12 @@ QString UtilVek::FitCaption(int i, const QString& texto, double ancho) {
   return QStringLiteral("...");
 }
 
+bool UtilVek::ItemHasIcon(int i) const {
+  if (i < 0 || i >= itemCount_ || size_t(i) >= items_.size()) return false;
+  const BarItem& it = items_[size_t(i)];
+  return it.UsesPng || BuiltInIconIndex(it.Tag) >= 0;
+}
+
 QString UtilVek::BadgeText(long count) {
   if (count >= 100) return QStringLiteral("99+");
   if (count >= 1) return QString::number(count);
@@ -769,7 +775,7 @@ void UtilVek::UpdateItemFace(int i) {
   if (i < 0 || i >= int(items_.size())) return;
   const BarItem& it = items_[size_t(i)];
   const bool usable = Usable(i);
-  const bool conIcono = !soloTitulo_ && it.UsesPng;
+  const bool conIcono = !soloTitulo_ && ItemHasIcon(i);
   const int fondo = ItemBackColor(i);
   Intenta([&] { PicItem(i).SetBackColor(fondo); });
   Intenta([&] {

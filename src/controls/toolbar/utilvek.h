@@ -94,10 +94,11 @@ public:
   bool W##Visible() { return ItemFlag(QStringLiteral(#W), false); }                    \
   void Set##W##Visible(const Variant& v) { SetItemFlag(QStringLiteral(#W), false, v); }
   UTILVEK_BANDERA(Nuevo)
-  UTILVEK_BANDERA(Borrar) UTILVEK_BANDERA(Reporte) UTILVEK_BANDERA(Consulta) UTILVEK_BANDERA(consultar)
-      UTILVEK_BANDERA(Planilla) UTILVEK_BANDERA(Cancelar) UTILVEK_BANDERA(Grabar) UTILVEK_BANDERA(Cerrar)
-          UTILVEK_BANDERA(Cliente) UTILVEK_BANDERA(Pedido) UTILVEK_BANDERA(Remito) UTILVEK_BANDERA(Cajero)
-              UTILVEK_BANDERA(Caja) UTILVEK_BANDERA(UnidadNegocio) UTILVEK_BANDERA(Importar) UTILVEK_BANDERA(ProcesarIA)
+  UTILVEK_BANDERA(Borrar)
+  UTILVEK_BANDERA(Reporte) UTILVEK_BANDERA(Consulta) UTILVEK_BANDERA(consultar) UTILVEK_BANDERA(Planilla)
+      UTILVEK_BANDERA(Cancelar) UTILVEK_BANDERA(Grabar) UTILVEK_BANDERA(Cerrar) UTILVEK_BANDERA(Cliente)
+          UTILVEK_BANDERA(Pedido) UTILVEK_BANDERA(Remito) UTILVEK_BANDERA(Cajero) UTILVEK_BANDERA(Caja)
+              UTILVEK_BANDERA(UnidadNegocio) UTILVEK_BANDERA(Importar) UTILVEK_BANDERA(ProcesarIA)
                   UTILVEK_BANDERA(Pantalla) UTILVEK_BANDERA(Impresora) UTILVEK_BANDERA(Compartir)
                       UTILVEK_BANDERA(Ajustes) UTILVEK_BANDERA(Cambiar) UTILVEK_BANDERA(Change) UTILVEK_BANDERA(Caus)
 #undef UTILVEK_BANDERA
@@ -233,6 +234,9 @@ public:
   // Which pixel rectangle of the surface was filled with the band colour by the last layout (empty: none).
   QRect BandaPixeles() const { return banda_; }
 
+  // Slot i has an icon: its own icon file, or a tag of the built-in pictures (the face is then drawn as an
+  // icon item even when that picture is empty, as the classic bar does).
+  bool ItemHasIcon(int i) const;
   static QString BadgeText(long count);
   static int BuiltInIconIndex(const QString& tag);
   static bool IsStandardTag(const QString& tag);

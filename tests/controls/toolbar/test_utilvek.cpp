@@ -68,6 +68,26 @@ TEST_F(Toolbar, IndiceDeIconoIncluidoConSusOtrasEtiquetas) {
   for (const auto& c : casos) EXPECT_EQ(UtilVek::BuiltInIconIndex(c.tag), c.indice) << c.tag;
 }
 
+// Kept from the classic bar: an item counts as an icon item when it has an icon file or when its tag is one
+// of the built-in pictures' (even an empty one): its face has no border and its caption the base size.
+TEST_F(Toolbar, UnaEtiquetaIncluidaCuentaComoItemConIcono) {
+  FrmBarra f(1020, 9000);
+  UtilVek& b = *f.UtilVek1;
+  b.ClearItems();
+  b.AddItem(QStringLiteral("CHANGE"), QStringLiteral("Cambiar"));  // a built-in tag with no icon file
+  b.AddItem(QStringLiteral("propio"), QStringLiteral("Propio"));
+  f.Show();
+  ASSERT_FALSE(b.Item(0).UsesPng);
+  ASSERT_FALSE(b.Item(1).UsesPng);
+  EXPECT_TRUE(b.ItemHasIcon(0));
+  EXPECT_FALSE(b.ItemHasIcon(1));
+  EXPECT_FALSE(b.ItemHasIcon(-1));
+  EXPECT_FALSE(b.ItemHasIcon(b.ItemCount()));
+  EXPECT_EQ(b.PicItem(0).BorderStyle(), 0);
+  EXPECT_EQ(b.PicItem(1).BorderStyle(), 1);
+  EXPECT_EQ(b.LblText(1).Font().Size, b.LblText(0).Font().Size + 2);
+}
+
 TEST_F(Toolbar, LasRanurasCrecenAlDobleMasUnoYQuedanLimpias) {
   FrmBarra f(1020, 9000);
   UtilVek& b = *f.UtilVek1;

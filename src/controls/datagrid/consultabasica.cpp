@@ -1,0 +1,265 @@
+#include "consultabasica.h"
+
+#include "controls/datagrid/fechaserial.h"
+#include "controls/datagrid/pasosilencioso.h"
+#include "controls/datagrid/qzdbgridcfiltros.h"
+#include "controls/datagrid/tiposcampo.h"
+#include "data/db_dll.h"
+#include "platform/db/recordset.h"
+#include "platform/kolmvek2/utilidades.h"
+#include "platform/operador/operador.h"
+#include "session/formato.h"
+
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A cell as the grid shows it: dates in the day/month/year style, amounts as read (formatted later).
+QString TextoCelda(const Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return QString();
+  if (v.IsDate()) {
+    const double serial = v.ToDateSerial();
+    const QString fecha = FechaDeSerial(serial).toString(QStringLiteral("dd/MM/yyyy"));
+    const QTime hora = HoraDeSerial(serial);
+    return hora == QTime(0, 0) ? fecha : fecha + QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
+  }
+  if (v.VarType() == vbCurrency) return v.ToCurrency().ToString();
+  return v.ToString();
+}
+
+const QString kMarcadorBusqueda = QStringLiteral("Ingrese el texto a buscar...");
+
+}  // namespace
+
+long ConsultaBasica::FilasPorPagina(const QzDbGridCFiltros& g) const {
+  return g.PageSize() > 0 ? g.PageSize() : std::max<long>(1, long(visibles_.size()));
+}
+
+void ConsultaBasica::ProcesaFiltros(QzDbGridCFiltros& g) {
+  HabilitaConfigurarVista(g);
+  PasoSilencioso([&] {
+    ComboBox& v = g.cboVista();
+    if (v.ListCount() == 0) v.AddItem(QStringLiteral("General"));
+    v.SetText(QStringLiteral("General"));
+  });
+  if (!g.Estado.ConsultaHost.trimmed().isEmpty()) g.Estado.ConsultaBase = g.Estado.ConsultaHost;
+  PrepararConsulta(g);
+  CargarPaginas(g);
+}
+
+void ConsultaBasica::PrepararConsulta(QzDbGridCFiltros& g) {
+  g.Estado.PaginaActual = 1;
+  g.Estado.UltimaPagina = 0;
+  g.Estado.CantidadRegistros = 0;
+  g.Estado.CondicionBusqueda.clear();
+  g.FilasMarcadas.clear();
+  g.FilasSubTotal.clear();
+  g.Estado.Cancelado = false;
+  leida_ = false;
+  g.ConfigurarFlexGridModern();
+}
+
+void ConsultaBasica::CargaFilas(QzDbGridCFiltros& g, const QStringList& nombres, const std::vector<int>& tipos,
+                                std::vector<std::vector<Variant>> filas) {
+  nombres_ = nombres;
+  tipos_ = tipos;
+  todas_ = std::move(filas);
+  leida_ = true;
+  g.Estado.TiposColumna = tipos_;
+  g.Estado.CantidadRegistros = 0;
+}
+
+void ConsultaBasica::LeeConsulta(QzDbGridCFiltros& g) {
+  QString sql = g.Estado.ConsultaBase;
+  Recordset rs;
+  nombres_.clear();
+  tipos_.clear();
+  todas_.clear();
+  leida_ = true;
+  if (sql.trimmed().isEmpty()) return;
+  if (!DBPrincipal().AbrirRecordset(sql, rs, nullptr, adOpenForwardOnly, adLockReadOnly) || !rs.IsOpen()) return;
+  for (int i = 0; i < rs.FieldCount(); ++i) {
+    nombres_ << rs.Fields(i).Name();
+    tipos_.push_back(rs.Fields(i).Type());
+  }
+  while (!rs.EOF_()) {
+    std::vector<Variant> f;
+    f.reserve(size_t(rs.FieldCount()));
+    for (int i = 0; i < rs.FieldCount(); ++i) f.push_back(rs.Fields(i).Value());
+    todas_.push_back(std::move(f));
+    rs.MoveNext();
+  }
+  g.Estado.TiposColumna = tipos_;
+}
+
+void ConsultaBasica::CargarPaginas(QzDbGridCFiltros& g) {
+  if (!leida_) LeeConsulta(g);
+  if (g.Estado.CantidadRegistros == 0) {
+    visibles_.clear();
+    const QString buscado = g.Estado.CondicionBusqueda;
+    for (size_t r = 0; r < todas_.size(); ++r) {
+      if (g.Estado.Cancelado) break;
+      bool pasa = buscado.isEmpty();
+      for (size_t c = 0; !pasa && c < todas_[r].size(); ++c)
+        pasa = TextoCelda(todas_[r][c]).contains(buscado, Qt::CaseInsensitive);
+      if (pasa) visibles_.push_back(r);
+    }
+    g.Estado.CantidadRegistros = long(visibles_.size());
+  }
+  const long porPagina = FilasPorPagina(g);
+  const long paginas = std::max<long>(1, (long(visibles_.size()) + porPagina - 1) / porPagina);
+  g.Estado.UltimaPagina = int(std::min<long>(paginas, 32767));
+  g.Estado.ConsultaActual = g.Estado.ConsultaBase;
+  PasoSilencioso([&] {
+    ComboBox& p = g.cboPagSelect();
+    p.Clear();
+    for (int i = 1; i <= g.Estado.UltimaPagina; ++i) p.AddItem(QString::number(i));
+  });
+  if (g.Estado.PaginaActual < 1) g.Estado.PaginaActual = 1;
+  if (g.Estado.PaginaActual > g.Estado.UltimaPagina) g.Estado.PaginaActual = g.Estado.UltimaPagina;
+  MuestraPagina(g);
+}
+
+void ConsultaBasica::MuestraPagina(QzDbGridCFiltros& g) {
+  PasoSilencioso([&] {
+    g.lblPaginas().SetCaption(QStringLiteral("Página %1 de %2").arg(g.Estado.PaginaActual).arg(g.Estado.UltimaPagina));
+  });
+  CargarGrid(g);
+}
+
+void ConsultaBasica::CargarGrid(QzDbGridCFiltros& g) {
+  g.Estado.Cancelado = false;
+  MSHFlexGrid& grilla = g.MSFlexGrid1();
+  const bool dibuja = grilla.Redraw();
+  grilla.SetRedraw(false);
+  LlenarGrilla(g);
+  g.AgruparFilas();
+  FormatearNumeros(g);
+  if (!g.AnchoColFijo()) AjustarAnchoColumnas(g);
+  grilla.SetRedraw(dibuja);
+  PasoSilencioso([&] { g.Pbar().SetValue(100); });
+  g.CargarPagina(g.Estado.PaginaActual);
+  PasoSilencioso([&] { g.Pbar().SetValue(0); });
+}
+
+void ConsultaBasica::LlenarGrilla(QzDbGridCFiltros& g) {
+  MSHFlexGrid& grilla = g.MSFlexGrid1();
+  const long porPagina = FilasPorPagina(g);
+  const size_t desde = size_t(std::max(0, g.Estado.PaginaActual - 1)) * size_t(porPagina);
+  const size_t hasta = std::min(visibles_.size(), desde + size_t(porPagina));
+  const int filas = int(hasta > desde ? hasta - desde : 0);
+  const int cols = int(nombres_.size()) + 1;
+  grilla.Clear();
+  grilla.SetCols(std::max(2, cols));
+  grilla.SetRows(filas + 1);
+  if (grilla.Cols() > cols) grilla.SetColWidth(cols, 0);
+  grilla.SetTextMatrix(0, 0, QString());
+  for (int c = 1; c < cols; ++c) grilla.SetTextMatrix(0, c, nombres_[c - 1]);
+  for (int r = 0; r < filas; ++r) {
+    const size_t k = visibles_[desde + size_t(r)];
+    grilla.SetTextMatrix(r + 1, 0, QString::number(k + 1));
+    const auto& fila = todas_[k];
+    for (int c = 1; c < cols; ++c) grilla.SetTextMatrix(r + 1, c, TextoCelda(fila[size_t(c - 1)]));
+  }
+  if (g.pColorIntercalado)
+    for (int r = 2; r <= filas; r += 2) PasoSilencioso([&] { g.ColoreaFila(r, 1, cols - 1, vbButtonFace); });
+  if (g.gCampoAgrupar.trimmed().isEmpty() && g.gTotalFinal) {
+    if (!g.Estado.CampoGrupoVista.isEmpty() && !g.Estado.TotalesVista.empty())
+      g.CargarTotales();
+    else
+      g.CargarFilaTotales();
+  }
+  if (g.pCheckList && grilla.Rows() > 1) g.PreparaColumnaCheck();
+  // Only the page's data rows count as records, not the summary rows below them.
+  PasoSilencioso([&] { g.LblTotalReg().SetCaption(QStringLiteral("Total Reg: ") + QString::number(filas)); });
+}
+
+void ConsultaBasica::FormatearNumeros(QzDbGridCFiltros& g) {
+  MSHFlexGrid& grilla = g.MSFlexGrid1();
+  static const QRegularExpression numero(QStringLiteral(R"(^\s*[-+]?[\d.,]*\d[\d.,]*\s*$)"));
+  const int decimales = g.gDecimales < 0 ? 0 : g.gDecimales;
+  for (int c = 1; c < grilla.Cols() && size_t(c - 1) < tipos_.size(); ++c) {
+    if (!EsTipoNumerico(tipos_[size_t(c - 1)])) continue;
+    grilla.SetColAlignment(c, 7);
+    for (int r = 1; r < grilla.Rows(); ++r) {
+      const QString t = grilla.TextMatrix(r, c);
+      if (t.isEmpty() || !numero.match(t).hasMatch()) continue;
+      PasoSilencioso([&] {
+        grilla.SetTextMatrix(
+            r, c, FmtMonedaCur(KolmVek2::Utilidades::ValorMoneda(Variant(t)), decimales, g.gFormatoMiles, 0));
+      });
+    }
+  }
+}
+
+void ConsultaBasica::CmdSiguiente_Click(QzDbGridCFiltros& g) {
+  if (g.Estado.PaginaActual >= g.Estado.UltimaPagina) return;
+  ++g.Estado.PaginaActual;
+  MuestraPagina(g);
+}
+
+void ConsultaBasica::CmdAnterior_Click(QzDbGridCFiltros& g) {
+  if (g.Estado.PaginaActual <= 1) return;
+  --g.Estado.PaginaActual;
+  MuestraPagina(g);
+}
+
+void ConsultaBasica::CmdPrimero_Click(QzDbGridCFiltros& g) {
+  if (g.Estado.PaginaActual == 1) return;
+  g.Estado.PaginaActual = 1;
+  MuestraPagina(g);
+}
+
+void ConsultaBasica::CmdUltimo_Click(QzDbGridCFiltros& g) {
+  if (g.Estado.PaginaActual >= g.Estado.UltimaPagina) return;
+  g.Estado.PaginaActual = g.Estado.UltimaPagina;
+  MuestraPagina(g);
+}
+
+void ConsultaBasica::BuscarTexto(QzDbGridCFiltros& g) {
+  g.Estado.Cancelado = false;
+  QString t = g.txtBuscar().Text().trimmed();
+  if (t == kMarcadorBusqueda) t.clear();
+  g.Estado.CondicionBusqueda = t;
+  g.Estado.CantidadRegistros = 0;
+  g.Estado.PaginaActual = 1;
+  CargarPaginas(g);
+}
+
+void ConsultaBasica::AjustarAnchoColumnas(QzDbGridCFiltros& g) {
+  MSHFlexGrid& grilla = g.MSFlexGrid1();
+  const QFontMetrics fm(grilla.Font().Qt());
+  QFont negrita = grilla.Font().Qt();
+  negrita.setBold(true);
+  const QFontMetrics fmN(negrita);
+  const int cols = int(nombres_.size()) + 1;
+  for (int c = 0; c < cols && c < grilla.Cols(); ++c) {
+    if (c == 0 && g.pCheckList) continue;
+    int px = fmN.horizontalAdvance(grilla.TextMatrix(0, c));
+    // Only the longest texts can be the widest: measuring every cell of a long page costs more than the fill.
+    int largo = 0;
+    for (int r = 1; r < grilla.Rows(); ++r) largo = std::max(largo, int(grilla.TextMatrix(r, c).size()));
+    for (int r = 1; r < grilla.Rows(); ++r) {
+      const QString t = grilla.TextMatrix(r, c);
+      if (t.size() + 3 >= largo) px = std::max(px, fm.horizontalAdvance(t));
+    }
+    grilla.SetColWidth(c, std::max(300.0, PixelesATwips(px + 12)));
+  }
+}
+
+void ConsultaBasica::CargarTablas(QzDbGridCFiltros&) {
+  // The view designer's table list belongs to the full query half.
+}
+
+void ConsultaBasica::HabilitaConfigurarVista(QzDbGridCFiltros& g) {
+  PasoSilencioso([&] {
+    const bool admin = DBPrincipal().gEsAdmin;
+    Image& i = g.Image1(9);
+    i.SetEnabled(admin);
+    i.SetToolTipText(admin ? QStringLiteral("Configurar vista")
+                           : QStringLiteral("Disponible solo para administradores"));
+  });
+}

@@ -1,0 +1,389 @@
+// The control on a host form, driven with real keys and clicks: paging across pages with the keyboard,
+// the in-cell editor, ticking and marked rows with their colours, grouping by week, month and year with
+// subtotal rows, the view totals and the footer total, and pictures of the grid.
+#include "grilla_prueba.h"
+
+#include <QImage>
+
+namespace {
+
+const QString kTildada = QString(QChar(0xFE));
+
+class Grilla : public GrillaPrueba {
+protected:
+  int Fondo(QzDbGridCFiltros& g, int r, int c) {
+    int color = 0;
+    g.FormatoCelda(r, c, [&](MSFlexGrid& m) { color = m.CellBackColor(); });
+    return color;
+  }
+  // Where the grid keeps the focus and the current cell, as after the operator clicked a cell.
+  void EnCelda(QzDbGridCFiltros& g, int r, int c) {
+    g.MSFlexGrid1().SetFocus();
+    g.MSFlexGrid1().SetRow(r);
+    g.MSFlexGrid1().SetCol(c);
+  }
+};
+
+TEST_F(Grilla, PaginaConLasTeclas) {
+  CargaVentas(120);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, FECHA, IMPORTE FROM T_VENTAS ORDER BY ID"), 50);
+  QList<int> cargadas;
+  g.CargarPagina = [&](int& p) { cargadas << p; };
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.Rows(), 51);
+  EXPECT_EQ(g.UltimaPagina(), 3);
+  EXPECT_EQ(m.TextMatrix(0, 1), "CODIGO");
+  EXPECT_EQ(m.TextMatrix(1, 1), "00001");
+  EXPECT_EQ(m.TextMatrix(1, 3), "01/03/2024");
+  EXPECT_EQ(m.TextMatrix(1, 4), "10.50");  // numbers in the control's format, right-aligned
+  EXPECT_EQ(m.ColAlignment(4), 7);
+
+  EnCelda(g, 1, 1);
+  Prueba::Pulsa(*f, vbKeyPageDown);
+  EXPECT_EQ(g.PaginaActual(), 2);
+  EXPECT_EQ(m.TextMatrix(1, 1), "00051");
+  EXPECT_EQ(g.lblPaginas().Caption().trimmed(), "Página 2 de 3");
+
+  // On the last row the first Down only counts; the second loads the next page. Up in between restarts.
+  EnCelda(g, 49, 1);
+  Prueba::Pulsa(*f, vbKeyDown);
+  ASSERT_EQ(m.Row(), 50);
+  Prueba::Pulsa(*f, vbKeyDown);
+  Prueba::Pulsa(*f, vbKeyUp);
+  EnCelda(g, 50, 1);
+  Prueba::Pulsa(*f, vbKeyDown);
+  EXPECT_EQ(g.PaginaActual(), 2);
+  Prueba::Pulsa(*f, vbKeyDown);
+  EXPECT_EQ(g.PaginaActual(), 3);
+  ASSERT_EQ(m.Rows(), 21);  // the last 20 rows
+  // On the last page nothing more loads.
+  EnCelda(g, 20, 1);
+  Prueba::Pulsa(*f, vbKeyDown);
+  Prueba::Pulsa(*f, vbKeyDown);
+  EXPECT_EQ(g.PaginaActual(), 3);
+  // From row 1 two Up presses go back a page.
+  EnCelda(g, 1, 1);
+  Prueba::Pulsa(*f, vbKeyUp);
+  Prueba::Pulsa(*f, vbKeyUp);
+  EXPECT_EQ(g.PaginaActual(), 2);
+  EXPECT_EQ(cargadas, (QList<int>{1, 2, 3, 2}));
+
+  // A host that takes the key turns the paging off; one that writes the page number moves the pager.
+  g.MSFlexGridKeyDown = [](int& k, int&) {
+    if (k == vbKeyPageDown) k = 0;
+  };
+  Prueba::Pulsa(*f, vbKeyPageDown);
+  EXPECT_EQ(g.PaginaActual(), 2);
+  g.MSFlexGridKeyDown = nullptr;
+  g.CargarPagina = [](int& p) { p = 1; };
+  Prueba::Pulsa(*f, vbKeyPageUp);
+  EXPECT_EQ(g.PaginaActual(), 1);
+}
+
+TEST_F(Grilla, LasFlechasSaltanLasColumnasOcultas) {
+  CargaVentas(5);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, FECHA, IMPORTE FROM T_VENTAS"));
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  m.SetColWidth(2, 15);
+  m.SetColWidth(3, 20);
+  int entradas = 0;
+  g.MsFlexGridEnterCell = [&] { ++entradas; };
+  EnCelda(g, 1, 2);
+  entradas = 0;
+  Prueba::Pulsa(*f, vbKeyRight);
+  EXPECT_EQ(m.Col(), 4);  // hidden 2 and 3 passed over
+  EXPECT_GE(entradas, 1);
+}
+
+TEST_F(Grilla, EditorEnLaCelda) {
+  CargaVentas(5);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE FROM T_VENTAS"));
+  g.ProcesaFiltros();
+  QStringList eventos;
+  g.txtEditGotFocus = [&] {
+    eventos << QStringLiteral("GotFocus");
+    EXPECT_EQ(g.TxtEdit->BackColor(), RGB(0, 255, 255));  // the look comes first
+    EXPECT_TRUE(g.TxtEdit->FontBold());
+  };
+  g.txtEditLostFocus = [&] {
+    eventos << QStringLiteral("LostFocus");
+    EXPECT_EQ(g.TxtEdit->BackColor(), int(vbWhite));
+  };
+  g.txtEditKeyPress = [&](int& a) {
+    eventos << QStringLiteral("KeyPress");
+    if (a == 'a') a = 'A';
+  };
+  g.txtEditKeyDown = [&](int&, int&) { eventos << QStringLiteral("KeyDown"); };
+  g.txtEditChange = [&] { eventos << QStringLiteral("Change"); };
+  int movimientos = 0;
+  g.txtEditMouseDown = [&](int&, int&, float&, float&) { ++movimientos; };
+
+  // The host lays the editor over the current cell, as a data sheet that edits does.
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  EnCelda(g, 2, 2);
+  g.TxtEdit->Move(m.Left() + m.CellLeft(), m.Top() + m.CellTop(), m.CellWidth(), m.CellHeight());
+  g.TxtEdit->SetVisible(true);
+  g.TxtEdit->SetFocus();
+  Prueba::Escribe(*f, QStringLiteral("a"));
+  EXPECT_EQ(g.TxtEdit->Text(), "A");
+  QMouseEvent mueve(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(g.TxtEdit->Widget(), &mueve);
+  EXPECT_EQ(movimientos, 1);
+  m.SetFocus();
+  EXPECT_EQ(eventos, (QStringList{"GotFocus", "KeyDown", "KeyPress", "Change", "LostFocus"}));
+}
+
+TEST_F(Grilla, TildesConElRatonYLaBarraEspaciadora) {
+  CargaVentas(6);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, IMPORTE FROM T_VENTAS"));
+  g.pCheckList = true;
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  for (int r = 0; r < m.Rows(); ++r) ASSERT_EQ(m.TextMatrix(r, 0), "q");
+  EXPECT_EQ(m.ColWidth(0), 400);
+
+  Prueba::ClickCelda(m, 2, 0);
+  EXPECT_EQ(m.TextMatrix(2, 0), kTildada);
+  EXPECT_TRUE(g.FilaTildada(2));
+  Prueba::ClickCelda(m, 2, 0);
+  EXPECT_EQ(m.TextMatrix(2, 0), "q");
+
+  // The space bar in the check column ticks the current row and does not reach the grid.
+  EnCelda(g, 3, 0);
+  Prueba::Pulsa(*f, vbKeySpace);
+  EXPECT_EQ(m.TextMatrix(3, 0), kTildada);
+  g.pCheckList = false;
+  Prueba::Pulsa(*f, vbKeySpace);
+  EXPECT_EQ(m.TextMatrix(3, 0), kTildada);
+  g.pCheckList = true;
+
+  // The header box ticks every row while one is empty, then clears them all.
+  Prueba::ClickCelda(m, 0, 0);
+  for (int r = 1; r < m.Rows(); ++r) EXPECT_EQ(m.TextMatrix(r, 0), kTildada) << r;
+  Prueba::ClickCelda(m, 0, 0);
+  for (int r = 1; r < m.Rows(); ++r) EXPECT_EQ(m.TextMatrix(r, 0), "q") << r;
+}
+
+TEST_F(Grilla, FilasMarcadasYResaltadoDelClick) {
+  CargaVentas(8);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, IMPORTE FROM T_VENTAS"));
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  const int marca = RGB(198, 239, 206), gris = RGB(192, 192, 192);
+
+  g.PintarFila(3);
+  EXPECT_EQ(g.BuscarFilaMarcada(3), marca);
+  for (int c = 0; c < m.Cols(); ++c) EXPECT_EQ(Fondo(g, 3, c), marca);
+  g.PintarFila(3, vbYellow);  // one pair, the new colour
+  ASSERT_EQ(g.FilasMarcadas.size(), 1u);
+  EXPECT_EQ(g.BuscarFilaMarcada(3), int(vbYellow));
+  g.PintarFila(m.Rows());
+  g.PintarFila(-1);
+  EXPECT_EQ(g.FilasMarcadas.size(), 1u);
+
+  int clicks = 0;
+  g.MsFlexGridClick = [&] { ++clicks; };
+  Prueba::ClickCelda(m, 5, 2);
+  EXPECT_EQ(g.prevRow, 5);
+  EXPECT_EQ(Fondo(g, 5, 1), gris);
+  Prueba::ClickCelda(m, 3, 2);  // a marked row keeps its colour and becomes the clicked row
+  EXPECT_EQ(Fondo(g, 5, 1), int(vbWhite));
+  EXPECT_EQ(Fondo(g, 3, 1), int(vbYellow));
+  EXPECT_EQ(g.prevRow, 3);
+  Prueba::ClickCelda(m, 0, 2);  // the header neither highlights nor moves prevRow
+  EXPECT_EQ(g.prevRow, 3);
+  EXPECT_EQ(clicks, 3);
+
+  // A double click unmarks; the check column keeps the marking colour.
+  QTest::mouseDClick(m.Widget(), Qt::LeftButton, Qt::NoModifier, m.RectanguloCelda(3, 2).center());
+  EXPECT_EQ(g.BuscarFilaMarcada(3), -1);
+  EXPECT_EQ(Fondo(g, 3, 1), int(vbWhite));
+  EXPECT_EQ(Fondo(g, 3, 0), int(vbYellow));
+  // A host that marks in its own double click handler keeps the row marked.
+  g.MsFlexGridDblClick = [&] { g.PintarFila(m.Row()); };
+  QTest::mouseDClick(m.Widget(), Qt::LeftButton, Qt::NoModifier, m.RectanguloCelda(3, 2).center());
+  QTest::mouseDClick(m.Widget(), Qt::LeftButton, Qt::NoModifier, m.RectanguloCelda(3, 2).center());
+  EXPECT_EQ(g.BuscarFilaMarcada(3), marca);
+}
+
+struct CasoGrupo {
+  const char* funcion;
+  QDate desde;
+  QStringList subtotales;  // "Total <key>" texts in order
+  QString primeraSuma;
+  int grupos;
+};
+
+class Agrupa : public Grilla, public ::testing::WithParamInterface<CasoGrupo> {};
+
+TEST_P(Agrupa, SubtotalesPorSemanaMesYAnio) {
+  const CasoGrupo& c = GetParam();
+  CargaVentas(40, c.desde);
+  QzDbGridCFiltros& g =
+      Abre(QStringLiteral("SELECT FECHA, CLIENTE, IMPORTE, CANTIDAD FROM T_VENTAS ORDER BY FECHA"), 100);
+  g.gCampoAgrupar = QStringLiteral("fecha ");
+  g.gFuncionAgrupar = QString::fromUtf8(c.funcion);
+  g.gCampoSubTotal = QStringLiteral("IMPORTE, NOHAY ,CANTIDAD");
+  g.gColorSubTotal = RGB(255, 200, 100);
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.Rows(), 1 + 40 + c.grupos);
+  QStringList hay;
+  for (int r : g.FilasSubTotal) {
+    hay << m.TextMatrix(r, 1);
+    EXPECT_EQ(Fondo(g, r, 0), RGB(255, 200, 100));
+    EXPECT_EQ(m.TextMatrix(r, 2), "");
+  }
+  EXPECT_EQ(hay, c.subtotales);
+  EXPECT_EQ(m.TextMatrix(g.FilasSubTotal.front(), 3), c.primeraSuma);
+  EXPECT_EQ(g.LblTotalReg().Caption(), QStringLiteral("Total Reg: 40  (%1 grupos)").arg(c.grupos));
+  // Every data row is still there, in its order, between the subtotals.
+  int datos = 0;
+  for (int r = 1; r < m.Rows(); ++r)
+    if (std::find(g.FilasSubTotal.begin(), g.FilasSubTotal.end(), r) == g.FilasSubTotal.end()) ++datos;
+  EXPECT_EQ(datos, 40);
+  Prueba::Captura(*f, QStringLiteral("grilla_agrupada_") + QString::fromUtf8(c.funcion).toLower());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Funciones, Agrupa,
+    ::testing::Values(CasoGrupo{"SEMANA",
+                                QDate(2024, 3, 1),
+                                {"Total 2024-03-S1", "Total 2024-03-S2", "Total 2024-03-S3", "Total 2024-03-S4",
+                                 "Total 2024-03-S5", "Total 2024-04-S1", "Total 2024-04-S2"},
+                                "294.00",
+                                7},
+                      CasoGrupo{"MES", QDate(2024, 3, 1), {"Total 2024-03", "Total 2024-04"}, "5,208.00", 2},
+                      CasoGrupo{"anio", QDate(2024, 12, 20), {"Total 2024", "Total 2025"}, "819.00", 2}),
+    [](const auto& i) { return std::string(i.param.funcion); });
+
+TEST_F(Grilla, ClaveDeGrupo) {
+  QzDbGridCFiltros& g = Abre(QString());
+  struct Caso {
+    const char* funcion;
+    const char* texto;
+    const char* clave;
+  };
+  const std::vector<Caso> casos = {
+      {"SEMANA", "01/03/2024", "2024-03-S1"},
+      {"SEMANA", "07/03/2024", "2024-03-S1"},
+      {"SEMANA", "08/03/2024", "2024-03-S2"},
+      {"semana ", "31/03/2024", "2024-03-S5"},
+      {"MES", "15/03/2024", "2024-03"},
+      {"ANIO", "15/03/2024", "2024"},
+      {"OTRA", "15/03/2024", "15/03/2024"},
+      {"SEMANA", "NORTE", "NORTE"},
+      {"SEMANA", "", ""},
+      {"", "15/03/2024", "15/03/2024"},
+  };
+  for (const Caso& c : casos) {
+    g.gFuncionAgrupar = QString::fromUtf8(c.funcion);
+    EXPECT_EQ(g.ClaveGrupo(QString::fromUtf8(c.texto)), QString::fromUtf8(c.clave)) << c.funcion << " " << c.texto;
+  }
+}
+
+TEST_F(Grilla, GruposQueVuelvenYPaginasSinLasColumnas) {
+  Sql(QStringLiteral(
+      "INSERT INTO T_VENTAS (ID, ZONA, IMPORTE) VALUES (1, 'A', 1), (2, 'a', 2), (3, 'B', 4), (4, 'A', 8)"));
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT ZONA, IMPORTE FROM T_VENTAS ORDER BY ID"));
+  g.gCampoAgrupar = QStringLiteral("ZONA");
+  g.gCampoSubTotal = QStringLiteral("IMPORTE");
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(g.FilasSubTotal, (std::vector<int>{3, 5, 7}));
+  EXPECT_EQ(m.TextMatrix(3, 1), "Total A");
+  EXPECT_EQ(m.TextMatrix(3, 2), "3.00");
+  EXPECT_EQ(m.TextMatrix(7, 2), "8.00");
+  // A clicked subtotal row goes back to the subtotal colour; a clicked data row to white.
+  Prueba::ClickCelda(m, 3, 2);
+  Prueba::ClickCelda(m, 4, 2);
+  EXPECT_EQ(Fondo(g, 3, 1), RGB(255, 235, 156));
+
+  g.gCampoAgrupar = QStringLiteral("NOHAY");
+  g.ProcesaFiltros();
+  EXPECT_TRUE(g.FilasSubTotal.empty());
+  EXPECT_EQ(m.Rows(), 5);
+}
+
+TEST_F(Grilla, TotalDePie) {
+  CargaVentas(10);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, IMPORTE, CANTIDAD FROM T_VENTAS ORDER BY ID"));
+  g.gTotalFinal = true;
+  g.gCamposSum = QStringLiteral("importe, Cantidad");
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.Rows(), 12);
+  EXPECT_EQ(m.TextMatrix(11, 3), "577.50");  // 10.50 x (1 + ... + 10)
+  EXPECT_EQ(m.TextMatrix(11, 4), "15.00");
+  EXPECT_EQ(m.TextMatrix(11, 2), "Total");  // the caption left of the first total
+  EXPECT_EQ(g.gLeyendaTot, "Total");
+  EXPECT_EQ(g.gColorTot, RGB(180, 230, 230));
+  EXPECT_EQ(Fondo(g, 11, 3), RGB(180, 230, 230));
+  EXPECT_NE(Fondo(g, 11, 1), RGB(180, 230, 230));
+  // The footer is not a record.
+  EXPECT_EQ(g.LblTotalReg().Caption(), "Total Reg: 10");
+
+  // Without a list the footer sums the column headed Importe; a first total in column 1 puts the caption right.
+  g.gCamposSum.clear();
+  g.gPintarFila = true;
+  g.Setsql(QStringLiteral("SELECT IMPORTE, CLIENTE FROM T_VENTAS"));
+  g.ProcesaFiltros();
+  EXPECT_EQ(m.TextMatrix(11, 1), "577.50");
+  EXPECT_EQ(m.TextMatrix(11, 2), "Total");
+  EXPECT_EQ(Fondo(g, 11, 0), RGB(180, 230, 230));
+}
+
+TEST_F(Grilla, TotalesDeLaVista) {
+  Sql(
+      QStringLiteral("INSERT INTO T_VENTAS (ID, ZONA, IMPORTE, CODIGO) VALUES "
+                     "(1, 'NORTE', 1, 'x'), (2, 'NORTE', 2, NULL), (3, 'SUR', 4, 'y'), (4, 'NORTE', 8, 'z')"));
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT ZONA, IMPORTE, CODIGO FROM T_VENTAS ORDER BY ID"));
+  g.gTotalFinal = true;
+  g.Estado.CampoGrupoVista = QStringLiteral("ZONA");
+  g.Estado.TotalesVista = {{QStringLiteral("IMPORTE"), false}, {QStringLiteral("CODIGO"), true}};
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.Rows(), 1 + 4 + 3 + 1);
+  EXPECT_EQ(m.TextMatrix(5, 1), "TOTAL ZONA: NORTE");
+  EXPECT_EQ(m.TextMatrix(5, 2), "3.00");
+  EXPECT_EQ(m.TextMatrix(5, 3), "2");
+  EXPECT_EQ(m.TextMatrix(6, 1), "TOTAL ZONA: SUR");
+  EXPECT_EQ(m.TextMatrix(7, 1), "TOTAL ZONA: NORTE");
+  EXPECT_EQ(m.TextMatrix(8, 1), "TOTAL GENERAL");
+  EXPECT_EQ(m.TextMatrix(8, 2), "15.00");
+  EXPECT_EQ(m.TextMatrix(8, 3), "4");
+  EXPECT_EQ(Fondo(g, 5, 0), RGB(0, 255, 255));
+  EXPECT_EQ(Fondo(g, 8, 0), RGB(255, 255, 0));
+}
+
+TEST_F(Grilla, ImagenesDeLaGrilla) {
+  CargaVentas(30);
+  // The demo company's unpaid documents, as the data sheet lists them.
+  QzDbGridCFiltros& g =
+      Abre(QStringLiteral("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, FECHA, VENCIMIENTO, "
+                          "IMPORTE, SALDO FROM VE_CPTES_IMPAGOS_2026 ORDER BY VENCIMIENTO"));
+  g.gTotalFinal = true;
+  g.gCamposSum = QStringLiteral("IMPORTE,SALDO");
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_GT(m.Rows(), 3);
+  const QString plana = Prueba::Captura(*f, QStringLiteral("grilla_plana"));
+  EXPECT_FALSE(QImage(plana).isNull());
+
+  g.pCheckList = true;
+  g.gTotalFinal = false;
+  g.Setsql(QStringLiteral("SELECT CODIGO, CLIENTE, FECHA, IMPORTE FROM T_VENTAS ORDER BY ID"));
+  g.ProcesaFiltros();
+  Prueba::ClickCelda(m, 2, 0);
+  Prueba::ClickCelda(m, 4, 0);
+  Prueba::ClickCelda(m, 5, 0);
+  g.PintarFila(7);
+  Prueba::ClickCelda(m, 9, 2);
+  EXPECT_EQ(m.TextMatrix(4, 0), kTildada);
+  const QString tildes = Prueba::Captura(*f, QStringLiteral("grilla_tildes"));
+  EXPECT_FALSE(QImage(tildes).isNull());
+}
+
+}  // namespace
