@@ -6,6 +6,7 @@
 #include "data/utilidades.h"
 #include "impresoracomprobante.h"
 #include "nombrereporte.h"
+#include "platform/db/errordb.h"
 #include "platform/db/recordset.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -55,8 +56,8 @@ QString Q(const QString& v) { return QString(v).replace(QLatin1Char('\''), QStri
 class Impresion {
 public:
   Impresion(const QString& tc, const QString& id, const QString& comp, QString& formulario, QStringList& orden,
-            QString& seleccion, const QStringList& formulas, int16_t& destino, bool sinFiltro, const QString& reporte,
-            bool& esContable, bool unaCopia)
+            QString& seleccion, const QStringList& formulas, int16_t& destino, bool sinFiltro,
+            const QString& fechaAsiento, const QString& reporte, bool& esContable, bool unaCopia)
       : TC(tc.trimmed()),
         Id(id),
         Comp(comp),
@@ -66,6 +67,7 @@ public:
         Formulas(formulas),
         Destino(destino),
         SinFiltro(sinFiltro),
+        FechaAsiento(fechaAsiento),
         Reporte(reporte),
         EsContable(esContable),
         UnaCopia(unaCopia),
@@ -102,6 +104,7 @@ private:
   const QStringList& Formulas;
   int16_t& Destino;
   const bool SinFiltro;
+  const QString FechaAsiento;
   const QString Reporte;
   bool& EsContable;
   const bool UnaCopia;
@@ -228,9 +231,9 @@ void Impresion::Corre() {
   if (EsContable) {
     // An accounting voucher prints as its journal entries, on screen.
     Paso([&] {
-      ImprimeAsiento(TC, Id.left(4), Id.mid(4, 8), Id.mid(12, 1), QString(), QString(), Variant(0),
-                     Reporte.trimmed().compare(QLatin1String("Asientos con Centro de Costo"), Qt::CaseInsensitive) == 0,
-                     true, false);
+      ImprimeAsientosComprobante(
+          TC, Id, FechaAsiento,
+          Reporte.trimmed().compare(QLatin1String("Asientos con Centro de Costo"), Qt::CaseInsensitive) == 0);
     });
     return;
   }
@@ -302,10 +305,10 @@ void Impresion::Corre() {
 
 void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
                          QString Formulario, QStringList& OrdenCampos, QString& FormulaSeleccion,
-                         const QStringList& Formulas, int16_t& Destino, bool SinFiltroComprobante, const QString&,
-                         const QString& Reporte, bool& EsContable, bool UnaCopia) {
+                         const QStringList& Formulas, int16_t& Destino, bool SinFiltroComprobante,
+                         const QString& FechaAsiento, const QString& Reporte, bool& EsContable, bool UnaCopia) {
   Impresion i(TC, IdComprobante, IdComplemento, Formulario, OrdenCampos, FormulaSeleccion, Formulas, Destino,
-              SinFiltroComprobante, Reporte, EsContable, UnaCopia);
+              SinFiltroComprobante, FechaAsiento, Reporte, EsContable, UnaCopia);
   try {
     i.Corre();
   } catch (const FinImpresion&) {
@@ -331,4 +334,50 @@ bool ImprimeRecibo(const QString& TC, const QString& Sucursal, const QString& Nu
   ImprimirComprobante(TC, Sucursal + Numero + Letra, QStringLiteral("0"), QString(), orden, seleccion, formulas,
                       Destino, false, QString(), QString(), esContable, false);
   return completo;
+}
+
+void ImprimeAsientosComprobante(const QString& TC, const QString& IdComprobante, const QString& Fecha,
+                                bool ConCentroCosto) {
+  QString sql = QStringLiteral(
+      "SELECT TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO FROM @ADMIN_MV_ASIENTOS "
+      "WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
+  QList<Variant> p{Variant(TC), Variant(IdComprobante.left(4)), Variant(IdComprobante.mid(4, 8)),
+                   Variant(IdComprobante.mid(12, 1))};
+  if (!Fecha.trimmed().isEmpty()) {
+    const auto f = TextoAFecha(Fecha.trimmed());
+    sql += QStringLiteral(" AND FECHA = ?");
+    p << (f ? Variant(f->date()) : Variant(Fecha));
+  }
+  sql += QStringLiteral(" GROUP BY TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO");
+  Recordset rs;
+  if (!DBPrincipal().gCnn.EjecutaConParametros(DB_Dll::QuitaMarcaAdmin(sql), p, nullptr, &rs))
+    Err::Raise(ErrorDBNumero::ErrorComando, FuentePrograma,
+               DBPrincipal().gCnn.Errors().isEmpty() ? QString() : DBPrincipal().gCnn.Errors().first().Description);
+  for (; !rs.EOF_(); rs.MoveNext())
+    ImprimeAsiento(TC, IdComprobante.left(4), IdComprobante.mid(4, 8), IdComprobante.mid(12, 1),
+                   Utilidades::ValorCampo(rs.Fields(QStringLiteral("MES_OPERATIVO"))).ToString(),
+                   Utilidades::ValorCampo(rs.Fields(4)).ToString(),
+                   Utilidades::ValorCampo(rs.Fields(QStringLiteral("PERIODO"))), ConCentroCosto, true, false);
+}
+
+void ImprimirGenerico(QString& TC, const QString& SucNroLetra, const QString& Cuenta, const QString& FechaAsiento) {
+  TC = TC.trimmed();
+  const QString suc = SucNroLetra.left(4), num = SucNroLetra.mid(4, 8), let = SucNroLetra.mid(12, 1);
+  QStringList orden{QString()}, formulas{QString()};
+  QString formulario = TC, seleccion, fecha;
+  if (Es(TC, {"CB", "CBCT", "CBFP", "PG", "PGFP", "OPG"})) {
+    if (!Es(TC, {"CB", "CBCT", "CBFP"})) formulario = QStringLiteral("LiqOPG");
+    const int32_t items = Utilidades::TextoAEntero(Cfg(QStringLiteral("PercibosItems")));
+    if (!GeneraAuxiliarRecibo_PagoPercibo(TC, suc, num, let, Cuenta, formulas, 1, items))
+      MsgBox(QStringLiteral("No se pudieron leer todos los datos del comprobante: la impresión puede estar incompleta. "
+                            "El detalle quedó registrado en QZERR.LOG."),
+             vbExclamation, QStringLiteral("Aviso al operador"));
+  } else if (Es(TC, {"FCC"})) {
+    seleccion = QStringLiteral("{C_MV_CPTE.CUENTA} = '") + Q(Cuenta.trimmed()) + QStringLiteral("'");
+    fecha = FechaAsiento;
+  }
+  int16_t destino = 0;
+  bool contable = false;
+  ImprimirComprobante(TC, SucNroLetra, QStringLiteral("0"), formulario, orden, seleccion, formulas, destino, false,
+                      fecha, QString(), contable, false);
 }

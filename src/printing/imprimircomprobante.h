@@ -27,3 +27,13 @@ void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
 // Returns False when the print data may be incomplete (the operator has been told).
 bool ImprimeRecibo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                    int16_t Destino = -1, const QString& Cuenta = QString(), int32_t CopiasPorPagina = 0);
+
+// Shows each journal entry of an accounting voucher once (its lines grouped by entry), on screen. A blank
+// Fecha shows the voucher's entries of any date.
+void ImprimeAsientosComprobante(const QString& TC, const QString& IdComprobante, const QString& Fecha,
+                                bool ConCentroCosto);
+
+// The collections screen's reprint: the voucher TC / SucNroLetra (TC trimmed in place) prepared and printed
+// with destination 0 (the preview). Receipts and payment vouchers get their print data for Cuenta; a purchase
+// invoice is selected by its account. Other types print from the rows the voucher print data left.
+void ImprimirGenerico(QString& TC, const QString& SucNroLetra, const QString& Cuenta, const QString& FechaAsiento);

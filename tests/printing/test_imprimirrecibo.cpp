@@ -7,6 +7,7 @@
 #include "platform/kolmvek2/sesion.h"
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
+#include "platform/report/vistaprevia.h"
 #include "printing/reciboprueba.h"
 #include "session/cfg.h"
 #include "session/formato.h"
@@ -18,6 +19,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPushButton>
 
 using namespace DatosPrueba;
 using KolmVek2::Reporte;
@@ -170,6 +174,66 @@ TEST_F(ImprimirRecibo, DosCopiasEnLaMismaHoja) {
   EXPECT_EQ(texto.count("FC-000100000103A"), 2) << texto.toStdString();
   EXPECT_EQ(texto.count("RECIBO"), 2);
   PaginasPng(QDir(Trabajo()).filePath("copias.pdf"), QDir(Trabajo()).filePath("copias"));
+}
+
+// As a customer reads the page: no two texts share room, and no single-line text runs out of its box (a cut
+// label or amount). Widths are measured with the font the page names, at 720 dots per inch.
+void CompruebaDisposicion(const MotorReporte::Documento& doc) {
+  QImage lienzo(10, 10, QImage::Format_RGB32);
+  lienzo.setDotsPerMeterX(28346);
+  lienzo.setDotsPerMeterY(28346);
+  for (int p = 0; p < doc.paginas.size(); ++p) {
+    QList<const MotorReporte::ElementoPagina*> textos;
+    for (const auto& e : doc.paginas[p].elementos)
+      if (e.tipo == MotorReporte::ElementoPagina::Tipo::Texto && !e.texto.trimmed().isEmpty()) textos << &e;
+    for (const auto* e : textos) {
+      QFont f(e->fuente);
+      f.setPointSizeF(e->tam);
+      f.setBold(e->negrita);
+      const double ancho = QFontMetricsF(f, &lienzo).horizontalAdvance(e->texto.trimmed()) * 25.4 / 720.0;
+      if (!e->multilinea)
+        EXPECT_LE(ancho, e->rect.width() + 0.3)
+            << "página " << p + 1 << ": \"" << e->texto.toStdString() << "\" no entra en su lugar";
+    }
+    for (int i = 0; i < textos.size(); ++i)
+      for (int j = i + 1; j < textos.size(); ++j) {
+        const QRectF a = textos[i]->rect.adjusted(0.1, 0.1, -0.1, -0.1),
+                     b = textos[j]->rect.adjusted(0.1, 0.1, -0.1, -0.1);
+        EXPECT_FALSE(a.intersects(b)) << "página " << p + 1 << ": \"" << textos[i]->texto.toStdString() << "\" y \""
+                                      << textos[j]->texto.toStdString() << "\" se superponen";
+      }
+  }
+}
+
+TEST_F(ImprimirRecibo, ElReciboSeLeeSinTextosEncimadosNiCortados) {
+  const ReciboPrueba r = ReciboCompleto();
+  r.Graba(cn());
+  APdf(r, "disposicion");
+  CompruebaDisposicion(Reporte::Instancia().UltimoDocumento());
+}
+
+TEST_F(ImprimirRecibo, LaReimpresionMuestraElMismoReciboEnPantalla) {
+  const ReciboPrueba r = ReciboCompleto();
+  r.Graba(cn());
+  const QString impreso = TextoDePdf(APdf(r, "impreso"));
+  QString mostrado;
+  int paginas = 0;
+  const QString captura = QDir(Trabajo()).filePath("reimpresion.png");
+  MotorReporte::VistaPrevia::AlMostrar() = [&](MotorReporte::VistaPrevia& v) {
+    paginas = v.Paginas();
+    v.grab().save(captura);
+    v.findChild<QPushButton*>(QStringLiteral("cmdCerrar"))->click();
+  };
+  QString tc = QStringLiteral(" CB ");
+  ImprimirGenerico(tc, r.Clave(), Cliente, QString());
+  MotorReporte::VistaPrevia::AlMostrar() = nullptr;
+  EXPECT_EQ(tc, "CB");
+  EXPECT_EQ(paginas, 1);
+  mostrado = Reporte::Instancia().UltimoDocumento().TextoPlano();
+  for (const char* t :
+       {"FC-000100000101A", "FC-000100000102A", "Cheques de terceros", "Dos Mil Cien Pesos", "2.100,00"})
+    EXPECT_TRUE(mostrado.contains(QString::fromUtf8(t)) && impreso.contains(QString::fromUtf8(t))) << t;
+  EXPECT_FALSE(QImage(captura).isNull()) << "no se escribió la captura de la vista previa";
 }
 
 }  // namespace
