@@ -54,6 +54,20 @@ void Carga(Conexion& cn, int facturas) {
               {QDate(2026, 12, 1).addDays(n), Factura(n), Cliente, ImporteFactura(n), Factura(n).mid(4, 8)});
 }
 
+QList<LineaPago> MediosDePago() {
+  LineaPago cheque{Valores, Currency(300)};
+  cheque.banco = "   7", cheque.numero = "00012345", cheque.vencimiento = "20/01/2027";
+  LineaPago propio{BancoPropio, Currency(200)};
+  propio.banco = "  11", propio.numero = "778899", propio.vencimiento = "15/01/2027", propio.chPropio = Variant(true);
+  LineaPago transf{Transferencia, Currency(150)};
+  transf.banco = "   7", transf.numero = "TRF-0099";
+  LineaPago tarjeta{Tarjeta, Currency(250)};
+  tarjeta.cupon = "CP123", tarjeta.socio = Variant("4500-11"), tarjeta.cuotas = Variant(3);
+  LineaPago dolares{Dolares, Currency(500)};
+  dolares.moneda = "   2", dolares.cotizacion = Currency(10);
+  return {cheque, propio, transf, tarjeta, dolares};
+}
+
 }  // namespace DatosPrueba
 
 ReciboPrueba& ReciboPrueba::Aplica(const QString& tco, const QString& idOrigen, Currency importe) {

@@ -47,6 +47,12 @@ struct LineaPago {
   Variant cuotas = Variant::Null();
 };
 
+namespace DatosPrueba {
+// One line of each means that carries its own columns: a cheque drawn by others on bank 7 (due 20/01/2027), an
+// own cheque on bank 11 (due 15/01/2027), a transfer on bank 7, a card (3 instalments) and 500 in dollars at 10.
+QList<LineaPago> MediosDePago();
+}  // namespace DatosPrueba
+
 class ReciboPrueba {
 public:
   ReciboPrueba(const QString& numero, const QString& tc = QStringLiteral("CB"),

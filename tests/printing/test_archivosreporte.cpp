@@ -10,6 +10,7 @@
 #include "platform/kolmvek2/sesion.h"
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
+#include "printing/baseimpresion.h"
 #include "printing/reciboprueba.h"
 #include "session/cfg.h"
 #include "session/formato.h"
@@ -30,11 +31,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-QString Trabajo() {
-  const QByteArray w = qgetenv("PERCIBOS_TEST_WORK");
-  return w.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(w);
-}
-
 void Escribe(const QString& ruta, const QByteArray& datos) {
   QDir().mkpath(QFileInfo(ruta).absolutePath());
   QFile f(ruta);
@@ -46,38 +42,17 @@ QByteArray Lee(const QString& ruta) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ArchivosReporte : public ::testing::Test {
+class ArchivosReporte : public BaseImpresion {
 protected:
-  static void SetUpTestSuite() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "test_printing_archivosreporte";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-  }
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    ASSERT_TRUE(DBPrincipal().OpenServerADODB(false, 3, CreaBasePrueba(QString::fromLatin1(info->name()) + ".db")));
-    DBPrincipal().gEsAdmin = true;
-    RefrescaCfg();
-    FijaSeparadorDecimal(QStringLiteral(","));
-    ClaveEstacion() = QStringLiteral("CAJA1|ANA");
-    KolmVek2::Sesion::Instancia().FijaIdentidades(QStringLiteral("CAJA1"), QStringLiteral("ANA"));
-    qputenv("TEMP", QDir(Trabajo()).filePath("tmp").toLocal8Bit());
-    QDir().mkpath(QDir(Trabajo()).filePath("tmp"));
-    Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
-    Reporte::Instancia().InstalaFabricaFuentes(
-        [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+    BaseImpresion::SetUp();
     compartida = QDir(Trabajo()).filePath("servidor/formularios");
   }
   void TearDown() override {
-    DBPrincipal().Cierra();
-    RefrescaCfg();
+    BaseImpresion::TearDown();
     FuenteImpresorasInstaladas() = [] { return Reporte::ImpresorasInstaladas(); };
   }
-  Conexion& cn() { return DBPrincipal().gCnn; }
   QString compartida;
-  OperadorDePrueba op;
 };
 
 TEST_F(ArchivosReporte, LaCopiaLocalSeRenuevaSoloCuandoCambiaElArchivoCompartido) {

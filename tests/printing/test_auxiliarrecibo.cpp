@@ -5,6 +5,7 @@
 #include "accounting/basedatos_prueba.h"
 #include "data/db_dll.h"
 #include "platform/db/recordset.h"
+#include "printing/baseimpresion.h"
 #include "printing/reciboprueba.h"
 #include "session/cfg.h"
 #include "session/formato.h"
@@ -28,35 +29,21 @@ void PrintTo(const QMap<QString, V>& m, std::ostream* os) {
 
 namespace {
 
-const QString Puesto = QStringLiteral("CAJA1|ANA");
-
 using Fila = QMap<QString, QString>;  // column -> text; NULL columns left out
 
-class AuxiliarRecibo : public ::testing::Test {
+class AuxiliarRecibo : public BaseImpresion {
 protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    ASSERT_TRUE(DBPrincipal().OpenServerADODB(false, 3, CreaBasePrueba(QString::fromLatin1(info->name()) + ".db")));
-    DBPrincipal().gEsAdmin = true;
-    RefrescaCfg();
-    FijaSeparadorDecimal(QStringLiteral(","));
-    ClaveEstacion() = Puesto;
-    Sesion().CantidadDecimalesSesion = 0;
+    BaseImpresion::SetUp();
     Carga(cn());
   }
-  void TearDown() override {
-    DBPrincipal().Cierra();
-    RefrescaCfg();
-  }
-  Conexion& cn() { return DBPrincipal().gCnn; }
-
   bool Arma(const ReciboPrueba& r, QStringList& formulas, int copias = 1, int items = -1,
             const QString& cuenta = QString()) {
     return GeneraAuxiliarRecibo_PagoPercibo(r.Tc(), r.Sucursal(), r.Numero(), r.Letra(), cuenta, formulas, copias,
                                             items);
   }
   // The rows of a workstation in insertion order.
-  QList<Fila> Filas(const QString& puesto = Puesto, const QString& tipo = QStringLiteral("1")) {
+  QList<Fila> Filas(const QString& puesto = QStringLiteral("CAJA1|ANA"), const QString& tipo = QStringLiteral("1")) {
     Recordset rs;
     EXPECT_TRUE(cn().EjecutaConParametros("SELECT * FROM AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = ? ORDER BY ID",
                                           {Variant(puesto), Variant(tipo)}, nullptr, &rs));
@@ -77,7 +64,6 @@ protected:
     EXPECT_TRUE(cn().EjecutaConParametros("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE " + donde, p, nullptr, &rs));
     return rs.Fields(0).Value().ToLong();
   }
-  OperadorDePrueba op;
 };
 
 // The columns of a row other than its head.
@@ -124,21 +110,17 @@ TEST_F(AuxiliarRecibo, EfectivoContraDosFacturasFilasYFormulas) {
 
 TEST_F(AuxiliarRecibo, CadaMedioDePagoLlenaSusColumnas) {
   GrabaDfg(QStringLiteral("IncluirCuitLibrador"), QStringLiteral("si"));
-  LineaPago cheque{Valores, Currency(300)};
-  cheque.banco = "   7", cheque.numero = "a-00012345", cheque.vencimiento = "20/01/2027";
-  cheque.observaciones = " 30-71234567/9 ", cheque.chPropio = Variant(false);
-  LineaPago propio{BancoPropio, Currency(200)};
-  propio.banco = "  11", propio.numero = "778899", propio.vencimiento = "15/01/2027", propio.chPropio = Variant(true);
-  LineaPago transf{Transferencia, Currency(150)};
-  transf.banco = "  99", transf.numero = "TRF-1";
-  LineaPago tarjeta{Tarjeta, Currency(250)};
-  tarjeta.cupon = "cp123", tarjeta.socio = Variant("4500-11"), tarjeta.cuotas = Variant(3);
-  LineaPago dolares{Dolares, Currency(500)};
-  dolares.moneda = "   2", dolares.cotizacion = Currency(10);
+  QList<LineaPago> medios = MediosDePago();
+  // The cheque number in lower case and the drawer's tax number confirmed; a bank code no bank row has.
+  medios[0].numero = "a-00012345", medios[0].observaciones = " 30-71234567/9 ", medios[0].chPropio = Variant(false);
+  medios[2].banco = "  99", medios[2].numero = "TRF-1";
+  medios[3].cupon = "cp123";
   LineaPago deposito{Deposito, Currency(100)};
   deposito.moneda = "   2", deposito.cotizacion = Currency(3);
   ReciboPrueba r(QStringLiteral("00000046"));
-  r.AplicaFactura(1, Currency(1500)).Paga(cheque).Paga(propio).Paga(transf).Paga(tarjeta).Paga(dolares).Paga(deposito);
+  r.AplicaFactura(1, Currency(1500));
+  for (const LineaPago& l : medios) r.Paga(l);
+  r.Paga(deposito);
   r.Graba(cn());
   QStringList formulas;
   ASSERT_TRUE(Arma(r, formulas));

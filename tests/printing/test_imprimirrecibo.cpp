@@ -8,6 +8,7 @@
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "platform/report/vistaprevia.h"
+#include "printing/baseimpresion.h"
 #include "printing/reciboprueba.h"
 #include "session/cfg.h"
 #include "session/formato.h"
@@ -28,35 +29,10 @@ using KolmVek2::Reporte;
 
 namespace {
 
-const QString Puesto = QStringLiteral("CAJA1|ANA");
-
-QString Trabajo() {
-  const QByteArray w = qgetenv("PERCIBOS_TEST_WORK");
-  return w.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(w);
-}
-
-class ImprimirRecibo : public ::testing::Test {
+class ImprimirRecibo : public BaseImpresion {
 protected:
-  static void SetUpTestSuite() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "test_printing_imprimirrecibo";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-  }
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    ASSERT_TRUE(DBPrincipal().OpenServerADODB(false, 3, CreaBasePrueba(QString::fromLatin1(info->name()) + ".db")));
-    DBPrincipal().gEsAdmin = true;
-    RefrescaCfg();
-    FijaSeparadorDecimal(QStringLiteral(","));
-    ClaveEstacion() = Puesto;
-    KolmVek2::Sesion::Instancia().FijaIdentidades(QStringLiteral("CAJA1"), QStringLiteral("ANA"));
-    Sesion().CantidadDecimalesSesion = 0;
-    qputenv("TEMP", Trabajo().toLocal8Bit());
-    Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
-    Reporte::Instancia().InstalaFabricaFuentes(
-        [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+    BaseImpresion::SetUp();
     Carga(cn(), 40);
     SqlPrueba(cn(), "INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('1', 'Responsable Inscripto')");
     for (const auto& [k, v] : {std::pair{"NOMBRE", "Distribuidora D'Angelo SRL"},
@@ -70,11 +46,6 @@ protected:
                                {"CONDIVA", "1"}})
       GrabaDfg(QString::fromLatin1(k), QString::fromUtf8(v));
   }
-  void TearDown() override {
-    DBPrincipal().Cierra();
-    RefrescaCfg();
-  }
-  Conexion& cn() { return DBPrincipal().gCnn; }
   // Prints the receipt to a PDF and returns its path.
   QString APdf(const ReciboPrueba& r, const QString& nombre, int copias = 0) {
     const QString pdf = QDir(Trabajo()).filePath(nombre + ".pdf");
@@ -85,24 +56,14 @@ protected:
     EXPECT_TRUE(QFile::exists(pdf));
     return pdf;
   }
-  OperadorDePrueba op;
 };
 
 // Every payment-means kind, two invoices, a credit note and withholdings on one receipt.
 ReciboPrueba ReciboCompleto() {
-  LineaPago cheque{Valores, Currency(300)};
-  cheque.banco = "   7", cheque.numero = "00012345", cheque.vencimiento = "20/01/2027";
-  LineaPago propio{BancoPropio, Currency(200)};
-  propio.banco = "  11", propio.numero = "778899", propio.vencimiento = "15/01/2027", propio.chPropio = Variant(true);
-  LineaPago transf{Transferencia, Currency(150)};
-  transf.banco = "   7", transf.numero = "TRF-0099";
-  LineaPago tarjeta{Tarjeta, Currency(250)};
-  tarjeta.cupon = "CP123", tarjeta.socio = Variant("4500-11"), tarjeta.cuotas = Variant(3);
-  LineaPago dolares{Dolares, Currency(500)};
-  dolares.moneda = "   2", dolares.cotizacion = Currency(10);
   ReciboPrueba r(QStringLiteral("00000045"));
   r.AplicaFactura(1, ImporteFactura(1)).AplicaFactura(2, Currency(1000));
-  r.Paga({Caja, Currency(600)}).Paga(cheque).Paga(propio).Paga(transf).Paga(tarjeta).Paga(dolares);
+  r.Paga({Caja, Currency(600)});
+  for (const LineaPago& l : MediosDePago()) r.Paga(l);
   r.Paga({Deposito, Currency(100)}).Paga({RetIVA, Currency(50)});
   r.Concepto("Pago facturas diciembre");
   return r;

@@ -117,6 +117,15 @@ private:
   void Ejecuta(const QString& sql, const QList<Variant>& params) {
     if (!db.gCnn.EjecutaConParametros(sql, params)) throw ErrorDeBase(db.gCnn);
   }
+  // Opens a read-only list on its first row and counts it (0 for an empty or unopened list).
+  long AbreLista(QString sql, Recordset& rs) {
+    db.AbrirRecordset(sql, rs, nullptr, adOpenStatic, adLockReadOnly, -1, true);
+    if (!rs.IsOpen() || rs.BOF()) return 0;
+    rs.MoveLast();
+    const long n = rs.RecordCount();
+    rs.MoveFirst();
+    return n;
+  }
   // The account restriction of the lookups.
   QString CondCuenta(QList<Variant>& params) const {
     if (Cuenta.trimmed().isEmpty()) return QString();
@@ -209,26 +218,14 @@ void ArmadoRecibo::Prepara() {
                       "GROUP BY CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, "
                       "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN ORDER BY TCO_ORIGEN, IDCOMPROBANTE_ORIGEN")
                       .arg(DB_Dll::SQLValue(Variant(TcAjustado)), DB_Dll::SQLValue(Variant(IdComprobante)));
-    db.AbrirRecordset(sql, aplicaciones, nullptr, adOpenStatic, adLockReadOnly, -1, true);
-    cantAplicaciones = 0;
-    if (aplicaciones.IsOpen() && !aplicaciones.BOF()) {
-      aplicaciones.MoveLast();
-      cantAplicaciones = aplicaciones.RecordCount();
-      aplicaciones.MoveFirst();
-    }
+    cantAplicaciones = AbreLista(sql, aplicaciones);
   });
   Paso([&] {
     QString sql =
         QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = %1 AND SUCURSAL = %2 AND NUMERO = %3 AND LETRA = %4")
             .arg(DB_Dll::SQLValue(Variant(TcAjustado)), DB_Dll::SQLValue(Variant(Sucursal)),
                  DB_Dll::SQLValue(Variant(Numero)), DB_Dll::SQLValue(Variant(Letra)));
-    db.AbrirRecordset(sql, asientos, nullptr, adOpenStatic, adLockReadOnly, -1, true);
-    cantAsientos = 0;
-    if (asientos.IsOpen() && !asientos.BOF()) {
-      asientos.MoveLast();
-      cantAsientos = asientos.RecordCount();
-      asientos.MoveFirst();
-    }
+    cantAsientos = AbreLista(sql, asientos);
   });
 }
 
