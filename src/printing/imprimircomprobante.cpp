@@ -4,6 +4,7 @@
 #include "data/db_dll.h"
 #include "data/tratamientoerrores.h"
 #include "data/utilidades.h"
+#include "detallepagofactura.h"
 #include "impresoracomprobante.h"
 #include "nombrereporte.h"
 #include "platform/db/errordb.h"
@@ -245,6 +246,7 @@ void Impresion::Corre() {
   });
   if (UnaCopia) copias = 1;
   Paso([&] { SeleccionYArchivos(); });
+  if (Es(TC, {"FC", "FP"})) Paso([&] { Formula(FormulaPieFactura(TC, Id)); });
   Paso([&] { r.CargaFormulas(lista, 0); });
   if (Destino == -1) {
     if (Es(destinoDefault, {"Pantalla", "Ninguno"}))
