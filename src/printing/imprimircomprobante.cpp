@@ -88,7 +88,9 @@ private:
   }
   void DatosEmpresa();
   void SeleccionYArchivos();
-  bool VerificaImpresora();
+  bool VerificaImpresora() { return VerificaImpresora(impresora); }
+  bool VerificaImpresora(const QString& texto);
+  void ImprimePorRubroYUnidad(const QString& archivo, const QString& leyenda);
   void Imprime(const QString& archivo, const std::array<std::optional<QString>, 5>& f, const QString& s1 = QString(),
                const QString& s2 = QString(), const QString& s3 = QString()) {
     Paso([&] { r.Imprimir(archivo, Orden, Seleccion, ConexionDSN(), f[0], f[1], f[2], f[3], f[4], s1, s2, s3); });
@@ -190,12 +192,12 @@ void Impresion::SeleccionYArchivos() {
   }
 }
 
-bool Impresion::VerificaImpresora() {
+bool Impresion::VerificaImpresora(const QString& texto) {
   QString nombre, puerto;
-  if (!impresora.trimmed().isEmpty()) {
-    const int p = impresora.indexOf(QLatin1Char('|'));
-    nombre = (p < 0 ? impresora : impresora.left(p)).trimmed();
-    puerto = p < 0 ? QString() : impresora.mid(p + 1).trimmed();
+  if (!texto.trimmed().isEmpty()) {
+    const int p = texto.indexOf(QLatin1Char('|'));
+    nombre = (p < 0 ? texto : texto.left(p)).trimmed();
+    puerto = p < 0 ? QString() : texto.mid(p + 1).trimmed();
   }
   for (;;) {
     QString encontrado, port = puerto;
@@ -222,6 +224,55 @@ bool Impresion::VerificaImpresora() {
   r.Impresora(nombre);
   r.ImpresoraPuerto(puerto);
   return true;
+}
+
+// Each printing station of the settings NPS_IMPRESION_* gets its part of an order note: the items of its
+// categories and business units, on its own printer.
+void Impresion::ImprimePorRubroYUnidad(const QString& archivo, const QString& leyenda) {
+  Recordset estaciones;
+  Paso([&] {
+    if (!DBPrincipal().gCnn.EjecutaConParametros(
+            QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE CLAVE LIKE 'NPS_IMPRESION_%' ORDER BY CLAVE"), {},
+            nullptr, &estaciones))
+      Err::Raise(ErrorDBNumero::ErrorComando, FuentePrograma, QStringLiteral("No se leen las estaciones de impresión"));
+  });
+  for (; estaciones.IsOpen() && !estaciones.EOF_(); estaciones.MoveNext()) {
+    QList<Variant> p;
+    const QString cond =
+        CondicionRubroYUnidad(Utilidades::ValorCampo(estaciones.Fields(QStringLiteral("VALORAUX"))).ToString(), p);
+    if (cond.trimmed().isEmpty()) continue;
+    QStringList articulos;
+    Paso([&] {
+      Recordset rs;
+      QList<Variant> params{Variant(Utilidades::LargoFijo(TC, 4)), Variant(Id)};
+      params += p;
+      if (!DBPrincipal().gCnn.EjecutaConParametros(
+              QStringLiteral("SELECT i.IDARTICULO FROM V_MV_CPTE c LEFT JOIN V_MV_CPTEINSUMOS i ON i.TC = c.TC AND "
+                             "i.IDCOMPROBANTE = c.IDCOMPROBANTE AND i.IDCOMPLEMENTO = c.IDCOMPLEMENTO LEFT JOIN "
+                             "V_MA_ARTICULOS a ON a.IDARTICULO = i.IDARTICULO WHERE c.TC = ? AND c.IDCOMPROBANTE = ? "
+                             "AND ") +
+                  cond,
+              params, nullptr, &rs))
+        Err::Raise(ErrorDBNumero::ErrorComando, FuentePrograma, QStringLiteral("No se leen los artículos del pedido"));
+      for (; !rs.EOF_(); rs.MoveNext()) {
+        const QString a = Utilidades::ValorCampo(rs.Fields(0)).ToString().trimmed();
+        if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
+      }
+    });
+    if (articulos.isEmpty()) continue;
+    const QString texto = Utilidades::ValorCampo(estaciones.Fields(QStringLiteral("VALOR"))).ToString().trimmed();
+    if (r.Destino() == r.DestinoImpresora() && !VerificaImpresora(texto)) throw FinImpresion{};
+    QStringList porArticulo;
+    for (const QString& a : articulos)
+      porArticulo << QStringLiteral(" {AUX_MV_CPTE.IDARTICULO}='") + Q(a) + QStringLiteral("' ");
+    const QString anterior = Seleccion;
+    Seleccion =
+        (Seleccion.trimmed().isEmpty() ? QString() : QStringLiteral("(") + Seleccion + QStringLiteral(") AND ")) +
+        QStringLiteral("(") + porArticulo.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    Imprime(archivo, {std::nullopt, std::nullopt, std::nullopt,
+                      QStringLiteral("Encabezado = '") + leyenda + QStringLiteral("'"), std::nullopt});
+    Seleccion = anterior;
+  }
 }
 
 void Impresion::Corre() {
@@ -288,6 +339,7 @@ void Impresion::Corre() {
                                                : QStringLiteral("TRIPLICADO");
           Imprime(archivo, {std::nullopt, std::nullopt, std::nullopt,
                             QStringLiteral("Encabezado = '") + leyenda + QStringLiteral("'"), std::nullopt});
+          if (Es(TC, {"NP"})) ImprimePorRubroYUnidad(archivo, leyenda);
         } else {
           Imprime(archivo, {}, QStringLiteral("opSub"));
         }
@@ -304,6 +356,27 @@ void Impresion::Corre() {
 }
 
 }  // namespace
+
+QString CondicionRubroYUnidad(const QString& ValorAux, QList<Variant>& Parametros) {
+  const QString v = ValorAux.trimmed();
+  const int barra = v.indexOf(QLatin1Char('|'));
+  if (v.isEmpty() || barra < 0) return QString();
+  auto lista = [&](const QString& texto, const char* columna) {
+    QStringList partes;
+    for (const QString& codigo : texto.split(QLatin1Char(','))) {
+      if (codigo.trimmed().isEmpty()) continue;
+      partes << QStringLiteral(" %1 = ?").arg(QLatin1String(columna));
+      Parametros << Variant(Utilidades::LargoFijo(codigo.trimmed(), 4));
+    }
+    return partes.join(QStringLiteral(" or "));
+  };
+  QString rubros = lista(v.left(barra), "a.IDRUBRO");
+  if (!rubros.trimmed().isEmpty()) rubros = QStringLiteral(" (") + rubros + QStringLiteral(") ");
+  const QString unidades = lista(v.mid(barra + 1), "c.UNEGOCIO");
+  if (unidades.trimmed().isEmpty()) return rubros;
+  return rubros.trimmed().isEmpty() ? QStringLiteral(" (") + unidades + QStringLiteral(") ")
+                                    : rubros + QStringLiteral(" and (") + unidades + QStringLiteral(") ");
+}
 
 void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
                          QString Formulario, QStringList& OrdenCampos, QString& FormulaSeleccion,

@@ -4,6 +4,9 @@
 // default destination from the workstation's printing settings and hands each copy to the report class.
 #pragma once
 
+#include "platform/variant/variant.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -27,6 +30,11 @@ void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
 // Returns False when the print data may be incomplete (the operator has been told).
 bool ImprimeRecibo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                    int16_t Destino = -1, const QString& Cuenta = QString(), int32_t CopiasPorPagina = 0);
+
+// The condition that picks an order note's items for one printing station from its setting text
+// "categories|units" (comma-separated codes, blanks ignored): categories, units, or both joined by "and";
+// the codes fitted to 4 characters go into Parametros. Empty when the text has no "|" or no code.
+QString CondicionRubroYUnidad(const QString& ValorAux, QList<Variant>& Parametros);
 
 // Shows each journal entry of an accounting voucher once (its lines grouped by entry), on screen. A blank
 // Fecha shows the voucher's entries of any date.

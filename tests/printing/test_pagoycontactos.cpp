@@ -2,11 +2,17 @@
 // footer file.
 #include "printing/contactosmail.h"
 #include "printing/detallepagofactura.h"
+#include "printing/imprimircomprobante.h"
 
 #include "data/db_dll.h"
 #include "printing/baseimpresion.h"
 #include "printing/reciboprueba.h"
+#include "platform/report/reporte.h"
+#include "platform/report/vistaprevia.h"
 #include "session/cfg.h"
+#include "session/sesion.h"
+
+#include <QPushButton>
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +99,80 @@ TEST_F(PagoYContactos, ArchivoPieDelCorreo) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>P\xE9rez & Hijos</B><BR>\r\n"
                                     "<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n"));
+}
+
+TEST_F(PagoYContactos, CondicionDeCadaEstacionDeImpresion) {
+  struct {
+    const char *texto, *condicion;
+    QStringList codigos;
+  } casos[] = {{"PARR, BEB|", " ( a.IDRUBRO = ? or  a.IDRUBRO = ?) ", {"PARR", "BEB "}},
+               {"|1, 2", " ( c.UNEGOCIO = ? or  c.UNEGOCIO = ?) ", {"   1", "   2"}},
+               {"PARR| 1 ", " ( a.IDRUBRO = ?)  and ( c.UNEGOCIO = ?) ", {"PARR", "   1"}},
+               {"PARR", "", {}},
+               {" , |", "", {}}};
+  for (const auto& c : casos) {
+    QList<Variant> p;
+    EXPECT_EQ(CondicionRubroYUnidad(c.texto, p), c.condicion) << c.texto;
+    QStringList codigos;
+    for (const Variant& v : p) codigos << v.ToString();
+    EXPECT_EQ(codigos, c.codigos) << c.texto;
+  }
+}
+
+TEST_F(PagoYContactos, CadaEstacionRecibeSuPartePorCopia) {
+  const QString plantilla = QDir(Trabajo()).filePath("NP-X.rpt");
+  QFile f(plantilla);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<reporte formato="percibos-reporte" version="1" titulo="Nota de pedido">
+  <pagina tamano="A4" margenes="10 10 10 10"/>
+  <datos tabla="AUX_MV_CPTE"><orden campo="ID"/><enlace tabla="V_MV_CPTE" campos="TC=TC; IDCOMPROBANTE=IDCOMPROBANTE"/></datos>
+  <encabezadoPagina alto="8"><texto x="0" y="0" ancho="100" alto="6">{@Encabezado}</texto></encabezadoPagina>
+  <detalle alto="5"><texto x="0" y="0" ancho="150" alto="5">{COLUMNA2}</texto></detalle>
+</reporte>
+)");
+  f.close();
+  const QString id = "000100000500X";
+  SqlPrueba(cn(), "INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES ('NP-X', ?)", {plantilla});
+  SqlPrueba(cn(),
+            "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, CANTCOPIAS, DESTINODEFAULT) VALUES "
+            "('NP', 'X', NULL, 2, 'Pantalla')");
+  SqlPrueba(cn(),
+            "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES "
+            "('NPS_IMPRESION_1', 'DATOS', '', 'PARR|'), ('NPS_IMPRESION_2', 'DATOS', '', 'BEB|'), "
+            "('NPS_IMPRESION_3', 'DATOS', '', 'POST|')");
+  SqlPrueba(cn(), "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, UNEGOCIO) VALUES ('NP', ?, 0, '   1')",
+            {id});
+  SqlPrueba(cn(),
+            "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('BIFE', 'Bife', 'PARR'), "
+            "('VINO', 'Vino', 'BEB')");
+  for (const char* a : {"BIFE", "VINO"}) {
+    SqlPrueba(cn(),
+              "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD) VALUES "
+              "('NP', ?, 0, ?, 1)",
+              {id, QString(a)});
+    // The order's print rows, as the voucher print data leaves them.
+    SqlPrueba(cn(),
+              "INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, COLUMNA2, IDARTICULO) "
+              "VALUES (?, 'NP', ?, 0, 'IN', ?, ?)",
+              {Puesto, id, QString("Renglón ") + a, QString(a)});
+  }
+  QStringList mostrados;
+  MotorReporte::VistaPrevia::AlMostrar() = [&](MotorReporte::VistaPrevia& v) {
+    mostrados << KolmVek2::Reporte::Instancia().UltimoDocumento().TextoPlano().simplified();
+    v.findChild<QPushButton*>(QStringLiteral("cmdCerrar"))->click();
+  };
+  QStringList orden{QString()};
+  QString seleccion;
+  int16_t destino = -1;
+  bool contable = false;
+  ImprimirComprobante("NP", id, "0", QString(), orden, seleccion, {}, destino, false, QString(), QString(), contable,
+                      false);
+  MotorReporte::VistaPrevia::AlMostrar() = nullptr;
+  // The copy, then the grill's and the bar's part of it; the station whose category the order lacks prints nothing.
+  // On screen the second copy, of the same file, is not shown again, nor are its parts.
+  EXPECT_EQ(mostrados,
+            (QStringList{"ORIGINAL Renglón BIFE Renglón VINO", "ORIGINAL Renglón BIFE", "ORIGINAL Renglón VINO"}));
 }
 
 }  // namespace
