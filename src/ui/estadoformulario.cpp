@@ -1,6 +1,8 @@
 #include "ui/estadoformulario.h"
+#include "platform/err/err.h"
 
 #include "data/db_dll.h"
+#include "platform/db/transacciondb.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/variant/variant.h"
 #include "session/servicios.h"
@@ -105,14 +107,15 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
   std::vector<Control*> controles;
   try {
     controles = Formulario.Controls();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("GrabaUltimosValoresDB"), e);
     return false;
   }
   for (Control* c : controles) {
     try {
       FilasDeControl(*c, GuardarListas, construidas);
-    } catch (...) {
-      // A control that lacks a property gets no row; the rest of the form is still saved.
+    } catch (const Err&) {
+      // A control that lacks a property (error 438) gets no row; the rest of the form is still saved.
     }
   }
   if (OtrosParametros.isEmpty()) {
@@ -122,7 +125,8 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
       construidas.push_back({n, n, QStringLiteral("Left"), QString(), TextoNumero(Formulario.Left())});
       construidas.push_back({n, n, QStringLiteral("Width"), QString(), TextoNumero(Formulario.Width())});
       construidas.push_back({n, n, QStringLiteral("Height"), QString(), TextoNumero(Formulario.Height())});
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("GrabaUltimosValoresDB"), e);
     }
   }
 
@@ -143,24 +147,31 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
         QStringLiteral(" AND (NOMBRE = ") + Lit(o) + QStringLiteral(" OR TIPOOBJETO = ") + Lit(o) + QStringLiteral(")");
   }
 
-  // The old rows go only when the new ones are in: one transaction for the delete and every insert.
-  if (!db.gCnn.BeginTrans()) return false;
-  bool ok = db.EjecutaConsultaSQL(borrar);
-  const QString cabecera = QStringLiteral(
-      "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) VALUES ");
-  QStringList valores;
-  for (const Fila& f : filas)
-    valores << QStringLiteral("(") + Lit(formulario) + QStringLiteral(", ") + Lit(usuario) + QStringLiteral(", ") +
-                   Lit(ClaveNormalizada(f.Tipo, 50)) + QStringLiteral(", ") + Lit(ClaveNormalizada(f.Nombre, 50)) +
-                   QStringLiteral(", ") + Lit(ClaveNormalizada(f.Propiedad, 50)) + QStringLiteral(", ") +
-                   Lit(ClaveNormalizada(f.DataField, 50)) + QStringLiteral(", ") + Lit(f.Valor) + QStringLiteral(")");
-  for (const QString& insercion : InsercionesPorTrozos(cabecera, valores)) {
-    if (!ok) break;
-    ok = db.EjecutaConsultaSQL(insercion);
+  // The old rows go only when the new ones are in: one transaction for the delete and every insert. A
+  // failure leaves its reason in gCnn.Errors() (the guard's rollback keeps it there).
+  try {
+    TransaccionDB transaccion(db.gCnn);
+    bool ok = db.EjecutaConsultaSQL(borrar);
+    const QString cabecera = QStringLiteral(
+        "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) VALUES ");
+    QStringList valores;
+    for (const Fila& f : filas)
+      valores << QStringLiteral("(") + Lit(formulario) + QStringLiteral(", ") + Lit(usuario) + QStringLiteral(", ") +
+                     Lit(ClaveNormalizada(f.Tipo, 50)) + QStringLiteral(", ") + Lit(ClaveNormalizada(f.Nombre, 50)) +
+                     QStringLiteral(", ") + Lit(ClaveNormalizada(f.Propiedad, 50)) + QStringLiteral(", ") +
+                     Lit(ClaveNormalizada(f.DataField, 50)) + QStringLiteral(", ") + Lit(f.Valor) + QStringLiteral(")");
+    for (const QString& insercion : InsercionesPorTrozos(cabecera, valores)) {
+      if (!ok) break;
+      ok = db.EjecutaConsultaSQL(insercion);
+    }
+    if (!ok) return false;
+    transaccion.Commit();
+    return true;
+  } catch (const ExcepcionDB& e) {
+    // Begin or commit refused: the caller reads why in the connection's errors, as for a statement.
+    if (db.gCnn.Errors().isEmpty()) db.gCnn.AgregaError(e.error);
+    return false;
   }
-  if (ok) ok = db.gCnn.CommitTrans();
-  if (!ok) db.gCnn.RollbackTrans();
-  return ok;
 }
 
 QStringList InsercionesPorTrozos(const QString& cabecera, const QStringList& filas) {
@@ -229,7 +240,8 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, 
   if (leido) {
     try {
       controles = Formulario.Controls();
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("RecuperaUltimosValoresDB"), e);
     }
   }
   for (Control* c : controles) {
@@ -320,7 +332,8 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, 
       if (Formulario.Width() > ancho) Formulario.SetWidth(ancho);
       if (Formulario.Width() < 3500) Formulario.SetWidth(3500);
       if (Formulario.Height() < 3500) Formulario.SetHeight(3500);
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("RecuperaUltimosValoresDB"), e);
       ++r.Errores;
     }
   }
