@@ -92,11 +92,12 @@ private:
   bool Vacio(Recordset& rs) { return rs.State() == 0 || (rs.BOF() && rs.EOF_()); }
 
   // The key columns of every row of the voucher, as the first values of a literal INSERT.
-  QString Claves() const { return Q(estacion_) + QLatin1Char(',') + Q(tc_) + QLatin1Char(',') + Q(clave_) + QLatin1Char(','); }
+  QString Claves() const {
+    return Q(estacion_) + QLatin1Char(',') + Q(tc_) + QLatin1Char(',') + Q(clave_) + QLatin1Char(',');
+  }
   QString DondeFilas() const {
     return QStringLiteral(" WHERE USUARIO = ") + Q(estacion_.trimmed()) + QStringLiteral(" AND TC = ") + Q(tc_) +
-           QStringLiteral(" AND IDCOMPROBANTE = ") + Q(clave_) + QStringLiteral(" AND IDCOMPLEMENTO = ") +
-           complemento_;
+           QStringLiteral(" AND IDCOMPROBANTE = ") + Q(clave_) + QStringLiteral(" AND IDCOMPLEMENTO = ") + complemento_;
   }
   void ParesClave(ListaParesCampoValor& p, const QString& tipo) const {
     p = {{QStringLiteral("Usuario"), Q(estacion_)},
@@ -145,7 +146,7 @@ void Auxiliar::LeeAjustes(const QString& tc, const QList<qint64>& ids) {
   auto posicion = [](const char* clave) {
     if (!Si(Cfg(QString::fromLatin1(clave)).trimmed())) return QStringLiteral("NO");
     return Si(Cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA")).trimmed()) ? QStringLiteral("IZ")
-                                                                            : QStringLiteral("CE");
+                                                                           : QStringLiteral("CE");
   };
   auto porTipo = [&](const QString& t) -> QString {
     if (EsUno(t, {"FC", "NC", "ND", "FCE"})) return posicion("PrintLogo_FC_NC_ND");
@@ -185,8 +186,7 @@ void Auxiliar::Comprobante(Recordset& cpte, const QString& tc) {
   // Electronic authorisation: only invoices and their notes have one.
   cae_.clear();
   if (EsUno(tc_, {"FC", "NC", "ND"}))
-    cae_ = db()
-               .DatosTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), Variant(clave_), QStringLiteral("CAE"),
+    cae_ = db().DatosTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), Variant(clave_), QStringLiteral("CAE"),
                            QStringLiteral("IDCOMPROBANTE"), vbString,
                            QStringLiteral(" TC=") + Q(tc_) + QStringLiteral(" AND IDCOMPROBANTE=") + Q(clave_))
                .ToString()
@@ -198,8 +198,7 @@ void Auxiliar::Comprobante(Recordset& cpte, const QString& tc) {
   if (moneda.isEmpty()) moneda = QStringLiteral("1");
   const QString importe = FV(cpte, QStringLiteral("Importe"));
   if (Val(moneda) > 1) {
-    const QString palabra = db()
-                                .DatosTabla(QStringLiteral("ta_monedas"), Variant(Utilidades::AjustaLargo(moneda, 2)),
+    const QString palabra = db().DatosTabla(QStringLiteral("ta_monedas"), Variant(Utilidades::AjustaLargo(moneda, 2)),
                                             QStringLiteral("Descripcion"), QStringLiteral("Codigo"), vbString)
                                 .ToString()
                                 .trimmed();
@@ -267,8 +266,8 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
   v << Variant(Utilidades::QuitaCaracteres(Cfg(QStringLiteral("CUIT")).trimmed(), QStringLiteral("-"),
                                            QStringLiteral(" "), QStringLiteral("/")));
   v << Variant::Long(static_cast<long long>(Val(sucursal_)));
-  v << Variant::Long(CodigoComprobanteQR(tc_, letra_, marcaFCE_,
-                                         static_cast<int>(Val(FV(cpte, QStringLiteral("CodCpteAfip"))))));
+  v << Variant::Long(
+      CodigoComprobanteQR(tc_, letra_, marcaFCE_, static_cast<int>(Val(FV(cpte, QStringLiteral("CodCpteAfip"))))));
   v << Variant::Long(static_cast<long long>(Val(numero_)));
   v << Variant(FormateaNroAS400(FV(cpte, QStringLiteral("Importe")), 13, 2));
   QString moneda = FV(cpte, QStringLiteral("Moneda")).trimmed();
@@ -277,8 +276,7 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
   Variant cotizacion = Variant::Integer(1);
   if (moneda != QLatin1String("1")) {
     // The agency's code of the currency, "DOL" where the currency has none recorded.
-    QString afip = db()
-                       .DatosTabla(QStringLiteral("ta_monedas"), Variant(moneda), QStringLiteral("CodigoAfip"),
+    QString afip = db().DatosTabla(QStringLiteral("ta_monedas"), Variant(moneda), QStringLiteral("CodigoAfip"),
                                    QStringLiteral("Codigo"), vbString)
                        .ToString()
                        .trimmed();
@@ -335,8 +333,9 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
   bool ok = Ejecuta(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ") + Q(tc_) +
                     QStringLiteral(" AND IDCOMPROBANTE = ") + Q(clave_));
   Recordset rs;
-  if (ok && db().AbrirRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, nullptr, adOpenDynamic,
-                                adLockOptimistic) &&
+  if (ok &&
+      db().AbrirRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, nullptr, adOpenDynamic,
+                          adLockOptimistic) &&
       rs.State() != 0) {
     try {
       rs.AddNew();
@@ -349,7 +348,8 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
         CargaArchivoEnCampoPorPartes(rs.Fields(QStringLiteral("IMG_AFIP")), logoAgencia);
       }
       if (hayLogo) {
-        if (!Igual(posicionLogo_, "NO")) CargaArchivoEnCampoPorPartes(rs.Fields(QStringLiteral("LOGO_EMPRESA")), logoEmpresa);
+        if (!Igual(posicionLogo_, "NO"))
+          CargaArchivoEnCampoPorPartes(rs.Fields(QStringLiteral("LOGO_EMPRESA")), logoEmpresa);
       } else {
         rs.Fields(QStringLiteral("muestra_logo")) = Variant(QStringLiteral("NO"));
       }
@@ -404,11 +404,13 @@ void Auxiliar::FilaTarea(Recordset& rs, bool diario) {
   }
   ListaParesCampoValor p;
   ParesClave(p, QStringLiteral("TA"));
-  p << ParCampoValor{QStringLiteral("Columna1"), Q(idTarea)} << ParCampoValor{QStringLiteral("Columna2"), Q(descripcion)}
+  p << ParCampoValor{QStringLiteral("Columna1"), Q(idTarea)}
+    << ParCampoValor{QStringLiteral("Columna2"), Q(descripcion)}
     << ParCampoValor{QStringLiteral("Columna3"), Q(QStringLiteral(" "))}
     << ParCampoValor{QStringLiteral("Columna4"), Q(horas)};
   if (diario) {
-    for (const char* c : {"Columna5", "Columna6", "Columna7"}) p << ParCampoValor{QString::fromLatin1(c), Q(QStringLiteral("0"))};
+    for (const char* c : {"Columna5", "Columna6", "Columna7"})
+      p << ParCampoValor{QString::fromLatin1(c), Q(QStringLiteral("0"))};
   } else {
     p << ParCampoValor{QStringLiteral("Columna5"), Q(Monto(Valor(rs, QStringLiteral("ValorHora"))))}
       << ParCampoValor{QStringLiteral("Columna6"), Q(Monto(Valor(rs, QStringLiteral("Total"))))}
@@ -510,9 +512,11 @@ void Auxiliar::Articulos(Recordset& cpte) {
                          Utilidades::TextoAMoneda(alicuota) > Currency();
       const bool a = datos && Si(Cfg(QStringLiteral("RobaIvaProforma"))) && EsUno(tcLinea, {"FP", "NCFP", "NDFP"}) &&
                      condicionIva == QLatin1String("1");
-      const bool b = !a && datos && FV(rs, QStringLiteral("IdComprobante")).trimmed().right(1).compare(
-                                        QLatin1String("B"), Qt::CaseInsensitive) == 0 &&
-                     EsUno(tcLinea, {"FC", "NC"});
+      const bool b =
+          !a && datos &&
+          FV(rs, QStringLiteral("IdComprobante")).trimmed().right(1).compare(QLatin1String("B"), Qt::CaseInsensitive) ==
+              0 &&
+          EsUno(tcLinea, {"FC", "NC"});
       QString c5, c6;
       if (a || b) {
         const Currency alic = Utilidades::TextoAMoneda(alicuota);
@@ -549,12 +553,12 @@ void Auxiliar::Articulos(Recordset& cpte) {
           << ParCampoValor{QStringLiteral("COLUMNA17"),
                            DB_Dll::SQLValue(Variant(FV(rs, QStringLiteral("Importe_Ud"))), QStringLiteral("@"))};
       } else {
-        const QString proveedor = db()
-                                      .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), Variant(FV(rs, QStringLiteral("IdArticulo"))),
-                                                  QStringLiteral("CodigoArtProveedor"), QStringLiteral("idarticulo"),
-                                                  vbString, QString(), true, false)
-                                      .ToString()
-                                      .trimmed();
+        const QString proveedor =
+            db().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), Variant(FV(rs, QStringLiteral("IdArticulo"))),
+                            QStringLiteral("CodigoArtProveedor"), QStringLiteral("idarticulo"), vbString, QString(),
+                            true, false)
+                .ToString()
+                .trimmed();
         p << ParCampoValor{QStringLiteral("COLUMNA17"),
                            DB_Dll::SQLValue(Variant(FV(rs, QStringLiteral("AlicIVA"))), QStringLiteral("@"))}
           << ParCampoValor{QStringLiteral("Columna16"), Q(QString(descripcion).remove(QLatin1Char('\'')).left(50))}
@@ -594,14 +598,16 @@ void Auxiliar::InsumosNP(Recordset& cpte) {
       ListaParesCampoValor p;
       ParesClave(p, QStringLiteral("IN"));
       p << ParCampoValor{QStringLiteral("Columna1"), Q(FV(rs, QStringLiteral("IdArticulo")).trimmed())}
-        << ParCampoValor{QStringLiteral("Columna2"), Q(FV(rs, QStringLiteral("Descripcion")).trimmed().remove(QLatin1Char('\'')))}
+        << ParCampoValor{QStringLiteral("Columna2"),
+                         Q(FV(rs, QStringLiteral("Descripcion")).trimmed().remove(QLatin1Char('\'')))}
         << ParCampoValor{QStringLiteral("Columna3"), Q(FV(rs, QStringLiteral("IdUnidad")))}
         << ParCampoValor{QStringLiteral("Columna4"), Q(QStringLiteral("0"))}
         << ParCampoValor{QStringLiteral("Columna5"), Q(Monto(Valor(rs, QStringLiteral("Importe"))))}
         << ParCampoValor{QStringLiteral("Columna6"), Q(Monto(Valor(rs, QStringLiteral("Total"))))}
         << ParCampoValor{QStringLiteral("Columna7"), Q(Monto(Valor(rs, QStringLiteral("importe_s_iva"))))}
         << ParCampoValor{QStringLiteral("Columna8"),
-                         Q(Utilidades::LimpiaTexto(FV(rs, QStringLiteral("Nro_Lote")).remove(QLatin1Char('|'))).trimmed())}
+                         Q(Utilidades::LimpiaTexto(FV(rs, QStringLiteral("Nro_Lote")).remove(QLatin1Char('|')))
+                               .trimmed())}
         << ParCampoValor{QStringLiteral("Columna9"),
                          Q(Utilidades::LimpiaTexto(FV(rs, QStringLiteral("Nro_Serie")).remove(QLatin1Char('|'))))}
         << ParCampoValor{QStringLiteral("Columna10"), Q(FV(rs, QStringLiteral("PorcDto")))}
@@ -633,8 +639,9 @@ void Auxiliar::OtrosConceptos() {
     };
     const QString cero = Q(DB_Dll::SQLValue(Variant(QString()), QStringLiteral("@")));
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-      const bool letraA = FV(rs, QStringLiteral("IdComprobante")).trimmed().right(1).compare(QLatin1String("A"),
-                                                                                             Qt::CaseInsensitive) == 0;
+      const bool letraA =
+          FV(rs, QStringLiteral("IdComprobante")).trimmed().right(1).compare(QLatin1String("A"), Qt::CaseInsensitive) ==
+          0;
       ListaParesCampoValor p;
       ParesClave(p, QStringLiteral("OC"));
       p << ParCampoValor{QStringLiteral("Columna1"), Q(QString())}
@@ -656,12 +663,14 @@ void Auxiliar::OtrosConceptos() {
 
 void Auxiliar::PieDePagina() {
   Recordset rs;
-  if (Abre(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + condicion_ + QStringLiteral(" AND (Tipo_Obs = 'PP') ORDER BY ID"),
+  if (Abre(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + condicion_ +
+               QStringLiteral(" AND (Tipo_Obs = 'PP') ORDER BY ID"),
            rs) &&
       !Vacio(rs)) {
     const QString texto = FV(rs, QStringLiteral("Observacion"));
-    Ejecuta(QStringLiteral("INSERT INTO Aux_MV_Cpte (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) VALUES (") +
-            Claves() + Q(complemento_) + QStringLiteral(",'',") + Q(texto) + QLatin1Char(')'));
+    Ejecuta(
+        QStringLiteral("INSERT INTO Aux_MV_Cpte (Usuario,TC,IdComprobante,IdComplemento,Tipo,PieDePagina) VALUES (") +
+        Claves() + Q(complemento_) + QStringLiteral(",'',") + Q(texto) + QLatin1Char(')'));
   }
   db().CierraRecordset(rs);
 }
@@ -686,7 +695,9 @@ bool LeeIds(const QString& lista, QList<qint64>& ids, QString* motivo) {
     bool ok = false;
     const qint64 id = pieza.trimmed().toLongLong(&ok);
     if (!ok) {
-      if (motivo) *motivo = QStringLiteral("La lista de comprobantes tiene un identificador no válido: \"%1\".").arg(pieza.trimmed());
+      if (motivo)
+        *motivo =
+            QStringLiteral("La lista de comprobantes tiene un identificador no válido: \"%1\".").arg(pieza.trimmed());
       return false;
     }
     ids << id;

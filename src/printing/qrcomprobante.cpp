@@ -29,9 +29,7 @@ QString FormateaNroAS400(const QString& Texto, int Enteros, int Decimales) {
   return entero + decimales.trimmed();
 }
 
-bool EsCodigoFCE(int c) {
-  return (c >= 201 && c <= 203) || (c >= 206 && c <= 208) || (c >= 211 && c <= 213);
-}
+bool EsCodigoFCE(int c) { return (c >= 201 && c <= 203) || (c >= 206 && c <= 208) || (c >= 211 && c <= 213); }
 
 int32_t CodigoComprobanteQR(const QString& TC, const QString& Letra, bool MarcaFCE, int CodCpteAfip) {
   if (CodCpteAfip > 0) return CodCpteAfip;
@@ -69,10 +67,10 @@ int16_t CodigoDocumentoQR(const QString& DocumentoTipo) {
   bool ok = false;
   const int n = t.toInt(&ok);
   if (ok && n > 0 && n < 100) return int16_t(n);
-  static const QHash<QString, int16_t> nombres = {
-      {QStringLiteral("CUIT"), 80}, {QStringLiteral("CUIL"), 86}, {QStringLiteral("CDI"), 87},
-      {QStringLiteral("LE"), 89},   {QStringLiteral("LC"), 90},   {QStringLiteral("PASAPORTE"), 94},
-      {QStringLiteral("DNI"), 96}};
+  static const QHash<QString, int16_t> nombres = {{QStringLiteral("CUIT"), 80}, {QStringLiteral("CUIL"), 86},
+                                                  {QStringLiteral("CDI"), 87},  {QStringLiteral("LE"), 89},
+                                                  {QStringLiteral("LC"), 90},   {QStringLiteral("PASAPORTE"), 94},
+                                                  {QStringLiteral("DNI"), 96}};
   return nombres.value(t, 99);
 }
 

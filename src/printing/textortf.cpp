@@ -12,9 +12,9 @@ bool EsTextoRTF(const QString& Texto) {
 
 QString QuitaAcentosRTF(QString& Texto) {
   static const QRegularExpression escape(QStringLiteral("\\\\'([0-9A-Fa-f]{2})"));
-  static const QHash<int, QChar> vocales = {
-      {0xE1, u'a'}, {0xE9, u'e'}, {0xED, u'i'}, {0xF3, u'o'}, {0xFA, u'u'}, {0xFC, u'u'},
-      {0xC1, u'A'}, {0xC9, u'E'}, {0xCD, u'I'}, {0xD3, u'O'}, {0xDA, u'U'}, {0xDC, u'U'}};
+  static const QHash<int, QChar> vocales = {{0xE1, u'a'}, {0xE9, u'e'}, {0xED, u'i'}, {0xF3, u'o'},
+                                            {0xFA, u'u'}, {0xFC, u'u'}, {0xC1, u'A'}, {0xC9, u'E'},
+                                            {0xCD, u'I'}, {0xD3, u'O'}, {0xDA, u'U'}, {0xDC, u'U'}};
   QString r;
   qsizetype desde = 0;
   auto it = escape.globalMatch(Texto);

@@ -77,12 +77,12 @@ QString ZoQR::JsonQR(const QList<Variant>& v) {
   if (v.size() < 13) return QString();
   // The exchange rate is 1 for the local currency, else digits with six implied decimals.
   const QString ctz = v[8].IsString() ? NumeroImplicito(Texto(v[8]), 6) : Digitos(Texto(v[8]));
-  return QStringLiteral("{\"ver\":%1,\"fecha\":%2,\"cuit\":%3,\"ptoVta\":%4,\"tipoCmp\":%5,\"nroCmp\":%6,"
-                        "\"importe\":%7,\"moneda\":%8,\"ctz\":%9,\"tipoDocRec\":%10,\"nroDocRec\":%11,"
-                        "\"tipoCodAut\":%12,\"codAut\":%13}")
-      .arg(Digitos(Texto(v[0])), Cadena(Texto(v[1])), Digitos(Texto(v[2])), Digitos(Texto(v[3])),
-           Digitos(Texto(v[4])), Digitos(Texto(v[5])), NumeroImplicito(Texto(v[6]), 2), Cadena(Texto(v[7]).trimmed()),
-           ctz)
+  return QStringLiteral(
+             "{\"ver\":%1,\"fecha\":%2,\"cuit\":%3,\"ptoVta\":%4,\"tipoCmp\":%5,\"nroCmp\":%6,"
+             "\"importe\":%7,\"moneda\":%8,\"ctz\":%9,\"tipoDocRec\":%10,\"nroDocRec\":%11,"
+             "\"tipoCodAut\":%12,\"codAut\":%13}")
+      .arg(Digitos(Texto(v[0])), Cadena(Texto(v[1])), Digitos(Texto(v[2])), Digitos(Texto(v[3])), Digitos(Texto(v[4])),
+           Digitos(Texto(v[5])), NumeroImplicito(Texto(v[6]), 2), Cadena(Texto(v[7]).trimmed()), ctz)
       .arg(Digitos(Texto(v[9])), Digitos(Texto(v[10])), Cadena(Texto(v[11]).trimmed()), Digitos(Texto(v[12])));
 }
 
