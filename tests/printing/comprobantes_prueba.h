@@ -42,7 +42,8 @@ protected:
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    ASSERT_TRUE(DBPrincipal().OpenServerADODB(false, 3, CreaBasePrueba(QString::fromLatin1(info->name()) + ".db")));
+    archivoBase_ = CreaBasePrueba(QString::fromLatin1(info->name()) + ".db");
+    ASSERT_TRUE(DBPrincipal().OpenServerADODB(false, 3, archivoBase_));
     RefrescaCfg();
     FijaSeparadorDecimal(QStringLiteral(","));
     Sesion().CantidadDecimalesSesion = 2;
@@ -228,6 +229,6 @@ protected:
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   }
 
-  QString work_;
+  QString work_, archivoBase_;
   OperadorDePrueba op_;
 };
