@@ -484,6 +484,21 @@ void Auxiliar::EncabezadoOrigen(QString texto) {
   db().CierraRecordset(d);
 }
 
+// Columns 9 to 15 and the source quantity, alike on item and material rows.
+void ParesSeriesYUnidades(Recordset& rs, const QString& campoCantidad, ListaParesCampoValor& p) {
+  p << ParCampoValor{QStringLiteral("Columna9"),
+                     Q(Utilidades::LimpiaTexto(FV(rs, QStringLiteral("Nro_Serie")).remove(QLatin1Char('|'))))}
+    << ParCampoValor{QStringLiteral("Columna10"), Q(FV(rs, QStringLiteral("PorcDto")))}
+    << ParCampoValor{QStringLiteral("Columna11"), Q(FV(rs, QStringLiteral("Impuestos")))}
+    << ParCampoValor{QStringLiteral("Columna12"),
+                     Q(CStr(Variant(Utilidades::TextoAMoneda(Valor(rs, QStringLiteral("ControladoPor"))))))}
+    << ParCampoValor{QStringLiteral("Columna13"), Q(FV(rs, QStringLiteral("CantidadUd")))}
+    << ParCampoValor{QStringLiteral("Columna14"), Q(FV(rs, QStringLiteral("IdUnidadBase")))}
+    << ParCampoValor{QStringLiteral("Columna15"), Q(FV(rs, QStringLiteral("Equiv_UDBase")))}
+    << ParCampoValor{QStringLiteral("CANTIDAD_ORIGEN"),
+                     DB_Dll::SQLValue(Variant(FV(rs, campoCantidad)), QStringLiteral("@"))};
+}
+
 void Auxiliar::Articulos(Recordset& cpte) {
   resumenLotes_.clear();
   Recordset rs;
@@ -537,17 +552,7 @@ void Auxiliar::Articulos(Recordset& cpte) {
         << ParCampoValor{QStringLiteral("Columna5"), Q(c5)} << ParCampoValor{QStringLiteral("Columna6"), Q(c6)}
         << ParCampoValor{QStringLiteral("Columna7"), Q(Monto(sinIva))};
       p << ParCampoValor{QStringLiteral("Columna8"), TextoLote(rs, lote)};
-      p << ParCampoValor{QStringLiteral("Columna9"),
-                         Q(Utilidades::LimpiaTexto(FV(rs, QStringLiteral("Nro_Serie")).remove(QLatin1Char('|'))))}
-        << ParCampoValor{QStringLiteral("Columna10"), Q(FV(rs, QStringLiteral("PorcDto")))}
-        << ParCampoValor{QStringLiteral("Columna11"), Q(FV(rs, QStringLiteral("Impuestos")))}
-        << ParCampoValor{QStringLiteral("Columna12"),
-                         Q(CStr(Variant(Utilidades::TextoAMoneda(Valor(rs, QStringLiteral("ControladoPor"))))))}
-        << ParCampoValor{QStringLiteral("Columna13"), Q(FV(rs, QStringLiteral("CantidadUd")))}
-        << ParCampoValor{QStringLiteral("Columna14"), Q(FV(rs, QStringLiteral("IdUnidadBase")))}
-        << ParCampoValor{QStringLiteral("Columna15"), Q(FV(rs, QStringLiteral("Equiv_UDBase")))}
-        << ParCampoValor{QStringLiteral("CANTIDAD_ORIGEN"),
-                         DB_Dll::SQLValue(Variant(FV(rs, QStringLiteral("CANTIDAD_ORIGEN"))), QStringLiteral("@"))};
+      ParesSeriesYUnidades(rs, QStringLiteral("CANTIDAD_ORIGEN"), p);
       if (maderera) {
         p << ParCampoValor{QStringLiteral("COLUMNA16"), DB_Dll::SQLValue(Variant(FV(rs, QStringLiteral("Ud_Pr"))))}
           << ParCampoValor{QStringLiteral("COLUMNA17"),
@@ -605,20 +610,10 @@ void Auxiliar::InsumosNP(Recordset& cpte) {
         << ParCampoValor{QStringLiteral("Columna5"), Q(Monto(Valor(rs, QStringLiteral("Importe"))))}
         << ParCampoValor{QStringLiteral("Columna6"), Q(Monto(Valor(rs, QStringLiteral("Total"))))}
         << ParCampoValor{QStringLiteral("Columna7"), Q(Monto(Valor(rs, QStringLiteral("importe_s_iva"))))}
-        << ParCampoValor{QStringLiteral("Columna8"),
-                         Q(Utilidades::LimpiaTexto(FV(rs, QStringLiteral("Nro_Lote")).remove(QLatin1Char('|')))
-                               .trimmed())}
-        << ParCampoValor{QStringLiteral("Columna9"),
-                         Q(Utilidades::LimpiaTexto(FV(rs, QStringLiteral("Nro_Serie")).remove(QLatin1Char('|'))))}
-        << ParCampoValor{QStringLiteral("Columna10"), Q(FV(rs, QStringLiteral("PorcDto")))}
-        << ParCampoValor{QStringLiteral("Columna11"), Q(FV(rs, QStringLiteral("Impuestos")))}
-        << ParCampoValor{QStringLiteral("Columna12"),
-                         Q(CStr(Variant(Utilidades::TextoAMoneda(Valor(rs, QStringLiteral("ControladoPor"))))))}
-        << ParCampoValor{QStringLiteral("Columna13"), Q(FV(rs, QStringLiteral("CantidadUd")))}
-        << ParCampoValor{QStringLiteral("Columna14"), Q(FV(rs, QStringLiteral("IdUnidadBase")))}
-        << ParCampoValor{QStringLiteral("Columna15"), Q(FV(rs, QStringLiteral("Equiv_UDBase")))}
-        << ParCampoValor{QStringLiteral("CANTIDAD_ORIGEN"),
-                         DB_Dll::SQLValue(Variant(FV(rs, QStringLiteral("Cantidad"))), QStringLiteral("@"))};
+        << ParCampoValor{
+               QStringLiteral("Columna8"),
+               Q(Utilidades::LimpiaTexto(FV(rs, QStringLiteral("Nro_Lote")).remove(QLatin1Char('|'))).trimmed())};
+      ParesSeriesYUnidades(rs, QStringLiteral("Cantidad"), p);
       InsertaPares(p);
     }
   }

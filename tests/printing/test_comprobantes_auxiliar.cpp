@@ -30,16 +30,9 @@ TEST_F(ComprobantesPrueba, FacturaAConArticulosLotesYObservaciones) {
 
   const auto in = DeTipo(f, "IN");
   // Article, description without apostrophes, unit, quantity, prices (invoice A: not raised), batch, serials.
-  EXPECT_EQ(in[0].C(1), "TOR-001");
-  EXPECT_EQ(in[0].C(2), "Tornillo DAlembert 8mm");
-  EXPECT_EQ(in[0].C(3), "UN");
-  EXPECT_EQ(in[0].C(4), "10");
-  EXPECT_EQ(in[0].C(5), "50,00");
-  EXPECT_EQ(in[0].C(6), "500,00");
-  EXPECT_EQ(in[0].C(7), "50,00");
-  EXPECT_EQ(in[0].C(12), "0");
-  EXPECT_EQ(in[0].C(16), "Tornillo DAlembert 8mm");
-  EXPECT_EQ(in[0].C(17), "21");
+  EXPECT_EQ(in[0].Col.mid(0, 7),
+            (QStringList{"TOR-001", "Tornillo DAlembert 8mm", "UN", "10", "50,00", "500,00", "50,00"}));
+  EXPECT_EQ(in[0].Col.mid(11, 6), (QStringList{"0", "", "", "", "Tornillo DAlembert 8mm", "21"}));
   EXPECT_EQ(in[0].Pie, "PRV-77");
   EXPECT_EQ(in[0].CantidadOrigen, "10");
   // Batch L1 (quantity 2) has dispatch data: shown after it, no origin heading follows.
