@@ -299,3 +299,59 @@ TEST(ComprobantesTextos, AcentosDeTextoEnriquecido) {
   EXPECT_TRUE(EsTextoRTF("{\\rtf1\\fbidis x}"));
   EXPECT_FALSE(EsTextoRTF("rtf1 ansi"));
 }
+
+TEST_F(ComprobantesPrueba, PreciosConIvaSegunTipoLetraYCondicion) {
+  struct Caso {
+    const char* tc;
+    const char* letra;
+    const char* condicionIva;
+    bool roba;
+    const char* sinIva;
+    const char* alicuota;
+    const char* precio;
+    const char* importe;
+  };
+  const QList<Caso> casos = {{"FP", "A", "1", true, "100", "21", "121,00", "242,00"},
+                             {"FP", "A", "1", false, "100", "21", "100,00", "200,00"},
+                             {"FP", "A", "5", true, "100", "21", "100,00", "200,00"},
+                             {"FC", "B", "5", false, "100", "21", "121,00", "242,00"},
+                             {"NC", "B", "5", false, "100", "10.5", "110,50", "221,00"},
+                             {"FC", "B", "5", false, "100", "0", "100,00", "200,00"},
+                             {"FC", "B", "5", false, "82.64", "21", "100,00", "200,00"},
+                             {"ND", "B", "5", false, "100", "21", "100,00", "200,00"},
+                             {"FCE", "B", "5", false, "100", "21", "100,00", "200,00"},
+                             {"FC", "A", "1", true, "100", "21", "100,00", "200,00"}};
+  int n = 0;
+  for (const Caso& c : casos) {
+    Sql("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'ROBAIVAPROFORMA'");
+    if (c.roba) Ajuste("RobaIvaProforma", "SI");
+    RefrescaCfg();
+    const QString clave =
+        QStringLiteral("0003%1%2").arg(++n, 8, 10, QLatin1Char('0')).arg(QString::fromLatin1(c.letra));
+    Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CONDICIONIVA, IMPORTE) VALUES "
+                       "('%1', '%2', 0, '2025-01-15', '%3', 200)")
+            .arg(c.tc, clave, c.condicionIva));
+    Sql(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, "
+                       "CANTIDAD, IMPORTE, IMPORTE_S_IVA, TOTAL, ALICIVA) VALUES ('%1', '%2', 0, 'X', 'X', 2, 100, %3, "
+                       "200, %4)")
+            .arg(c.tc, clave, c.sinIva, c.alicuota));
+    ASSERT_TRUE(Genera(c.tc, clave));
+    const auto in = DeTipo(Filas(clave), "IN");
+    ASSERT_EQ(in.size(), 1) << c.tc << c.letra;
+    EXPECT_EQ(in[0].C(5), c.precio) << c.tc << c.letra << c.condicionIva << c.roba;
+    EXPECT_EQ(in[0].C(6), c.importe) << c.tc << c.letra << c.condicionIva << c.roba;
+  }
+}
+
+TEST_F(ComprobantesPrueba, ArticulosDelRubroMaderero) {
+  Sql("UPDATE V_MV_CPTEINSUMOS SET UD_PR = 3.5, IMPORTE_UD = 14.25 WHERE IDCOMPROBANTE = '000100000124B'");
+  MadereraSesion() = true;
+  ASSERT_TRUE(Genera("FC", FacturaB));
+  const auto in = DeTipo(Filas(FacturaB), "IN");
+  ASSERT_EQ(in.size(), 1);
+  // Unit of the price and amount per unit in place of the short description, the VAT rate and the supplier code.
+  EXPECT_EQ(in[0].C(16), "3,5");
+  EXPECT_EQ(in[0].C(17), "14.25");
+  EXPECT_EQ(in[0].Pie, "<NULL>");
+  MadereraSesion() = false;
+}
