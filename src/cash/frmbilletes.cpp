@@ -29,7 +29,7 @@ DisenoFormulario Diseno() {
        0,
        0,
        9045,
-       5160,
+       5520,  // room for the user and time labels above the status bar
        "Apertura de Caja",
        {{"BorderStyle", "3"}, {"MinButton", "False"}, {"MaxButton", "False"}, {"KeyPreview", "True"}}},
       {"CommandButton", "CmdAceptar", -1, "", 6000, 120, 1425, 320, "[F2]   Aceptar"},
@@ -152,7 +152,7 @@ DisenoFormulario Diseno() {
        -1,
        "",
        0,
-       4860,
+       5220,
        9045,
        255,
        "",
@@ -320,10 +320,10 @@ void FrmBilletes::CargarArqueo() {
   ListView& lv = *ListView1;
   lv.SetView(3);
   lv.SetFullRowSelect(true);
+  lv.ListItemsClear();
   lv.ColumnHeadersClear();
   for (const char* c : {"Cuenta", "Descripcion", "Cantidad"})
     lv.ColumnHeadersAdd(-1, QString(), QString::fromUtf8(c), 2500);
-  lv.ListItemsClear();
   Recordset rs;
   if (!DBPrincipal().AbrirRecordset(
           QStringLiteral(
