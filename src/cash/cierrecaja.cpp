@@ -1,6 +1,8 @@
 #include "cash/cierrecaja.h"
 
 #include "cash/fechaoperativa.h"
+#include "platform/db/errordb.h"
+#include "platform/db/transacciondb.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
@@ -54,34 +56,31 @@ int32_t CierreCaja::Busca(const QDate& dia) {
   return id;
 }
 
+QList<Currency> CierreCaja::Columnas(const QString& columnas, int32_t idCierre, const QString& nroGuia,
+                                     Currency denominacion, const QString& cuenta) {
+  Recordset rs;
+  QList<Currency> v;
+  if (db_.AbrirRecordset(QStringLiteral("select %1 from v_mv_cierrecaja00 where %2 and cuentamoneda = %3 and "
+                                        "denominacion = %4")
+                             .arg(columnas, Donde(idCierre, nroGuia), Texto(cuenta), Numero(denominacion)),
+                         rs) &&
+      !rs.EOF_())
+    for (int i = 0; i < rs.FieldCount(); ++i) v.append(Moneda(rs.Fields(i).Value()));
+  db_.CierraRecordset(rs);
+  return v;
+}
+
 Currency CierreCaja::ObtieneCantidad(int32_t idCierre, const QString& nroGuia, Currency denominacion,
                                      const QString& cuenta) {
-  Recordset rs;
-  Currency c;
-  if (db_.AbrirRecordset(QStringLiteral("select cantidad, valor from v_mv_cierrecaja00 where %1 and cuentamoneda = %2 "
-                                        "and denominacion = %3")
-                             .arg(Donde(idCierre, nroGuia), Texto(cuenta), Numero(denominacion)),
-                         rs) &&
-      !rs.EOF_()) {
-    c = Moneda(rs.Fields(0).Value());
-    if (c == Currency()) c = Moneda(rs.Fields(1).Value());
-  }
-  db_.CierraRecordset(rs);
-  return c;
+  const QList<Currency> v = Columnas(QStringLiteral("cantidad, valor"), idCierre, nroGuia, denominacion, cuenta);
+  if (v.isEmpty()) return Currency();
+  return v[0] == Currency() ? v[1] : v[0];
 }
 
 Currency CierreCaja::ObtieneInicial(int32_t idCierre, const QString& nroGuia, Currency denominacion,
                                     const QString& cuenta) {
-  Recordset rs;
-  Currency c;
-  if (db_.AbrirRecordset(QStringLiteral("select cambioinicial from v_mv_cierrecaja00 where %1 and cuentamoneda = %2 "
-                                        "and denominacion = %3")
-                             .arg(Donde(idCierre, nroGuia), Texto(cuenta), Numero(denominacion)),
-                         rs) &&
-      !rs.EOF_())
-    c = Moneda(rs.Fields(0).Value());
-  db_.CierraRecordset(rs);
-  return c;
+  const QList<Currency> v = Columnas(QStringLiteral("cambioinicial"), idCierre, nroGuia, denominacion, cuenta);
+  return v.isEmpty() ? Currency() : v[0];
 }
 
 QList<CierreCaja::Fila> CierreCaja::Filas(int32_t idCierre, const QString& nroGuia, const QString& cuenta) {
@@ -129,17 +128,21 @@ CierreCaja::Resultado CierreCaja::EnTransaccion(const std::function<bool(Resulta
   for (int intento = 0; intento < Intentos; ++intento) {
     r = Resultado();
     ultimoNativo_ = 0;
-    if (!Ejecuta(QStringLiteral("BEGIN TRANSACTION"), r)) return r;
-    if (cuerpo(r) && Ejecuta(QStringLiteral("COMMIT TRANSACTION"), r)) {
-      r.Ok = true;
-      return r;
+    try {
+      // BEGIN takes the embedded database's write lock at once, so a second workstation waits here and then
+      // finds the closing the first one made; leaving the scope uncommitted rolls everything back.
+      TransaccionDB t(db_.gCnn);
+      if (cuerpo(r)) {
+        t.Commit();
+        r.Ok = true;
+        return r;
+      }
+    } catch (const ExcepcionDB& e) {
+      r.Error = e.error.Description;
+      ultimoNativo_ = e.error.NativeError;
     }
-    const long nativo = ultimoNativo_;
-    const QString error = r.Error;
-    db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    r.Error = error;
     // Another workstation took the number or the day in the meantime: its closing is found on the next run.
-    if (!EsDuplicado(nativo)) return r;
+    if (!EsDuplicado(ultimoNativo_)) return r;
   }
   return r;
 }

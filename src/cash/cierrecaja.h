@@ -70,6 +70,9 @@ private:
   // Finds the day's closing, or inserts its header; inside a transaction.
   bool BuscaOCrea(const QDate& dia, Resultado& r, bool* nuevo = nullptr);
   bool Ejecuta(const QString& sql, Resultado& r);
+  // The named columns of the first row of a denomination of an account (empty when there is none).
+  QList<Currency> Columnas(const QString& columnas, int32_t idCierre, const QString& nroGuia, Currency denominacion,
+                           const QString& cuenta);
   DB_Dll& db_;
   long ultimoNativo_ = 0;
 };

@@ -244,3 +244,32 @@ TEST_F(Conteo, GuiaDeCargaGuardaLasVeinticuatroCajasBajoLaCuentaDeEfectivo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Conteo, ElCambioDeAperturaSeMuestraCerradoAlVolverACargarlo) {
+  Arranca();
+  FrmBilletes& b = FrmBilletesActual();
+  EXPECT_EQ(b.CuentaCambio(), QStringLiteral("1.1.01.001"));
+  // No closing of the day yet: the change is posted with a new one.
+  b.TxtCantidad(6).SetText(QStringLiteral("10"));  // 100
+  b.TxtCantidad(8).SetText(QStringLiteral("5"));   // 20
+  b.GrabaCambio();
+  EXPECT_EQ(b.IdCierreActual(), 1);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT DENOMINACION, CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE CAMBIOINICIAL > 0 "
+                                 "ORDER BY 1 DESC")),
+            QStringLiteral("100|10;20|5"));
+  // Loaded again, the day's change shows in boxes that can no longer be changed.
+  b.Inicializa();
+  b.CargarCierreCaja();
+  EXPECT_EQ(b.TxtBilletes(0).Text(), QStringLiteral("20000"));
+  EXPECT_EQ(b.TxtCantidad(6).Text(), QStringLiteral("10"));
+  EXPECT_FALSE(b.TxtCantidad(6).Enabled());
+  EXPECT_EQ(b.TxtTotal->Text(), FmtMonedaCur(Currency(1100)));
+  // A second posting for the day writes nothing.
+  b.GrabaCambio();
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA00")), QStringLiteral("10"));
+  EXPECT_TRUE(op->Cajas().empty());
+}
+
+}  // namespace
