@@ -7,6 +7,7 @@
 #include "esquema/esquema.h"
 #include "session/cfg.h"
 #include "session/sesion.h"
+#include "cash/filas.h"
 #include "support/operador_test.h"
 
 #include <QCoreApplication>
@@ -41,18 +42,7 @@ protected:
     RefrescaCfg();
   }
   void Sql(const QString& sql) { ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(sql)) << sql.toStdString(); }
-  QString Valor(const QString& sql) {
-    Recordset rs;
-    if (!DBPrincipal().AbrirRecordset(sql, rs)) return QStringLiteral("<error>");
-    QStringList filas;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList f;
-      for (int i = 0; i < rs.FieldCount(); ++i) f << rs.Fields(i).Value().ToString();
-      filas << f.join(QLatin1Char('|'));
-    }
-    DBPrincipal().CierraRecordset(rs);
-    return filas.join(QLatin1Char(';'));
-  }
+  static QString Valor(const QString& sql) { return FilasDe(sql); }
   void DiaCerrado(const QString& iso, const QString& usuario, const QString& fechaHora) {
     Sql(QStringLiteral("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('%1', 1, %2, %3)")
             .arg(iso, usuario.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + usuario + QLatin1Char('\''),
@@ -287,7 +277,7 @@ TEST_F(Cierre, DosPuestosCerrandoLaMismaCajaALaVezDejanUnCierreEntero) {
   QProcess a, b;
   for (auto [p, cuenta] : {std::pair{&a, pesos}, std::pair{&b, dolares}}) {
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(QStringLiteral(CIERRE_EN_PARALELO),
+    p->start(QStringLiteral(PERCIBOS_BINARY_DIR "/tests/cash/cash_cierre_en_paralelo"),
              {dir.path(), cuenta, QStringLiteral("2027-01-01"), QString::number(dias), senal});
     ASSERT_TRUE(p->waitForStarted());
   }

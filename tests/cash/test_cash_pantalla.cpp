@@ -10,6 +10,7 @@
 #include "session/formato.h"
 #include "session/servicios.h"
 #include "session/sesion.h"
+#include "cash/filas.h"
 #include "support/operador_test.h"
 #include "support_forms/forms_test.h"
 
@@ -73,18 +74,7 @@ protected:
     DoEvents();
     return *f;
   }
-  QString Valor(const QString& sql) {
-    Recordset rs;
-    if (!DBPrincipal().AbrirRecordset(sql, rs)) return QStringLiteral("<error>");
-    QStringList filas;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-      QStringList c;
-      for (int i = 0; i < rs.FieldCount(); ++i) c << rs.Fields(i).Value().ToString();
-      filas << c.join(QLatin1Char('|'));
-    }
-    DBPrincipal().CierraRecordset(rs);
-    return filas.join(QLatin1Char(';'));
-  }
+  static QString Valor(const QString& sql) { return FilasDe(sql); }
   // Types a quantity into box i as the cashier does: click, type, Enter.
   static void Cuenta(FrmBilletes& b, int i, const QString& texto) {
     Prueba::Click(b.TxtCantidad(i));
