@@ -7,6 +7,7 @@
 #include "controls/toolbar/utilvek.h"
 #include "collections/estadorecibo.h"
 #include "platform/forms/forms.h"
+#include "platform/variant/variant.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador");
 class FrmMvPercibos : public Form {
 public:
   FrmMvPercibos();
+  ~FrmMvPercibos() override;
 
   EstadoRecibo Estado;
 
@@ -113,6 +115,9 @@ public:
   void cboUnegocio_Click();
   void CmdSiguiente_Click();
   void CmdBilletes_Click();
+  // Puts the counted cash into the cash account's row of the payment-means grid (found, or the first empty
+  // row, or a new one).
+  void PoneImporteEfectivo(Currency Importe);
   void CmdCtaCte_Click();
   void CmdReimprimir_Click();
   void SSTab1_Click(int PreviousTab);
