@@ -1286,9 +1286,12 @@ void FrmMvPercibos::UtilVek1_click(const QString& tagRecibido) {
       }
     } else if (es({"GRABAR"}))
       ComandoGrabar();
-    else if (es({"PLANILLA", "CONSULTAR"}))
-      FuncionNoDisponible();
-    else if (es({"CERRAR"}))
+    else if (es({"PLANILLA", "CONSULTAR"})) {
+      if (ServiciosPantallaPercibos().MostrarPlanillaDatos)
+        ServiciosPantallaPercibos().MostrarPlanillaDatos(*this);
+      else
+        FuncionNoDisponible();
+    } else if (es({"CERRAR"}))
       Descarga();
     else if (es({"CANCELAR"}))
       ComandoCancelar();
