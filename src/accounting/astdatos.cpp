@@ -23,22 +23,24 @@ const Variant& Fila::operator[](const QString& nombre) const {
   return valores_[*it];
 }
 
+Entorno::Entorno()
+    : Principal([] { return static_cast<Conexion*>(nullptr); }),
+      Central([] { return static_cast<Conexion*>(nullptr); }),
+      Reescribe([](const QString& sql) {
+        static const QRegularExpression marca(QStringLiteral("@admin_"), QRegularExpression::CaseInsensitiveOption);
+        QString s = sql;
+        return s.remove(marca);
+      }),
+      Cfg([](const QString&) { return QStringLiteral(" "); }),
+      TratamientoErrores([](const Err&, const QString&) { return 3; }),
+      UsuarioSesion([] { return QString(); }),
+      ConexionDSN([] { return QString(); }),
+      Reporte([] { return static_cast<ReporteAsiento*>(nullptr); }),
+      Hoy([] { return QDate::currentDate(); }) {}
+
 Entorno& entorno() {
   static Entorno e = [] {
     Entorno d;
-    d.Reescribe = [](const QString& sql) {
-      static const QRegularExpression marca(QStringLiteral("@admin_"), QRegularExpression::CaseInsensitiveOption);
-      QString s = sql;
-      return s.remove(marca);
-    };
-    d.Hoy = [] { return QDate::currentDate(); };
-    d.Central = [] { return static_cast<Conexion*>(nullptr); };
-    d.UsuarioSesion = [] { return QString(); };
-    d.ConexionDSN = [] { return QString(); };
-    d.Reporte = [] { return static_cast<ReporteAsiento*>(nullptr); };
-    d.TratamientoErrores = [](const Err&, const QString&) { return 3; };
-    d.Cfg = [](const QString&) { return QStringLiteral(" "); };
-    d.Principal = [] { return static_cast<Conexion*>(nullptr); };
     ConectaEntornoPrograma(d);
     return d;
   }();
@@ -46,7 +48,7 @@ Entorno& entorno() {
 }
 
 Conexion& Principal() {
-  Conexion* cn = entorno().Principal ? entorno().Principal() : nullptr;
+  Conexion* cn = entorno().Principal();
   if (!cn) throw Err(91, QStringLiteral("No hay conexión con la base de datos."), FuentePrograma);
   return *cn;
 }
@@ -57,7 +59,7 @@ bool EnTransaccion(Conexion* cn) {
 }
 
 static void Corre(Conexion& cn, const QString& sql, const QList<Variant>& parametros, long* afectados, Recordset* rs) {
-  const QString texto = entorno().Reescribe ? entorno().Reescribe(sql) : sql;
+  const QString texto = entorno().Reescribe(sql);
   if (!cn.EjecutaConParametros(texto, parametros, afectados, rs)) {
     const ErrorDB e = cn.Errors().isEmpty() ? ErrorDB{} : cn.Errors().first();
     throw Err(e.NativeError ? e.NativeError : e.Number, e.Description, e.Source.isEmpty() ? FuentePrograma : e.Source);

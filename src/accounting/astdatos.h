@@ -50,7 +50,10 @@ public:
   virtual void Finaliza(int codigo) = 0;
 };
 
+// Each member holds its working default from construction (a standalone default here, the program's
+// layers once ConectaEntornoPrograma ran); a test replaces a member and puts the saved Entorno back.
 struct Entorno {
+  Entorno();
   // The main connection and, while it is open, the central point-of-sale connection (else null).
   std::function<Conexion*()> Principal;
   std::function<Conexion*()> Central;

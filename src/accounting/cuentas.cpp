@@ -359,7 +359,7 @@ Currency ObtieneSaldoComprobante(const QString& Cuenta, const QString& TC, const
                                         "SISTEMA = 'VENTAS'"),
                          {Variant(tc4)});
   const QString debeHaber = lado.isEmpty() ? QString() : Texto(lado.first()["DebeHaber"]).trimmed().toUpper();
-  Conexion* central = entorno().Central ? entorno().Central() : nullptr;
+  Conexion* central = entorno().Central();
   const QString condicion =
       debeHaber == QLatin1String("D") ? QStringLiteral(" AND Saldo > 0") : QStringLiteral(" AND Saldo <> 0");
   const Filas f = Lee(QStringLiteral("SELECT TOP 1 Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WITH(NOLOCK) WHERE Cuenta = ? "

@@ -10,6 +10,7 @@
 #include "datasheet/frmplanilladatos.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
+#include "lookup/lib_clscons3.h"
 #include "platform/forms/operadorqt.h"
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
   KolmVek2::Reporte::Instancia().RutaAplicacion(QCoreApplication::applicationDirPath());
 
   if (PideImprimirAsiento(argumentos)) return EjecutaImprimirAsiento(argumentos);
+
+  // The session start points the lookups at their definitions and writes the built-in ones when missing.
+  InstalaConsultasEnSesion();
 
   // The collections screen is the start-up form: its load opens the session, its unload ends the program.
   RegistraPlanillaDatos();

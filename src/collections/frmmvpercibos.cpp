@@ -450,6 +450,14 @@ int Responde(const Err& e, const QString& rutina) {
 
 }  // namespace
 
+ServiciosPercibos::ServiciosPercibos()
+    : RecuperaUltimosValores([](Form& f) { RecuperaUltimosValoresDB(f); }),
+      GrabaUltimosValores([](Form& f) { GrabaUltimosValoresDB(f); }),
+      AplicarEstilo([](Form& f, bool menu, int16_t estilo) { AplicarEstiloFormulario(f, menu, estilo); }),
+      AsignarIcono([](Form& f) { AsignarIconoFormulario(f); }),
+      LineaDeComandos([] { return LineaDeComandosSesion(); }),
+      TerminaPrograma([] { End(); }) {}
+
 ServiciosPercibos& ServiciosPantallaPercibos() {
   static ServiciosPercibos s;
   return s;
@@ -470,12 +478,7 @@ void FrmMvPercibos::EnlazaEventos() {
   SSTab1->Click.Conecta(this, &FrmMvPercibos::SSTab1_Click);
 }
 
-QString FrmMvPercibos::LineaDeComandos() const {
-  auto& s = ServiciosPantallaPercibos();
-  if (s.LineaDeComandos) return s.LineaDeComandos();
-  if (Enganches().LineaDeComandos) return Enganches().LineaDeComandos().join(QLatin1Char(' '));
-  return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-}
+QString FrmMvPercibos::LineaDeComandos() const { return ServiciosPantallaPercibos().LineaDeComandos(); }
 
 int FrmMvPercibos::IndiceCampo(const QString& campo) { return Dll_Texto().ClsID(campo, txtfields); }
 
@@ -484,7 +487,6 @@ int FrmMvPercibos::IndiceCampo(const QString& campo) { return Dll_Texto().ClsID(
 
 void FrmMvPercibos::Form_Load() {
   QString T;
-  bool sesionAbierta = true;
   Pasos p([](const Err& e) { return Responde(e, QStringLiteral("Form_Load")); });
   p << [&] { T = LineaDeComandos(); } << [&] {
     // Only "@CBFP" and "@VIAJE" are looked for in the additional parameter when it is given.
@@ -500,20 +502,11 @@ void FrmMvPercibos::Form_Load() {
     BusquedaCodigo1->SetVisible(false);
     BusquedaCodigo2->SetVisible(false);
   } << [&] {
-    if (!VerificaConexion(false, QString(), QString(), 3)) {
-      sesionAbierta = false;
-      Pasos::Sale();
-    }
+    if (!VerificaConexion(false, QString(), QString(), 3)) Pasos::Sale();
   } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().RecuperaUltimosValores)
-      f(*this);
-    else
-      RecuperaUltimosValoresDB(*this);
+    ServiciosPantallaPercibos().RecuperaUltimosValores(*this);
   } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().AplicarEstilo)
-      f(*this, true, -1);
-    else
-      AplicarEstiloFormulario(*this, true, -1);
+    ServiciosPantallaPercibos().AplicarEstilo(*this, true, -1);
   } << [&] {
     cargarbotones();
   } << [&] {
@@ -572,10 +565,7 @@ void FrmMvPercibos::Form_Load() {
   } << [&] {
     U::PreparaFormulario(*this, false);
   } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().AsignarIcono)
-      f(*this);
-    else
-      AsignarIconoFormulario(*this);
+    ServiciosPantallaPercibos().AsignarIcono(*this);
     Estado.TC = QStringLiteral("CB");
     Estado.TablaActiva = QStringLiteral("MV_ASIENTOS");
   } << [&] {
@@ -590,7 +580,6 @@ void FrmMvPercibos::Form_Load() {
     DatosUsuario();
   } << [&] { UtilVek1->SetTopOffset(70); };
   p.Run();
-  (void)sesionAbierta;
 }
 
 void FrmMvPercibos::MuestraServidorEnBarra() {
@@ -598,12 +587,11 @@ void FrmMvPercibos::MuestraServidorEnBarra() {
   // folder the file lies in, which means nothing to the cashier.
   const QString servidor = DBPrincipal().gServidor.trimmed();
   if (!servidor.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) return;
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.MuestraServidorEnBarra"), [&] {
     Panel& p = sbStatusBar->Panels(QStringLiteral("SERVER"));
     p.Text = QStringLiteral("Local");
     sbStatusBar->Refresca();
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void FrmMvPercibos::ConectaServidorCentral() {
@@ -670,16 +658,8 @@ void FrmMvPercibos::Form_Unload(int& Cancel) {
   p << [&] {
     if (DBPrincipal().gOpenFlag) ConfirmaTransaccionesPendientes();
   } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().GrabaUltimosValores)
-      f(*this);
-    else
-      GrabaUltimosValoresDB(*this);
-  } << [&] {
-    if (auto& f = ServiciosPantallaPercibos().TerminaPrograma)
-      f();
-    else
-      End();
-  };
+    ServiciosPantallaPercibos().GrabaUltimosValores(*this);
+  } << [&] { ServiciosPantallaPercibos().TerminaPrograma(); };
   p.Run();
 }
 
@@ -789,11 +769,8 @@ void FrmMvPercibos::EnfocaCliente() {
     return;
   }
   focoClientePendiente_ = false;
-  try {
-    Campo(QStringLiteral("CABCUENTA")).SetFocus();
-  } catch (const std::exception&) {
-    // A box that cannot take the focus now (disabled, covered by the chooser) is left as it is.
-  }
+  // A box that cannot take the focus now (disabled, covered by the chooser) is left as it is.
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.EnfocaCliente"), [&] { Campo(QStringLiteral("CABCUENTA")).SetFocus(); });
 }
 
 void FrmMvPercibos::Form_Activate() {
@@ -832,14 +809,13 @@ void FrmMvPercibos::DetalleOn(bool Off) {
 
 void FrmMvPercibos::DatosUsuario() {
   Estado.VendedorUsuario.clear();
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.DatosUsuario"), [&] {
     Recordset rs;
     if (BuscaRegistro(QStringLiteral("TA_Usuarios"), Variant(UsuarioSesion()), QStringLiteral("Nombre"), rs, vbString,
                       QString(), true))
       Estado.VendedorUsuario = U::ValorCampo(rs.Fields(QStringLiteral("IdVendedor"))).ToString();
     DBPrincipal().CierraRecordset(rs);
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void FrmMvPercibos::chkProforma_Click() {
@@ -867,39 +843,23 @@ void FrmMvPercibos::AbrirComprobanteDesdePlanilla(const QString& TC, const QStri
     Estado.SucNroLetraPlanilla = SucNroLetra.trimmed();
   };
   const QString cuenta = Cuenta.trimmed();
-  try {
-    toma();
-  } catch (const std::exception&) {
-  }
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] { toma(); });
   if (Estado.TCPlanilla.isEmpty() || cuenta.isEmpty() || SucNroLetra.size() <= 12) return;
-  try {
-    Inicializa();
-  } catch (const std::exception&) {
-  }
-  try {
-    toma();
-  } catch (const std::exception&) {
-  }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] { Inicializa(); });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] { toma(); });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] {
     Show();
     ZOrder(0);
     SetWindowState(vbNormal);
-  } catch (const std::exception&) {
-  }
-  try {
+  });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] {
     Estado.EsProforma = Estado.TCPlanilla == QLatin1String("FP");
     chkProforma->SetValue(Estado.EsProforma ? vbChecked : vbUnchecked);
-  } catch (const std::exception&) {
-  }
-  try {
-    Campo(QStringLiteral("CABCUENTA")).SetText(cuenta);
-  } catch (const std::exception&) {
-  }
-  try {
-    ValidaCampoCliente();
-  } catch (const std::exception&) {
-    // As every step of the data sheet's call: its failure leaves the screen as it stands.
-  }
+  });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"),
+                 [&] { Campo(QStringLiteral("CABCUENTA")).SetText(cuenta); });
+  // As every step of the data sheet's call: its failure leaves the screen as it stands.
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.AbrirComprobanteDesdePlanilla"), [&] { ValidaCampoCliente(); });
 }
 
 void FrmMvPercibos::AsignarDatos() {
@@ -1023,11 +983,8 @@ void FrmMvPercibos::MuestraCambioUnidadNegocio(bool AlIniciar) {
 
 void FrmMvPercibos::CargarUnidadesNegocio(bool Todas) {
   QString U4;
-  try {
-    cboUnegocio->Clear();
-  } catch (const std::exception&) {
-  }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarUnidadesNegocio"), [&] { cboUnegocio->Clear(); });
+  const bool propia = SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarUnidadesNegocio"), [&] {
     Recordset rs;
     if (DBPrincipal().AbrirRecordset(
             QStringLiteral("SELECT u.unegocio, n.descripcion FROM ta_usuarios u with(nolock) INNER JOIN "
@@ -1043,11 +1000,10 @@ void FrmMvPercibos::CargarUnidadesNegocio(bool Todas) {
       Estado.UnidadNegocio = U4;
     }
     DBPrincipal().CierraRecordset(rs);
-  } catch (const std::exception&) {
-    cargandoCombos_ = false;
-  }
+  });
+  if (!propia) cargandoCombos_ = false;
   if (Todas) {
-    try {
+    SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarUnidadesNegocio"), [&] {
       Recordset rs;
       if (DBPrincipal().AbrirRecordset(QStringLiteral("SELECT * FROM v_ta_unidadnegocio with(nolock) ORDER BY codigo"),
                                        rs)) {
@@ -1059,13 +1015,11 @@ void FrmMvPercibos::CargarUnidadesNegocio(bool Todas) {
         }
       }
       DBPrincipal().CierraRecordset(rs);
-    } catch (const std::exception&) {
-    }
+    });
   }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarUnidadesNegocio"), [&] {
     if (cboUnegocio->ListCount() > 0) cboUnegocio->SetListIndex(0);
-  } catch (const std::exception&) {
-  }
+  });
   CargarCajas(Todas);
 }
 
@@ -1075,11 +1029,8 @@ void FrmMvPercibos::cboUnegocio_Click() {
 
 void FrmMvPercibos::CargarCajas(bool Todas) {
   QString E, C;
-  try {
-    cboCaja->Clear();
-  } catch (const std::exception&) {
-  }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarCajas"), [&] { cboCaja->Clear(); });
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarCajas"), [&] {
     Recordset rs;
     if (DBPrincipal().AbrirRecordset(
             QStringLiteral("SELECT u.IDCAJA, c.DESCRIPCION FROM TA_USUARIOS u with(nolock) INNER JOIN V_TA_CAJAS c "
@@ -1091,10 +1042,9 @@ void FrmMvPercibos::CargarCajas(bool Todas) {
       E = C + QLatin1Char(' ') + U::ValorCampo(rs.Fields(QStringLiteral("Descripcion"))).ToString();
     }
     DBPrincipal().CierraRecordset(rs);
-  } catch (const std::exception&) {
-  }
+  });
   if (Todas) {
-    try {
+    SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarCajas"), [&] {
       const QString unidad = cboUnegocio->Text().left(4).trimmed();
       Recordset rs;
       if (DBPrincipal().AbrirRecordset(
@@ -1112,13 +1062,11 @@ void FrmMvPercibos::CargarCajas(bool Todas) {
         }
       }
       DBPrincipal().CierraRecordset(rs);
-    } catch (const std::exception&) {
-    }
+    });
   }
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CargarCajas"), [&] {
     if (cboCaja->ListCount() > 0) cboCaja->SetListIndex(0);
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void FrmMvPercibos::cmdChange_Click() {
@@ -1151,10 +1099,7 @@ void FrmMvPercibos::CmdSiguiente_Click() {
 
 void FrmMvPercibos::Form_Resize() {
   const auto paso = [](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const std::exception&) {
-    }
+    SigueTrasFallo(QStringLiteral("FrmMvPercibos.Form_Resize"), [&] { f(); });
   };
   if (WindowState() == vbMinimized) return;
   paso([&] {
@@ -1280,10 +1225,7 @@ void FrmMvPercibos::UtilVek1_click(const QString& tagRecibido) {
     else if (es({"NUEVO"})) {
       Inicializa();
       Estado.EsNuevo = true;
-      try {
-        txtfields(txtfields.LBound()).SetFocus();
-      } catch (const std::exception&) {
-      }
+      SigueTrasFallo(QStringLiteral("FrmMvPercibos.UtilVek1_click"), [&] { txtfields(txtfields.LBound()).SetFocus(); });
     } else if (es({"GRABAR"}))
       ComandoGrabar();
     else if (es({"PLANILLA", "CONSULTAR"})) {
@@ -1307,10 +1249,7 @@ void FrmMvPercibos::ComandoGrabar() {
   // receipt stays on screen, untouched, as after a failed check.
   FuncionNoDisponible();
   Estado.Grabando = false;
-  try {
-    txtfields(0).SetFocus();
-  } catch (const std::exception&) {
-  }
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.ComandoGrabar"), [&] { txtfields(0).SetFocus(); });
 }
 
 void FrmMvPercibos::ComandoCancelar() {
@@ -1342,10 +1281,8 @@ void FrmMvPercibos::GrabaOpcionesImpresion() {
 void FrmMvPercibos::CmdBilletes_Click() { FuncionNoDisponible(); }
 
 void FrmMvPercibos::CmdCtaCte_Click() {
-  try {
-    MenuExes(QStringLiteral("SHELL:V_KTZ.EXE"), txtfields(0).Text());
-  } catch (const std::exception&) {
-  }
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.CmdCtaCte_Click"),
+                 [&] { MenuExes(QStringLiteral("SHELL:V_KTZ.EXE"), txtfields(0).Text()); });
 }
 
 void FrmMvPercibos::CmdReimprimir_Click() {
@@ -1355,17 +1292,16 @@ void FrmMvPercibos::CmdReimprimir_Click() {
 
 void FrmMvPercibos::SSTab1_Click(int PreviousTab) {
   (void)PreviousTab;
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.SSTab1_Click"), [&] {
     MSFlexGrid& g = SSTab1->Tab() == 0 ? *MSFlexGrid1 : *MSFlexGrid2;
     g.SetRow(1);
     g.SetCol(0);
     g.SetFocus();
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMvPercibos.Form_KeyDown"), [&] {
     if (Dll_Texto().ClsValidar(KeyCode) && Shift == vbShiftMask) {
       SSTab& t = *SSTab1;
       KeyCode = 0;
@@ -1373,10 +1309,7 @@ void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
       MSFlexGrid& g = t.Tab() == 0 ? *MSFlexGrid1 : *MSFlexGrid2;
       g.SetRow(1);
       g.SetCol(0);
-      try {
-        g.SetFocus();
-      } catch (const std::exception&) {
-      }
+      SigueTrasFallo(QStringLiteral("FrmMvPercibos.Form_KeyDown"), [&] { g.SetFocus(); });
       return;
     }
     if (!BusquedaCodigo1->Visible() && !BusquedaCodigo2->Visible()) {
@@ -1384,6 +1317,5 @@ void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
       return;
     }
     if (KeyCode == vbKeyF5) UtilVek1->KeyAnalisis(KeyCode);
-  } catch (const std::exception&) {
-  }
+  });
 }

@@ -13,7 +13,10 @@
 #include <functional>
 
 // The services of the form foundation the screen calls, replaceable by the program and by tests.
+// Each member holds the real service from construction; a test replaces a member and puts a freshly built
+// ServiciosPercibos back.
 struct ServiciosPercibos {
+  ServiciosPercibos();
   std::function<void(Form&)> RecuperaUltimosValores;        // the user's saved control values
   std::function<void(Form&)> GrabaUltimosValores;           // saves them at unload
   std::function<void(Form&, bool, int16_t)> AplicarEstilo;  // the configured theme

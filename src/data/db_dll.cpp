@@ -332,9 +332,9 @@ bool DB_Dll::RecuperaConexion() {
   RecuperacionConexion& rec = RecuperacionConexionActual();
   const int r = MsgBox(QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName + u' ' + gServidor,
                        vbYesNo | vbCritical, QStringLiteral("Aviso al operador"));
-  if (r == vbYes && rec.Dialogo && rec.Dialogo(*this, [this] { return Reconecta(); })) return true;
+  if (r == vbYes && rec.Dialogo(*this, [this] { return Reconecta(); })) return true;
   gOpenFlag = false;
-  if (rec.TerminaPrograma) rec.TerminaPrograma();
+  rec.TerminaPrograma();
   return false;
 }
 

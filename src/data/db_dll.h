@@ -186,6 +186,7 @@ ConfiguracionDatos& ConfiguracionDatosSesion();
 // "Se perdio la conexion con la base de datos ..." and then the reconnecting dialog; tests and the session may
 // replace either step.
 struct RecuperacionConexion {
+  RecuperacionConexion();  // the question's dialog and the real program end
   // The reconnecting dialog: calls intenta() at each countdown's end (and on "Reintentar ahora") until it
   // answers True (then returns True), or the operator chooses "Cerrar el programa" (returns False).
   std::function<bool(DB_Dll& db, const std::function<bool()>& intenta)> Dialogo;

@@ -74,7 +74,10 @@ void TerminaProgramaPorDefecto() {
 
 }  // namespace
 
+RecuperacionConexion::RecuperacionConexion()
+    : Dialogo(DialogoReconexionQt), TerminaPrograma(TerminaProgramaPorDefecto) {}
+
 RecuperacionConexion& RecuperacionConexionActual() {
-  static RecuperacionConexion r{DialogoReconexionQt, TerminaProgramaPorDefecto};
+  static RecuperacionConexion r;
   return r;
 }

@@ -1,4 +1,5 @@
 #include "session/cfg.h"
+#include "platform/err/err.h"
 
 #include "data/db_dll.h"
 
@@ -44,7 +45,8 @@ QString CfgEn(DB_Dll& db, const QString& Clave, QString& ValorAux, const QString
       valor = rs.Fields(QStringLiteral("VALOR")).Value().ToString();
       ValorAux = rs.Fields(QStringLiteral("VALORAUX")).Value().ToString();
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("CfgEn"), e);
     valor = QString();
     ValorAux.clear();
   }
@@ -93,10 +95,9 @@ QString CfgAux(const QString& Clave, const QString& Valor) {
   Recordset rs;
   QString r = QStringLiteral(" ");
   if (db.AbrirRecordset(sql, rs)) {
-    try {
+    SigueTrasFallo(QStringLiteral("CfgAux"), [&] {
       if (!rs.EOF_()) r = rs.Fields(0).Value().ToString();
-    } catch (...) {
-    }
+    });
     db.CierraRecordset(rs);
   }
   return r;
@@ -129,7 +130,8 @@ bool GrabaCfgEn(DB_Dll& db, const QString& Clave, const QString& Valor, const QS
     }
     return db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_CONFIGURACION (") + campos +
                                  QStringLiteral(") VALUES (") + valores + QStringLiteral(")"));
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("GrabaCfgEn"), e);
     return false;
   }
 }

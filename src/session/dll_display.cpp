@@ -1,4 +1,5 @@
 #include "session/dll_display.h"
+#include "platform/err/err.h"
 
 #include "session/sesion.h"
 
@@ -42,7 +43,7 @@ struct ClsDisplay::Impl {
     cancelar = new QPushButton(kCancelar, ventana);
     QObject::connect(cancelar, &QPushButton::clicked, cancelar, [this] { cancelar->setText(kAbortado); });
     lay->addWidget(cancelar);
-    if (Enganches().TemaVentana) Enganches().TemaVentana(ventana);
+    Enganches().TemaVentana(ventana);
     timer = new QTimer(ventana);
     timer->setInterval(100);
     QObject::connect(timer, &QTimer::timeout, ventana, [this] {
@@ -70,7 +71,7 @@ ClsDisplay::~ClsDisplay() {
 }
 
 void ClsDisplay::CartelInicio(const QString& Titulo, bool PermiteCancelar) {
-  try {
+  SigueTrasFallo(QStringLiteral("ClsDisplay.CartelInicio"), [&] {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     d_->Crea();
     d_->titulo = Titulo;
@@ -86,8 +87,7 @@ void ClsDisplay::CartelInicio(const QString& Titulo, bool PermiteCancelar) {
     d_->ventana->show();
     d_->ventana->raise();
     QCoreApplication::processEvents();
-  } catch (...) {
-  }
+  });
 }
 
 void ClsDisplay::CartelMostrar(bool& Cancelado, const Variant& l1, const Variant& l2, const Variant& l3) {
@@ -104,10 +104,7 @@ void ClsDisplay::CartelMostrar(bool& Cancelado, const Variant& l1, const Variant
 }
 
 void ClsDisplay::CartelCerrar() {
-  try {
-    d_->Destruye();
-  } catch (...) {
-  }
+  SigueTrasFallo(QStringLiteral("ClsDisplay.CartelCerrar"), [&] { d_->Destruye(); });
 }
 
 bool ClsDisplay::Visible() const { return d_->ventana && d_->ventana->isVisible(); }

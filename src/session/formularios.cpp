@@ -4,13 +4,11 @@
 #include "platform/kolmvek2/utilidades.h"
 #include "session/servicios.h"
 #include "session/sesion.h"
+#include "platform/err/err.h"
 
 void CargaBarraEstado(StatusBar& sb, const QString& Mensaje) {
   auto pon = [&](const char* clave, const QString& texto) {
-    try {
-      sb.Panels(QString::fromLatin1(clave)).Text = texto;
-    } catch (...) {
-    }
+    SigueTrasFallo(QStringLiteral("CargaBarraEstado"), [&] { sb.Panels(QString::fromLatin1(clave)).Text = texto; });
   };
   pon("MENSAJE", Mensaje);
   pon("SERVER", DBPrincipal().gServidor);
@@ -18,13 +16,10 @@ void CargaBarraEstado(StatusBar& sb, const QString& Mensaje) {
   pon("BASEDEDATOS", DBPrincipal().gDBName);
   pon("CAJA", CajaSesion());
   pon("VERSION", VersionPrograma());
-  try {
-    sb.Refresca();
-  } catch (...) {
-  }
+  SigueTrasFallo(QStringLiteral("CargaBarraEstado"), [&] { sb.Refresca(); });
   DB_Dll& db = DBPrincipal();
   if (!db.gOpenFlag) return;
-  try {
+  SigueTrasFallo(QStringLiteral("CargaBarraEstado"), [&] {
     // Cash boxes are stored fitted to four characters ("   1").
     const QString caja = KolmVek2::Utilidades::AjustaLargo(CajaSesion(), 4);
     if (caja.isEmpty()) return;
@@ -32,8 +27,7 @@ void CargaBarraEstado(StatusBar& sb, const QString& Mensaje) {
       db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO @Admin_V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES (") +
                             DB_Dll::SQLValue(caja) + QStringLiteral(", ") +
                             DB_Dll::SQLValue(QStringLiteral("Caja ") + caja) + QStringLiteral(")"));
-  } catch (...) {
-  }
+  });
 }
 
 void LimpiaFilaGrilla(MSFlexGrid& Grilla, int Fila, int ColumnaDesde) {

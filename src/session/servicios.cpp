@@ -1,4 +1,5 @@
 #include "session/servicios.h"
+#include "platform/err/err.h"
 
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -24,7 +25,7 @@ QDateTime FechaServidor() {
     Recordset rs;
     if (db.AbrirRecordset(QStringLiteral("select getDate() as fecha"), rs)) {
       QDateTime dt;
-      try {
+      SigueTrasFallo(QStringLiteral("FechaServidor"), [&] {
         if (!rs.EOF_()) {
           const Variant v = rs.Fields(0).Value();
           if (v.IsDate())
@@ -32,8 +33,7 @@ QDateTime FechaServidor() {
           else if (const auto f = TextoAFecha(v.ToString()))
             dt = *f;
         }
-      } catch (...) {
-      }
+      });
       db.CierraRecordset(rs);
       if (dt.isValid()) return dt;
     }
@@ -55,13 +55,12 @@ int16_t ObtienePeriodo(const QString& Fecha) {
   if (db.AbrirRecordset(QStringLiteral("SELECT PERIODO FROM MV_EJERCICIOS with(nolock) WHERE [FECHA DESDE] <= ") + lit +
                             QStringLiteral(" AND [FECHA HASTA] >= ") + lit,
                         rs)) {
-    try {
+    SigueTrasFallo(QStringLiteral("ObtienePeriodo"), [&] {
       if (!rs.EOF_()) {
         const Variant v = rs.Fields(0).Value();
         if (!v.IsNull()) periodo = v.ToInteger();
       }
-    } catch (...) {
-    }
+    });
     db.CierraRecordset(rs);
   }
   return periodo;
@@ -75,7 +74,8 @@ bool EsAdminCentral(const QString& Usuario) {
   if (v.IsNull() || v.IsEmpty() || v.ToString().isEmpty()) return false;
   try {
     return v.ToBool();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("EsAdminCentral"), e);
     return false;
   }
 }
@@ -86,7 +86,8 @@ int ConfirmaTransaccionesPendientes() {
   int niveles = 0;
   try {
     niveles = db.gCnn.TransactionLevel();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("ConfirmaTransaccionesPendientes"), e);
     return 0;
   }
   for (int i = 0; i < niveles; ++i) {
@@ -152,7 +153,8 @@ bool BuscaComprobante(const QString& TC, const QString& IdComprobante, const QSt
   if (!DBPrincipal().AbrirRecordset(sql, rs)) return false;
   try {
     return !rs.EOF_();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("BuscaComprobante"), e);
     return false;
   }
 }
@@ -178,7 +180,8 @@ QString ObtieneVendedorCuenta(const QString& Cuenta) {
           }
         }
       }
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("ObtieneVendedorCuenta"), e);
     }
     db.CierraRecordset(rs);
   }
@@ -216,7 +219,8 @@ void ObtieneDatosEmpresa(const QString& UNegocio, QString& RazonSocial, QString&
       toma(QStringLiteral("PDV"), PuntoDeVenta);
       toma(QStringLiteral("DOMICILIO"), Domicilio);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("ObtieneDatosEmpresa"), e);
   }
   db.CierraRecordset(rs);
 }
@@ -225,7 +229,8 @@ bool EsAlicuotaIVA(const Variant& Tasa) {
   Currency tasa;
   try {
     tasa = Tasa.IsNumber() ? Tasa.ToCurrency() : TextoAMonedaEstacion(Tasa.ToString());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("EsAlicuotaIVA"), e);
     return false;
   }
   for (const char* k : {"PIVA", "PIVAREC", "PIVADIF", "PIVADIF1", "PIVADIF2"}) {

@@ -1,4 +1,5 @@
 #include "session/sesion.h"
+#include "platform/err/err.h"
 
 #include "data/db_dll.h"
 #include "data/frmacceso.h"
@@ -50,10 +51,7 @@ int PosicionValor(const QString& texto, const QString& clave) {
   }
 }
 
-QString Entorno(const QString& nombre) {
-  if (Enganches().Entorno) return Enganches().Entorno(nombre);
-  return QProcessEnvironment::systemEnvironment().value(nombre);
-}
+QString Entorno(const QString& nombre) { return Enganches().Entorno(nombre); }
 
 bool PideAccesoPorCajas(DatosAcceso& d, bool pideConexion, int intento) {
   Operador& op = operador();
@@ -80,21 +78,10 @@ bool PideAccesoPorCajas(DatosAcceso& d, bool pideConexion, int intento) {
   return true;
 }
 
-QString Identidad1Estacion() {
-  return Enganches().Identidad1 ? Enganches().Identidad1() : KolmVek2::Sesion::Instancia().Identidad1();
-}
-QString Identidad2Estacion() {
-  return Enganches().Identidad2 ? Enganches().Identidad2() : KolmVek2::Sesion::Instancia().Identidad2();
-}
+QString Identidad1Estacion() { return Enganches().Identidad1(); }
+QString Identidad2Estacion() { return Enganches().Identidad2(); }
 
-void Termina() {
-  if (Enganches().TerminaPrograma) {
-    Enganches().TerminaPrograma();
-    return;
-  }
-  if (QCoreApplication::instance()) QCoreApplication::exit(1);
-  std::exit(1);
-}
+void Termina() { Enganches().TerminaPrograma(); }
 
 }  // namespace
 
@@ -149,6 +136,18 @@ QString ArmaClaveEstacion(const QString& identidad1, const QString& identidad2) 
   return k;
 }
 
+EnganchesSesion::EnganchesSesion()
+    : TerminaPrograma([] {
+        if (QCoreApplication::instance()) QCoreApplication::exit(1);
+        std::exit(1);
+      }),
+      LineaDeComandos(
+          [] { return QCoreApplication::instance() ? QCoreApplication::arguments().mid(1) : QStringList(); }),
+      Identidad1([] { return KolmVek2::Sesion::Instancia().Identidad1(); }),
+      Identidad2([] { return KolmVek2::Sesion::Instancia().Identidad2(); }),
+      Entorno([](const QString& nombre) { return QProcessEnvironment::systemEnvironment().value(nombre); }),
+      TemaVentana([](QWidget*) {}) {}
+
 EnganchesSesion& Enganches() {
   static EnganchesSesion e;
   return e;
@@ -168,12 +167,7 @@ QString LeeIniEstacion(const QString& clave, const QString& porDefecto) {
 }
 
 // ---- session start ---------------------------------------------------------------------------------------
-QString LineaDeComandosSesion() {
-  const QStringList args = Enganches().LineaDeComandos
-                               ? Enganches().LineaDeComandos()
-                               : (QCoreApplication::instance() ? QCoreApplication::arguments().mid(1) : QStringList());
-  return args.join(QLatin1Char(' '));
-}
+QString LineaDeComandosSesion() { return Enganches().LineaDeComandos().join(QLatin1Char(' ')); }
 
 QString TomaParametrosInicio(const QString& dado) {
   if (!dado.trimmed().isEmpty()) return dado;
@@ -250,7 +244,8 @@ void RegistraAcceso(const QString& accion) {
         QStringLiteral(", ") + DB_Dll::SQLValue(ClaveEstacion()) + QStringLiteral(", ") +
         DB_Dll::SQLValue(NombreEjecutable()) + QStringLiteral(", ") + DB_Dll::SQLValue(fecha) + QStringLiteral(", ") +
         DB_Dll::SQLValue(accion) + QStringLiteral(")"));
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("RegistraAcceso"), e);
   }
 }
 
@@ -377,6 +372,13 @@ bool VerificaConexion(bool UltimoValor, const QString& ParametrosTexto, const QS
       return false;
     }
     const bool elegidaEnDialogo = acceso.ConexionElegida;
+    if (Enganches().ConsultasPorDefecto) {
+      try {
+        Enganches().ConsultasPorDefecto();
+      } catch (const std::exception& e) {
+        TratamientoErrores2(e, vbCritical | vbOKOnly, QStringLiteral("VerificaConexion"));
+      }
+    }
     for (const auto& f : Enganches().AlAbrirConexion)
       if (f) f();
 

@@ -113,7 +113,10 @@ struct DatosAcceso {
 };
 
 // How the session start talks to the outside; tests and the program replace the pieces.
+// Every member but PideAcceso holds the real behaviour from construction; a test replaces a member and puts
+// a freshly built EnganchesSesion back.
 struct EnganchesSesion {
+  EnganchesSesion();
   // Asks connection data (server or database missing) and/or the program user and password.
   // pideConexion: the connection fields are needed. intento: 1..3. Returns false when the operator cancels.
   // The default: the login and connection dialog for the connection; for the user, the user window
@@ -122,6 +125,10 @@ struct EnganchesSesion {
   std::function<bool(DatosAcceso& datos, bool pideConexion, int intento)> PideAcceso;
   // Called right after the main connection is open (lookup set-up, default consult definitions, ...).
   QList<std::function<void()>> AlAbrirConexion;
+  // Points the lookups at their definitions file and writes the built-in definitions when it is missing
+  // (installed by the lookup layer). A failure is reported by the session start's error handler and the
+  // start goes on.
+  std::function<void()> ConsultasPorDefecto;
   // Ends the program (default: quits the application and exits with code 1).
   std::function<void()> TerminaPrograma;
   // The program's command line without the program name (default: the application's arguments).

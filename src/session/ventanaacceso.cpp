@@ -39,7 +39,7 @@ bool PideUsuarioEnVentana(DatosAcceso& datos, int intento) {
   QObject::connect(botones, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
   QObject::connect(botones, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   lay->addWidget(botones);
-  if (Enganches().TemaVentana) Enganches().TemaVentana(&dlg);
+  Enganches().TemaVentana(&dlg);
   if (datos.UsuarioSistema.isEmpty())
     usuario->setFocus();
   else

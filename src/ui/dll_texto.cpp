@@ -1,4 +1,5 @@
 #include "ui/dll_texto.h"
+#include "platform/err/err.h"
 
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -53,7 +54,8 @@ void DllTexto::ClsAsignarDatos(const Arr<TextBox>& Texto, Recordset& LRCS) {
       Variant v;
       try {
         v = KolmVek2::Utilidades::ValorCampo(LRCS.Fields(columna_));
-      } catch (...) {
+      } catch (const std::exception& e) {
+        AnotaFalloSeguido(QStringLiteral("DllTexto.ClsAsignarDatos"), e);
         continue;  // a column the recordset does not have leaves the element as it was
       }
       const QString valor = Trim(v.ToString());
@@ -65,7 +67,8 @@ void DllTexto::ClsAsignarDatos(const Arr<TextBox>& Texto, Recordset& LRCS) {
         t.SetText(valor);
       }
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("DllTexto.ClsAsignarDatos"), e);
     MsgBox(QStringLiteral("Error en AsignarDatos"), vbCritical, QStringLiteral("Aviso al programador"));
   }
 }
@@ -80,7 +83,8 @@ void DllTexto::ClsTabindex(const Arr<TextBox>& Texto, std::optional<int> Desde, 
       if (!Texto.Existe(indice_)) continue;
       Texto(indice_).SetTabIndex(n++);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("DllTexto.ClsTabindex"), e);
   }
 }
 
@@ -145,7 +149,8 @@ void DllTexto::ClsInicializa(Form& Formular, int Desde, const QString& NombreLab
   std::vector<Control*> controles;
   try {
     controles = Formular.Controls();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("DllTexto.ClsInicializa"), e);
     return;
   }
   for (Control* c : controles) {
@@ -173,7 +178,8 @@ void DllTexto::ClsInicializa(Form& Formular, int Desde, const QString& NombreLab
         }
         (void)tipo;
       }
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("DllTexto.ClsInicializa"), e);
     }
   }
 }
@@ -190,15 +196,13 @@ void DllTexto::ClsKeyDown(int KeyCode) {
     if (!f) return;
     // The focus moves as a Tab (Shift+Tab for Up) would move it, after the key's own handling ends.
     f->EnviaTab(KeyCode != vbKeyUp);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("DllTexto.ClsKeyDown"), e);
   }
 }
 
 void DllTexto::ClsKeyDown(const Variant& KeyCode) {
-  try {
-    ClsKeyDown(int(KeyCode.ToLong()));
-  } catch (...) {
-  }
+  SigueTrasFallo(QStringLiteral("DllTexto.ClsKeyDown"), [&] { ClsKeyDown(int(KeyCode.ToLong())); });
 }
 
 QString DllTexto::SimboloDec() const { return QString(SeparadoresRegionales().Decimal); }
@@ -320,7 +324,8 @@ void DllTexto::ClsDatosOk(TextBox& Textos, int& KeyAscii) {
     }
 
     if (KeyAscii == vbKeyReturn) KeyAscii = 0;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("DllTexto.ClsDatosOk"), e);
   }
 }
 
@@ -335,7 +340,8 @@ int16_t DllTexto::ClsID(const QString& NombreField, const Arr<TextBox>& Texto, b
         return indice_;
       }
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("DllTexto.ClsID"), e);
   }
   if (MostrarError)
     MsgBox(QStringLiteral("ERROR NO CODIFICADO, Campo Buscado: ") + NombreField, vbCritical,
@@ -344,7 +350,7 @@ int16_t DllTexto::ClsID(const QString& NombreField, const Arr<TextBox>& Texto, b
 }
 
 void DllTexto::ClsEnfoque(TextBox& Textos, std::optional<bool> Sel) {
-  try {
+  SigueTrasFallo(QStringLiteral("DllTexto.ClsEnfoque"), [&] {
     if (!Sel) return;
     const QString t = Textos.Text();
     const QString limpio = Trim(t);
@@ -354,6 +360,5 @@ void DllTexto::ClsEnfoque(TextBox& Textos, std::optional<bool> Sel) {
     while (inicio < t.size() && t[inicio] == u' ') ++inicio;
     Textos.SetSelStart(inicio);
     Textos.SetSelLength(int(limpio.size()));
-  } catch (...) {
-  }
+  });
 }

@@ -1,4 +1,5 @@
 #include "ui/estadoformulario.h"
+#include "platform/err/err.h"
 
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -105,14 +106,15 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
   std::vector<Control*> controles;
   try {
     controles = Formulario.Controls();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(QStringLiteral("GrabaUltimosValoresDB"), e);
     return false;
   }
   for (Control* c : controles) {
     try {
       FilasDeControl(*c, GuardarListas, construidas);
-    } catch (...) {
-      // A control that lacks a property gets no row; the rest of the form is still saved.
+    } catch (const Err&) {
+      // A control that lacks a property (error 438) gets no row; the rest of the form is still saved.
     }
   }
   if (OtrosParametros.isEmpty()) {
@@ -122,7 +124,8 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
       construidas.push_back({n, n, QStringLiteral("Left"), QString(), TextoNumero(Formulario.Left())});
       construidas.push_back({n, n, QStringLiteral("Width"), QString(), TextoNumero(Formulario.Width())});
       construidas.push_back({n, n, QStringLiteral("Height"), QString(), TextoNumero(Formulario.Height())});
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("GrabaUltimosValoresDB"), e);
     }
   }
 
@@ -229,7 +232,8 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, 
   if (leido) {
     try {
       controles = Formulario.Controls();
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("RecuperaUltimosValoresDB"), e);
     }
   }
   for (Control* c : controles) {
@@ -320,7 +324,8 @@ void RecuperaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, 
       if (Formulario.Width() > ancho) Formulario.SetWidth(ancho);
       if (Formulario.Width() < 3500) Formulario.SetWidth(3500);
       if (Formulario.Height() < 3500) Formulario.SetHeight(3500);
-    } catch (...) {
+    } catch (const std::exception& e) {
+      AnotaFalloSeguido(QStringLiteral("RecuperaUltimosValoresDB"), e);
       ++r.Errores;
     }
   }

@@ -1,4 +1,5 @@
 #include "ui/frmmsgbox.h"
+#include "platform/err/err.h"
 
 #include "ui/tema.h"
 
@@ -139,21 +140,19 @@ FrmMsgBox::FrmMsgBox() : Form(QStringLiteral("FrmMsgBox"), Diseno()) {}
 void FrmMsgBox::EnlazaEventos() { CmdAceptar->Click.Conecta(this, &FrmMsgBox::CmdAceptar_Click); }
 
 void FrmMsgBox::Form_Load() {
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMsgBox.Form_Load"), [&] {
     SetIcon(ImagenAviso(4));
     for (int i = 0; i <= 4; ++i) Image1(i).SetPicture(Picture{ImagenAviso(i)});
     Line1->SetPuntos(1320, 1320, 6480, 1320);
     Line1->SetBorderColor(RGB(200, 204, 210));
-  } catch (...) {
-  }
-  try {
+  });
+  SigueTrasFallo(QStringLiteral("FrmMsgBox.Form_Load"), [&] {
     // The designed size is the inside of the window: the frame and caption come on top of it.
     const double marcoW = Width() - ScaleWidth(), marcoH = Height() - ScaleHeight();
     Move(Left(), Top(), 6720 + marcoW, 2010 + marcoH);
     SetLeft((Screen().Width() - Width()) / 2);
     SetTop((Screen().Height() - Height()) / 2);
-  } catch (...) {
-  }
+  });
   SetCaption(Titulo);
   LblMensaje->SetCaption(mensaje);
   AplicarEstiloFormulario(*this, true, -1);
@@ -162,11 +161,10 @@ void FrmMsgBox::Form_Load() {
 void FrmMsgBox::Form_Activate() {
   if (espera_ || centrado_) return;
   centrado_ = true;
-  try {
+  SigueTrasFallo(QStringLiteral("FrmMsgBox.Form_Activate"), [&] {
     // Once shown the window's real frame is known: centre it again with its final size.
     Move((Screen().Width() - Width()) / 2, (Screen().Height() - Height()) / 2);
-  } catch (...) {
-  }
+  });
   if (Espera <= 0) return;
   activada_.start();
   espera_ = new QTimer(this);
@@ -208,15 +206,9 @@ void FrmMsgBox::ActualizarLeyenda() {
 
 void FrmMsgBox::MuestraImagen(int indice) {
   for (int i = 0; i <= 4; ++i) {
-    try {
-      Image1(i).SetVisible(false);
-    } catch (...) {
-    }
+    SigueTrasFallo(QStringLiteral("FrmMsgBox.MuestraImagen"), [&] { Image1(i).SetVisible(false); });
   }
-  try {
-    Image1(indice).SetVisible(true);
-  } catch (...) {
-  }
+  SigueTrasFallo(QStringLiteral("FrmMsgBox.MuestraImagen"), [&] { Image1(indice).SetVisible(true); });
 }
 
 void MostrarMensajeTemporal(const QString& Mensaje, int Estilo, const QString& Titulo, int16_t Espera) {
@@ -224,14 +216,8 @@ void MostrarMensajeTemporal(const QString& Mensaje, int Estilo, const QString& T
   f.mensaje = Mensaje;
   f.Titulo = Titulo;
   f.Espera = Espera;
-  try {
-    f.MuestraImagen(ImagenDeEstilo(Estilo));
-  } catch (...) {
-  }
-  try {
-    f.Show(vbModal);
-  } catch (...) {
-  }
+  SigueTrasFallo(QStringLiteral("MostrarMensajeTemporal"), [&] { f.MuestraImagen(ImagenDeEstilo(Estilo)); });
+  SigueTrasFallo(QStringLiteral("MostrarMensajeTemporal"), [&] { f.Show(vbModal); });
   // The next notice starts from a fresh form.
   Libera<FrmMsgBox>();
 }

@@ -6,6 +6,8 @@
 #include "platform/variant/variant.h"
 #include "session/sesion.h"
 
+#include "platform/err/err.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -14,15 +16,6 @@
 #include <cmath>
 
 namespace {
-
-// Every step of a theme call is on its own: a control that lacks a property keeps going.
-template <class F>
-void Intenta(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
-}
 
 int Canal(int color, int desplazamiento) {
   // Signed division truncating toward zero, as the channels of a system colour are taken.
@@ -118,7 +111,7 @@ bool EstaEnSSTab(const Control& c) {
   const Objeto* o = nullptr;
   try {
     o = c.Container();
-  } catch (...) {
+  } catch (const Err&) {  // a control not yet placed has no container: it sits on no tab
     return false;
   }
   for (int i = 0; i < 15; ++i) {
@@ -126,7 +119,7 @@ bool EstaEnSSTab(const Control& c) {
     if (Es(o->TypeName(), "SSTab")) return true;
     try {
       o = o->Container();
-    } catch (...) {
+    } catch (const Err&) {  // a form has no container (error 438): the chain ends there
       return false;
     }
   }
@@ -137,19 +130,19 @@ ConfiguracionTema LeeConfiguracionTema() {
   ConfiguracionTema t;
   t.Estilo = EstiloFormularios();
   QString prefijo;
-  Intenta([&] {
+  SigueTrasFallo(QStringLiteral("Tema.LeeConfiguracionTema"), [&] {
     prefijo = KolmVek2::Sesion::Instancia().Identidad2().toUpper() + QLatin1Char('_') + DBPrincipal().gDBName.toUpper();
   });
   auto& ini = KolmVek2::ArchivoIni::Instancia();
-  Intenta([&] {
+  SigueTrasFallo(QStringLiteral("Tema.LeeConfiguracionTema"), [&] {
     t.Fuente =
         ini.Leer(kIni, prefijo + QStringLiteral("Font"), QStringLiteral("Font"), QStringLiteral("Segoe UI")).trimmed();
   });
-  Intenta([&] {
+  SigueTrasFallo(QStringLiteral("Tema.LeeConfiguracionTema"), [&] {
     t.TamanoTexto =
         ini.Leer(kIni, prefijo + QStringLiteral("FontSize"), QStringLiteral("FontSize"), QStringLiteral("9")).trimmed();
   });
-  Intenta([&] {
+  SigueTrasFallo(QStringLiteral("Tema.LeeConfiguracionTema"), [&] {
     const QString s = ini.Leer(kIni, prefijo + QStringLiteral("Styles"), QStringLiteral("Styles"), QStringLiteral("4"));
     const double v = std::rint(Val(s));
     // A value beyond 16 bits is a failed read: the previous style stays.
@@ -184,64 +177,68 @@ void AplicaColores(Control& c, const PaletaFormulario& p, bool forzar) {
     const QString n = l->Name();
     if (Es(n, "LblDescAux") || Es(n, "LblTotal") || Es(n, "LblVuelto")) return;
     if (l->ForeColor() != vbWhite) {
-      Intenta([&] { l->SetForeColor(p.TextoGeneral); });
-      Intenta([&] { l->SetBackStyle(0); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { l->SetForeColor(p.TextoGeneral); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { l->SetBackStyle(0); });
     } else if (l->BackStyle() == 1) {
-      Intenta([&] { l->SetForeColor(EsColorOscuro(l->BackColor()) ? vbWhite : vbBlack); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"),
+                     [&] { l->SetForeColor(EsColorOscuro(l->BackColor()) ? vbWhite : vbBlack); });
     } else {
-      Intenta([&] { l->SetBackColor(vbBlack); });
-      Intenta([&] { l->SetBackStyle(1); });
-      Intenta([&] { l->SetForeColor(vbWhite); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { l->SetBackColor(vbBlack); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { l->SetBackStyle(1); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { l->SetForeColor(vbWhite); });
     }
   } else if (Es(tipo, "Frame")) {
-    Intenta([&] { c.SetBackColor(EstaEnSSTab(c) ? vbButtonFace : p.FondoFormulario); });
-    Intenta([&] { c.SetForeColor(p.TextoMarco); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"),
+                   [&] { c.SetBackColor(EstaEnSSTab(c) ? vbButtonFace : p.FondoFormulario); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetForeColor(p.TextoMarco); });
   } else if (Es(tipo, "TextBox")) {
     if (c.BackColor() != vbWhite) {
-      Intenta([&] { c.SetBackColor(p.FondoEntrada); });
-      Intenta([&] { c.SetForeColor(p.TextoGeneral); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetBackColor(p.FondoEntrada); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetForeColor(p.TextoGeneral); });
     }
     if (forzar) {
-      Intenta([&] { c.SetBorderStyle(1); });
-      Intenta([&] { c.SetAppearance(0); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetBorderStyle(1); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetAppearance(0); });
     }
   } else if (Es(tipo, "ComboBox")) {
-    Intenta([&] { c.SetBackColor(p.FondoEntrada); });
-    Intenta([&] { c.SetForeColor(p.TextoGeneral); });
-    if (forzar) Intenta([&] { c.SetAppearance(0); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetBackColor(p.FondoEntrada); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetForeColor(p.TextoGeneral); });
+    if (forzar) SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetAppearance(0); });
   } else if (Es(tipo, "ListBox") || Es(tipo, "ListView")) {
-    Intenta([&] { c.SetBackColor(p.FondoEntrada); });
-    Intenta([&] { c.SetForeColor(p.TextoGeneral); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetBackColor(p.FondoEntrada); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetForeColor(p.TextoGeneral); });
   } else if (Es(tipo, "CheckBox") || Es(tipo, "OptionButton")) {
-    Intenta([&] { c.SetBackColor(EstaEnSSTab(c) ? vbButtonFace : p.FondoFormulario); });
-    Intenta([&] { c.SetForeColor(p.TextoGeneral); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"),
+                   [&] { c.SetBackColor(EstaEnSSTab(c) ? vbButtonFace : p.FondoFormulario); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetForeColor(p.TextoGeneral); });
   } else if (Es(tipo, "CommandButton")) {
     auto* b = dynamic_cast<CommandButton*>(&c);
     if (!b) return;
     if (forzar) {
-      Intenta([&] { b->SetStyle(1); });
-      Intenta([&] { b->SetAppearance(0); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { b->SetStyle(1); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { b->SetAppearance(0); });
       const int rol = RolBoton(*b);
       const int cara = rol == 1   ? MezclaColor(p.FondoBoton, ColorAceptar, FactorRolBoton)
                        : rol == 2 ? MezclaColor(p.FondoBoton, ColorCancelar, FactorRolBoton)
                                   : p.FondoBoton;
-      Intenta([&] { b->SetBackColor(cara); });
-      Intenta([&] { b->SetForeColor(EsColorOscuro(cara) ? vbWhite : vbBlack); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { b->SetBackColor(cara); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"),
+                     [&] { b->SetForeColor(EsColorOscuro(cara) ? vbWhite : vbBlack); });
     } else {
-      Intenta([&] { b->SetForeColor(p.TextoBoton); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { b->SetForeColor(p.TextoBoton); });
     }
   } else if (Es(tipo, "SSTab")) {
-    Intenta([&] { c.SetBackColor(vbButtonFace); });
-    Intenta([&] { c.SetForeColor(p.TextoGeneral); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetBackColor(vbButtonFace); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { c.SetForeColor(p.TextoGeneral); });
   } else if (Es(tipo, "MSFlexGrid")) {
     auto* g = dynamic_cast<MSFlexGrid*>(&c);
     if (!g) return;
-    Intenta([&] { g->SetBackColor(p.FondoEntrada); });
-    Intenta([&] { g->SetBackColorFixed(p.FondoFijoGrilla); });
-    Intenta([&] { g->SetForeColor(p.TextoGeneral); });
-    Intenta([&] { g->SetForeColorFixed(p.TextoGeneral); });
-    Intenta([&] { g->SetGridColor(p.LineaGrilla); });
-    Intenta([&] { g->SetGridColorFixed(p.LineaGrillaFija); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { g->SetBackColor(p.FondoEntrada); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { g->SetBackColorFixed(p.FondoFijoGrilla); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { g->SetForeColor(p.TextoGeneral); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { g->SetForeColorFixed(p.TextoGeneral); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { g->SetGridColor(p.LineaGrilla); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicaColores"), [&] { g->SetGridColorFixed(p.LineaGrillaFija); });
   }
 }
 
@@ -255,22 +252,24 @@ void AplicarEstiloFormulario(Form& Formulario, bool Forzar, int16_t Estilo) {
   const int16_t indice = IndiceEstilo(estilo);
   const bool principal = EsVentanaPrincipal(Formulario);
   const PaletaFormulario p = PaletaDeEstilo(estilo, principal);
-  Intenta([] { MuestraMensajeInicio(QStringLiteral("Aplicando estilo liviano..."), true); });
-  Intenta([&] { Formulario.SetBackColor(p.FondoFormulario); });
+  SigueTrasFallo(QStringLiteral("Tema.AplicarEstiloFormulario"),
+                 [] { MuestraMensajeInicio(QStringLiteral("Aplicando estilo liviano..."), true); });
+  SigueTrasFallo(QStringLiteral("Tema.AplicarEstiloFormulario"), [&] { Formulario.SetBackColor(p.FondoFormulario); });
 
   std::vector<Control*> controles;
-  Intenta([&] { controles = Formulario.Controls(); });
+  SigueTrasFallo(QStringLiteral("Tema.AplicarEstiloFormulario"), [&] { controles = Formulario.Controls(); });
   const bool fuentes = !Es(QFileInfo(App().EXEName()).completeBaseName(), "v_ta_preferencias");
   if (!principal) {
     for (Control* c : controles) {
-      if (fuentes) Intenta([&] { AplicaFuente(*c, t); });
-      Intenta([&] { AplicaColores(*c, p, Forzar); });
+      if (fuentes) SigueTrasFallo(QStringLiteral("Tema.AplicarEstiloFormulario"), [&] { AplicaFuente(*c, t); });
+      SigueTrasFallo(QStringLiteral("Tema.AplicarEstiloFormulario"), [&] { AplicaColores(*c, p, Forzar); });
     }
   }
   for (Control* c : controles) {
     if (!Es(c->TypeName(), "UtilVekBar") && !Es(c->TypeName(), "UtilVek")) continue;
-    Intenta([&] { c->AsignaPropiedad(QStringLiteral("Theme"), QString::number(indice)); });
-    Intenta([&] {
+    SigueTrasFallo(QStringLiteral("Tema.AplicarEstiloFormulario"),
+                   [&] { c->AsignaPropiedad(QStringLiteral("Theme"), QString::number(indice)); });
+    SigueTrasFallo(QStringLiteral("Tema.AplicarEstiloFormulario"), [&] {
       if (auto* e = dynamic_cast<EstiloDeColorAplicable*>(c)) e->ApplyColorStyle(indice);
     });
   }
@@ -289,17 +288,18 @@ void MuestraMensajeInicio(const QString& Texto, bool CedeEventos) {
   for (Form* f : Forms()) {
     const QString n = f->Name().toLower();
     if (n == QLatin1String("frmsplash")) {
-      Intenta([&] { f->SetCaption(QStringLiteral("KOLM GESTION - ") + texto); });
-      Intenta([&] {
+      SigueTrasFallo(QStringLiteral("Tema.MuestraMensajeInicio"),
+                     [&] { f->SetCaption(QStringLiteral("KOLM GESTION - ") + texto); });
+      SigueTrasFallo(QStringLiteral("Tema.MuestraMensajeInicio"), [&] {
         if (Control* c = f->BuscaControl(QStringLiteral("lblVersion"))) {
           ponCaption(c);
           c->SetVisible(true);
           c->Refresh();
         }
       });
-      Intenta([&] { f->Refresh(); });
+      SigueTrasFallo(QStringLiteral("Tema.MuestraMensajeInicio"), [&] { f->Refresh(); });
     } else if (n == QLatin1String("frmmdi")) {
-      Intenta([&] {
+      SigueTrasFallo(QStringLiteral("Tema.MuestraMensajeInicio"), [&] {
         if (Control* c = f->BuscaControl(QStringLiteral("LblDescBotonera"))) {
           ponCaption(c);
           c->Refresh();
@@ -345,11 +345,13 @@ QImage IconoPrograma() {
 
 void AsignarIconoFormulario(Form& Formulario) {
   QImage icono = IconoPrograma();
-  if (icono.isNull()) Intenta([&] { icono = QImage(QStringLiteral("vekoria.ico")); });
-  Intenta([&] { Formulario.SetIcon(icono); });
+  if (icono.isNull())
+    SigueTrasFallo(QStringLiteral("Tema.AsignarIconoFormulario"),
+                   [&] { icono = QImage(QStringLiteral("vekoria.ico")); });
+  SigueTrasFallo(QStringLiteral("Tema.AsignarIconoFormulario"), [&] { Formulario.SetIcon(icono); });
   if (!Es(Formulario.TypeName(), "FRMMDI")) {
     for (const char* nombre : {"UtilVek1", "TBarRep1", "Util0011"}) {
-      Intenta([&] {
+      SigueTrasFallo(QStringLiteral("Tema.AsignarIconoFormulario"), [&] {
         if (Control* c = Formulario.BuscaControl(QLatin1String(nombre)))
           c->AsignaPropiedad(QStringLiteral("StyleBar"), QString::number(BarrasPlanasSesion()));
       });

@@ -43,8 +43,11 @@ TEST_F(Acceso, BasesTxtIdaYVueltaSinClaveEnClaro) {
   ASSERT_TRUE(GrabaBasesTxt(l, &motivo)) << motivo.toStdString();
   const QString texto = TextoArchivo(ruta);
   EXPECT_FALSE(texto.contains(QStringLiteral("Cl;ave")));
-  for (const QString& linea : texto.split(u'\n', Qt::SkipEmptyParts))
-    if (!linea.startsWith(u'#')) EXPECT_EQ(linea.count(u';'), 4) << linea.toStdString();
+  for (const QString& linea : texto.split(u'\n', Qt::SkipEmptyParts)) {
+    if (!linea.startsWith(u'#')) {
+      EXPECT_EQ(linea.count(u';'), 4) << linea.toStdString();
+    }
+  }
   const auto leidas = LeeBasesTxt();
   ASSERT_EQ(leidas.size(), 2);
   for (int i = 0; i < 2; ++i) {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -188,7 +189,24 @@ void DobleClick(Control& c) {
     ADD_FAILURE() << c.Name().toStdString() << " has no widget to click";
     return;
   }
-  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+  // What the window system delivers for a double click: press, release, then a second press that Qt follows at
+  // once with the double-click event, and the second release.
+  const QPoint p = w->rect().center();
+  QPointer<QWidget> pw(w);
+  auto envia = [&](QEvent::Type tipo, Qt::MouseButtons botones, int ms) {
+    if (!pw) return;
+    QMouseEvent e(tipo, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, botones, Qt::NoModifier,
+                  QPointingDevice::primaryPointingDevice());
+    e.setTimestamp(ulong(QTest::lastMouseTimestamp + ms));
+    QApplication::sendEvent(w, &e);
+  };
+  envia(QEvent::MouseButtonPress, Qt::LeftButton, 1);
+  envia(QEvent::MouseButtonRelease, Qt::NoButton, 2);
+  envia(QEvent::MouseButtonPress, Qt::LeftButton, 3);
+  envia(QEvent::MouseButtonDblClick, Qt::LeftButton, 3);
+  envia(QEvent::MouseButtonRelease, Qt::NoButton, 4);
+  // The next press of the test is far enough in time to start a click of its own.
+  QTest::lastMouseTimestamp += 4 + QTest::mouseDoubleClickInterval;
   QCoreApplication::processEvents();
 }
 

@@ -449,7 +449,7 @@ TEST_F(Tema, VentanasDelModuloDeSesion) {
   EXPECT_EQ(w.font().family(), QStringLiteral("Segoe UI"));
   EXPECT_EQ(w.font().pointSizeF(), 11.0);
   EXPECT_EQ(EstiloFormularios(), 2);
-  Enganches().TemaVentana = nullptr;
+  Enganches().TemaVentana = EnganchesSesion().TemaVentana;
 }
 
 // The login dialog wears the theme, and under the program's fonts (the default size and a large one) every

@@ -3,9 +3,12 @@
 // Everything here is text work; the control runs the statements on its own connection.
 #pragma once
 
+#include "platform/err/err.h"
+
 #include <QString>
 #include <exception>
 #include <optional>
+#include <utility>
 
 // One table set-up: the result of looking a Tag up in the source and condition catalogues.
 struct FuenteBusqueda {
@@ -49,13 +52,10 @@ inline bool MismoTexto(const QString& a, const char* b) {
 }
 
 // A step whose failure is passed over: the control's handlers and its driver go on with the next one.
+// The failure is written to QZERR.LOG, as every step the program goes on after.
 template <class F>
 void PasoIgnorado(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-    // Deliberately ignored: each step stands on its own, as the hosts' handlers expect.
-  }
+  SigueTrasFallo(QStringLiteral("BusquedaCodigo"), std::forward<F>(f));
 }
 
 // A text literal's inside: every apostrophe doubled.

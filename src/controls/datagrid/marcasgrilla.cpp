@@ -32,7 +32,7 @@ void QzDbGridCFiltros::FormatoCelda(int Fila, int Col, const std::function<void(
     f(g);
     g.SetRow(r0);
     g.SetCol(c0);
-  } catch (...) {
+  } catch (...) {  // not going on: the painting count is restored and the error passes on
     --pintando_;
     throw;
   }
@@ -56,7 +56,7 @@ void QzDbGridCFiltros::ColoreaFila(int Fila, int ColDesde, int ColHasta, int Col
     g.SetCol(c0);
     g.SetRowSel(r0);
     g.SetColSel(c0);
-  } catch (...) {
+  } catch (...) {  // not going on: drawing and the painting count are restored and the error passes on
     g.SetRedraw(dibuja);
     --pintando_;
     throw;

@@ -1,9 +1,11 @@
 #include "modutilvekbar.h"
+#include "platform/err/err.h"
 
 #include "platform/ini/ini.h"
 #include "platform/kolmvek2/archivoini.h"
 #include "platform/kolmvek2/sesion.h"
 #include "platform/variant/variant.h"
+#include "ui/tema.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -126,56 +128,36 @@ QString BuscaSeccionEstilo(const QString& archivo, const QString& usuario, const
   return BuscaSeccionStyles(archivo);
 }
 
-int MapeaEstiloIni(int numero) {
-  switch (numero) {
-    case 0:
-      return 1;
-    case 2:
-      return 3;
-    case 3:
-      return 4;
-    case 4:
-      return 5;
-    default:
-      return 2;
-  }
-}
+// The stored numbers 0-4 are the theme's styles 1-5, as every form reads them.
+int MapeaEstiloIni(int numero) { return IndiceEstilo(numero); }
 
 int LeeEstiloBarra(const QString& usuario, const QString& base) {
   const QString archivo = QStringLiteral("hd627mw.ini");
   QString u, d, seccion, texto;
   // Each step stands alone: a failing one leaves its result empty and the next one runs.
-  try {
+  SigueTrasFallo(QStringLiteral("LeeEstiloBarra"), [&] {
     u = usuario.trimmed().toUpper();
     if (u.isEmpty()) u = ObtieneUsuarioEstilo().toUpper();
-  } catch (...) {
-  }
-  try {
+  });
+  SigueTrasFallo(QStringLiteral("LeeEstiloBarra"), [&] {
     d = base.trimmed().toUpper();
     if (d.isEmpty()) d = ObtieneBaseEstilo().toUpper();
-  } catch (...) {
-  }
-  try {
-    seccion = BuscaSeccionEstilo(archivo, u, d);
-  } catch (...) {
-  }
-  try {
+  });
+  SigueTrasFallo(QStringLiteral("LeeEstiloBarra"), [&] { seccion = BuscaSeccionEstilo(archivo, u, d); });
+  SigueTrasFallo(QStringLiteral("LeeEstiloBarra"), [&] {
     if (!seccion.isEmpty()) texto = LeeIni(archivo, seccion, QStringLiteral("Styles"), QString()).trimmed();
-  } catch (...) {
-  }
+  });
   if (texto.isEmpty()) {
-    try {
+    SigueTrasFallo(QStringLiteral("LeeEstiloBarra"), [&] {
       const QString id = KolmVek2::Sesion::Instancia().Identidad2().toUpper();
       texto = KolmVek2::ArchivoIni::Instancia().Leer(archivo, id + QStringLiteral("Styles"), QStringLiteral("Styles"),
                                                      QStringLiteral("0"));
-    } catch (...) {
-    }
+    });
   }
   if (texto.isEmpty()) {
-    try {
+    SigueTrasFallo(QStringLiteral("LeeEstiloBarra"), [&] {
       texto = LeeIni(archivo, QStringLiteral("UtilVekBar_") + d, QStringLiteral("Estilo"), QString()).trimmed();
-    } catch (...) {
-    }
+    });
   }
   if (texto.isEmpty()) texto = QStringLiteral("4");
   int n = 0;

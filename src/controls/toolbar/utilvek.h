@@ -9,13 +9,11 @@
 #include "platform/forms/usercontrol.h"
 #include "platform/variant/variant.h"
 
-#if __has_include("ui/tema.h")
 #include "ui/tema.h"
-#define UTILVEK_TEMA 1
-#endif
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // One item of the bar (the cleared value of each field is its initial value here).
@@ -33,12 +31,9 @@ struct BarItem {
   bool UsesPng = false;
 };
 
-class UtilVek : public UserControl
-#ifdef UTILVEK_TEMA
-    ,
-                public EstiloDeColorAplicable
-#endif
-{
+struct UtilVekEstado;
+
+class UtilVek : public UserControl, public EstiloDeColorAplicable {
 public:
   UtilVek();
   ~UtilVek() override;
@@ -51,11 +46,7 @@ public:
   std::function<void(const QString&)> PropertyChanged;
 
   // ---- public methods
-  void ApplyColorStyle(int nStyle)
-#ifdef UTILVEK_TEMA
-      override
-#endif
-      ;
+  void ApplyColorStyle(int nStyle) override;
   void AplicarEstiloVSCode(bool MostrarTitulos, int TamIconoPx = 42);
   void LoadDefaultItems();
   void LoadDefaultItemsReportes();
@@ -95,90 +86,90 @@ public:
   void Set##W##Visible(const Variant& v) { SetItemFlag(QStringLiteral(#W), false, v); }
   UTILVEK_BANDERA(Nuevo)
   UTILVEK_BANDERA(Borrar)
-  UTILVEK_BANDERA(Reporte) UTILVEK_BANDERA(Consulta) UTILVEK_BANDERA(consultar) UTILVEK_BANDERA(Planilla)
-      UTILVEK_BANDERA(Cancelar) UTILVEK_BANDERA(Grabar) UTILVEK_BANDERA(Cerrar) UTILVEK_BANDERA(Cliente)
-          UTILVEK_BANDERA(Pedido) UTILVEK_BANDERA(Remito) UTILVEK_BANDERA(Cajero) UTILVEK_BANDERA(Caja)
-              UTILVEK_BANDERA(UnidadNegocio) UTILVEK_BANDERA(Importar) UTILVEK_BANDERA(ProcesarIA)
-                  UTILVEK_BANDERA(Pantalla) UTILVEK_BANDERA(Impresora) UTILVEK_BANDERA(Compartir)
-                      UTILVEK_BANDERA(Ajustes) UTILVEK_BANDERA(Cambiar) UTILVEK_BANDERA(Change) UTILVEK_BANDERA(Caus)
+  UTILVEK_BANDERA(Reporte)
+  UTILVEK_BANDERA(Consulta)
+  UTILVEK_BANDERA(consultar) UTILVEK_BANDERA(Planilla) UTILVEK_BANDERA(Cancelar) UTILVEK_BANDERA(Grabar)
+      UTILVEK_BANDERA(Cerrar) UTILVEK_BANDERA(Cliente) UTILVEK_BANDERA(Pedido) UTILVEK_BANDERA(Remito)
+          UTILVEK_BANDERA(Cajero) UTILVEK_BANDERA(Caja) UTILVEK_BANDERA(UnidadNegocio) UTILVEK_BANDERA(Importar)
+              UTILVEK_BANDERA(ProcesarIA) UTILVEK_BANDERA(Pantalla) UTILVEK_BANDERA(Impresora)
+                  UTILVEK_BANDERA(Compartir) UTILVEK_BANDERA(Ajustes) UTILVEK_BANDERA(Cambiar) UTILVEK_BANDERA(Change)
+                      UTILVEK_BANDERA(Caus)
 #undef UTILVEK_BANDERA
 
       // ---- other properties
-      bool ImpresoraCheckable() const {
-    return impresoraCheckable_;
-  }
+      bool ImpresoraCheckable() const;
   void SetImpresoraCheckable(bool v);
-  bool ImpresoraChecked() const { return impresoraChecked_; }
+  bool ImpresoraChecked() const;
   void SetImpresoraChecked(bool v);
-  bool CompartirCheckable() const { return compartirCheckable_; }
+  bool CompartirCheckable() const;
   void SetCompartirCheckable(bool v);
-  bool CompartirChecked() const { return compartirChecked_; }
+  bool CompartirChecked() const;
   void SetCompartirChecked(bool v);
-  double GroupGap() const { return groupGap_; }
+  double GroupGap() const;
   void SetGroupGap(double v);
-  QString GroupBreakAfterTag() const { return groupBreakAfterTag_; }
+  QString GroupBreakAfterTag() const;
   void SetGroupBreakAfterTag(const QString& v);
-  QString GroupBreakTag() const { return groupBreakAfterTag_; }
+  QString GroupBreakTag() const;
   void SetGroupBreakTag(const QString& v);
-  bool SoloTitulo() const { return soloTitulo_; }
+  bool SoloTitulo() const;
   void SetSoloTitulo(bool v);
-  bool ShowCaptions() const { return showCaptions_; }
+  bool ShowCaptions() const;
   void SetShowCaptions(bool v);
-  bool MostrarTitulo() const { return showCaptions_; }
+  bool MostrarTitulo() const;
   void SetMostrarTitulo(bool v);
-  bool ConTitulo() const { return showCaptions_; }
+  bool ConTitulo() const;
   void SetConTitulo(const Variant& v);
-  bool Horizontal() const { return horizontal_; }
+  bool Horizontal() const;
   void SetHorizontal(bool v);
-  bool ModoHorizontal() const { return horizontal_; }
+  bool ModoHorizontal() const;
   void SetModoHorizontal(bool v);
-  bool AutoOrientacion() const { return autoOrientacion_; }
+  bool AutoOrientacion() const;
   void SetAutoOrientacion(bool v);
   // The bar-wide flag: while False no pointer click and no function key reaches the host.
   void SetEnabled(bool e) override;
   void SetEnabledValor(const Variant& v) { SetEnabled(CBool(v)); }
-  double ItemHeight() const { return itemHeight_; }
+  double ItemHeight() const;
   void SetItemHeight(double v);
-  double ItemGap() const { return itemGap_; }
+  double ItemGap() const;
   void SetItemGap(double v);
-  double TopOffset() const { return topOffset_; }
+  double TopOffset() const;
   void SetTopOffset(double v);
-  double TopBotones() const { return topOffset_; }
+  double TopBotones() const;
   void SetTopBotones(double v);
-  double ButtonGap() const { return itemGap_; }
+  double ButtonGap() const;
   void SetButtonGap(double v);
-  double SeparacionBotones() const { return itemGap_; }
+  double SeparacionBotones() const;
   void SetSeparacionBotones(double v);
-  double HorizontalStartPad() const { return horizontalStartPad_; }
+  double HorizontalStartPad() const;
   void SetHorizontalStartPad(double v);
-  double HorizontalGap() const { return horizontalGap_; }
+  double HorizontalGap() const;
   void SetHorizontalGap(double v);
-  double IconSize() const { return iconSize_; }
+  double IconSize() const;
   void SetIconSize(double v);
-  int IconPx() const { return iconPx_; }
+  int IconPx() const;
   void SetIconPx(int v);
-  int TamanoIcono() const { return iconPx_; }
+  int TamanoIcono() const;
   void SetTamanoIcono(int v);
-  QString ImageFolder() const { return imageFolder_; }
+  QString ImageFolder() const;
   void SetImageFolder(const QString& v);
-  bool DebugMode() const { return debugMode_; }
+  bool DebugMode() const;
   void SetDebugMode(bool v);
-  QString ContextUserName() const { return contextUserName_; }
+  QString ContextUserName() const;
   void SetContextUserName(const QString& v);
-  QString ContextDbName() const { return contextDbName_; }
+  QString ContextDbName() const;
   void SetContextDbName(const QString& v);
-  bool EstiloVSCode() const { return estiloVSCode_; }
+  bool EstiloVSCode() const;
   void SetEstiloVSCode(bool v);
-  int Estilo() const { return currentStyle_; }
+  int Estilo() const;
   void SetEstilo(int v);
-  int Theme() const { return currentStyle_; }
+  int Theme() const;
   // The value is not used: the style of the workstation's settings is applied.
   void SetTheme(int v);
-  int NormalBackColor() const { return normalBackColor_; }
+  int NormalBackColor() const;
   void SetNormalBackColor(int v);
-  int ActiveBackColor() const { return activeBackColor_; }
+  int ActiveBackColor() const;
   void SetActiveBackColor(int v);
-  int ActiveBarColor() const { return activeBarColor_; }
+  int ActiveBarColor() const;
   void SetActiveBarColor(int v);
 
   // ---- container events
@@ -190,20 +181,21 @@ public:
   void CreaWidget(QWidget* padre) override;
   // Properties set by name once the control runs (the theme sets "Theme"); before that, and for names
   // the bar does not have, the extender's or the stored design values.
+  const TablaPropiedades& Propiedades() const override;
   void AsignaPropiedad(const QString& nombre, const QString& valor) override;
 
   // ---- the bar's own state and operations (public so that hosts' tests and the theme can look in)
-  int ItemCount() const { return itemCount_; }
-  int LastSlot() const { return lastSlot_; }
-  int LastLoadedPart() const { return lastLoadedPart_; }
-  int ActiveIndex() const { return activeIndex_; }
-  int HoverIndex() const { return hoverIndex_; }
-  int UpdateDepth() const { return updateDepth_; }
-  bool LayoutPending() const { return layoutPending_; }
-  int CurrentStyle() const { return currentStyle_; }
-  double BaseCaptionFontSize() const { return baseCaptionFontSize_; }
+  int ItemCount() const;
+  int LastSlot() const;
+  int LastLoadedPart() const;
+  int ActiveIndex() const;
+  int HoverIndex() const;
+  int UpdateDepth() const;
+  bool LayoutPending() const;
+  int CurrentStyle() const;
+  double BaseCaptionFontSize() const;
   // Slot i's state (slots 0..LastSlot).
-  const BarItem& Item(int i) const { return items_.at(size_t(i)); }
+  const BarItem& Item(int i) const;
   // The five parts of slot i: face, icon box, caption, badge, active bar.
   PictureBox& PicItem(int i) const;
   PictureBox& ImgIcon(int i) const;
@@ -232,7 +224,7 @@ public:
   int ItemBackColor(int i) const;
   int ItemCaptionColor(int i) const;
   // Which pixel rectangle of the surface was filled with the band colour by the last layout (empty: none).
-  QRect BandaPixeles() const { return banda_; }
+  QRect BandaPixeles() const;
 
   // Slot i has an icon: its own icon file, or a tag of the built-in pictures (the face is then drawn as an
   // icon item even when that picture is empty, as the classic bar does).
@@ -255,6 +247,8 @@ public:
 
 private:
   class Superficie;
+  template <class T>
+  void Cambia(T& campo, T valor, const char* nombre);
   void Notifica(const QString& nombre) {
     if (PropertyChanged) PropertyChanged(nombre);
   }
@@ -285,29 +279,8 @@ private:
   double AnchoSuperficie() const;
   double AltoSuperficie() const;
 
-  std::vector<BarItem> items_;
-  int itemCount_ = 0, lastSlot_ = 0, lastLoadedPart_ = 18;
-  int activeIndex_ = -1, hoverIndex_ = -1, updateDepth_ = 0;
-  bool layoutPending_ = false;
-  int currentStyle_ = 2;
-  double itemHeight_ = 520, topOffset_ = 10, itemGap_ = 0, horizontalStartPad_ = 120, horizontalGap_ = 120;
-  double groupGap_ = 0;
-  QString groupBreakAfterTag_;
-  int iconPx_ = 42;
-  double iconSize_ = 630;
-  bool showCaptions_ = true, soloTitulo_ = false, horizontal_ = false, autoOrientacion_ = true;
-  int normalBackColor_ = RGB(42, 42, 42), activeBackColor_ = RGB(59, 59, 59), activeBarColor_ = RGB(204, 204, 204);
-  QString imageFolder_;
-  bool debugMode_ = false, estiloVSCode_ = false;
-  bool impresoraCheckable_ = true, impresoraChecked_ = false, compartirCheckable_ = false, compartirChecked_ = false;
-  QString contextUserName_, contextDbName_;
-  double baseCaptionFontSize_ = 0;
-  int baseCaptionAlignment_ = 0;
-  std::vector<Picture> builtInPictures_ = std::vector<Picture>(19);
-  bool builtInPicturesSaved_ = false;
-  bool partesCreadas_ = false;
-  QRect banda_;
-  int bandaColor_ = 0;
+  // The layout, painting and stored-property state (utilvek_p.h).
+  std::unique_ptr<UtilVekEstado> d_;
 };
 
 // Registers the type name "UtilVek" (and "UtilVekBar") with the forms layer's control factory.

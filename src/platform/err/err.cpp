@@ -65,7 +65,7 @@ Err Err::Desde(const std::exception& e) {
 const char* Err::what() const noexcept {
   try {
     what_ = QStringLiteral("%1 (%2) %3").arg(Source).arg(Number).arg(Description).toStdString();
-  } catch (...) {
+  } catch (...) {  // what() must not throw: without memory for the text, the bare type name
     return "Err";
   }
   return what_.c_str();
@@ -170,4 +170,11 @@ bool AnotaQzErr(const QString& rutina, const QString& mensaje, int respuesta, Es
   if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
   const QByteArray linea = LineaQzErr(QDateTime::currentDateTime(), rutina, mensaje, respuesta, estilo).toUtf8() + '\n';
   return f.write(linea) == linea.size();
+}
+
+// ---- going on after a failure ------------------------------------------------------------------------
+
+void AnotaFalloSeguido(const QString& rutina, const std::exception& e) {
+  const Err err = Err::Desde(e);
+  AnotaQzErr(rutina, QStringLiteral("%1 - %2").arg(err.Number).arg(err.Description), 0, EstiloRespuesta::SinAcento);
 }

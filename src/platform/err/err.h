@@ -126,3 +126,30 @@ QString RutaQzErr();
 // Appends the line (UTF-8, "\n") to RutaQzErr(). False when the file cannot be written; the handlers go on
 // in that case (a log that cannot be written must not stop the operator's answer).
 bool AnotaQzErr(const QString& rutina, const QString& mensaje, int respuesta, EstiloRespuesta estilo);
+
+// ---- going on after a failure ------------------------------------------------------------------------
+
+// Runs `paso` where a failure must not stop the caller (one drawing or placing step, an optional setting,
+// a clean-up): an Err or std::exception it raises is written to QZERR.LOG under `rutina`, with its number
+// and description, and the caller goes on. Returns false when the step failed. Anything that is not an
+// exception of the program's own or of the standard library still propagates.
+//
+//   SigueTrasFallo(QStringLiteral("UtilVek.LayoutItems"), [&] { PicItem(i).Move(x, y, w, h); });
+void AnotaFalloSeguido(const QString& rutina, const std::exception& e);
+template <class F>
+bool SigueTrasFallo(const QString& rutina, F&& paso) {
+  try {
+    paso();
+    return true;
+  } catch (const std::exception& e) {
+    AnotaFalloSeguido(rutina, e);
+    return false;
+  }
+}
+// The same, for a step that gives a value: `porDefecto` when it failed.
+template <class T, class F>
+T SigueTrasFallo(const QString& rutina, F&& paso, T porDefecto) {
+  T valor = std::move(porDefecto);
+  SigueTrasFallo(rutina, [&] { valor = paso(); });
+  return valor;
+}

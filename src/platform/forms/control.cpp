@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStringList>
+#include <QStyleHints>
 #include <QToolTip>
+#include <utility>
 
 void ErrorFormularios(int numero, const QString& descripcion, const QString& origen) {
   throw Err(numero, descripcion, origen.isEmpty() ? FuentePrograma : origen);
@@ -613,76 +615,49 @@ double ValorNumerico(const QString& v) {
   return d;
 }
 
-void Control::AsignaPropiedad(const QString& nombre, const QString& valor) {
-  const QString n = nombre.toLower();
-  if (n == QLatin1String("tag"))
-    SetTag(valor);
-  else if (n == QLatin1String("datafield"))
-    SetDataField(valor);
-  else if (n == QLatin1String("tooltiptext"))
-    SetToolTipText(valor);
-  else if (n == QLatin1String("visible"))
-    SetVisible(ComoBooleano(valor));
-  else if (n == QLatin1String("enabled"))
-    SetEnabled(ComoBooleano(valor));
-  else if (n == QLatin1String("tabindex"))
-    tabIndex_ = int(ValorNumerico(valor));  // ordered once the form is built
-  else if (n == QLatin1String("tabstop"))
-    SetTabStop(ComoBooleano(valor));
-  else if (n == QLatin1String("causesvalidation"))
-    SetCausesValidation(ComoBooleano(valor));
-  else if (n == QLatin1String("backcolor"))
-    SetBackColor(ColorDesdeLiteral(valor));
-  else if (n == QLatin1String("forecolor"))
-    SetForeColor(ColorDesdeLiteral(valor));
-  else if (n == QLatin1String("font"))
-    SetFont(Fuente::DesdeTexto(valor));
-  else if (n == QLatin1String("fontname"))
-    SetFontName(valor);
-  else if (n == QLatin1String("fontsize"))
-    SetFontSize(ValorNumerico(valor));
-  else if (n == QLatin1String("fontbold"))
-    SetFontBold(ComoBooleano(valor));
-  else if (n == QLatin1String("fontitalic"))
-    SetFontItalic(ComoBooleano(valor));
-  else if (n == QLatin1String("appearance"))
-    SetAppearance(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("borderstyle"))
-    SetBorderStyle(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("mousepointer"))
-    SetMousePointer(int(ValorNumerico(valor)));
-  else if (n == QLatin1String("left"))
-    SetLeft(ValorNumerico(valor));
-  else if (n == QLatin1String("top"))
-    SetTop(ValorNumerico(valor));
-  else if (n == QLatin1String("width"))
-    SetWidth(ValorNumerico(valor));
-  else if (n == QLatin1String("height"))
-    SetHeight(ValorNumerico(valor));
-  else
-    ErrorFormularios(ErrSinPropiedad,
-                     QStringLiteral("El objeto %1 (%2) no admite la propiedad %3").arg(nombre_, TypeName(), nombre));
+const TablaPropiedades& Control::Propiedades() const {
+  static const TablaPropiedades t{
+      nullptr,
+      {
+          Prop<&Control::tag_, &Control::SetTag>("Tag"),
+          Prop<&Control::dataField_, &Control::SetDataField>("DataField"),
+          Prop<&Control::toolTip_, &Control::SetToolTipText>("ToolTipText"),
+          // A member loaded at run time starts hidden, as the original.
+          {"Visible", AsignaPor<&Control::SetVisible>(), [](Control& c, const Control&) { c.visible_ = false; }},
+          Prop<&Control::enabled_, &Control::SetEnabled>("Enabled"),
+          // Ordered once the form is built.
+          {"TabIndex", [](Control& c, const QString& v) { c.tabIndex_ = int(ValorNumerico(v)); }},
+          Prop<&Control::tabStop_, &Control::SetTabStop>("TabStop"),
+          Prop<&Control::causesValidation_, &Control::SetCausesValidation>("CausesValidation"),
+          PropColor<&Control::backColor_, &Control::SetBackColor>("BackColor"),
+          PropColor<&Control::foreColor_, &Control::SetForeColor>("ForeColor"),
+          {"Font", [](Control& c, const QString& v) { c.SetFont(Fuente::DesdeTexto(v)); },
+           CopiaDe<&Control::fuente_>()},
+          PropSolo<&Control::SetFontName>("FontName"),
+          PropSolo<&Control::SetFontSize>("FontSize"),
+          PropSolo<&Control::SetFontBold>("FontBold"),
+          PropSolo<&Control::SetFontItalic>("FontItalic"),
+          Prop<&Control::appearance_, &Control::SetAppearance>("Appearance"),
+          Prop<&Control::borderStyle_, &Control::SetBorderStyle>("BorderStyle"),
+          PropSolo<&Control::SetMousePointer>("MousePointer"),
+          Prop<&Control::left_, &Control::SetLeft>("Left"),
+          Prop<&Control::top_, &Control::SetTop>("Top"),
+          Prop<&Control::width_, &Control::SetWidth>("Width"),
+          Prop<&Control::height_, &Control::SetHeight>("Height"),
+      }};
+  return t;
 }
 
-void Control::CopiaDiseno(const Control& o) {
-  tag_ = o.tag_;
-  dataField_ = o.dataField_;
-  toolTip_ = o.toolTip_;
-  left_ = o.left_;
-  top_ = o.top_;
-  width_ = o.width_;
-  height_ = o.height_;
-  enabled_ = o.enabled_;
-  tabStop_ = o.tabStop_;
-  causesValidation_ = o.causesValidation_;
-  backColor_ = o.backColor_;
-  foreColor_ = o.foreColor_;
-  fuente_ = o.fuente_;
-  appearance_ = o.appearance_;
-  borderStyle_ = o.borderStyle_;
-  // A member loaded at run time starts hidden, as the original.
-  visible_ = false;
+void Control::AsignaPropiedad(const QString& nombre, const QString& valor) {
+  if (const Propiedad* p = Propiedades().Busca(nombre)) {
+    p->Asigna(*this, valor);
+    return;
+  }
+  ErrorFormularios(ErrSinPropiedad,
+                   QStringLiteral("El objeto %1 (%2) no admite la propiedad %3").arg(nombre_, TypeName(), nombre));
 }
+
+void Control::CopiaDiseno(const Control& o) { Propiedades().Copia(*this, o); }
 
 // ---------------------------------------------------------------------------------------------
 // Input
@@ -775,7 +750,10 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
     return false;
   }
   if ((codigo == vbKeyReturn || codigo == vbKeyEscape) && shift == 0) {
+    // The button takes the key whole: no KeyDown, KeyPress nor KeyUp for it (the form may be gone after).
+    f->teclaDeBoton_ = codigo;
     if (f->BotonPorTecla(this, codigo)) return false;
+    f->teclaDeBoton_ = 0;
   }
 
   // User controls holding this one, outermost first: those with KeyPreview see the key before it.
@@ -823,9 +801,13 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
 }
 
 bool Control::TeclaSoltada(QKeyEvent* e) {
-  if (e->isAutoRepeat()) return true;
   Form* f = form_;
   int kc = CodigoTecla(*e);
+  if (kc != 0 && kc == f->teclaDeBoton_) {
+    if (!e->isAutoRepeat()) f->teclaDeBoton_ = 0;
+    return false;
+  }
+  if (e->isAutoRepeat()) return true;
   if (kc == 0) return true;
   if (kc == vbKeyTab && !QuiereTecla(vbKeyTab)) return false;
   const int shift = MascaraShift(e->modifiers());
@@ -870,6 +852,12 @@ bool Control::RatonEvento(QObject* o, QEvent* e) {
   QPointer<Control> yo(this);
   switch (e->type()) {
     case QEvent::MouseButtonPress:
+      // The second press of a double click (Qt follows it with the double-click event) raises no MouseDown,
+      // and its release no Click: MouseDown, MouseUp, Click, DblClick, MouseUp.
+      if (me->button() == Qt::LeftButton && SegundaPulsacion(*me)) {
+        dobleClick_ = true;
+        return !yo;
+      }
       if (PuedeTenerFoco() && form_->ActiveControl() != this && EstaHabilitadoEnCadena()) {
         if (!form_->MueveFoco(this)) return true;  // Validate kept the focus where it was
         if (!yo) return true;
@@ -879,11 +867,13 @@ bool Control::RatonEvento(QObject* o, QEvent* e) {
     case QEvent::MouseButtonRelease: {
       MouseUp(Boton(me->button()), shift, x, y);
       if (!yo) return true;
+      if (me->button() == Qt::LeftButton && std::exchange(dobleClick_, false)) return !yo;
       if (me->button() == Qt::LeftButton && ClickAlSoltar() && widget_ && widget_->rect().contains(p.toPoint()))
         Click();
       return !yo;
     }
     case QEvent::MouseButtonDblClick:
+      dobleClick_ = true;
       DblClick();
       return !yo;
     case QEvent::MouseMove:
@@ -892,6 +882,19 @@ bool Control::RatonEvento(QObject* o, QEvent* e) {
     default:
       return false;
   }
+}
+
+bool Control::SegundaPulsacion(const QMouseEvent& e) {
+  // The rule Qt itself follows to make a double click of two presses: soon enough and near enough.
+  const QStyleHints* h = QGuiApplication::styleHints();
+  const QPointF g = e.globalPosition();
+  const bool segunda = ultimaPulsacion_ >= 0 && e.timestamp() >= quint64(ultimaPulsacion_) &&
+                       e.timestamp() - quint64(ultimaPulsacion_) < quint64(h->mouseDoubleClickInterval()) &&
+                       (g - lugarPulsacion_).manhattanLength() <= h->mouseDoubleClickDistance();
+  // A third press starts over, as in Qt.
+  ultimaPulsacion_ = segunda ? -1 : qint64(e.timestamp());
+  lugarPulsacion_ = g;
+  return segunda;
 }
 
 QString TypeName(const Objeto& o) { return o.TypeName(); }

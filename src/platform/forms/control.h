@@ -2,6 +2,8 @@
 // container chain, twips geometry, 0x00BBGGRR colours, fonts in points, focus with Validate) on Qt widgets.
 #pragma once
 
+#include "propiedad.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -183,7 +185,9 @@ enum : int {
   vbRightJustify = 1,
   vbCenter = 2,
 };
+struct DisenoControl;
 class QKeyEvent;
+class QMouseEvent;
 // The classic 16-bit key code of a Qt key event (keypad digits are 96-105, never 48-57); 0 when none.
 int CodigoTecla(const QKeyEvent& e);
 int CodigoTecla(int qtKey, Qt::KeyboardModifiers mods);
@@ -349,7 +353,10 @@ public:
   void ZOrder(int posicion = 0);
   quintptr hWnd() const;
 
-  // Sets a property by its classic name from its text form (the design table); error 438 when unknown.
+  // The class's design properties (propiedad.h); each class with properties of its own overrides it.
+  virtual const TablaPropiedades& Propiedades() const;
+  // Sets a property by its classic name from its text form (the design table), through Propiedades();
+  // error 438 when unknown. Classes with names no table can hold (indexed names) override it.
   virtual void AsignaPropiedad(const QString& nombre, const QString& valor);
 
   // The Qt widget (null for windowless controls such as Timer); the widget that takes keys and focus.
@@ -371,9 +378,14 @@ public:
   // Internal: used by the form when it creates the control.
   void Inicia(Form* form, const QString& nombre, int indice);
   void ColocaEn(Objeto* contenedor, int ficha);
+  // The design table's row: its geometry (before the control is placed) and its caption and properties
+  // (after).
+  void GeometriaDeDiseno(const DisenoControl& d);
+  void ValoresDeDiseno(const DisenoControl& d);
   // Called once the widget exists (after Inicia) to build it; controls create their widget here.
   virtual void CreaWidget(QWidget* padre) = 0;
-  // Copies the design settings of another member of the same array (`Load arr(n)`).
+  // Copies the design settings of another member of the same array (`Load arr(n)`): the copied rows of
+  // Propiedades(); the member starts hidden.
   virtual void CopiaDiseno(const Control& otro);
 
 protected:
@@ -421,6 +433,12 @@ protected:
   std::vector<QPointer<QWidget>> subwidgets_;
   class UserControl* duenioUC_ = nullptr;
   bool enviandoTecla_ = false;
+
+private:
+  bool SegundaPulsacion(const QMouseEvent& e);
+  qint64 ultimaPulsacion_ = -1;  // timestamp of the last left press that may begin a double click
+  QPointF lugarPulsacion_;
+  bool dobleClick_ = false;  // inside a double click: its release raises MouseUp only
 };
 
 // True when `nombre` names the same thing as `otro`, letter case ignored (control and form names).

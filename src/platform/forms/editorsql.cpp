@@ -143,13 +143,13 @@ void EditorSql::AplicaEstilo() {
   if (area()) area()->setFont(fuente_.Qt());
 }
 
-void EditorSql::AsignaPropiedad(const QString& nombre, const QString& valor) {
-  if (MismoNombre(nombre, QStringLiteral("Text")) || MismoNombre(nombre, QStringLiteral("Caption")))
-    SetText(valor);
-  else if (MismoNombre(nombre, QStringLiteral("Locked")))
-    SetLocked(ValorLogico(valor));
-  else
-    Control::AsignaPropiedad(nombre, valor);
+const TablaPropiedades& EditorSql::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      PropSolo<&EditorSql::SetText>("Text|Caption"),
+                                      PropSolo<&EditorSql::SetLocked>("Locked"),
+                                  }};
+  return t;
 }
 
 namespace {

@@ -32,7 +32,7 @@ public:
   std::vector<Tramo> Tramos(const QString& linea) const;
 
   void CreaWidget(QWidget* padre) override;
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
 
 protected:
   void AplicaEstilo() override;

@@ -227,8 +227,10 @@ protected:
     if (!form_ || form_->ActiveControl()) return;
     int kc = CodigoTecla(*e);
     const int s = MascaraShift(e->modifiers());
-    if (kc == vbKeyReturn || kc == vbKeyEscape) {
+    if ((kc == vbKeyReturn || kc == vbKeyEscape) && s == 0) {
+      form_->teclaDeBoton_ = kc;
       if (form_->BotonPorTecla(nullptr, kc)) return;
+      form_->teclaDeBoton_ = 0;
     }
     if (kc) form_->Form_KeyDown(kc, s);
     const QString t = e->text();
@@ -240,6 +242,10 @@ protected:
   void keyReleaseEvent(QKeyEvent* e) override {
     if (!form_ || form_->ActiveControl()) return;
     int kc = CodigoTecla(*e);
+    if (kc && kc == form_->teclaDeBoton_) {
+      if (!e->isAutoRepeat()) form_->teclaDeBoton_ = 0;
+      return;
+    }
     if (kc) form_->Form_KeyUp(kc, MascaraShift(e->modifiers()));
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -328,7 +334,7 @@ void Form::Load() {
     for (size_t k = 0; k < orden.size(); ++k) orden[k]->tabIndex_ = int(k);
     AplicaGeometriaVentana();
     EnlazaEventos();
-  } catch (...) {
+  } catch (...) {  // not going on: a half-built form is taken down and the error passes on unchanged
     Destruye();
     throw;
   }
@@ -357,18 +363,26 @@ Control& Form::AgregaControl(const DisenoControl& d) {
   int ficha = -1;
   Objeto* cont = ResuelveContenedor(d.Contenedor, &ficha);
   c->tabIndex_ = int(controles_.size());
-  c->left_ = d.Left;
-  c->top_ = d.Top;
-  c->width_ = d.Width;
-  c->height_ = d.Height;
+  c->GeometriaDeDiseno(d);
   c->ColocaEn(cont, ficha);
   Control& ref = *c;
   controles_.push_back(std::move(c));
-  if (!d.Caption.isEmpty()) ref.AsignaPropiedad(QStringLiteral("Caption"), d.Caption);
-  for (const auto& p : d.Propiedades) ref.AsignaPropiedad(QString::fromUtf8(p.Nombre), QString::fromUtf8(p.Valor));
+  ref.ValoresDeDiseno(d);
   if (auto* uc = dynamic_cast<UserControl*>(&ref)) uc->Arranca(d.Propiedades);
   if (estado_ == Estado::Cargado) ref.SetTabIndex(ref.tabIndex_);
   return ref;
+}
+
+void Control::GeometriaDeDiseno(const DisenoControl& d) {
+  left_ = d.Left;
+  top_ = d.Top;
+  width_ = d.Width;
+  height_ = d.Height;
+}
+
+void Control::ValoresDeDiseno(const DisenoControl& d) {
+  if (!d.Caption.isEmpty()) AsignaPropiedad(QStringLiteral("Caption"), d.Caption);
+  for (const auto& p : d.Propiedades) AsignaPropiedad(QString::fromUtf8(p.Nombre), QString::fromUtf8(p.Valor));
 }
 
 Objeto* Form::ResuelveContenedor(const QString& texto, int* ficha) {
@@ -926,6 +940,14 @@ bool Form::MueveFoco(Control* b) {
   QPointer<Control> pa(a), pb(b);
   QPointer<Form> yo(this);
   static Control* validando = nullptr;
+  // A cancelled Validate gives the focus back to the control it was leaving.
+  auto devuelveFoco = [&] {
+    if (pa && pa->WidgetFoco()) {
+      moviendoFoco_ = true;
+      pa->WidgetFoco()->setFocus(Qt::OtherFocusReason);
+      moviendoFoco_ = false;
+    }
+  };
   if (a && b && b->CausesValidation() && validando != a) {
     int cancel = 0;
     Control* previo = validando;
@@ -934,11 +956,7 @@ bool Form::MueveFoco(Control* b) {
     validando = previo;
     if (!yo || !Cargado()) return false;
     if (cancel) {
-      if (pa && pa->WidgetFoco()) {
-        moviendoFoco_ = true;
-        pa->WidgetFoco()->setFocus(Qt::OtherFocusReason);
-        moviendoFoco_ = false;
-      }
+      devuelveFoco();
       return false;
     }
     // The check moved the focus itself: that move stands.
@@ -963,11 +981,7 @@ bool Form::MueveFoco(Control* b) {
       u->Validate(cancel);
       if (!yo || !Cargado()) return false;
       if (cancel) {
-        if (pa && pa->WidgetFoco()) {
-          moviendoFoco_ = true;
-          pa->WidgetFoco()->setFocus(Qt::OtherFocusReason);
-          moviendoFoco_ = false;
-        }
+        devuelveFoco();
         return false;
       }
     }

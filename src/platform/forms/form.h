@@ -300,6 +300,8 @@ private:
   QPointer<Form> duenio_;  // the form that owns this one while it is shown modeless with an owner
   QSize ultimoTamano_;
   bool descargando_ = false, moviendoFoco_ = false;
+  // The key (Enter or Esc) a Default or Cancel button took: its release raises no KeyUp anywhere.
+  int teclaDeBoton_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int kRolPuntero = Qt::UserRole + 77;
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Sorting by text, case ignored, as the classic list view.
 class ItemLista : public QTreeWidgetItem {
@@ -291,6 +290,34 @@ ListItem& ListView::ListItemsAdd(int indice, const QString& clave, const QString
   return ref;
 }
 
+ListItem& ListView::ListItemsAddFila(const QString& texto, const QStringList& celdas, bool negrita, int color) {
+  auto li = std::make_unique<ListItem>();
+  li->lista_ = this;
+  li->text_ = texto;
+  li->bold_ = negrita;
+  li->foreColor_ = color;
+  li->sub_.resize(size_t(celdas.size()));
+  for (qsizetype i = 0; i < celdas.size(); ++i) {
+    li->sub_[size_t(i)].Text = celdas[i];
+    li->sub_[size_t(i)].Bold = negrita;
+    li->sub_[size_t(i)].ForeColor = color;
+  }
+  ListItem& ref = *li;
+  if (auto* t = Vista()) {
+    auto* it = new ItemLista();
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    it->setData(0, kRolPuntero, QVariant::fromValue<void*>(li.get()));
+    li->item_ = it;
+    ref.Muestra();  // while the row is not in the view yet, so no change is signalled
+    poniendo_ = true;
+    t->addTopLevelItem(it);
+    poniendo_ = false;
+  }
+  items_.push_back(std::move(li));
+  if (sorted_) Ordena();
+  return ref;
+}
+
 void ListView::ListItemsClear() {
   if (auto* t = Vista()) {
     poniendo_ = true;
@@ -392,52 +419,6 @@ bool ListView::TeclaPresionada(QKeyEvent* e) {
     return false;
   }
   return true;
-}
-
-void ListView::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "View"))
-    SetView(int(ValorNumerico(v)));
-  else if (Es(n, "Checkboxes"))
-    SetCheckboxes(ValorLogico(v));
-  else if (Es(n, "FullRowSelect"))
-    SetFullRowSelect(ValorLogico(v));
-  else if (Es(n, "GridLines"))
-    SetGridLines(ValorLogico(v));
-  else if (Es(n, "HideSelection"))
-    SetHideSelection(ValorLogico(v));
-  else if (Es(n, "LabelEdit"))
-    SetLabelEdit(int(ValorNumerico(v)));
-  else if (Es(n, "Sorted"))
-    SetSorted(ValorLogico(v));
-  else if (Es(n, "SortKey"))
-    SetSortKey(int(ValorNumerico(v)));
-  else if (Es(n, "SortOrder"))
-    SetSortOrder(int(ValorNumerico(v)));
-  else if (Es(n, "Columns")) {
-    // "Código:1200|>Saldo:1500": the headers, ">" right-aligned, "^" centred.
-    ColumnHeadersClear();
-    for (const QString& c : v.split(QLatin1Char('|'))) {
-      QString t = c.section(QLatin1Char(':'), 0, 0);
-      const double w = c.contains(QLatin1Char(':')) ? c.section(QLatin1Char(':'), 1, 1).toDouble() : 1440;
-      int a = lvwColumnLeft;
-      if (t.startsWith(QLatin1Char('>'))) {
-        a = lvwColumnRight;
-        t = t.mid(1);
-      } else if (t.startsWith(QLatin1Char('^'))) {
-        a = lvwColumnCenter;
-        t = t.mid(1);
-      }
-      ColumnHeadersAdd(-1, QString(), t, w, a);
-    }
-  } else
-    Control::AsignaPropiedad(n, v);
-}
-
-void ListView::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& l = static_cast<const ListView&>(o);
-  checkboxes_ = l.checkboxes_;
-  for (auto& c : l.columnas_) ColumnHeadersAdd(-1, c->Key, c->Text, c->Width, c->Alignment);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -613,14 +594,56 @@ Node* TreeView::SelectedItem() const {
 
 void TreeView::AplicaEstilo() { Control::AplicaEstilo(); }
 
-void TreeView::AsignaPropiedad(const QString& n, const QString& v) {
-  if (Es(n, "Checkboxes"))
-    SetCheckboxes(ValorLogico(v));
-  else if (Es(n, "LineStyle"))
-    LineStyle = int(ValorNumerico(v));
-  else if (Es(n, "Style"))
-    Style = int(ValorNumerico(v));
-  else if (Es(n, "LabelEdit") || Es(n, "Indentation") || Es(n, "HideSelection")) {
-  } else
-    Control::AsignaPropiedad(n, v);
+// "Código:1200|>Saldo:1500": the headers, ">" right-aligned, "^" centred.
+void ListView::ColumnasDeDiseno(const QString& v) {
+  // "Código:1200|>Saldo:1500": the headers, ">" right-aligned, "^" centred.
+  ColumnHeadersClear();
+  for (const QString& c : v.split(QLatin1Char('|'))) {
+    QString t = c.section(QLatin1Char(':'), 0, 0);
+    const double w = c.contains(QLatin1Char(':')) ? c.section(QLatin1Char(':'), 1, 1).toDouble() : 1440;
+    int a = lvwColumnLeft;
+    if (t.startsWith(QLatin1Char('>'))) {
+      a = lvwColumnRight;
+      t = t.mid(1);
+    } else if (t.startsWith(QLatin1Char('^'))) {
+      a = lvwColumnCenter;
+      t = t.mid(1);
+    }
+    ColumnHeadersAdd(-1, QString(), t, w, a);
+  }
+}
+
+const TablaPropiedades& ListView::Propiedades() const {
+  static const TablaPropiedades t{
+      &Control::Propiedades(),
+      {
+          PropSolo<&ListView::SetView>("View"),
+          Prop<&ListView::checkboxes_, &ListView::SetCheckboxes>("Checkboxes"),
+          PropSolo<&ListView::SetFullRowSelect>("FullRowSelect"),
+          PropSolo<&ListView::SetGridLines>("GridLines"),
+          PropSolo<&ListView::SetHideSelection>("HideSelection"),
+          PropSolo<&ListView::SetLabelEdit>("LabelEdit"),
+          PropSolo<&ListView::SetSorted>("Sorted"),
+          PropSolo<&ListView::SetSortKey>("SortKey"),
+          PropSolo<&ListView::SetSortOrder>("SortOrder"),
+          {"Columns", [](Control& c, const QString& v) { static_cast<ListView&>(c).ColumnasDeDiseno(v); }},
+          {"", nullptr,
+           [](Control& c, const Control& o) {
+             for (auto& k : static_cast<const ListView&>(o).columnas_)
+               static_cast<ListView&>(c).ColumnHeadersAdd(-1, k->Key, k->Text, k->Width, k->Alignment);
+           }},
+      }};
+  return t;
+}
+
+const TablaPropiedades& TreeView::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      PropSolo<&TreeView::SetCheckboxes>("Checkboxes"),
+                                      PropCampo<&TreeView::LineStyle>("LineStyle"),
+                                      PropCampo<&TreeView::Style>("Style"),
+                                      // Accepted; the tree draws them its own way.
+                                      {"LabelEdit|Indentation|HideSelection", [](Control&, const QString&) {}},
+                                  }};
+  return t;
 }

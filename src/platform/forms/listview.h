@@ -4,6 +4,7 @@
 
 #include "control.h"
 
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,10 @@ public:
   // ---- items (1-based); a duplicate key raises error 35602, a missing one 35601
   ListItem& ListItemsAdd(int indice = -1, const QString& clave = QString(), const QString& texto = QString(),
                          const QString& icono = QString(), const QString& iconoChico = QString());
+  // Adds a row with its cells, weight and colour in one step: the row is drawn once, before it joins the
+  // view, which long lists need (a lookup of thousands of rows).
+  ListItem& ListItemsAddFila(const QString& texto, const QStringList& celdas, bool negrita = false,
+                             int color = vbWindowText);
   void ListItemsClear();
   void ListItemsRemove(int indice);
   void ListItemsRemove(const QString& clave);
@@ -124,9 +129,8 @@ public:
   Evento<int&> BeforeLabelEdit;           // Cancel
   Evento<int&, QString&> AfterLabelEdit;  // Cancel, NewString
 
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
   QTreeWidget* Vista() const;
   bool ClickAlSoltar() const override { return false; }
   // Pixel rectangle of an item's row inside the view's viewport (for tests that click an item).
@@ -137,6 +141,7 @@ protected:
   bool TeclaPresionada(QKeyEvent* e) override;
 
 private:
+  void ColumnasDeDiseno(const QString& v);
   friend class ListItem;
   void Ordena();
   int Posicion(QTreeWidgetItem* it) const;
@@ -200,7 +205,7 @@ public:
   Node* SelectedItem() const;
   Evento<Node*> NodeCheck;  // operator ticks only
   Evento<Node*> NodeClick, Expand, Collapse;
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
   QTreeWidget* Vista() const;
   bool ClickAlSoltar() const override { return false; }

@@ -116,15 +116,14 @@ int MSComm::InBufferCount() const {
   return int(puerto_->bytesAvailable());
 }
 
-void MSComm::AsignaPropiedad(const QString& n, const QString& v) {
-  if (n.compare(QLatin1String("CommPort"), Qt::CaseInsensitive) == 0)
-    SetCommPort(int(ValorNumerico(v)));
-  else if (n.compare(QLatin1String("Settings"), Qt::CaseInsensitive) == 0)
-    SetSettings(v);
-  else if (n.compare(QLatin1String("Handshaking"), Qt::CaseInsensitive) == 0)
-    Handshaking = int(ValorNumerico(v));
-  else if (n.compare(QLatin1String("RThreshold"), Qt::CaseInsensitive) == 0 ||
-           n.compare(QLatin1String("InputLen"), Qt::CaseInsensitive) == 0) {
-  } else
-    Control::AsignaPropiedad(n, v);
+const TablaPropiedades& MSComm::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      PropSolo<&MSComm::SetCommPort>("CommPort"),
+                                      PropSolo<&MSComm::SetSettings>("Settings"),
+                                      PropCampo<&MSComm::Handshaking>("Handshaking"),
+                                      // Events come from the port's own notifications: the thresholds change nothing.
+                                      {"RThreshold|InputLen", [](Control&, const QString&) {}},
+                                  }};
+  return t;
 }

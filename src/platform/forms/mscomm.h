@@ -30,7 +30,7 @@ public:
   int InBufferCount() const;
   bool PuedeTenerFoco() const override { return false; }
   void CreaWidget(QWidget*) override {}
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   // Which device a port number opens: COMn is /dev/ttyS(n-1) unless set otherwise (a setting, or tests).
   static void AsignaDispositivo(int puerto, const QString& dispositivo);
   static QString Dispositivo(int puerto);

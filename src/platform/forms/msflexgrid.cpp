@@ -656,80 +656,72 @@ bool MSFlexGrid::RatonEvento(QObject* o, QEvent* e) {
   }
 }
 
-void MSFlexGrid::AsignaPropiedad(const QString& n, const QString& v) {
-  auto es = [&](const char* s) { return n.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
-  const auto num = [&] { return int(ValorNumerico(v)); };
-  if (es("Rows"))
-    SetRows(num());
-  else if (es("Cols"))
-    SetCols(num());
-  else if (es("FixedRows"))
-    SetFixedRows(num());
-  else if (es("FixedCols"))
-    SetFixedCols(num());
-  else if (es("BackColorFixed"))
-    SetBackColorFixed(ColorDesdeLiteral(v));
-  else if (es("ForeColorFixed"))
-    SetForeColorFixed(ColorDesdeLiteral(v));
-  else if (es("BackColorSel"))
-    SetBackColorSel(ColorDesdeLiteral(v));
-  else if (es("ForeColorSel"))
-    SetForeColorSel(ColorDesdeLiteral(v));
-  else if (es("BackColorBkg"))
-    SetBackColorBkg(ColorDesdeLiteral(v));
-  else if (es("GridColor"))
-    SetGridColor(ColorDesdeLiteral(v));
-  else if (es("GridColorFixed"))
-    SetGridColorFixed(ColorDesdeLiteral(v));
-  else if (es("GridLines"))
-    SetGridLines(num());
-  else if (es("FocusRect"))
-    SetFocusRect(num());
-  else if (es("HighLight"))
-    SetHighLight(num());
-  else if (es("SelectionMode"))
-    SetSelectionMode(num());
-  else if (es("ScrollBars"))
-    SetScrollBars(num());
-  else if (es("RowHeightMin"))
-    SetRowHeightMin(ValorNumerico(v));
-  else if (es("AllowUserResizing") || es("GridLinesFixed") || es("FillStyle") || es("WordWrap") || es("MergeCells")) {
-  } else if (es("FormatString")) {
-    // "<Código|^Descripción|>Importe": the captions of row 0, with < ^ > as column alignment.
-    const QStringList l = v.split(QLatin1Char('|'));
-    if (l.size() > cols_) SetCols(int(l.size()));
-    for (int c = 0; c < l.size(); ++c) {
-      QString t = l[c];
-      if (t.startsWith(QLatin1Char('<'))) {
-        alineaciones_[size_t(c)] = 1;
-        t = t.mid(1);
-      } else if (t.startsWith(QLatin1Char('^'))) {
-        alineaciones_[size_t(c)] = 4;
-        t = t.mid(1);
-      } else if (t.startsWith(QLatin1Char('>'))) {
-        alineaciones_[size_t(c)] = 7;
-        t = t.mid(1);
-      }
-      if (Rows() > 0) celdas_[0][size_t(c)].texto = t;
+// "<Código|^Descripción|>Importe": the captions of row 0, with < ^ > as column alignment.
+void MSFlexGrid::FormatoDeDiseno(const QString& v) {
+  // "<Código|^Descripción|>Importe": the captions of row 0, with < ^ > as column alignment.
+  const QStringList l = v.split(QLatin1Char('|'));
+  if (l.size() > cols_) SetCols(int(l.size()));
+  for (int c = 0; c < l.size(); ++c) {
+    QString t = l[c];
+    if (t.startsWith(QLatin1Char('<'))) {
+      alineaciones_[size_t(c)] = 1;
+      t = t.mid(1);
+    } else if (t.startsWith(QLatin1Char('^'))) {
+      alineaciones_[size_t(c)] = 4;
+      t = t.mid(1);
+    } else if (t.startsWith(QLatin1Char('>'))) {
+      alineaciones_[size_t(c)] = 7;
+      t = t.mid(1);
     }
-    Repinta();
-  } else if (es("ColWidths")) {
-    const QStringList l = v.split(QLatin1Char('|'));
-    for (int c = 0; c < l.size() && c < cols_; ++c) anchos_[size_t(c)] = l[c].toDouble();
-    AjustaScroll();
-    Repinta();
-  } else
-    Control::AsignaPropiedad(n, v);
+    if (Rows() > 0) celdas_[0][size_t(c)].texto = t;
+  }
+  Repinta();
 }
 
-void MSFlexGrid::CopiaDiseno(const Control& o) {
-  Control::CopiaDiseno(o);
-  const auto& g = static_cast<const MSFlexGrid&>(o);
-  cols_ = g.cols_;
-  fixedRows_ = g.fixedRows_;
-  fixedCols_ = g.fixedCols_;
-  celdas_.assign(g.celdas_.size(), std::vector<Celda>(size_t(cols_)));
-  anchos_ = g.anchos_;
-  altos_ = g.altos_;
-  alineaciones_ = g.alineaciones_;
+void MSFlexGrid::AnchosDeDiseno(const QString& v) {
+  const QStringList l = v.split(QLatin1Char('|'));
+  for (int c = 0; c < l.size() && c < cols_; ++c) anchos_[size_t(c)] = l[c].toDouble();
+  AjustaScroll();
+  Repinta();
+}
+
+const TablaPropiedades& MSFlexGrid::Propiedades() const {
+  static const TablaPropiedades t{
+      &Control::Propiedades(),
+      {
+          PropSolo<&MSFlexGrid::SetRows>("Rows"),
+          PropSolo<&MSFlexGrid::SetCols>("Cols"),
+          PropSolo<&MSFlexGrid::SetFixedRows>("FixedRows"),
+          PropSolo<&MSFlexGrid::SetFixedCols>("FixedCols"),
+          PropColorSolo<&MSFlexGrid::SetBackColorFixed>("BackColorFixed"),
+          PropColorSolo<&MSFlexGrid::SetForeColorFixed>("ForeColorFixed"),
+          PropColorSolo<&MSFlexGrid::SetBackColorSel>("BackColorSel"),
+          PropColorSolo<&MSFlexGrid::SetForeColorSel>("ForeColorSel"),
+          PropColorSolo<&MSFlexGrid::SetBackColorBkg>("BackColorBkg"),
+          PropColorSolo<&MSFlexGrid::SetGridColor>("GridColor"),
+          PropColorSolo<&MSFlexGrid::SetGridColorFixed>("GridColorFixed"),
+          PropSolo<&MSFlexGrid::SetGridLines>("GridLines"),
+          PropSolo<&MSFlexGrid::SetFocusRect>("FocusRect"),
+          PropSolo<&MSFlexGrid::SetHighLight>("HighLight"),
+          PropSolo<&MSFlexGrid::SetSelectionMode>("SelectionMode"),
+          PropSolo<&MSFlexGrid::SetScrollBars>("ScrollBars"),
+          PropSolo<&MSFlexGrid::SetRowHeightMin>("RowHeightMin"),
+          // Design values the grid accepts and does not draw.
+          {"AllowUserResizing|GridLinesFixed|FillStyle|WordWrap|MergeCells", [](Control&, const QString&) {}},
+          {"FormatString", [](Control& c, const QString& v) { static_cast<MSFlexGrid&>(c).FormatoDeDiseno(v); }},
+          {"ColWidths", [](Control& c, const QString& v) { static_cast<MSFlexGrid&>(c).AnchosDeDiseno(v); }},
+          PropCopia<&MSFlexGrid::cols_>(),
+          PropCopia<&MSFlexGrid::fixedRows_>(),
+          PropCopia<&MSFlexGrid::fixedCols_>(),
+          // The loaded grid has the model's rows, empty.
+          {"", nullptr,
+           [](Control& c, const Control& o) {
+             auto& g = static_cast<MSFlexGrid&>(c);
+             g.celdas_.assign(static_cast<const MSFlexGrid&>(o).celdas_.size(), std::vector<Celda>(size_t(g.cols_)));
+           }},
+          PropCopia<&MSFlexGrid::anchos_>(),
+          PropCopia<&MSFlexGrid::altos_>(),
+          PropCopia<&MSFlexGrid::alineaciones_>(),
+      }};
+  return t;
 }

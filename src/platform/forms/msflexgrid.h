@@ -158,9 +158,8 @@ public:
   Evento<> EnterCell, LeaveCell, RowColChange, SelChange, Scroll;
 
   void Refresh() override { Repinta(); }
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
-  void CopiaDiseno(const Control& otro) override;
 
   // Hit test in twips relative to the grid: the cell there, or false.
   bool CeldaEn(double x, double y, int* fila, int* col) const;
@@ -175,6 +174,8 @@ protected:
   void AplicaGeometria() override;
 
 private:
+  void FormatoDeDiseno(const QString& v);
+  void AnchosDeDiseno(const QString& v);
   struct Celda {
     QString texto;
     int back = -1, fore = -1, alin = -1;  // -1: the grid's default

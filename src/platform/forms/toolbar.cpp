@@ -97,12 +97,13 @@ void Toolbar::Actualiza() {
   }
 }
 
-void Toolbar::AsignaPropiedad(const QString& nombre, const QString& valor) {
-  // The strip's look settings of the design table change nothing here.
-  if (MismoNombre(nombre, QStringLiteral("Style")) || MismoNombre(nombre, QStringLiteral("Appearance")) ||
-      MismoNombre(nombre, QStringLiteral("Wrappable")))
-    return;
-  Control::AsignaPropiedad(nombre, valor);
+const TablaPropiedades& Toolbar::Propiedades() const {
+  static const TablaPropiedades t{&Control::Propiedades(),
+                                  {
+                                      // The strip's look settings of the design table change nothing here.
+                                      {"Style|Appearance|Wrappable", [](Control&, const QString&) {}},
+                                  }};
+  return t;
 }
 
 namespace {

@@ -38,7 +38,7 @@ public:
 
   bool PuedeTenerFoco() const override { return false; }
   void CreaWidget(QWidget* padre) override;
-  void AsignaPropiedad(const QString& nombre, const QString& valor) override;
+  const TablaPropiedades& Propiedades() const override;
 
 private:
   std::vector<BotonToolbar> botones_;

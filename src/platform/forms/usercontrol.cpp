@@ -70,15 +70,11 @@ void UserControl::CreaConstituyentes(const DisenoFormulario& diseno) {
       cont = Constituyente(t, indice);
       if (!cont) ErrorFormularios(ErrSinPropiedad, QStringLiteral("Contenedor no válido: %1").arg(d.Contenedor));
     }
-    c->left_ = d.Left;
-    c->top_ = d.Top;
-    c->width_ = d.Width;
-    c->height_ = d.Height;
+    c->GeometriaDeDiseno(d);
     c->ColocaEn(cont, ficha);
     Control& ref = *c;
     constituyentes_.push_back(std::move(c));
-    if (!d.Caption.isEmpty()) ref.AsignaPropiedad(QStringLiteral("Caption"), d.Caption);
-    for (const auto& p : d.Propiedades) ref.AsignaPropiedad(QString::fromUtf8(p.Nombre), QString::fromUtf8(p.Valor));
+    ref.ValoresDeDiseno(d);
   }
 }
 
@@ -127,12 +123,9 @@ bool UserControl::Contiene(const Control* c) const {
 }
 
 void UserControl::AsignaPropiedad(const QString& nombre, const QString& valor) {
-  // Design values of the control itself are kept for ReadProperties; the extender's go to the base.
-  try {
-    Control::AsignaPropiedad(nombre, valor);
-  } catch (const std::exception&) {
-    // Not an extender property: ReadProperties reads it from the bag.
-  }
+  // The extender's properties are set here; the control's own design values are left for ReadProperties,
+  // which reads them from the bag.
+  if (Propiedades().Busca(nombre)) Control::AsignaPropiedad(nombre, valor);
 }
 
 void UserControl::Arranca(const std::vector<PropiedadDiseno>& propiedades, bool primeraVez) {

@@ -2,6 +2,7 @@
 
 #include "errorreporte.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MotorReporte {
@@ -113,9 +114,14 @@ private:
   Token actual_;
 };
 
+// Deepest tree a formula may make (parentheses, NOT, and each AND/OR of a chain count one level), as SQLite
+// limits its own expression depth to 1000: the parser, the translation to SQL and the evaluation all
+// recurse on it, and a text of thousands of nested parentheses must end in an error, not a stack overflow.
+constexpr int kProfundidadMaxima = 1000;
+
 class Analizador {
 public:
-  explicit Analizador(const QString& t) : lx_(t) {}
+  explicit Analizador(const QString& t) : t_(t), lx_(t) {}
   PExpresion Todo() {
     PExpresion e = O();
     if (lx_.Actual().tipo != Token::Fin)
@@ -124,36 +130,63 @@ public:
   }
 
 private:
+  // `alto` levels reached at `posicion`: past the limit, the error names where and what is written there.
+  void Controla(int alto, int posicion) const {
+    if (alto <= kProfundidadMaxima) return;
+    QString cerca = t_.mid(posicion - 1, 30).simplified();
+    if (posicion - 1 + 30 < t_.size()) cerca += QStringLiteral("…");
+    Falla(posicion, QStringLiteral("la fórmula anida más de %1 niveles de paréntesis, NOT, AND u OR (cerca de \"%2\")")
+                        .arg(kProfundidadMaxima)
+                        .arg(cerca));
+  }
+  // Parsing one more nested level (a parenthesis or a NOT), checked before recursing.
+  struct Nivel {
+    Nivel(Analizador& a, int posicion) : a_(a) { a_.Controla(++a_.anidado_, posicion); }
+    ~Nivel() { --a_.anidado_; }
+    Analizador& a_;
+  };
+
+  // Each of these leaves the height of the tree it returns in alto_.
   PExpresion O() {
     PExpresion e = Y();
+    int alto = alto_;
     while (lx_.Actual().tipo == Token::O) {
-      lx_.Toma();
+      const int pos = lx_.Toma().posicion;
       auto n = std::make_shared<Expresion>();
       n->tipo = Expresion::Tipo::O;
       n->izq = e;
       n->der = Y();
+      alto = std::max(alto, alto_) + 1;
+      Controla(alto + anidado_, pos);
       e = n;
     }
+    alto_ = alto;
     return e;
   }
   PExpresion Y() {
     PExpresion e = No();
+    int alto = alto_;
     while (lx_.Actual().tipo == Token::Y) {
-      lx_.Toma();
+      const int pos = lx_.Toma().posicion;
       auto n = std::make_shared<Expresion>();
       n->tipo = Expresion::Tipo::Y;
       n->izq = e;
       n->der = No();
+      alto = std::max(alto, alto_) + 1;
+      Controla(alto + anidado_, pos);
       e = n;
     }
+    alto_ = alto;
     return e;
   }
   PExpresion No() {
     if (lx_.Actual().tipo == Token::No) {
-      lx_.Toma();
+      const int pos = lx_.Toma().posicion;
+      const Nivel nivel(*this, pos);
       auto n = std::make_shared<Expresion>();
       n->tipo = Expresion::Tipo::No;
       n->izq = No();
+      ++alto_;
       return n;
     }
     return Primario();
@@ -161,6 +194,7 @@ private:
   PExpresion Primario() {
     if (lx_.Actual().tipo == Token::AbreParen) {
       const int pos = lx_.Toma().posicion;
+      const Nivel nivel(*this, pos);
       PExpresion e = O();
       if (lx_.Actual().tipo != Token::CierraParen)
         Falla(lx_.Actual().posicion,
@@ -175,6 +209,7 @@ private:
       Falla(lx_.Actual().posicion, QStringLiteral("se esperaba un operador de comparación (=, <>, <, >, <=, >=)"));
     n->operador = lx_.Toma().texto;
     n->b = Operando();
+    alto_ = 1;
     return n;
   }
   Expresion::Valor Operando() {
@@ -207,7 +242,10 @@ private:
     return v;
   }
 
+  const QString& t_;
   Lector lx_;
+  int anidado_ = 0;  // parentheses and NOTs open around the point being read
+  int alto_ = 0;
 };
 
 QString TextoComparable(const QVariant& v) {

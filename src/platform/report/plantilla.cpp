@@ -405,7 +405,7 @@ Plantilla LeePlantillaDeTexto(const QByteArray& texto, const QString& archivo) {
     Plantilla r = LeePlantilla(QDir(QFileInfo(archivo).absolutePath()).absoluteFilePath(alias));
     --profundidad;
     return r;
-  } catch (...) {
+  } catch (...) {  // not going on: the depth is restored and the error passes on unchanged
     --profundidad;
     throw;
   }

@@ -210,6 +210,8 @@ QString FormatoNumero(const QString& texto, bool negativo, const QString& seccio
 }
 
 QString FormatoFecha(const QDateTime& dt, const QString& p) {
+  // A serial beyond the calendar (a number formatted with a date pattern) has no date to write.
+  if (!dt.isValid()) Err::Raise(ErrDesbordamiento);
   QString r;
   const QDate d = dt.date();
   const QTime t = dt.time();

@@ -679,7 +679,14 @@ QString Str(double d) {
 
 QString CStr(const Variant& v) {
   if (v.IsNull()) Falla(ErrUsoNoValidoDeNull);
-  return v.ToString();
+  // As the classic CStr, a number with decimals is written with the workstation's decimal separator, so
+  // that CCur/CDbl read it back as the same number: "1.234" would be 1234 where "." groups thousands.
+  QString s = v.ToString();
+  if (v.VarType() == vbDouble || v.VarType() == vbCurrency) {
+    const QChar decimal = SeparadoresRegionales().Decimal;
+    if (decimal != u'.') s.replace(u'.', decimal);
+  }
+  return s;
 }
 
 int16_t CInt(const Variant& v) {
@@ -1009,11 +1016,14 @@ Variant Hoy() { return Variant(QDate::currentDate()); }
 
 Variant DateSerial(int anio, int mes, int dia) {
   // As the classic DateSerial: months and days out of range carry over (month 13 is January next year).
-  // Two-digit years as the date texts read them (< 50: this century).
+  // Two-digit years as the date texts read them (< 50: this century). Worked in 64 bits: a month or day
+  // at the int limit carries over like any other, and a result outside the years 100..9999 is error 5.
   if (anio >= 0 && anio < 100) anio += anio < 50 ? 2000 : 1900;
-  QDate base(anio, 1, 1);
-  if (!base.isValid()) Falla(ErrLlamadaNoValida);
-  base = base.addMonths(mes - 1).addDays(dia - 1);
+  const qint64 meses = qint64(anio) * 12 + (qint64(mes) - 1);
+  const qint64 anioFinal = meses >= 0 ? meses / 12 : -((-meses + 11) / 12);
+  if (anioFinal < 100 || anioFinal > 9999) Falla(ErrLlamadaNoValida);
+  const QDate base = QDate(int(anioFinal), int(meses - anioFinal * 12) + 1, 1).addDays(qint64(dia) - 1);
+  if (!base.isValid() || base.year() < 100 || base.year() > 9999) Falla(ErrLlamadaNoValida);
   return Variant(base);
 }
 
@@ -1038,26 +1048,37 @@ Variant DateAdd(const QString& intervalo, double cantidad, const Variant& fecha)
   if (fecha.IsNull()) return Variant::Null();
   const QDateTime dt = FechaDe(fecha);
   const QString i = intervalo.toLower();
-  const qint64 n = qint64(Fix(cantidad));
+  // The amount as a whole number the date arithmetic can hold; anything larger leaves the calendar anyway.
+  const double entero = Fix(cantidad);
+  if (!std::isfinite(entero) || std::fabs(entero) > 9007199254740992.0) Falla(ErrDesbordamiento);
+  const qint64 n = qint64(entero);
+  // Units past these move any date out of the years 100..9999 (error 5 below), and keep every product
+  // below within 64 bits and the months within int.
+  auto limita = [n](qint64 maximo) {
+    if (n > maximo || n < -maximo) Falla(ErrLlamadaNoValida);
+    return n;
+  };
   QDateTime r;
   if (i == u"yyyy")
-    r = dt.addYears(int(n));
+    r = dt.addYears(int(limita(10000)));
   else if (i == u"q")
-    r = dt.addMonths(int(n * 3));
+    r = dt.addMonths(int(limita(40000) * 3));
   else if (i == u"m")
-    r = dt.addMonths(int(n));
+    r = dt.addMonths(int(limita(120000)));
   else if (i == u"d" || i == u"y" || i == u"w")
-    r = dt.addDays(n);
+    r = dt.addDays(limita(3660000));
   else if (i == u"ww")
-    r = dt.addDays(n * 7);
+    r = dt.addDays(limita(530000) * 7);
   else if (i == u"h")
-    return Variant::Fecha(fecha.ToDateSerial() + double(n) / 24.0);
+    r = dt.addSecs(limita(87840000) * 3600);
   else if (i == u"n")
-    return Variant::Fecha(FechaASerial(dt.addSecs(n * 60)));
+    r = dt.addSecs(limita(5270400000LL) * 60);
   else if (i == u"s")
-    return Variant::Fecha(FechaASerial(dt.addSecs(n)));
+    r = dt.addSecs(limita(316224000000LL));
   else
     Falla(ErrLlamadaNoValida);
+  if (!r.isValid() || r.date().year() < 100 || r.date().year() > 9999) Falla(ErrLlamadaNoValida);
+  if (i == u"h" || i == u"n" || i == u"s") return Variant::Fecha(FechaASerial(r));
   return Variant(r);
 }
 

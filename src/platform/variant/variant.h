@@ -73,7 +73,7 @@ public:
   constexpr int64_t Crudo() const { return v_; }
   double ToDouble() const { return double(v_) / double(Escala); }
   // "1234.5", "-0.25", "0": point as decimal separator, no trailing zeros, no thousands separator
-  // (the form a SQL literal and the classic Str/CStr give).
+  // (the form a SQL literal and the classic Str give).
   QString ToString() const;
   // Always `decimales` decimals, point separator ("1234.50").
   QString ToFixed(int decimales) const;
@@ -81,7 +81,11 @@ public:
   // Rounds half to even to `decimales` (0..4) decimals.
   Currency Redondea(int decimales) const;
 
-  Currency operator-() const { return DesdeCrudo(-v_); }
+  // error 6 for the lowest amount, whose opposite does not fit
+  Currency operator-() const {
+    if (v_ == INT64_MIN) FallaRango();
+    return DesdeCrudo(-v_);
+  }
   Currency operator+(Currency o) const;  // error 6 on overflow
   Currency operator-(Currency o) const;
   Currency operator*(Currency o) const;  // exact product, rounded half to even to 4 decimals
@@ -147,7 +151,7 @@ public:
 
   // Null-safe readers: Null and Empty read as "" / 0 / False. A text reads as its number when it is one,
   // else ToLong/ToDouble/ToCurrency fail with error 13 (use Val() for the lenient reading).
-  // Numbers as CStr gives them (decimal point, 15 significant digits), dates as "dd/mm/yyyy[ hh:mm:ss]"
+  // Numbers as Str gives them (decimal point, 15 significant digits), dates as "dd/mm/yyyy[ hh:mm:ss]"
   // (a time alone as "hh:mm:ss"), Booleans as the Spanish runtime writes them: "Verdadero" / "Falso".
   QString ToString() const;
   int32_t ToLong() const;  // half to even, error 6 outside the range
@@ -174,8 +178,10 @@ private:
 double Val(const QString& texto);  // the number at the start of the text; 0 when none
 double Val(const Variant& v);      // Null -> error 94, as the classic Val
 inline double Val(const char* texto) { return Val(QString::fromUtf8(texto)); }
-QString Str(double d);           // leading blank for non-negative numbers (" 12", "-3.5")
-QString CStr(const Variant& v);  // error 94 on Null
+QString Str(double d);  // leading blank for non-negative numbers (" 12", "-3.5")
+// As ToString, but numbers with the workstation's decimal separator (the classic CStr, which CCur and CDbl
+// read back as the same number); error 94 on Null.
+QString CStr(const Variant& v);
 int16_t CInt(const Variant& v);
 int32_t CLng(const Variant& v);
 double CDbl(const Variant& v);
@@ -228,6 +234,8 @@ std::optional<QDateTime> TextoAFecha(const QString& texto);
 QString FechaATexto(const QDateTime& dt, const QString& patron = QStringLiteral("dd/mm/yyyy"));
 Variant Now();
 Variant Hoy();  // today at midnight (the classic Date)
+// Months and days out of range carry over (month 13 is January of the next year, day 0 the last of the
+// month before); error 5 when the date falls outside the years 100..9999.
 Variant DateSerial(int anio, int mes, int dia);
 int Year(const Variant& fecha);
 int Month(const Variant& fecha);
@@ -237,14 +245,16 @@ int Minute(const Variant& fecha);
 int Second(const Variant& fecha);
 int Weekday(const Variant& fecha);  // 1 = Sunday
 // intervalo: "yyyy", "q", "m", "d", "y", "w", "ww", "h", "n", "s" (as the classic DateAdd/DateDiff).
+// DateAdd: error 6 for an amount no date arithmetic can hold (not finite, beyond +-2^53), error 5 when the
+// result falls outside the years 100..9999, as the classic DateAdd.
 Variant DateAdd(const QString& intervalo, double cantidad, const Variant& fecha);
 long DateDiff(const QString& intervalo, const Variant& desde, const Variant& hasta);
 
 // ---- workstation separators ------------------------------------------------------------------------
 // The decimal and grouping separators of the workstation. Format writes them, and the text-to-number
 // readers (CDbl, CCur, IsNumeric, Currency::DesdeTexto, ...) accept them. They start as the process
-// locale's; the session sets them from the workstation's setting. Str, CStr and ToString always write a
-// decimal point (the form SQL texts need).
+// locale's; the session sets them from the workstation's setting. Str and ToString always write a
+// decimal point (the form SQL texts need); CStr writes the workstation's decimal separator, as the classic.
 struct Separadores {
   QChar Decimal = QLatin1Char('.');
   QChar Miles = QLatin1Char(',');

@@ -10,19 +10,6 @@ using namespace Barra;
 using namespace Prueba;
 
 namespace {
-class Aplicacion : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char nombre[] = "test_utilvek";
-      static char* argv[] = {nombre, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
-};
-[[maybe_unused]] auto* const kAplicacion = ::testing::AddGlobalTestEnvironment(new Aplicacion);
-
 QStringList Visibles(UtilVek& b) {
   QStringList r;
   for (int i = 0; i < b.ItemCount(); ++i)

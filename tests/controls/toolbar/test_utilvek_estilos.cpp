@@ -14,19 +14,6 @@ using namespace Barra;
 using namespace Prueba;
 
 namespace {
-class Aplicacion : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char nombre[] = "test_utilvek_estilos";
-      static char* argv[] = {nombre, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
-};
-[[maybe_unused]] auto* const kAplicacion = ::testing::AddGlobalTestEnvironment(new Aplicacion);
-
 class Estilos : public Entorno {};
 
 QString CarpetaIconos() { return QStringLiteral(PERCIBOS_SOURCE_DIR "/src/controls/toolbar/img_menu"); }
@@ -399,9 +386,11 @@ TEST_F(Estilos, BarraDeLaPantallaDeCobranzasEnCadaEstilo) {
     EXPECT_TRUE(img.save(ruta)) << ruta.toStdString();
     tiras.push_back(img);
     // Captions fit their items (none cut to "..." but the long business-unit caption).
-    for (int i = 0; i < b.ItemCount(); ++i)
-      if (b.Item(i).Tag != "UNIDADNEGOCIO")
+    for (int i = 0; i < b.ItemCount(); ++i) {
+      if (b.Item(i).Tag != "UNIDADNEGOCIO") {
         EXPECT_FALSE(b.LblText(i).Caption().endsWith("...")) << b.LblText(i).Caption().toStdString();
+      }
+    }
   }
   QImage todo(tiras[0].width(), int(tiras.size()) * tiras[0].height(), QImage::Format_RGB32);
   QPainter p(&todo);

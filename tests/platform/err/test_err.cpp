@@ -225,4 +225,31 @@ TEST(QzErrTest, AppendsUtf8LinesInTheTemporaryFolder) {
   EXPECT_FALSE(AnotaQzErr(QStringLiteral("R"), QStringLiteral("m"), 3, EstiloRespuesta::SinAcento));
 }
 
+TEST(SigueTrasFalloTest, LogsTheFailureWithTheRoutineAndGoesOn) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Entorno e;
+  e.Pon("TEMP", dir.path());
+  int despues = 0;
+  EXPECT_FALSE(SigueTrasFallo(QStringLiteral("PintaBoton"), [] { Err::Raise(ErrDesbordamiento); }));
+  EXPECT_FALSE(SigueTrasFallo(QStringLiteral("LeeAjuste"), [] { throw std::runtime_error("sin disco"); }));
+  EXPECT_TRUE(SigueTrasFallo(QStringLiteral("Bien"), [&] { ++despues; }));
+  EXPECT_EQ(despues, 1);
+  EXPECT_EQ(SigueTrasFallo(
+                QStringLiteral("Valor"), [] { return 7; }, 3),
+            7);
+  EXPECT_EQ(SigueTrasFallo(
+                QStringLiteral("Valor"), []() -> int { throw Err(13, QStringLiteral("tipos")); }, 3),
+            3);
+  QFile f(RutaQzErr());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lineas.size(), 3);  // the steps that went well write nothing
+  EXPECT_TRUE(lineas[0].contains(QStringLiteral("Rutina: PintaBoton Mensaje 6 - Desbordamiento")));
+  EXPECT_TRUE(lineas[1].contains(QStringLiteral("Rutina: LeeAjuste Mensaje 440 - sin disco")));
+  EXPECT_TRUE(lineas[2].contains(QStringLiteral("Rutina: Valor Mensaje 13 - tipos")));
+  // A throw that is no exception of ours or of the library is not swallowed.
+  EXPECT_ANY_THROW(SigueTrasFallo(QStringLiteral("Otro"), [] { throw 42; }));
+}
+
 }  // namespace

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTabBar>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -19,21 +21,6 @@
 using namespace Prueba;
 
 namespace {
-class EntornoQt : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char nombre[] = "test_forms";
-    static char* argv[] = {nombre, nullptr};
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete app_; }
-
-private:
-  QApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const kEntorno = ::testing::AddGlobalTestEnvironment(new EntornoQt);
-
 // A shown sample form with the focus in txtfields(0) and an empty trace.
 class Muestra : public ::testing::Test {
 protected:
@@ -130,6 +117,56 @@ TEST_F(Muestra, ArreglosDeControles) {
   EXPECT_EQ(indices, (QList<int>{0, 1, 2, 3}));
   // Names are found whatever their case.
   EXPECT_EQ(&f.ControlPorNombre(QStringLiteral("TXTFIELDS"), 1), &f.txtfields(1));
+}
+
+TEST_F(Muestra, PropiedadesPorNombreDesdeLaTablaDeCadaClase) {
+  // One row answers every spelling it lists, whatever the case; the base class's rows serve every control.
+  f.TxtNotas->AsignaPropiedad(QStringLiteral("caption"), QStringLiteral("por Caption"));
+  EXPECT_EQ(f.TxtNotas->Text(), QStringLiteral("por Caption"));
+  f.TxtNotas->AsignaPropiedad(QStringLiteral("TEXT"), QStringLiteral("por Text"));
+  EXPECT_EQ(f.TxtNotas->Text(), QStringLiteral("por Text"));
+  f.TxtNotas->AsignaPropiedad(QStringLiteral("Tag"), QStringLiteral("NOTAS"));
+  EXPECT_EQ(f.TxtNotas->Tag(), QStringLiteral("NOTAS"));
+  f.Shape1->AsignaPropiedad(QStringLiteral("BorderColor"), QStringLiteral("&H000000FF&"));
+  EXPECT_EQ(f.Shape1->BorderColor(), vbRed);
+  f.Cd->AsignaPropiedad(QStringLiteral("FilterIndex"), QStringLiteral("2"));
+  EXPECT_EQ(f.Cd->FilterIndex, 2);
+  // A name no row of the class or its bases holds is error 438; a value the row cannot read, 380.
+  EXPECT_EQ(NumeroDeError([&] { f.TxtNotas->AsignaPropiedad(QStringLiteral("Interval"), QStringLiteral("5")); }), 438);
+  EXPECT_EQ(NumeroDeError([&] { f.Timer1->AsignaPropiedad(QStringLiteral("Caption"), QStringLiteral("x")); }), 438);
+  EXPECT_EQ(NumeroDeError([&] { f.TxtNotas->AsignaPropiedad(QStringLiteral("MaxLength"), QStringLiteral("diez")); }),
+            380);
+  EXPECT_EQ(NumeroDeError([&] { f.TxtNotas->AsignaPropiedad(QStringLiteral("Locked"), QStringLiteral("quizá")); }),
+            380);
+  // A loaded member copies the rows marked for the copy, the class's and the base's.
+  f.txtfields(0).AsignaPropiedad(QStringLiteral("PasswordChar"), QStringLiteral("*"));
+  f.txtfields(0).AsignaPropiedad(QStringLiteral("ForeColor"), QStringLiteral("&H00008000&"));
+  f.txtfields(0).AsignaPropiedad(QStringLiteral("Text"), QStringLiteral("del modelo"));
+  TextBox& nuevo = f.txtfields.Load(2);
+  EXPECT_EQ(nuevo.PasswordChar(), QStringLiteral("*"));
+  EXPECT_EQ(nuevo.ForeColor(), 0x008000);
+  EXPECT_EQ(nuevo.Width(), f.txtfields(0).Width());
+  EXPECT_EQ(nuevo.Text(), QStringLiteral("del modelo"));
+  EXPECT_FALSE(nuevo.Visible());
+}
+
+TEST_F(Muestra, EtiquetaAutoSizeSinWordWrapCreceEnUnaLinea) {
+  // AutoSize without WordWrap widens the label to hold its caption on one line, however long; a label of
+  // fixed size wraps its caption inside its box.
+  Label& l = *f.LblTitulo;
+  const QString largo = QStringLiteral(
+      "Comprobantes pendientes de la cuenta corriente del cliente elegido, con "
+      "sus notas de crédito, anticipos y retenciones sufridas en el período");
+  l.SetWidth(1200);
+  l.SetWordWrap(false);
+  l.SetAutoSize(true);
+  l.SetCaption(largo);
+  const double altoLinea = PixelesATwips(QFontMetrics(l.Widget()->font()).lineSpacing());
+  EXPECT_GE(l.Width(), PixelesATwips(QFontMetrics(l.Widget()->font()).horizontalAdvance(largo)));
+  EXPECT_LT(l.Height(), 2 * altoLinea) << l.Height();
+  EXPECT_FALSE(static_cast<QLabel*>(l.Widget())->wordWrap());
+  l.SetAutoSize(false);
+  EXPECT_TRUE(static_cast<QLabel*>(l.Widget())->wordWrap());
 }
 
 TEST_F(Muestra, Contenedores) {
@@ -256,14 +293,14 @@ TEST_F(Muestra, OrdenDeEventos) {
        [](FrmMuestra& f) { Pulsa(f, vbKeyX); },
        {"Form.KeyDown 88 0", "txtfields(0).KeyDown 88 0", "Form.KeyPress 120", "txtfields(0).KeyPress 120",
         "Form.KeyUp 88 0", "txtfields(0).KeyUp 88 0"}},
-      {"Enter clicks the default button; the box sees only the key coming up",
+      {"Enter clicks the default button; the box sees no event of that key, not even coming up",
        nullptr,
        [](FrmMuestra& f) { Pulsa(f, vbKeyReturn); },
-       {"CmdAceptar.Click", "Form.KeyUp 13 0", "txtfields(0).KeyUp 13 0"}},
-      {"Esc clicks the cancel button",
+       {"CmdAceptar.Click"}},
+      {"Esc clicks the cancel button, and the box sees nothing of it",
        nullptr,
        [](FrmMuestra& f) { Pulsa(f, vbKeyEscape); },
-       {"CmdCancelar.Click", "Form.KeyUp 27 0", "txtfields(0).KeyUp 27 0"}},
+       {"CmdCancelar.Click"}},
       {"a Tab sent from KeyDown is queued until the handler returns",
        [](FrmMuestra& f) { f.tabEnAbajo = true; },
        [](FrmMuestra& f) { Pulsa(f, vbKeyDown); },
@@ -291,6 +328,65 @@ TEST_F(Muestra, OrdenDeEventos) {
     DoEvents();
     EXPECT_EQ(f.traza, c.traza) << c.nombre << "\n got: " << f.traza.join(" | ").toStdString();
   }
+}
+
+TEST_F(Muestra, TeclasYRatonComoElToolkitClasico) {
+  // A multi-line box on a form with a Default button: Enter is the button's, Ctrl+Enter breaks the line.
+  f.TxtNotas->KeyDown = [&](int& k, int s) { f.traza << QStringLiteral("TxtNotas.KeyDown %1 %2").arg(k).arg(s); };
+  f.TxtNotas->KeyUp = [&](int& k, int s) { f.traza << QStringLiteral("TxtNotas.KeyUp %1 %2").arg(k).arg(s); };
+  f.TxtNotas->SetText(QStringLiteral("uno"));
+  f.TxtNotas->SetFocus();
+  f.TxtNotas->SetSelStart(3);
+  f.traza.clear();
+  Pulsa(f, vbKeyReturn);
+  EXPECT_EQ(f.traza, QStringList{"CmdAceptar.Click"}) << f.traza.join(" | ").toStdString();
+  EXPECT_EQ(f.TxtNotas->Text(), QStringLiteral("uno"));
+  f.traza.clear();
+  Pulsa(f, vbKeyReturn, vbCtrlMask);
+  EXPECT_FALSE(f.traza.contains(QStringLiteral("CmdAceptar.Click"))) << f.traza.join(" | ").toStdString();
+  EXPECT_TRUE(f.traza.contains(QStringLiteral("TxtNotas.KeyDown 13 2"))) << f.traza.join(" | ").toStdString();
+  EXPECT_EQ(f.TxtNotas->Text().count(u'\n'), 1) << f.TxtNotas->Text().toStdString();
+  EXPECT_TRUE(f.TxtNotas->Text().startsWith(QStringLiteral("uno")));
+  // Without a Default button Enter breaks the line as before.
+  f.CmdAceptar->SetDefault(false);
+  Pulsa(f, vbKeyReturn);
+  EXPECT_EQ(f.TxtNotas->Text().count(u'\n'), 2) << f.TxtNotas->Text().toStdString();
+  f.CmdAceptar->SetDefault(true);
+
+  // A double click: MouseDown, MouseUp, Click, DblClick, MouseUp (no second Click).
+  TextBox& t = f.txtfields(1);
+  t.MouseDown = [&](int b, int, float, float) { f.traza << QStringLiteral("MouseDown %1").arg(b); };
+  t.MouseUp = [&](int b, int, float, float) { f.traza << QStringLiteral("MouseUp %1").arg(b); };
+  t.SetFocus();
+  f.traza.clear();
+  DobleClick(t);
+  EXPECT_EQ(f.traza,
+            (QStringList{"MouseDown 1", "MouseUp 1", "txtfields(1).Click", "txtfields(1).DblClick", "MouseUp 1"}))
+      << f.traza.join(" | ").toStdString();
+  // The next single click is a plain click again.
+  f.traza.clear();
+  Click(t);
+  EXPECT_EQ(f.traza, (QStringList{"MouseDown 1", "MouseUp 1", "txtfields(1).Click"}))
+      << f.traza.join(" | ").toStdString();
+
+  // The down arrow in a drop-down list: its key events (the form previews keys) around one change and one Click.
+  ComboBox& cbo = *f.CboUnegocio;
+  cbo.KeyDown = [&](int& k, int s) { f.traza << QStringLiteral("Cbo.KeyDown %1 %2").arg(k).arg(s); };
+  cbo.KeyUp = [&](int& k, int s) { f.traza << QStringLiteral("Cbo.KeyUp %1 %2").arg(k).arg(s); };
+  cbo.SetListIndex(0);
+  cbo.SetFocus();
+  f.traza.clear();
+  Pulsa(f, vbKeyDown);
+  EXPECT_EQ(cbo.ListIndex(), 1);
+  EXPECT_EQ(f.traza, (QStringList{"Form.KeyDown 40 0", "Cbo.KeyDown 40 0", "CboUnegocio.Click", "Form.KeyUp 40 0",
+                                  "Cbo.KeyUp 40 0"}))
+      << f.traza.join(" | ").toStdString();
+  f.traza.clear();
+  Pulsa(f, vbKeyUp);
+  EXPECT_EQ(cbo.ListIndex(), 0);
+  EXPECT_EQ(f.traza, (QStringList{"Form.KeyDown 38 0", "Cbo.KeyDown 38 0", "CboUnegocio.Click", "Form.KeyUp 38 0",
+                                  "Cbo.KeyUp 38 0"}))
+      << f.traza.join(" | ").toStdString();
 }
 
 TEST_F(Muestra, TextoTecleadoYCaracterCambiado) {

@@ -17,21 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class EntornoQt : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char nombre[] = "test_forms_operador";
-    static char* argv[] = {nombre, nullptr};
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete app_; }
-
-private:
-  QApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const kEntorno = ::testing::AddGlobalTestEnvironment(new EntornoQt);
-
 // Runs `accion` on the modal box once it is up (polled from inside its own loop).
 void CuandoAparezca(std::function<void(QWidget*)> accion) {
   auto* t = new QTimer;

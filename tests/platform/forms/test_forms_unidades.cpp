@@ -98,7 +98,9 @@ TEST(Teclas, CodigosAnsiDeLosCaracteres) {
                         {u'€', 128}, {u'“', 147}, {u'þ', 254}, {u'\u4e2d', 63}};
   for (const auto& c : casos) {
     EXPECT_EQ(CodigoAnsi(QChar(c.c)), c.codigo) << int(c.c);
-    if (c.codigo != 63) EXPECT_EQ(CaracterAnsi(c.codigo), QChar(c.c));
+    if (c.codigo != 63) {
+      EXPECT_EQ(CaracterAnsi(c.codigo), QChar(c.c));
+    }
   }
 }
 

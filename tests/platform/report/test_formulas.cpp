@@ -114,6 +114,54 @@ TEST(FormulaSeleccion, LoQueNoEsDelSubconjuntoSeRechazaConLaPosicion) {
   }
 }
 
+// Nesting is limited as SQLite limits its expression depth: a formula of 100,000 nested levels is
+// refused with the position where it passes the limit, and one just within it still parses, translates
+// and evaluates (all three recurse on the tree).
+TEST(FormulaSeleccion, LaProfundidadTieneUnLimiteConMensajeClaro) {
+  const QString comparacion = QStringLiteral("{T.A} = 1");
+  auto repite = [](const QString& s, int n) {
+    QString r;
+    for (int k = 0; k < n; ++k) r += s;
+    return r;
+  };
+  QStringList cadena;
+  for (int k = 0; k < 100000; ++k) cadena << comparacion;
+  struct Caso {
+    const char* que;
+    QString formula;
+    int posicion;
+  };
+  const Caso casos[] = {
+      {"paréntesis", repite(QStringLiteral("("), 100000) + comparacion + repite(QStringLiteral(")"), 100000), 1001},
+      {"NOT", repite(QStringLiteral("NOT "), 100000) + comparacion, 4001},
+      {"AND", cadena.join(QStringLiteral(" AND ")), 1000 * 14 - 3},  // the 1000th AND
+      {"OR", cadena.join(QStringLiteral(" OR ")), 1000 * 13 - 2},
+  };
+  for (const Caso& c : casos) {
+    try {
+      AnalizaExpresion(c.formula);
+      ADD_FAILURE() << c.que << ": aceptada";
+    } catch (const ErrorReporte& e) {
+      EXPECT_EQ(e.Numero(), ErrSeleccion) << c.que;
+      EXPECT_TRUE(e.Descripcion().startsWith(QStringLiteral("Fórmula no válida en la posición %1: la fórmula anida "
+                                                            "más de 1000 niveles")
+                                                 .arg(c.posicion)))
+          << c.que << " -> " << e.Descripcion().toStdString();
+      EXPECT_TRUE(
+          e.Descripcion().contains(u'"' + c.formula.mid(c.posicion - 1, 30).simplified() + QStringLiteral("…\"")))
+          << c.que << " -> " << e.Descripcion().toStdString();
+    }
+  }
+
+  const PExpresion e =
+      AnalizaExpresion(repite(QStringLiteral("NOT ("), 499) + comparacion + repite(QStringLiteral(")"), 499));
+  ASSERT_TRUE(e);
+  const ClausulaSql sql = TraduceASql(*e, [](const Expresion::Valor& v) { return v.campo; });
+  EXPECT_EQ(sql.parametros.size(), 1);
+  EXPECT_EQ(sql.texto.count(QStringLiteral("NOT")), 499);
+  EXPECT_FALSE(Evalua(*e, [](const QString&, const QString&) { return QVariant(1); }));  // 499 NOTs of a truth
+}
+
 TEST(AsignacionFormula, NombreYValorComoLosEscribenLosProductores) {
   struct Caso {
     QString texto;

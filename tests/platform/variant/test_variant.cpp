@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <utility>
+
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -406,6 +410,73 @@ TEST(Fechas, PartsAndCalendarArithmetic) {
   EXPECT_EQ(DateDiff(QStringLiteral("yyyy"), Variant(QDate(2025, 12, 31)), Variant(QDate(2026, 1, 1))), 1);
   EXPECT_EQ(DateSerial(2026, 13, 1).ToDateTime().date(), QDate(2027, 1, 1));
   EXPECT_EQ(DateSerial(2026, 3, 0).ToDateTime().date(), QDate(2026, 2, 28));
+}
+
+// Inputs at and past the limits of the types: each one the classic error or a defined result (the
+// sanitizer build turns any undefined behaviour here into a failure).
+TEST(Limites, ExtremeAmountsAndDatesGiveTheClassicErrors) {
+  const Currency minimo = Currency::DesdeCrudo(INT64_MIN);
+  ASSERT_EQ(Currency::DesdeTexto(QStringLiteral("-922337203685477.5808")), minimo);  // the text reader accepts it
+  EXPECT_EQ(NumeroDeError([&] { (void)-minimo; }), ErrDesbordamiento);
+  EXPECT_EQ(NumeroDeError([&] { (void)(Variant(0) - Variant(minimo) - Variant(minimo)); }), ErrDesbordamiento);
+  EXPECT_EQ(-Currency::DesdeCrudo(INT64_MAX), Currency::DesdeCrudo(-INT64_MAX));
+
+  const Variant f(QDate(2026, 3, 15));
+  struct Caso {
+    const char* intervalo;
+    double cantidad;
+    long error;
+  };
+  const Caso casos[] = {
+      {"d", 1e300, ErrDesbordamiento},        {"s", -9.3e18, ErrDesbordamiento},
+      {"m", std::nan(""), ErrDesbordamiento}, {"yyyy", 2147483647.0, ErrLlamadaNoValida},
+      {"q", 1e9, ErrLlamadaNoValida},         {"m", -2147483648.0, ErrLlamadaNoValida},
+      {"d", 1e7, ErrLlamadaNoValida},         {"ww", 4e15, ErrLlamadaNoValida},
+      {"h", 9e15, ErrLlamadaNoValida},        {"n", -9e15, ErrLlamadaNoValida},
+      {"yyyy", 7974, ErrLlamadaNoValida},     {"yyyy", -1927, ErrLlamadaNoValida},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(NumeroDeError([&] { DateAdd(QString::fromLatin1(c.intervalo), c.cantidad, f); }), c.error)
+        << c.intervalo << " " << c.cantidad;
+  EXPECT_EQ(DateAdd(QStringLiteral("yyyy"), 7973, f).ToDateTime().date(), QDate(9999, 3, 15));
+  EXPECT_EQ(DateAdd(QStringLiteral("h"), -30, f).ToDateTime(), QDateTime(QDate(2026, 3, 13), QTime(18, 0)));
+  EXPECT_EQ(DateAdd(QStringLiteral("q"), 2.9, f).ToDateTime().date(), QDate(2026, 9, 15));
+
+  // Months and days carry over in 64 bits: the int limits give error 5 (outside the years 100..9999),
+  // never a wrapped month.
+  for (int n : {INT_MAX, INT_MIN}) {
+    EXPECT_EQ(NumeroDeError([&] { DateSerial(2026, n, 1); }), ErrLlamadaNoValida) << n;
+    EXPECT_EQ(NumeroDeError([&] { DateSerial(2026, 3, n); }), ErrLlamadaNoValida) << n;
+    EXPECT_EQ(NumeroDeError([&] { DateSerial(n, 1, 1); }), ErrLlamadaNoValida) << n;
+  }
+  EXPECT_EQ(DateSerial(1999, -11, 1).ToDateTime().date(), QDate(1998, 1, 1));
+  EXPECT_EQ(DateSerial(2026, 3, -59).ToDateTime().date(), QDate(2025, 12, 31));
+
+  // A serial beyond the calendar has no month to name.
+  for (const Variant& v : {Variant(1e10), Variant::Fecha(-1e7), Variant(Currency(922337203685477LL))})
+    for (const char* patron : {"mmmm", "mmm", "dd/mm/yyyy", "Long Date"})
+      EXPECT_EQ(NumeroDeError([&] { Format(v, QString::fromLatin1(patron)); }), ErrDesbordamiento) << patron;
+  EXPECT_EQ(Format(Variant::Fecha(2958465), QStringLiteral("mmmm yyyy")), QStringLiteral("diciembre 9999"));
+}
+
+// Amounts written as text by the program read back as the same amount, with either workstation setting.
+TEST(Conversiones, AmountsRoundTripThroughTextInTheWorkstationSeparators) {
+  for (const auto& [decimal, miles] : {std::pair{u',', u'.'}, std::pair{u'.', u','}}) {
+    SeparadoresDePrueba sep(decimal, miles);
+    const QString d(decimal);
+    EXPECT_EQ(CStr(Variant(1.234)), QStringLiteral("1") + d + QStringLiteral("234"));
+    EXPECT_EQ(CCur(CStr(Variant(1.234))), Currency::DesdeCrudo(12340));
+    EXPECT_EQ(CCur(CStr(Variant(Currency::DesdeCrudo(12340)))), Currency::DesdeCrudo(12340));
+    EXPECT_EQ(CCur(CStr(Variant(-1234.5))), Currency::DesdeCrudo(-12345000));
+    EXPECT_EQ(CDbl(CStr(Variant(0.001))), 0.001);
+    EXPECT_EQ(CDbl(CStr(Variant(1.5e20))), 1.5e20);
+    for (const Currency c : {Currency::DesdeCrudo(12340), Currency::DesdeCrudo(-12345678901234LL), Currency(1234)})
+      EXPECT_EQ(CCur(Format(Variant(c), QStringLiteral("#,##0.0000"))), c) << c.ToString().toStdString();
+    // The forms SQL texts are built from keep the point.
+    EXPECT_EQ(Variant(1.234).ToString(), QStringLiteral("1.234"));
+    EXPECT_EQ(Str(1.234), QStringLiteral(" 1.234"));
+    EXPECT_EQ(CStr(Variant(int32_t(1234))), QStringLiteral("1234"));
+  }
 }
 
 TEST(Textos, OneBasedHelpersAsTheClassicLanguage) {

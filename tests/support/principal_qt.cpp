@@ -1,4 +1,5 @@
-// Test main with a QApplication: the progress banner is a real window.
+// The test main of every Qt test program: a QApplication on the offscreen platform (unless the run names
+// another), so forms, dialogs and banners under test are real windows.
 #include <QApplication>
 #include <gtest/gtest.h>
 

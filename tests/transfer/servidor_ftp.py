@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""A real FTP server for the transfer tests: binds 127.0.0.1 on a free port and prints it.
+
+Usage: servidor_ftp.py ROOT [--tls CERTFILE]
+Users: "cajero" / "secreto" may do everything; "lector" / "lectura" may only list and read.
+The first line on standard output is the port; the server runs until its standard input closes.
+"""
+import os
+import sys
+import threading
+
+try:
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.servers import FTPServer
+except ImportError:
+    print("FALTA python3-pyftpdlib", flush=True)
+    sys.exit(3)
+
+
+def main():
+    root = sys.argv[1]
+    # Every command the clients send, for tests that check the mode and the type in use.
+    import logging
+    logging.basicConfig(filename=os.path.join(os.path.dirname(os.path.abspath(root)), "ftp_ordenes.log"),
+                        filemode="w", level=logging.DEBUG)
+    tls_cert = None
+    if len(sys.argv) > 3 and sys.argv[2] == "--tls":
+        tls_cert = sys.argv[3]
+    auth = DummyAuthorizer()
+    auth.add_user("cajero", "secreto", root, perm="elradfmwMT")
+    auth.add_user("lector", "lectura", root, perm="elr")
+    if tls_cert:
+        try:
+            from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        except ImportError:
+            print("FALTA python3-openssl", flush=True)
+            sys.exit(3)
+        import OpenSSL  # noqa: F401  (pyftpdlib's TLS needs it)
+        handler = TLS_FTPHandler
+        handler.certfile = tls_cert
+
+        class DatosTLS(TLS_DTPHandler):
+            # libcurl starts the data channel's handshake as soon as it connects, before it sends the
+            # transfer command; pyftpdlib would take that early traffic for a hang-up.
+            def readable(self):
+                if self._ssl_accepting or self._ssl_want_read:
+                    return True
+                return super().readable()
+
+        handler.dtp_handler = DatosTLS
+        handler.tls_control_required = True
+        handler.tls_data_required = True
+    else:
+        handler = FTPHandler
+    handler.authorizer = auth
+    handler.passive_ports = None
+    handler.permit_foreign_addresses = False
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print(server.address[1], flush=True)
+
+    def watch_stdin():
+        sys.stdin.read()
+        server.close_all()
+        os._exit(0)
+
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    server.serve_forever(timeout=0.2)
+
+
+if __name__ == "__main__":
+    main()
