@@ -105,8 +105,24 @@ QString ConsultaVistas::SentenciaPagina(const QString& base, const QString& cond
   return s;
 }
 
-QString ConsultaVistas::CondicionTexto(const QStringList& columnas, const QString& texto) {
+QString ConsultaVistas::CondicionTexto(const QStringList& columnas, const QString& texto, bool servidor) {
   if (texto.isEmpty() || columnas.isEmpty()) return QString();
+  if (!servidor) {
+    QString patron;
+    for (const QChar c : texto) {
+      const QChar may = c.toUpper(), min = c.toLower();
+      if (may != min)
+        patron += QLatin1Char('[') + may + min + QLatin1Char(']');
+      else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+        patron += QLatin1Char('[') + c + QLatin1Char(']');
+      else
+        patron += c;
+    }
+    const QString literal = DB_Dll::SQLValue(Variant(QLatin1Char('*') + patron + QLatin1Char('*')));
+    QStringList partes;
+    for (const QString& c : columnas) partes << QStringLiteral("%1 GLOB %2").arg(VistasGrilla::Cita(c), literal);
+    return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  }
   QString t = texto;
   t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
   t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
@@ -218,6 +234,7 @@ void ConsultaVistas::PrepararConsulta(QzDbGridCFiltros& g) {
   pagina_.clear();
   desde_ = 0;
   filtroPagina_.clear();
+  paginaLista_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -233,6 +250,16 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
     pagina_.clear();
     ConsultaBasica::CargarGrid(g);
     return;
+  }
+  if (e.CantidadRegistros == 0 && e.PaginaActual <= 1) {
+    // A first page that comes back short holds every row: its length is the count, and a search that
+    // finds few rows reads the table once instead of twice.
+    e.PaginaActual = 1;
+    if (LeePagina(g)) {
+      paginaLista_ = true;
+      const long porPagina = g.PageSize() > 0 ? g.PageSize() : 0;
+      if (porPagina > 0 && long(pagina_.size()) < porPagina) e.CantidadRegistros = long(pagina_.size());
+    }
   }
   if (e.CantidadRegistros == 0) {
     PasoSilencioso([&] { g.CmdCancel().SetVisible(true); });
@@ -284,11 +311,24 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   }
   DBPrincipal().CierraRecordset(rs);
   g.Estado.TiposColumna = tipos_;
+  if (columnasTexto_ != camposBusqueda_) {
+    // The search list offers the query's text fields; its empty entry searches them all.
+    camposBusqueda_ = columnasTexto_;
+    PasoSilencioso([&] {
+      ComboBox& c = g.CboFiltroCampo();
+      const QString elegido = c.Text();
+      c.Clear();
+      c.AddItem(QString());
+      for (const QString& n : columnasTexto_) c.AddItem(n);
+      c.SetText(elegido);
+    });
+  }
   return true;
 }
 
 void ConsultaVistas::CargarGrid(QzDbGridCFiltros& g) {
-  LeePagina(g);
+  if (!paginaLista_) LeePagina(g);
+  paginaLista_ = false;
   ConsultaBasica::CargarGrid(g);
 }
 
@@ -327,7 +367,7 @@ void ConsultaVistas::BuscarTexto(QzDbGridCFiltros& g) {
   if (!campo.isEmpty())
     for (const QString& n : nombres_)
       if (n.compare(campo, Qt::CaseInsensitive) == 0) columnas = QStringList{n};
-  g.Estado.CondicionBusqueda = CondicionTexto(columnas, t);
+  g.Estado.CondicionBusqueda = CondicionTexto(columnas, t, EsServidor());
   g.Estado.CantidadRegistros = 0;
   g.Estado.PaginaActual = 1;
   CargarPaginas(g);

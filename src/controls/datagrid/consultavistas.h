@@ -39,7 +39,10 @@ public:
   static QString SentenciaConteo(const QString& base, const QString& condicion);
   static QString SentenciaCompleta(const QString& base, const QString& condicion);
   // The quick-search condition: any of the columns holds the text (its wildcards taken literally).
-  static QString CondicionTexto(const QStringList& columnas, const QString& texto);
+  // On a server: LIKE with the wildcards escaped. On the embedded database: the engine's own GLOB with
+  // every letter as a class of both cases, which reads a million rows several times faster than the
+  // server-compatible LIKE the data layer gives it.
+  static QString CondicionTexto(const QStringList& columnas, const QString& texto, bool servidor = true);
 
 protected:
   FilasPagina Pagina(const QzDbGridCFiltros& g) const override;
@@ -54,8 +57,10 @@ private:
 
   std::vector<std::vector<Variant>> pagina_;
   long desde_ = 0;
-  QString filtroPagina_;       // the quick search over the page shown
-  QStringList columnasTexto_;  // the text columns of the query, for the search over all pages
+  bool paginaLista_ = false;    // the current page was read by the count already
+  QString filtroPagina_;        // the quick search over the page shown
+  QStringList columnasTexto_;   // the text columns of the query, for the search over all pages
+  QStringList camposBusqueda_;  // the fields the search list offers
   struct Anfitrion {
     bool guardado = false;
     QString campoAgrupar, campoSubTotal, camposTotalizar;

@@ -86,7 +86,7 @@ TEST_F(Vistas, BusquedaRapidaEnLaPaginaOEnTodas) {
   g.BuscarTexto();
   EXPECT_EQ(g.Estado.CantidadRegistros, 19);
   EXPECT_EQ(g.UltimaPagina(), 1);
-  EXPECT_TRUE(g.Estado.ConsultaActual.contains(QStringLiteral("LIKE")));
+  EXPECT_TRUE(g.Estado.ConsultaActual.contains(QStringLiteral("GLOB")));
   // Quote and percent are searched as they are.
   g.txtBuscar().SetText(QStringLiteral("o'brien 50%"));
   g.BuscarTexto();
