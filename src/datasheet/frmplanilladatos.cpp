@@ -77,6 +77,7 @@ FrmPlanillaDatos::FrmPlanillaDatos()
              "",
              {{"PrimaryKey", "ID"},
               {"PageSize", "4000"},
+              {"AnchoColFijo", "False"},
               {"NuevoVisible", "False"},
               {"BorrarVisible", "False"},
               {"MapsVisible", "False"},
@@ -103,6 +104,10 @@ void FrmPlanillaDatos::Form_Load() {
   };
   CargarGridDatos();
   Paso([&] { AplicarEstiloFormulario(*this, true, -1); });
+  // The theme may change the grid's font: the columns are fitted again to the texts as now drawn.
+  Paso([&] {
+    if (!QzDbGridCFiltros1->AnchoColFijo()) QzDbGridCFiltros1->AjustarAnchoColumnas();
+  });
 }
 
 void FrmPlanillaDatos::CargarGridDatos() {

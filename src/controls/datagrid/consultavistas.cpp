@@ -205,7 +205,7 @@ void ConsultaVistas::ProcesaFiltros(QzDbGridCFiltros& g) {
       AplicaAnfitrion(g);
     } else {
       AplicaVista(g, *d);
-      g.Estado.ConsultaBase = VistasGrilla::ConsultaDeVista(d->Nombre, EsServidor());
+      g.Estado.ConsultaBase = VistasGrilla::ConsultaDeVista(*d);
     }
   }
   PrepararConsulta(g);
@@ -221,9 +221,9 @@ bool ConsultaVistas::EjecutaDefinicion(QzDbGridCFiltros& g, const DefinicionVist
   QStringList campos;
   for (const QString& c : v.Campos) campos << VistasGrilla::Cita(c);
   AplicaVista(g, v);
-  g.Estado.ConsultaBase =
-      QStringLiteral("SELECT %1 FROM %2")
-          .arg(campos.isEmpty() ? QStringLiteral("*") : campos.join(QStringLiteral(", ")), VistasGrilla::Cita(v.Tabla));
+  g.Estado.ConsultaBase = QStringLiteral("SELECT %1 FROM %2%3")
+                              .arg(campos.isEmpty() ? QStringLiteral("*") : campos.join(QStringLiteral(", ")),
+                                   VistasGrilla::Cita(v.Tabla), VistasGrilla::OrdenDeGrupo(v));
   PrepararConsulta(g);
   CargarPaginas(g);
   return true;

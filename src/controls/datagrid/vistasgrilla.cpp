@@ -42,8 +42,12 @@ QString VistasGrilla::Cita(const QString& identificador) {
   return QLatin1Char('[') + i + QLatin1Char(']');
 }
 
-QString VistasGrilla::ConsultaDeVista(const QString& nombre, bool) {
-  return QStringLiteral("SELECT * FROM ") + Cita(NombreVistaBase(nombre));
+QString VistasGrilla::OrdenDeGrupo(const DefinicionVista& d) {
+  return d.CampoGrupo.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + Cita(d.CampoGrupo);
+}
+
+QString VistasGrilla::ConsultaDeVista(const DefinicionVista& d) {
+  return QStringLiteral("SELECT * FROM ") + Cita(NombreVistaBase(d.Nombre)) + OrdenDeGrupo(d);
 }
 
 QString VistasGrilla::Clave(const QString& nombre) const { return kPrefijoClave + NombreVistaBase(nombre); }

@@ -36,8 +36,11 @@ public:
 
   // The database view of a saved view ("VQG_" and the name's letters, upper case).
   static QString NombreVistaBase(const QString& nombre);
-  // The query the grid runs for a saved view.
-  static QString ConsultaDeVista(const QString& nombre, bool sqlServer);
+  // The query the grid runs for a saved view: its rows in the order of its group field, so that each
+  // group is one run of rows with its subtotal.
+  static QString ConsultaDeVista(const DefinicionVista& d);
+  // " ORDER BY [group field]", or empty without one.
+  static QString OrdenDeGrupo(const DefinicionVista& d);
   // A name as the engine reads it between brackets (a closing bracket doubled).
   static QString Cita(const QString& identificador);
   // The table and the fields as the catalogue spells them; false with the reason when one is unknown.

@@ -132,7 +132,8 @@ TEST_F(Vistas, VistaDelDisenadorVuelveTrasReiniciarYElCajeroNoDisena) {
   EXPECT_EQ(g.gCampoAgrupar, QStringLiteral("ZONA"));
   EXPECT_EQ(g.gCampoSubTotal, QStringLiteral("IMPORTE"));
   EXPECT_EQ(g.MSFlexGrid1().TextMatrix(0, 1), QStringLiteral("CODIGO"));
-  EXPECT_FALSE(g.FilasSubTotal.empty());
+  // Grouped rows come in the order of the group field: one subtotal per zone.
+  EXPECT_EQ(g.FilasSubTotal.size(), 2u);
   Prueba::Captura(*f, QStringLiteral("datagrid_vista_guardada"));
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM VQG_VENTAS_POR_ZONA")), QStringLiteral("40"));
 
