@@ -5,6 +5,8 @@
 #include "data/db_dll.h"
 #include "datasheet/frmplanilladatos.h"
 #include "esquema/esquema.h"
+#include "controls/datagrid/vistasgrilla.h"
+#include "platform/db/recordset.h"
 #include "session/cfg.h"
 #include "session/dll_display.h"
 #include "session/formato.h"
@@ -212,6 +214,84 @@ TEST_F(Planilla, ArchivosDelPendiente) {
   op->Escribe(QStringLiteral("13")).Responde(vbOK);
   EXPECT_EQ(h.ElegirArchivoPendiente(doce), QString());
   EXPECT_EQ(op->Cajas().back().texto, QStringLiteral("Numero de archivo invalido."));
+}
+
+// The selector over a saved view of the pending purchase vouchers: the review marks an entered voucher
+// and leaves alone a row approved meanwhile on another workstation; discarding says when another
+// workstation changed the row first.
+TEST_F(Planilla, SelectorDePendientesRevisaYDescarta) {
+  DB_Dll& db = DBPrincipal();
+  db.gServidor = QStringLiteral("sqlite:") + carpeta;
+  db.gDBName = QStringLiteral("empresa");
+  ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+  UsuarioSesion() = QStringLiteral("CAJERO");
+  const auto sql = [&](const QString& t) {
+    QString x = t;
+    ASSERT_TRUE(db.EjecutaConsultaSQL(x)) << t.toStdString();
+  };
+  const auto valor = [&](const QString& t) {
+    Recordset rs;
+    if (!db.AbrirRecordset(t, rs) || rs.EOF_()) return QStringLiteral("<nada>");
+    return rs.Fields(0).Value().ToString();
+  };
+  sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('FCC', '000100000234A', 'PR0001')"));
+  sql(QStringLiteral(
+      "INSERT INTO IA_COMPRAS_CAB (ID, ESTADO, ARCHIVO_NOMBRERENOMBRADO, PROVEEDOR_NOMBRE, CUENTA_CONTABLE, "
+      "TIPOCOMPROBANTE, PUNTOVENTA, NUMERO, LETRA, LECTOR_OBSERVACIONES, FECHAHORA_PROCESO) VALUES "
+      "(1, NULL, 'a.pdf', 'Prov Uno', 'PR0001', 'Factura', '1', '234', 'a', 'leido', '2026-12-01'),"
+      "(2, '', 'b.pdf', 'Prov Dos', 'PR0002', 'Factura', '1', '9', 'A', 'YA CARGADO EN VENTAS: x | nota', "
+      "'2026-12-02'),"
+      "(3, '', 'c.pdf', 'Prov Tres', 'PR0003', 'Remito', '1', '10', 'R', '', '2026-12-03')"));
+  DefinicionVista d;
+  d.Nombre = QStringLiteral("Pendientes IA");
+  d.Tabla = QStringLiteral("IA_COMPRAS_CAB");
+  QString motivo;
+  ASSERT_TRUE(VistasGrilla(db, QStringLiteral("VE_CPTES_IMPAGOS")).Graba(d, &motivo)) << motivo.toStdString();
+
+  hoja = std::make_unique<FrmPlanillaDatos>();
+  FrmPlanillaDatos& h = *hoja;
+  h.ConfigurarSelectorIAPendientes();
+  h.Show();
+  QzDbGridCFiltros& g = *h.QzDbGridCFiltros1;
+  g.cboVista().SetText(QStringLiteral("Pendientes IA"));
+  g.ProcesaFiltros();
+  ASSERT_EQ(g.MSFlexGrid1().Rows(), 4);
+
+  // Another workstation approves row 2 after the list was read.
+  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = 'APROBADO' WHERE ID = 2"));
+  op->AceptaAvisos();
+  h.RevisarPendientesIA();
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 1")), QStringLiteral("PROCESADO"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT LECTOR_OBSERVACIONES FROM IA_COMPRAS_CAB WHERE ID = 1")),
+            QStringLiteral("YA CARGADO EN VENTAS: 000100000234A | leido"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT LECTOR_OBSERVACIONES FROM IA_COMPRAS_CAB WHERE ID = 2")),
+            QStringLiteral("YA CARGADO EN VENTAS: x | nota"));
+  ASSERT_FALSE(op->Cajas().empty());
+  EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("Registros actualizados: 1")))
+      << op->Cajas().back().texto.toStdString();
+  EXPECT_EQ(g.VistaSeleccionada(), QStringLiteral("Pendientes IA"));  // the reload keeps the view
+
+  // Row 3 is discarded; row 2 (approved elsewhere, still pending in the list) is refused by the database.
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  m.SetRow(3);
+  EXPECT_EQ(h.SeleccionarPendienteIA(), 3);
+  EXPECT_EQ(h.ArchivosPendienteSeleccionados, QStringLiteral("c.pdf"));
+  op->Responde(vbYes);
+  h.MarcarPendienteEliminado();
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 3")), QStringLiteral("ELIMINADO"));
+  EXPECT_EQ(op->Cajas().back().texto, QStringLiteral("Pendiente IA marcado como eliminado."));
+  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = '' WHERE ID = 2"));
+  g.ProcesaFiltros();
+  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = 'APROBADO' WHERE ID = 2"));
+  m.SetRow(2);
+  op->Responde(vbYes);
+  h.MarcarPendienteEliminado();
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
+  EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("otro puesto")))
+      << op->Cajas().back().texto.toStdString();
+  h.Unload();
+  EXPECT_FALSE(h.ModoSelectorIAPendientes);
 }
 
 }  // namespace

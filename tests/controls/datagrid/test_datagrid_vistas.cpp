@@ -125,6 +125,14 @@ TEST_F(Vistas, VistaDelDisenadorVuelveTrasReiniciarYElCajeroNoDisena) {
   for (int i = 0; i < d->lstTotales->ListCount(); ++i)
     d->lstTotales->SetSelected(i, d->lstTotales->List(i) == QLatin1String("IMPORTE"));
   d->txtNombre->SetText(QStringLiteral("Ventas por zona"));
+  // The script runner says what came of a script, and why one failed.
+  d->txtScript->SetText(QStringLiteral("UPDATE T_VENTAS SET CANTIDAD = 9 WHERE ID <= 3"));
+  Prueba::Click(*d->cmdScript);
+  EXPECT_EQ(d->lblResultado->Caption(), QStringLiteral("Script ejecutado. Registros afectados: 3"));
+  d->txtScript->SetText(QStringLiteral("UPDATE T_NO_EXISTE SET A = 1"));
+  Prueba::Click(*d->cmdScript);
+  EXPECT_TRUE(d->lblResultado->Caption().startsWith(QStringLiteral("El script falló: ")));
+  d->txtScript->SetText(QString());
   Prueba::Captura(*d, QStringLiteral("datagrid_disenador_vista"));
   Prueba::Click(*d->cmdGrabar);
   EXPECT_FALSE(d->Visible());
