@@ -156,7 +156,6 @@ void ConsultaVistas::AplicaAnfitrion(QzDbGridCFiltros& g) {
   }
   g.Estado.CampoGrupoVista.clear();
   g.Estado.TotalesVista.clear();
-  g.Estado.CampoGrupoVista.clear();
   if (!g.Estado.ConsultaHost.trimmed().isEmpty()) g.Estado.ConsultaBase = g.Estado.ConsultaHost;
 }
 
