@@ -1240,9 +1240,12 @@ void FrmMvPercibos::UtilVek1_click(const QString& tagRecibido) {
       SigueTrasFallo(QStringLiteral("FrmMvPercibos.UtilVek1_click"), [&] { txtfields(txtfields.LBound()).SetFocus(); });
     } else if (es({"GRABAR"}))
       ComandoGrabar();
-    else if (es({"PLANILLA", "CONSULTAR"}))
-      FuncionNoDisponible();
-    else if (es({"CERRAR"}))
+    else if (es({"PLANILLA", "CONSULTAR"})) {
+      if (ServiciosPantallaPercibos().MostrarPlanillaDatos)
+        ServiciosPantallaPercibos().MostrarPlanillaDatos(*this);
+      else
+        FuncionNoDisponible();
+    } else if (es({"CERRAR"}))
       Descarga();
     else if (es({"CANCELAR"}))
       ComandoCancelar();

@@ -27,6 +27,8 @@ struct ServiciosPercibos {
   // The customer field's validation (loads the customer, proposes the number, fills the pending lists);
   // the receipt-validation module registers it. FrmMvPercibos::ValidaCampoCliente calls it.
   std::function<void(class FrmMvPercibos&)> ValidacionCliente;
+  // Shows the data sheet of unpaid vouchers (the toolbar's "Planilla"); the data sheet registers it.
+  std::function<void(class FrmMvPercibos&)> MostrarPlanillaDatos;
 };
 ServiciosPercibos& ServiciosPantallaPercibos();
 
