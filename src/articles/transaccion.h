@@ -1,30 +1,33 @@
-// One transaction on a connection for the life of a block: rolled back when the block is left without
-// Confirma(). On the embedded back end BEGIN TRANSACTION takes the write lock at once (BEGIN IMMEDIATE), so
-// what the block reads before writing cannot be changed by another workstation meanwhile.
+// The platform's transaction guard as the article save uses it: failures answered as False (the reason
+// stays in the connection's errors) instead of thrown, because every caller reports them in its own words
+// or retries with another code. Leaving the block without Confirma() rolls back.
 #pragma once
 
-#include "platform/db/conexion.h"
+#include "platform/db/errordb.h"
+#include "platform/db/transacciondb.h"
+
+#include <optional>
 
 class Transaccion {
 public:
-  explicit Transaccion(Conexion& cn) : cn_(cn), abierta_(cn.BeginTrans()) {}
-  ~Transaccion() {
-    if (abierta_) cn_.RollbackTrans();
+  explicit Transaccion(Conexion& cn) {
+    try {
+      guarda_.emplace(cn);
+    } catch (const ExcepcionDB&) {
+      guarda_.reset();  // Abierta() answers False; the connection keeps the error for the message
+    }
   }
-  Transaccion(const Transaccion&) = delete;
-  Transaccion& operator=(const Transaccion&) = delete;
-
-  bool Abierta() const { return abierta_; }
-  // Commits; False (and the transaction rolled back) when the database refuses.
+  bool Abierta() const { return guarda_ && guarda_->Activa(); }
   bool Confirma() {
-    if (!abierta_) return false;
-    abierta_ = false;
-    if (cn_.CommitTrans()) return true;
-    cn_.RollbackTrans();
-    return false;
+    if (!Abierta()) return false;
+    try {
+      guarda_->Commit();
+      return true;
+    } catch (const ExcepcionDB&) {
+      return false;  // rolled back; the caller reads the connection's errors
+    }
   }
 
 private:
-  Conexion& cn_;
-  bool abierta_;
+  std::optional<TransaccionDB> guarda_;
 };
