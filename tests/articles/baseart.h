@@ -10,8 +10,6 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 inline std::unique_ptr<DB_Dll> AbreBaseArticulos(const QString& nombre, QString* ruta = nullptr) {
   const QString archivo = CreaBasePrueba(nombre);
   if (ruta) *ruta = archivo;

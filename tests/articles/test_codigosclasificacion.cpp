@@ -4,6 +4,8 @@
 
 namespace {
 
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 TEST(CodigosClasificacion, LaSerieSigueDondeCorresponde) {
   QStringList llenos;  // every digit series up to its x999
   for (char c = '1'; c <= '9'; ++c) llenos << QString(QChar(c)) + "999";

@@ -8,6 +8,8 @@
 
 namespace {
 
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 ConfigArticulo Config() {
   ConfigArticulo c;
   c.idLista = QStringLiteral("1");
