@@ -246,7 +246,9 @@ void FrmArtAlta::ChequeaCodigo() {
     ChkFields(0).SetValue(v("EXENTO").IsNull() ? 0 : (v("EXENTO").ToString().toInt() != 0));
     ChkFields(1).SetValue(v("PESABLE").IsNull() ? 0 : (v("PESABLE").ToString().toInt() != 0));
     const QString ruta = v("RUTAIMAGEN").IsNull() ? QString() : v("RUTAIMAGEN").ToString().trimmed();
-    if (!ruta.isEmpty() && QFileInfo::exists(ruta)) MuestraImagen(QImage(ruta), ruta);
+    const QString completa =
+        ruta.isEmpty() || QFileInfo(ruta).isAbsolute() ? ruta : QDir(config.carpetaImagenes).filePath(ruta);
+    if (!completa.isEmpty() && QFileInfo::exists(completa)) MuestraImagen(QImage(completa), completa);
     Estado(QStringLiteral("Artículo existente: se modificará al grabar."), kVerde);
     return;
   }
@@ -311,7 +313,12 @@ void FrmArtAlta::Grabar() {
   d.descUnidad = TxtDesc(2).Text();
   d.cuentaProveedor = t("CuentaProveedor");
   d.codigoArtProveedor = t("CodigoArtProveedor");
-  d.rutaImagen = t("RutaImagen");
+  d.rutaImagen = t("RutaImagen").trimmed();
+  // A picture inside the picture folder is stored by its name there, as the picture folder's files are.
+  if (!d.rutaImagen.isEmpty() && !config.carpetaImagenes.isEmpty()) {
+    const QString relativa = QDir(config.carpetaImagenes).relativeFilePath(d.rutaImagen);
+    if (!relativa.startsWith(QStringLiteral(".."))) d.rutaImagen = relativa;
+  }
   d.exento = ChkFields(0).Value() != 0;
   d.pesable = ChkFields(1).Value() != 0;
   GrabaArticulo g(Base(), config.articulo);

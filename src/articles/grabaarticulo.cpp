@@ -12,9 +12,10 @@
 
 namespace {
 
-constexpr int Intentos = 5;         // new codes tried when another workstation takes one meanwhile
-constexpr int RondasCodigo = 1000;  // codes passed over while looking for a free one
-constexpr int ClasesDePrecio = 8;   // PRECIO1 .. PRECIO8
+constexpr int Intentos = 5;           // new codes tried when another workstation takes one meanwhile
+constexpr int RondasCodigo = 1000;    // codes passed over while looking for a free one
+constexpr int ClasesDePrecio = 8;     // PRECIO1 .. PRECIO8
+constexpr int LargoRutaImagen = 150;  // the picture column's size
 
 QString PrimerError(const Conexion& cn) {
   return cn.Errors().isEmpty() ? QStringLiteral("error desconocido de la base de datos")
@@ -351,6 +352,14 @@ GrabaArticulo::Resultado GrabaArticulo::Graba(DatosArticulo& d) {
       return r;
     }
     if (!hallado->IsNull()) d.idArticulo = hallado->ToString().trimmed();
+  }
+  if (d.rutaImagen.trimmed().size() > LargoRutaImagen) {
+    r.mensaje = QStringLiteral(
+                    "La ruta de la imagen tiene %1 caracteres y el máximo es %2: elija una imagen de la "
+                    "carpeta de imágenes o de una carpeta más corta.")
+                    .arg(d.rutaImagen.trimmed().size())
+                    .arg(LargoRutaImagen);
+    return r;
   }
   if (!Clasificaciones(d, &r.mensaje)) return r;
   r.ok = d.idArticulo.trimmed().isEmpty() ? Crea(d, r) : Actualiza(d, r);

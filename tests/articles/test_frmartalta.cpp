@@ -65,6 +65,16 @@ TEST_F(FormArticulo, UnCodigoDeBarrasLlenaElFormularioYF2Graba) {
               "SELECT DESCRIPCION || '/' || TRIM(CODIGOBARRA) || '/' || PRECIO1 || '/' || COSTO FROM V_MA_ARTICULOS"),
       QStringLiteral("YERBA [PREMIUM] 1KG/7790001234567/130/100"));
   EXPECT_EQ(Columna(*base_, "SELECT COUNT(*) FROM V_MA_PRECIOS"), QStringLiteral("1"));
+  EXPECT_EQ(Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS"), QStringLiteral("7790001234567.jpg"))
+      << "stored by its name in the picture folder";
+  // The same barcode again loads the stored article, picture included.
+  f.Inicializa();
+  f.Campo("Codigo").SetFocus();
+  Prueba::Escribe(f, QStringLiteral("7790001234567"));
+  Prueba::Pulsa(f, 13);
+  EXPECT_EQ(f.Campo("IdArticulo").Text(), QStringLiteral("1"));
+  EXPECT_EQ(f.Campo("Descripcion").Text(), QStringLiteral("YERBA [PREMIUM] 1KG"));
+  EXPECT_TRUE(f.TieneImagen());
   f.Unload();
 }
 

@@ -147,6 +147,9 @@ TEST(GrabaArticulo, UnaFallaNoDejaNadaAMedias) {
   EXPECT_EQ(Columna(*db, "SELECT COUNT(*) FROM V_MA_ARTICULOS"), QStringLiteral("0"));
   DatosArticulo sin;
   EXPECT_EQ(g2.Graba(sin).mensaje, QStringLiteral("Falta la descripción del artículo."));
+  DatosArticulo larga = Yerba();
+  larga.rutaImagen = "/" + QString(160, 'x') + ".jpg";
+  EXPECT_TRUE(g2.Graba(larga).mensaje.startsWith(QStringLiteral("La ruta de la imagen tiene 165 caracteres")));
 }
 
 TEST(GrabaArticulo, DosPuestosALaVezTomanCodigosDistintos) {
