@@ -132,12 +132,19 @@ bool GrabaArticulo::Clasificaciones(DatosArticulo& d, QString* motivo) {
         const QString col = tabla == u"V_TA_RUBROS"   ? QStringLiteral("IDRUBRO")
                             : tabla == u"V_TA_UNIDAD" ? QStringLiteral("IDUNIDAD")
                                                       : QStringLiteral("IDTIPO");
+        // Looked up and written under one lock; a row another workstation added meanwhile is updated instead.
+        Transaccion tr(db_.gCnn);
         const std::optional<Variant> hay = Valor(
             db_.gCnn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(tabla, col), {Variant(*t.codigo)});
-        const bool existe = hay && hay->ToString().toLongLong() > 0;
-        const QString sql = existe ? QStringLiteral("UPDATE %1 SET DESCRIPCION = ? WHERE %2 = ?").arg(tabla, col)
-                                   : QStringLiteral("INSERT INTO %1 (DESCRIPCION, %2) VALUES (?, ?)").arg(tabla, col);
-        if (!db_.gCnn.EjecutaConParametros(sql, {Variant(t.descripcion->trimmed()), Variant(*t.codigo)})) {
+        const QString actualiza = QStringLiteral("UPDATE %1 SET DESCRIPCION = ? WHERE %2 = ?").arg(tabla, col);
+        const QList<Variant> valores = {Variant(t.descripcion->trimmed()), Variant(*t.codigo)};
+        bool ok = hay && hay->ToString().toLongLong() > 0
+                      ? db_.gCnn.EjecutaConParametros(actualiza, valores)
+                      : db_.gCnn.EjecutaConParametros(
+                            QStringLiteral("INSERT INTO %1 (DESCRIPCION, %2) VALUES (?, ?)").arg(tabla, col), valores);
+        if (!ok && EsDuplicado(db_.gCnn)) ok = db_.gCnn.EjecutaConParametros(actualiza, valores);
+        if (ok) ok = tr.Confirma();
+        if (!ok) {
           *motivo =
               QStringLiteral("No se pudo grabar %1 %2: %3").arg(tabla, t.codigo->trimmed(), PrimerError(db_.gCnn));
           return false;
