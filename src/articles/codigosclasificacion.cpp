@@ -11,16 +11,6 @@ namespace {
 
 constexpr int Intentos = 5;
 
-bool EsDuplicado(const Conexion& cn) {
-  const long n = cn.PrimerErrorNativo();
-  return n == ErrorNativo::ClaveDuplicada || n == ErrorNativo::IndiceUnicoDuplicado;
-}
-
-QString PrimerError(const Conexion& cn) {
-  return cn.Errors().isEmpty() ? QStringLiteral("error desconocido de la base de datos")
-                               : cn.Errors().first().Description;
-}
-
 // A whole number read from a stored code; nullopt when the text is none.
 std::optional<long long> Numero(const QString& texto) {
   bool ok = false;

@@ -17,16 +17,6 @@ constexpr int RondasCodigo = 1000;    // codes passed over while looking for a f
 constexpr int ClasesDePrecio = 8;     // PRECIO1 .. PRECIO8
 constexpr int LargoRutaImagen = 150;  // the picture column's size
 
-QString PrimerError(const Conexion& cn) {
-  return cn.Errors().isEmpty() ? QStringLiteral("error desconocido de la base de datos")
-                               : cn.Errors().first().Description;
-}
-
-bool EsDuplicado(const Conexion& cn) {
-  const long n = cn.PrimerErrorNativo();
-  return n == ErrorNativo::ClaveDuplicada || n == ErrorNativo::IndiceUnicoDuplicado;
-}
-
 // The first column of the first row; Null when there is none; nullopt when the query failed.
 std::optional<Variant> Valor(Conexion& cn, const QString& sql, const QList<Variant>& parametros = {}) {
   Recordset rs;

@@ -6,7 +6,19 @@
 #include "platform/db/errordb.h"
 #include "platform/db/transacciondb.h"
 
+#include <QString>
 #include <optional>
+
+// The refusal of a row whose key another workstation wrote first.
+inline bool EsDuplicado(const Conexion& cn) {
+  const long n = cn.PrimerErrorNativo();
+  return n == ErrorNativo::ClaveDuplicada || n == ErrorNativo::IndiceUnicoDuplicado;
+}
+// The database's reason for the last failure, for the operator's message.
+inline QString PrimerError(const Conexion& cn) {
+  return cn.Errors().isEmpty() ? QStringLiteral("error desconocido de la base de datos")
+                               : cn.Errors().first().Description;
+}
 
 class Transaccion {
 public:
