@@ -8,6 +8,7 @@
 #include "controls/toolbar/utilvek.h"
 #include "collections/estadorecibo.h"
 #include "platform/forms/forms.h"
+#include "platform/variant/variant.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,8 @@ struct ServiciosPercibos {
   // (a txtfields member, TxtEdit or txtEdit2); it sets Estado.Abortar to keep the focus there. The
   // receipt-validation module registers it; while none is registered every value is accepted.
   std::function<void(class FrmMvPercibos&, TextBox&)> ValidacionCampo;
+  // Shows the data sheet of unpaid vouchers (the toolbar's "Planilla"); the data sheet registers it.
+  std::function<void(class FrmMvPercibos&)> MostrarPlanillaDatos;
 };
 ServiciosPercibos& ServiciosPantallaPercibos();
 
@@ -45,6 +48,7 @@ inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador");
 class FrmMvPercibos : public Form {
 public:
   FrmMvPercibos();
+  ~FrmMvPercibos() override;
 
   EstadoRecibo Estado;
 
@@ -191,6 +195,9 @@ public:
   void cboUnegocio_Click();
   void CmdSiguiente_Click();
   void CmdBilletes_Click();
+  // Puts the counted cash into the cash account's row of the payment-means grid (found, or the first empty
+  // row, or a new one).
+  void PoneImporteEfectivo(Currency Importe);
   void CmdCtaCte_Click();
   void CmdReimprimir_Click();
   void SSTab1_Click(int PreviousTab);

@@ -601,7 +601,7 @@ TEST_F(Pantalla, ElCajeroNoCambiaLaUnidad) {
 TEST_F(Pantalla, ComandosDeLaBarra) {
   FrmMvPercibos& p = Arranca();
   // Commands of modules this version does not carry say so, and leave the screen as it was.
-  for (const char* tag : {"GRABAR", "PLANILLA", "Conteo", "conteo"}) {
+  for (const char* tag : {"GRABAR", "PLANILLA"}) {
     SCOPED_TRACE(tag);
     op->Limpia();
     op->Responde(vbOK);
