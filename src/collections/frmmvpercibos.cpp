@@ -1304,7 +1304,7 @@ void FrmMvPercibos::PoneImporteEfectivo(Currency Importe) {
   for (int r = g.FixedRows(); r < g.Rows() && fila < 0; ++r)
     if (!cuenta.isEmpty() && g.TextMatrix(r, 0).trimmed().compare(cuenta, Qt::CaseInsensitive) == 0) fila = r;
   for (int r = g.FixedRows(); r < g.Rows() && fila < 0; ++r)
-    if (g.TextMatrix(r, 0).trimmed().isEmpty() && g.TextMatrix(r, 7).trimmed().isEmpty()) fila = r;
+    if (g.TextMatrix(r, 0).trimmed().isEmpty()) fila = r;  // a free row (the totals write 0 in its amount)
   if (fila < 0) {
     fila = g.Rows();
     g.SetRows(fila + 1);

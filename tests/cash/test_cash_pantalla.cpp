@@ -204,7 +204,7 @@ TEST_F(Conteo, GrabarYVolverYLaCuentaQueSeGraba) {
   EXPECT_EQ(
       Valor(QStringLiteral("SELECT CUENTAMONEDA, DENOMINACION, CANTIDAD FROM V_MV_CIERRECAJA00 WHERE CANTIDAD > 0")),
       QStringLiteral("1.1.01.002|100|4"));
-  EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 7), QString());
+  EXPECT_TRUE(f->MSFlexGrid2->TextMatrix(1, 0).isEmpty());  // no cash row written
 }
 
 }  // namespace

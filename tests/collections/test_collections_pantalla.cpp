@@ -666,6 +666,7 @@ TEST_F(Pantalla, TeclasDeLaPantalla) {
   Prueba::Pulsa(p, vbKeyF2);
   ASSERT_EQ(op->Cajas().size(), 1u);
   EXPECT_EQ(op->Cajas()[0].texto, kNoDisponible);
+  p.BusquedaCodigo1->SetVisible(false);
   // Escape cancels while a receipt is open...
   op->Limpia();
   op->Responde(vbNo);
