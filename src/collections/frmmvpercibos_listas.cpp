@@ -51,6 +51,22 @@ bool EsAnticipo(const QString& tc) {
   return Igual(t, QStringLiteral("CB")) || Igual(t, QStringLiteral("CBCT")) || Igual(t, QStringLiteral("CBFP"));
 }
 
+// A proforma receipt takes only proforma documents and an ordinary one only the others (yellow, with the
+// reason in the tooltip); with proformas mixed every item is black and says nothing.
+void ReglaProforma(const EstadoRecibo& e, bool deProforma, int& color, QString& aviso) {
+  if (e.EsProforma && !deProforma) {
+    color = kAmarillo;
+    aviso = QStringLiteral("Solo puede seleccionar los comprobantes FP... ");
+  } else if (!e.EsProforma && deProforma) {
+    color = kAmarillo;
+    aviso = QStringLiteral("Solo puede seleccionar los comprobantes distintos a FP... ");
+  }
+  if (e.MezclarProformas) {
+    color = kNegro;
+    aviso.clear();
+  }
+}
+
 int Responde(const Err& e, const QString& rutina) {
   Dll_Display().CartelCerrar();
   return U::DialogoError(e, KolmVek2::BotonesErrorPorDefecto, rutina);
@@ -166,18 +182,7 @@ void FrmMvPercibos::CargaLvwPendientes() {
             }
             aviso = QStringLiteral("Comprobante expresado en la siguiente moneda: ") + monedas.value(moneda);
           }
-          const bool esFP = Igual(tc.trimmed(), QStringLiteral("FP"));
-          if (Estado.EsProforma && !esFP) {
-            color = kAmarillo;
-            aviso = QStringLiteral("Solo puede seleccionar los comprobantes FP... ");
-          } else if (!Estado.EsProforma && esFP) {
-            color = kAmarillo;
-            aviso = QStringLiteral("Solo puede seleccionar los comprobantes distintos a FP... ");
-          }
-          if (Estado.MezclarProformas) {
-            color = kNegro;
-            aviso.clear();
-          }
+          ReglaProforma(Estado, Igual(tc.trimmed(), QStringLiteral("FP")), color, aviso);
           const QStringList celdas{suc,
                                    nro,
                                    letra,
@@ -305,17 +310,7 @@ void FrmMvPercibos::CargaLvwCreditos() {
           const bool deProforma = t == QLatin1String("NCFP") || t == QLatin1String("CBFP") || t == QLatin1String("FP");
           int color = vbWindowText;
           QString aviso;
-          if (Estado.EsProforma && !deProforma) {
-            color = kAmarillo;
-            aviso = QStringLiteral("Solo puede seleccionar los comprobantes FP... ");
-          } else if (!Estado.EsProforma && deProforma) {
-            color = kAmarillo;
-            aviso = QStringLiteral("Solo puede seleccionar los comprobantes distintos a FP... ");
-          }
-          if (Estado.MezclarProformas) {
-            color = kNegro;
-            aviso.clear();
-          }
+          ReglaProforma(Estado, deProforma, color, aviso);
           const QStringList celdas{suc, nro, letra, Importe10(saldo), Txt(rs, "fecha").trimmed()};
           ListItem& it = l.ListItemsAddFila(Codigo(tc, 4), celdas, false, color, clave);
           if (!aviso.isEmpty()) it.SetToolTipText(aviso);
