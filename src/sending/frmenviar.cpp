@@ -14,6 +14,7 @@
 #include "session/servicios.h"
 #include "session/sesion.h"
 #include "ui/frmmsgbox.h"
+#include "ui/tema.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -273,9 +274,12 @@ void FrmEnviar::Form_Load() {
     b.ItemFlag(QStringLiteral("Reporte"), false);
     b.ItemFlag(QStringLiteral("Cancelar"), false);
     b.ItemFlag(QStringLiteral("Grabar"), false);
+    // The workstation's icon folder next to the program, else the set shipped inside the program.
+    const QString carpeta =
+        Utilidades::CarpetaConBarra(QCoreApplication::applicationDirPath()) + QStringLiteral("img_menu");
+    b.LoadIconsFromFolder(QDir(carpeta).exists() ? carpeta : UtilVek::CarpetaIconosIncluidos());
     b.ClearItems();
-    b.LoadIconsFromFolder(Utilidades::CarpetaConBarra(QCoreApplication::applicationDirPath()) +
-                          QStringLiteral("img_menu/"));
+    b.SetConTitulo(Variant(true));
     // The consult and close items carry the tags the dispatch reacts to.
     b.AddItem(QStringLiteral("ENVIAR"), QStringLiteral("Enviar"), QStringLiteral("Enviar"));
     b.AddItem(QStringLiteral("CONSULTAR"), QStringLiteral("Consultar"), QStringLiteral("Consultar"));
@@ -286,7 +290,9 @@ void FrmEnviar::Form_Load() {
     b.SetItemEnabled(QStringLiteral("CONSULTAR"), true);
     b.SetItemEnabled(QStringLiteral("CERRAR"), true);
     b.SetItemChecked(QStringLiteral("Email"), true);
+    b.SetTopOffset(90);
   });
+  paso([&] { AplicarEstiloFormulario(*this, true, -1); });
   paso([&] { DestinatariosElegidos() = QStringList{QString()}; });
   paso([&] { MuestraVista(!ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual); });
 }
@@ -860,7 +866,7 @@ void FrmEnviar::EnviarDesdeOutLook() {
       LeeSalidaProceso(p, salida, error);
       const QString texto =
           QStringLiteral("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") + log;
-      AvisoFallo(texto);
+      // The delivery's handler tells the operator and journals the failure.
       throw Err(static_cast<long>(0x80040063L), texto);
     }
     QThread::msleep(static_cast<unsigned long>(PausaAyudanteMs));

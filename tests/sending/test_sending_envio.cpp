@@ -53,13 +53,14 @@ QString PdfATexto(const QString& pdf) {
 class Envio : public ::testing::Test {
 public:
   void SetUp() override {
+    Prueba::PantallaDeEscritorio();
     Prueba::AseguraAplicacion();
     base = Trabajo();
     qputenv("TEMP", "x");
     qputenv("TMP", base.toUtf8());
     qputenv("PERCIBOS_CONFIG_DIR", (base + QStringLiteral("/config")).toUtf8());
     QString msg;
-    QFile::remove(base + QStringLiteral("/empresa.db"));
+    for (const char* f : {"/empresa.db", "/empresa.db-wal", "/empresa.db-shm"}) QFile::remove(base + QLatin1String(f));
     QDir(base + QStringLiteral("/E-MAILS")).removeRecursively();
     QDir(base + QStringLiteral("/recibidos")).removeRecursively();
     ASSERT_TRUE(CreaBaseEmbebida(base + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
@@ -267,3 +268,120 @@ TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in for the desktop mail client's helper: records its arguments and its body file, writes to both
+// streams and ends with the code the test asks for (or never, with AYUDANTE_CUELGA).
+QString EscribeAyudante(const QString& carpeta) {
+  const QString ruta = carpeta + QStringLiteral("/ayudante.sh");
+  QFile f(ruta);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(
+      "#!/bin/sh\n"
+      "echo $$ > \"$AYUDANTE_DIR/pid.txt\"\n"
+      "printf '%s\\n' \"$@\" > \"$AYUDANTE_DIR/argumentos.txt\"\n"
+      "while [ $# -gt 0 ]; do [ \"$1\" = \"--body-file\" ] && cp \"$2\" \"$AYUDANTE_DIR/cuerpo.html\"; shift; done\n"
+      "echo \"enviado por la prueba\"\n"
+      "echo \"aviso del ayudante\" >&2\n"
+      "[ -n \"$AYUDANTE_CUELGA\" ] && exec sleep 60\n"
+      "exit ${AYUDANTE_CODIGO:-0}\n");
+  f.close();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return ruta;
+}
+
+QStringList Lineas(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+class Ayudante : public Envio {
+protected:
+  void SetUp() override {
+    Envio::SetUp();
+    Ajuste(QStringLiteral("eMail_Outlook"), QStringLiteral("SI"));
+    Ajuste(QStringLiteral("eMail_OutlookPrograma"), EscribeAyudante(base));
+    qputenv("AYUDANTE_DIR", base.toUtf8());
+    EnvioAutomaticoSesion() = 1;
+  }
+  void TearDown() override {
+    for (const char* v : {"AYUDANTE_DIR", "AYUDANTE_CODIGO", "AYUDANTE_CUELGA"}) qunsetenv(v);
+    Envio::TearDown();
+  }
+};
+
+TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  // The user's last message is offered as the body.
+  GrabaDfg(QStringLiteral("UM_CAJERO") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
+           QString(), QStringLiteral("Señores: adjuntamos el recibo."));
+  RefrescaCfg();
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+
+  const QStringList a = Lineas(base + QStringLiteral("/argumentos.txt"));
+  ASSERT_EQ(a.size(), 11) << a.join(" ").toStdString();
+  EXPECT_EQ(a[0], "--to");
+  EXPECT_EQ(a[1], kDestino);
+  EXPECT_EQ(a[2], "--subject");
+  EXPECT_EQ(a[3], "Cb 000100000045x ferretería el tornillo s.r.l.");
+  EXPECT_EQ(a[4], "--log-file");
+  EXPECT_EQ(a[6], "--html");
+  EXPECT_EQ(a[7], "--body-file");
+  EXPECT_TRUE(a[8].contains("kolmvek_mail_body_") && a[8].endsWith(".html"));
+  EXPECT_EQ(a[9], "--attach");
+  EXPECT_TRUE(a[10].endsWith("CL0001_CB1.PDF"));
+  EXPECT_FALSE(QFile::exists(a[8])) << "the body file is removed after the run";
+  QFile cuerpo(base + QStringLiteral("/cuerpo.html"));
+  ASSERT_TRUE(cuerpo.open(QIODevice::ReadOnly));
+  const QByteArray html = cuerpo.readAll();
+  EXPECT_TRUE(html.startsWith("<HTML><BODY>")) << html.toStdString();
+  EXPECT_TRUE(html.contains("Señores: adjuntamos el recibo.")) << html.toStdString();
+
+  const QStringList log = Lineas(a[5]);
+  const QString todo = log.join(QLatin1Char('\n'));
+  EXPECT_TRUE(log.value(0).contains(" | INICIO - bodyFile=" + a[8])) << todo.toStdString();
+  EXPECT_TRUE(todo.contains(" | CMD=\"")) << todo.toStdString();
+  EXPECT_TRUE(todo.contains(" | ExitCode=0"));
+  EXPECT_TRUE(todo.contains("enviado por la prueba"));
+  EXPECT_TRUE(todo.contains("aviso del ayudante"));
+  EXPECT_TRUE(log.constLast().endsWith(" | OK - enviado."));
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].status, "OK");
+  EXPECT_TRUE(srv.Mensajes().isEmpty()) << "the helper route does not use the mail server";
+}
+
+TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
+  qputenv("AYUDANTE_CODIGO", "3");
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].status, "EXE devolvió código 3");
+  EXPECT_EQ(d[0].codigo, "EXE devolvió código 3");
+
+  Sql(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
+  qunsetenv("AYUDANTE_CODIGO");
+  qputenv("AYUDANTE_CUELGA", "1");
+  op->Limpia();
+  Instancia<FrmEnviar>().LimiteAyudanteMs = 1500;
+  EnvioAutomaticoSesion() = 1;
+  QElapsedTimer reloj;
+  reloj.start();
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EXPECT_LT(reloj.elapsed(), 15000);
+  const QStringList textos = op->Textos();
+  ASSERT_EQ(textos.size(), 1);
+  EXPECT_TRUE(textos[0].startsWith("Timeout esperando envío por Outlook.")) << textos[0].toStdString();
+  d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_TRUE(d[0].status.startsWith("ERROR AL ENVIAR: Timeout esperando")) << d[0].status.toStdString();
+  // The helper was stopped, by its own process.
+  const QString pid = Lineas(base + QStringLiteral("/pid.txt")).value(0);
+  ASSERT_FALSE(pid.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid)) << pid.toStdString();
+}
