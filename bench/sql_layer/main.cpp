@@ -91,9 +91,8 @@ struct Preparadas {
   void Abre(const QString& ruta) {
     sqlite3_open(ruta.toUtf8().constData(), &db);
     RegistraFuncionesSQLite(db);
-    sqlite3_exec(
-        db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA automatic_index=OFF;",
-        nullptr, nullptr, nullptr);
+    // The layer's own settings, so both sides pay the same commit.
+    sqlite3_exec(db, kAjustesSQLite, nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, 30000);
     sqlite3_prepare_v2(db,
                        "INSERT INTO V_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,FECHA,IMPORTE,USUARIO) VALUES "
@@ -170,6 +169,76 @@ void Figura(const char* nombre, double valor, const char* unidad) {
   fflush(stdout);
 }
 
+// A screen's lookup: SELECT ... WHERE key = 'x' on a 10,000-row table, as text through the layer (a
+// recordset read to its end) against one prepared statement bound and stepped, reading the same columns.
+bool SeleccionPorClave(Conexion& cn, sqlite3* db) {
+  const int kFilas = 10000, kConsultas = 20000;
+  if (!cn.EjecutaScriptNativo(QStringLiteral(
+          "CREATE TABLE MA_CLIENTES (CODIGO VARCHAR(15) COLLATE CI_TB NOT NULL, RAZON_SOCIAL VARCHAR(50) COLLATE "
+          "CI_TB, "
+          "LIMITE DECIMAL(19,4), ALTA DATE); CREATE UNIQUE INDEX PK_MA_CLIENTES ON MA_CLIENTES (CODIGO);"))) {
+    fprintf(stderr, "no se pudo crear la tabla: %s\n", qPrintable(cn.Errors().first().Description));
+    return false;
+  }
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO MA_CLIENTES VALUES (?1, ?2, ?3, '2026-03-15')", -1, &ins, nullptr);
+  for (int i = 0; i < kFilas; ++i) {
+    const QByteArray c = QStringLiteral("C%1").arg(i, 6, 10, QChar(u'0')).toUtf8();
+    const QByteArray r = QStringLiteral("Cliente número %1 S.A.").arg(i).toUtf8();
+    sqlite3_bind_text(ins, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 2, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(ins, 3, 1000.5 + i);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+
+  auto clave = [](int i) { return QStringLiteral("C%1").arg((i * 7919) % kFilas, 6, 10, QChar(u'0')); };
+  double capa = 0, preparada = 0;
+  long leidas = 0;
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_prepare_v2(db, "SELECT CODIGO, RAZON_SOCIAL, LIMITE, ALTA FROM MA_CLIENTES WHERE CODIGO = ?1", -1, &sel,
+                     nullptr);
+  for (int ronda = 0; ronda < 2; ++ronda) {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kConsultas / 2; ++i) {
+      Recordset rs;
+      if (!rs.Open(QStringLiteral("SELECT CODIGO, RAZON_SOCIAL, LIMITE, ALTA FROM MA_CLIENTES WHERE CODIGO = '") +
+                       clave(i) + u'\'',
+                   cn)) {
+        fprintf(stderr, "la consulta falló: %s\n", qPrintable(cn.Errors().first().Description));
+        return false;
+      }
+      for (; !rs.EOF_(); rs.MoveNext()) leidas += rs.Fields(1).Value().ToString().size();
+    }
+    capa += double(t.nsecsElapsed());
+    t.restart();
+    for (int i = 0; i < kConsultas / 2; ++i) {
+      const QByteArray c = clave(i).toUtf8();
+      sqlite3_bind_text(sel, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+      while (sqlite3_step(sel) == SQLITE_ROW) {
+        const QString codigo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, 0)));
+        const QString razon = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, 1)));
+        const double limite = sqlite3_column_double(sel, 2);
+        const QString alta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, 3)));
+        leidas += razon.size() + (limite > 0 ? 0 : 1) + codigo.size() * 0 + alta.size() * 0;
+      }
+      sqlite3_reset(sel);
+    }
+    preparada += double(t.nsecsElapsed());
+  }
+  sqlite3_finalize(sel);
+  if (leidas <= 0) return false;
+  const double usCapa = capa / kConsultas / 1e3, usPrep = preparada / kConsultas / 1e3;
+  Figura("select_by_key_layer_us", usCapa, "us");
+  Figura("select_by_key_prepared_us", usPrep, "us");
+  Figura("select_by_key_vs_prepared_ratio", usCapa / usPrep, "x");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +261,17 @@ int main(int argc, char** argv) {
   p.Abre(ruta);
   Conexion cn;
   cn.Open(ruta);
+  {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(p.db, "PRAGMA synchronous", -1, &st, nullptr);
+    const int nivel = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    const char* nombres[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
+    printf("synchronous: %d %s\n", nivel, nivel >= 0 && nivel < 4 ? nombres[nivel] : "?");
+  }
+  if (!SeleccionPorClave(cn, p.db)) return 1;
+  // --solo-clave: the key lookup only (for profiling it).
+  if (app.arguments().contains(QStringLiteral("--solo-clave"))) return 0;
   long historia = 0;
   long siguiente = 90000000;  // measured receipts get numbers of their own
   const int kMedidos = 200;

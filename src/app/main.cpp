@@ -7,6 +7,7 @@
 
 #include "app/imprimirasiento.h"
 #include "collections/frmmvpercibos.h"
+#include "datasheet/frmplanilladatos.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
 #include "lookup/lib_clscons3.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   InstalaConsultasEnSesion();
 
   // The collections screen is the start-up form: its load opens the session, its unload ends the program.
+  RegistraPlanillaDatos();
   FrmMvPercibos& pantalla = Instancia<FrmMvPercibos>();
   pantalla.Load();
   if (!Sesion().Abierta) return 1;

@@ -1,5 +1,7 @@
 #include "collections/frmmvpercibos.h"
 
+#include "cash/frmbilletes.h"
+
 #include "data/db_dll.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/archivoini.h"
@@ -465,6 +467,9 @@ ServiciosPercibos& ServiciosPantallaPercibos() {
 
 FrmMvPercibos::FrmMvPercibos() : Form(QStringLiteral("FrmMvPercibos"), (RegistraTipos(), Diseno())) {}
 
+// The count form lives as long as the screen that loaded it.
+FrmMvPercibos::~FrmMvPercibos() { DescargaFrmBilletes(); }
+
 void FrmMvPercibos::EnlazaEventos() {
   UtilVek1->click = [this](QString& t) { UtilVek1_click(t); };
   UtilVek1->GotFocus.Conecta(this, &FrmMvPercibos::UtilVek1_GotFocus);
@@ -686,7 +691,14 @@ void FrmMvPercibos::Inicializa() {
     << [&] { Dll_Texto().ClsLimitaTextos(txtfields, Estado.TablaActiva, DBPrincipal().gConnString); }
     << [&] { txtPorcentaje->SetText(QString()); }
     << [&] { noMostrar = Si(QStringLiteral("NoMostrarDescuentosEnPercibos")); }
-    << [&] { /* The banknote count is not part of this version: there is no count to clear. */ } <<
+    // A new receipt starts with no counted cash; the first reset loads the count form (hidden).
+    <<
+      [&] {
+        FrmBilletes& b = FrmBilletesActual();
+        b.ImporteBilletes = Currency();
+        for (int i = 0; i < FrmBilletes::Cajas; ++i) b.TxtCantidad(i).SetText(QString());
+      }
+    <<
       [&] {
         TxtTot_Cobrado->SetText(QStringLiteral("0.00"));
         TxtTot_Creditos->SetText(QStringLiteral("0.00"));
@@ -1228,9 +1240,12 @@ void FrmMvPercibos::UtilVek1_click(const QString& tagRecibido) {
       SigueTrasFallo(QStringLiteral("FrmMvPercibos.UtilVek1_click"), [&] { txtfields(txtfields.LBound()).SetFocus(); });
     } else if (es({"GRABAR"}))
       ComandoGrabar();
-    else if (es({"PLANILLA", "CONSULTAR"}))
-      FuncionNoDisponible();
-    else if (es({"CERRAR"}))
+    else if (es({"PLANILLA", "CONSULTAR"})) {
+      if (ServiciosPantallaPercibos().MostrarPlanillaDatos)
+        ServiciosPantallaPercibos().MostrarPlanillaDatos(*this);
+      else
+        FuncionNoDisponible();
+    } else if (es({"CERRAR"}))
       Descarga();
     else if (es({"CANCELAR"}))
       ComandoCancelar();
@@ -1275,7 +1290,37 @@ void FrmMvPercibos::GrabaOpcionesImpresion() {
            vbExclamation, TituloAvisoOperador);
 }
 
-void FrmMvPercibos::CmdBilletes_Click() { FuncionNoDisponible(); }
+void FrmMvPercibos::CmdBilletes_Click() {
+  FrmBilletes& b = FrmBilletesActual();
+  b.NoEsGuiaCarga = true;
+  b.Show(vbModal);
+  if (b.aceptar && b.ImporteBilletes > Currency()) PoneImporteEfectivo(b.ImporteBilletes);
+}
+
+void FrmMvPercibos::PoneImporteEfectivo(Currency Importe) {
+  MSFlexGrid& g = *MSFlexGrid2;
+  const QString cuenta = CierreCaja(DBPrincipal()).CuentaEfectivo();
+  // The cash account's row, else the first empty row, else a new one.
+  int fila = -1;
+  for (int r = g.FixedRows(); r < g.Rows() && fila < 0; ++r)
+    if (!cuenta.isEmpty() && g.TextMatrix(r, 0).trimmed().compare(cuenta, Qt::CaseInsensitive) == 0) fila = r;
+  for (int r = g.FixedRows(); r < g.Rows() && fila < 0; ++r)
+    if (g.TextMatrix(r, 0).trimmed().isEmpty() && g.TextMatrix(r, 7).trimmed().isEmpty()) fila = r;
+  if (fila < 0) {
+    fila = g.Rows();
+    g.SetRows(fila + 1);
+  }
+  g.SetTextMatrix(fila, 0, cuenta);
+  g.SetTextMatrix(fila, 1,
+                  DBPrincipal()
+                      .DatosTabla(QStringLiteral("ma_cuentas"), Variant(cuenta), QStringLiteral("Descripcion"),
+                                  QStringLiteral("Codigo"))
+                      .ToString()
+                      .trimmed());
+  g.SetTextMatrix(fila, 7, FmtMonedaCur(Importe));
+  g.SetTextMatrix(fila, 15, QStringLiteral("EF"));
+  g.SetRow(fila);
+}
 
 void FrmMvPercibos::CmdCtaCte_Click() {
   SigueTrasFallo(QStringLiteral("FrmMvPercibos.CmdCtaCte_Click"),

@@ -7,6 +7,7 @@
 #include "controls/toolbar/utilvek.h"
 #include "collections/estadorecibo.h"
 #include "platform/forms/forms.h"
+#include "platform/variant/variant.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ struct ServiciosPercibos {
   // The customer field's validation (loads the customer, proposes the number, fills the pending lists);
   // the receipt-validation module registers it. FrmMvPercibos::ValidaCampoCliente calls it.
   std::function<void(class FrmMvPercibos&)> ValidacionCliente;
+  // Shows the data sheet of unpaid vouchers (the toolbar's "Planilla"); the data sheet registers it.
+  std::function<void(class FrmMvPercibos&)> MostrarPlanillaDatos;
 };
 ServiciosPercibos& ServiciosPantallaPercibos();
 
@@ -37,6 +40,7 @@ inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador");
 class FrmMvPercibos : public Form {
 public:
   FrmMvPercibos();
+  ~FrmMvPercibos() override;
 
   EstadoRecibo Estado;
 
@@ -113,6 +117,9 @@ public:
   void cboUnegocio_Click();
   void CmdSiguiente_Click();
   void CmdBilletes_Click();
+  // Puts the counted cash into the cash account's row of the payment-means grid (found, or the first empty
+  // row, or a new one).
+  void PoneImporteEfectivo(Currency Importe);
   void CmdCtaCte_Click();
   void CmdReimprimir_Click();
   void SSTab1_Click(int PreviousTab);

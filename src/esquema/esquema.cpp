@@ -2,6 +2,7 @@
 
 #include "platform/db/conexion.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transacciondb.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,39 +103,33 @@ bool ActualizaEsquema(Conexion& cn, QString* mensaje) {
   }
   for (const ArchivoEsquema& paso : ArchivosEsquema()) {
     if (paso.Version <= version) continue;
-    if (!cn.BeginTrans()) {
-      Informa(mensaje,
-              QStringLiteral("No se pudo iniciar la actualización de la base de datos: %1").arg(PrimerError(cn)));
-      return false;
-    }
-    // Another workstation may have applied this step while we waited for the write lock.
-    const int actual = VersionEsquemaBase(cn);
-    if (actual >= paso.Version) {
-      cn.CommitTrans();
-      version = actual;
-      continue;
-    }
-    const QString registro = QStringLiteral(
-                                 "INSERT INTO ESQUEMA_VERSION (VERSION, ARCHIVO, FECHAHORA) "
-                                 "VALUES (%1, '%2', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));")
-                                 .arg(paso.Version)
-                                 .arg(QString(paso.Nombre).replace(QLatin1Char('\''), QStringLiteral("''")));
-    const bool ok = (actual > 0 || cn.EjecutaScriptNativo(QStringLiteral(
-                                       "CREATE TABLE IF NOT EXISTS ESQUEMA_VERSION (VERSION INTEGER PRIMARY KEY, "
-                                       "ARCHIVO VARCHAR(100), FECHAHORA DATETIME);"))) &&
-                    cn.EjecutaScriptNativo(QString::fromUtf8(paso.Texto)) && cn.EjecutaScriptNativo(registro);
-    if (!ok) {
-      const QString causa = PrimerError(cn);
-      cn.RollbackTrans();
-      Informa(mensaje,
-              QStringLiteral("No se pudo actualizar la base de datos en el paso %1: %2").arg(paso.Nombre, causa));
-      return false;
-    }
-    if (!cn.CommitTrans()) {
-      const QString causa = PrimerError(cn);
-      if (cn.TransactionLevel() > 0) cn.RollbackTrans();
-      Informa(mensaje,
-              QStringLiteral("No se pudo actualizar la base de datos en el paso %1: %2").arg(paso.Nombre, causa));
+    try {
+      TransaccionDB transaccion(cn);
+      // Another workstation may have applied this step while we waited for the write lock.
+      const int actual = VersionEsquemaBase(cn);
+      if (actual >= paso.Version) {
+        transaccion.Commit();
+        version = actual;
+        continue;
+      }
+      const QString registro = QStringLiteral(
+                                   "INSERT INTO ESQUEMA_VERSION (VERSION, ARCHIVO, FECHAHORA) "
+                                   "VALUES (%1, '%2', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));")
+                                   .arg(paso.Version)
+                                   .arg(QString(paso.Nombre).replace(QLatin1Char('\''), QStringLiteral("''")));
+      const bool ok = (actual > 0 || cn.EjecutaScriptNativo(QStringLiteral(
+                                         "CREATE TABLE IF NOT EXISTS ESQUEMA_VERSION (VERSION INTEGER PRIMARY KEY, "
+                                         "ARCHIVO VARCHAR(100), FECHAHORA DATETIME);"))) &&
+                      cn.EjecutaScriptNativo(QString::fromUtf8(paso.Texto)) && cn.EjecutaScriptNativo(registro);
+      if (!ok) {
+        Informa(mensaje, QStringLiteral("No se pudo actualizar la base de datos en el paso %1: %2")
+                             .arg(paso.Nombre, PrimerError(cn)));
+        return false;  // the guard undoes the step
+      }
+      transaccion.Commit();
+    } catch (const ExcepcionDB& e) {
+      Informa(mensaje, QStringLiteral("No se pudo actualizar la base de datos en el paso %1: %2")
+                           .arg(paso.Nombre, e.error.Description));
       return false;
     }
     version = paso.Version;
@@ -149,22 +144,19 @@ bool CargaDemo(Conexion& cn, QString* mensaje) {
     Informa(mensaje, QStringLiteral("El programa no contiene los datos de demostración."));
     return false;
   }
-  if (!cn.BeginTrans()) {
-    Informa(mensaje, QStringLiteral("No se pudieron cargar los datos de demostración: %1").arg(PrimerError(cn)));
-    return false;
-  }
-  for (const ArchivoEsquema& a : archivos) {
-    if (!cn.EjecutaScriptNativo(QString::fromUtf8(a.Texto))) {
-      const QString causa = PrimerError(cn);
-      cn.RollbackTrans();
-      Informa(mensaje, QStringLiteral("No se pudieron cargar los datos de demostración (%1): %2").arg(a.Nombre, causa));
-      return false;
+  try {
+    TransaccionDB transaccion(cn);
+    for (const ArchivoEsquema& a : archivos) {
+      if (!cn.EjecutaScriptNativo(QString::fromUtf8(a.Texto))) {
+        Informa(
+            mensaje,
+            QStringLiteral("No se pudieron cargar los datos de demostración (%1): %2").arg(a.Nombre, PrimerError(cn)));
+        return false;  // the guard undoes every file loaded so far
+      }
     }
-  }
-  if (!cn.CommitTrans()) {
-    const QString causa = PrimerError(cn);
-    if (cn.TransactionLevel() > 0) cn.RollbackTrans();
-    Informa(mensaje, QStringLiteral("No se pudieron cargar los datos de demostración: %1").arg(causa));
+    transaccion.Commit();
+  } catch (const ExcepcionDB& e) {
+    Informa(mensaje, QStringLiteral("No se pudieron cargar los datos de demostración: %1").arg(e.error.Description));
     return false;
   }
   Informa(mensaje, QString());

@@ -386,8 +386,11 @@ void Lib_FrmCons3::FijaValorColumna(ListItem& item, int k, const QString& v) {
 void Lib_FrmCons3::CmdAceptar_Click() {
   Pasos p([](const Err& e) { return Manejador(e, "CmdAceptar_Click"); });
   bool listo = false;
+  // The steps run after both branches are built, so what they share lives here, not inside a branch.
+  int k = 0;
+  ListItem* sel = nullptr;
+  QString tomado;
   if (CheckBoxes) {
-    int k = 0;
     p << [&] {
       if (CampoDevuelto.isEmpty() && ListView1->ColumnHeadersCount() > 0)
         CampoDevuelto = ListView1->ColumnHeaders(1).Text;
@@ -401,8 +404,6 @@ void Lib_FrmCons3::CmdAceptar_Click() {
       }
     } << [&] { listo = true; };
   } else {
-    ListItem* sel = nullptr;
-    QString tomado;
     p << [&] {
       sel = ListView1->SelectedItem();
       if (!sel) {

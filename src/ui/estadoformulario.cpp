@@ -2,6 +2,7 @@
 #include "platform/err/err.h"
 
 #include "data/db_dll.h"
+#include "platform/db/transacciondb.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/variant/variant.h"
 #include "session/servicios.h"
@@ -146,24 +147,31 @@ bool GrabaUltimosValoresDB(Form& Formulario, const QString& OtrosParametros, con
         QStringLiteral(" AND (NOMBRE = ") + Lit(o) + QStringLiteral(" OR TIPOOBJETO = ") + Lit(o) + QStringLiteral(")");
   }
 
-  // The old rows go only when the new ones are in: one transaction for the delete and every insert.
-  if (!db.gCnn.BeginTrans()) return false;
-  bool ok = db.EjecutaConsultaSQL(borrar);
-  const QString cabecera = QStringLiteral(
-      "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) VALUES ");
-  QStringList valores;
-  for (const Fila& f : filas)
-    valores << QStringLiteral("(") + Lit(formulario) + QStringLiteral(", ") + Lit(usuario) + QStringLiteral(", ") +
-                   Lit(ClaveNormalizada(f.Tipo, 50)) + QStringLiteral(", ") + Lit(ClaveNormalizada(f.Nombre, 50)) +
-                   QStringLiteral(", ") + Lit(ClaveNormalizada(f.Propiedad, 50)) + QStringLiteral(", ") +
-                   Lit(ClaveNormalizada(f.DataField, 50)) + QStringLiteral(", ") + Lit(f.Valor) + QStringLiteral(")");
-  for (const QString& insercion : InsercionesPorTrozos(cabecera, valores)) {
-    if (!ok) break;
-    ok = db.EjecutaConsultaSQL(insercion);
+  // The old rows go only when the new ones are in: one transaction for the delete and every insert. A
+  // failure leaves its reason in gCnn.Errors() (the guard's rollback keeps it there).
+  try {
+    TransaccionDB transaccion(db.gCnn);
+    bool ok = db.EjecutaConsultaSQL(borrar);
+    const QString cabecera = QStringLiteral(
+        "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) VALUES ");
+    QStringList valores;
+    for (const Fila& f : filas)
+      valores << QStringLiteral("(") + Lit(formulario) + QStringLiteral(", ") + Lit(usuario) + QStringLiteral(", ") +
+                     Lit(ClaveNormalizada(f.Tipo, 50)) + QStringLiteral(", ") + Lit(ClaveNormalizada(f.Nombre, 50)) +
+                     QStringLiteral(", ") + Lit(ClaveNormalizada(f.Propiedad, 50)) + QStringLiteral(", ") +
+                     Lit(ClaveNormalizada(f.DataField, 50)) + QStringLiteral(", ") + Lit(f.Valor) + QStringLiteral(")");
+    for (const QString& insercion : InsercionesPorTrozos(cabecera, valores)) {
+      if (!ok) break;
+      ok = db.EjecutaConsultaSQL(insercion);
+    }
+    if (!ok) return false;
+    transaccion.Commit();
+    return true;
+  } catch (const ExcepcionDB& e) {
+    // Begin or commit refused: the caller reads why in the connection's errors, as for a statement.
+    if (db.gCnn.Errors().isEmpty()) db.gCnn.AgregaError(e.error);
+    return false;
   }
-  if (ok) ok = db.gCnn.CommitTrans();
-  if (!ok) db.gCnn.RollbackTrans();
-  return ok;
 }
 
 QStringList InsercionesPorTrozos(const QString& cabecera, const QStringList& filas) {

@@ -696,7 +696,7 @@ TEST_F(Pantalla, ElCajeroNoCambiaLaUnidad) {
 TEST_F(Pantalla, ComandosDeLaBarra) {
   FrmMvPercibos& p = Arranca();
   // Commands of modules this version does not carry say so, and leave the screen as it was.
-  for (const char* tag : {"GRABAR", "CONSULTAR", "PLANILLA", "Conteo", "conteo"}) {
+  for (const char* tag : {"GRABAR", "CONSULTAR", "PLANILLA"}) {
     SCOPED_TRACE(tag);
     op->Limpia();
     op->Responde(vbOK);

@@ -17,8 +17,12 @@
 
 namespace {
 
+const QString kMarcadorBusqueda = QStringLiteral("Ingrese el texto a buscar...");
+
+}  // namespace
+
 // A cell as the grid shows it: dates in the day/month/year style, amounts as read (formatted later).
-QString TextoCelda(const Variant& v) {
+QString TextoCeldaGrilla(const Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return QString();
   if (v.IsDate()) {
     const double serial = v.ToDateSerial();
@@ -29,10 +33,6 @@ QString TextoCelda(const Variant& v) {
   if (v.VarType() == vbCurrency) return v.ToCurrency().ToString();
   return v.ToString();
 }
-
-const QString kMarcadorBusqueda = QStringLiteral("Ingrese el texto a buscar...");
-
-}  // namespace
 
 long ConsultaBasica::FilasPorPagina(const QzDbGridCFiltros& g) const {
   return g.PageSize() > 0 ? g.PageSize() : std::max<long>(1, long(visibles_.size()));
@@ -104,7 +104,7 @@ void ConsultaBasica::CargarPaginas(QzDbGridCFiltros& g) {
       if (g.Estado.Cancelado) break;
       bool pasa = buscado.isEmpty();
       for (size_t c = 0; !pasa && c < todas_[r].size(); ++c)
-        pasa = TextoCelda(todas_[r][c]).contains(buscado, Qt::CaseInsensitive);
+        pasa = TextoCeldaGrilla(todas_[r][c]).contains(buscado, Qt::CaseInsensitive);
       if (pasa) visibles_.push_back(r);
     }
     g.Estado.CantidadRegistros = long(visibles_.size());
@@ -145,12 +145,22 @@ void ConsultaBasica::CargarGrid(QzDbGridCFiltros& g) {
   PasoSilencioso([&] { g.Pbar().SetValue(0); });
 }
 
-void ConsultaBasica::LlenarGrilla(QzDbGridCFiltros& g) {
-  MSHFlexGrid& grilla = g.MSFlexGrid1();
+ConsultaBasica::FilasPagina ConsultaBasica::Pagina(const QzDbGridCFiltros& g) const {
+  FilasPagina p;
   const long porPagina = FilasPorPagina(g);
   const size_t desde = size_t(std::max(0, g.Estado.PaginaActual - 1)) * size_t(porPagina);
   const size_t hasta = std::min(visibles_.size(), desde + size_t(porPagina));
-  const int filas = int(hasta > desde ? hasta - desde : 0);
+  for (size_t i = desde; i < hasta; ++i) {
+    p.filas.push_back(&todas_[visibles_[i]]);
+    p.numeros.push_back(long(visibles_[i]) + 1);
+  }
+  return p;
+}
+
+void ConsultaBasica::LlenarGrilla(QzDbGridCFiltros& g) {
+  MSHFlexGrid& grilla = g.MSFlexGrid1();
+  const FilasPagina pagina = Pagina(g);
+  const int filas = int(pagina.filas.size());
   const int cols = int(nombres_.size()) + 1;
   grilla.Clear();
   grilla.SetCols(std::max(2, cols));
@@ -159,10 +169,10 @@ void ConsultaBasica::LlenarGrilla(QzDbGridCFiltros& g) {
   grilla.SetTextMatrix(0, 0, QString());
   for (int c = 1; c < cols; ++c) grilla.SetTextMatrix(0, c, nombres_[c - 1]);
   for (int r = 0; r < filas; ++r) {
-    const size_t k = visibles_[desde + size_t(r)];
-    grilla.SetTextMatrix(r + 1, 0, QString::number(k + 1));
-    const auto& fila = todas_[k];
-    for (int c = 1; c < cols; ++c) grilla.SetTextMatrix(r + 1, c, TextoCelda(fila[size_t(c - 1)]));
+    grilla.SetTextMatrix(r + 1, 0, QString::number(pagina.numeros[size_t(r)]));
+    const auto& fila = *pagina.filas[size_t(r)];
+    for (int c = 1; c < cols && size_t(c - 1) < fila.size(); ++c)
+      grilla.SetTextMatrix(r + 1, c, TextoCeldaGrilla(fila[size_t(c - 1)]));
   }
   if (g.pColorIntercalado)
     for (int r = 2; r <= filas; r += 2) PasoSilencioso([&] { g.ColoreaFila(r, 1, cols - 1, vbButtonFace); });

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <vector>
 
+// A cell as the grid shows it: dates in the day/month/year style, amounts as read (formatted later).
+QString TextoCeldaGrilla(const Variant& v);
+
 class ConsultaBasica : public ConsultaGrid {
 public:
   void ProcesaFiltros(QzDbGridCFiltros& g) override;
@@ -33,12 +36,21 @@ public:
   void CargaFilas(QzDbGridCFiltros& g, const QStringList& nombres, const std::vector<int>& tipos,
                   std::vector<std::vector<Variant>> filas);
 
-private:
-  void LeeConsulta(QzDbGridCFiltros& g);
+protected:
+  // The rows of the page to show and the record number of each.
+  struct FilasPagina {
+    std::vector<const std::vector<Variant>*> filas;
+    std::vector<long> numeros;
+  };
+  virtual FilasPagina Pagina(const QzDbGridCFiltros& g) const;
+  // The page label, then the page itself.
   void MuestraPagina(QzDbGridCFiltros& g);
   long FilasPorPagina(const QzDbGridCFiltros& g) const;
   QStringList nombres_;
   std::vector<int> tipos_;
+
+private:
+  void LeeConsulta(QzDbGridCFiltros& g);
   std::vector<std::vector<Variant>> todas_;
   std::vector<size_t> visibles_;  // rows that pass the quick search
   bool leida_ = false;

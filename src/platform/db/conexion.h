@@ -39,6 +39,11 @@
 //   Recordsets give Date Variants for DATE/DATETIME columns, and for computed columns (MAX(fecha),
 //   GETDATE()) whose every value is ISO date text. Text columns are never altered, even if they hold
 //   "12/03/2026".
+//   A DATE compared with a DATETIME (a column of each kind, CONVERT(datetime, ...), DATEADD(hour, ...)) is
+//   compared as a point in time, the date being midnight of its day, as the server converts it.
+//   DATEADD / DATEDIFF / DATEPART take the server's date parts (year, quarter, month, dayofyear, day, week,
+//   hour, minute, second and their abbreviations); DATEPART(week | weekday) depends on SET DATEFIRST and is
+//   refused (50001).
 //   A column of a table whose name is only known from a view's definition is resolved through the view:
 //   declare views over tables with the same column names (SELECT t.FECHA ..., not expressions) where
 //   callers compare their date columns.
@@ -53,13 +58,26 @@
 //   SALDO + 1.5), read as Currency. UPDATE t SET amount = <expression> stores ROUND(<expression>, s).
 //   Views are native SQLite: a view that adds amounts should call pc_suma_importe(x) itself (SUM there
 //   adds doubles); its computed columns carry no declared type and read as Double.
+//   Sums of decimal values (0.1 + 0.2) are rounded to the decimals of their operands, so they equal the
+//   literal the server's exact decimals would give (0.3); CAST/CONVERT of an amount to VARCHAR keeps its
+//   scale (DECIMAL(19,4): 1005.5000, MONEY: 1005.50).
 // Integers:       SMALLINT (Integer), INTEGER / INT (Long), BIT (Boolean, stored 0/1).
+//   AVG of an integer expression is an integer (truncated toward zero). Errors the server raises stop the
+//   statement here too: a text that is no number converted to a number (245 int, 8114 others), a division
+//   or modulo by zero (8134), an int sum leaving the int range or a bigint sum leaving int64 (8115).
+//   Products are not checked for overflow (SQLite turns them into doubles).
 // Identity:       ID INTEGER PRIMARY KEY AUTOINCREMENT. @@IDENTITY and SCOPE_IDENTITY() give the
 //   connection's last inserted rowid ("SELECT @@IDENTITY AS ID FROM t" gives one row).
 // Keys and native errors: name a key that must report 2627 (with its name in the description)
 //   CREATE UNIQUE INDEX PK_<table> ... (or UQ_/UK_ prefixes); a violated PRIMARY KEY constraint reports
 //   2627 with 'PK_<table>'. Any other unique index reports 2601 with its name. FOREIGN KEY and CHECK
 //   constraints report 547, NOT NULL 515. Foreign keys are enforced (PRAGMA foreign_keys = ON).
+// Unique keys and NULL: SQLite admits many NULLs in a unique index, SQL Server one per key; a key that may
+//   hold NULLs and relies on the server's rule gets a partial unique index over its NULL rows (schema step 013).
+// Result names: a column alias is the recordset's field name as written (accents kept); lookups by name
+//   ignore letter case and accents.
+// UPDATE t SET ... FROM t [AS a] JOIN u ON ... [WHERE ...] runs as SQLite's UPDATE ... FROM with the inner
+//   joins' conditions in its WHERE; an outer join there is refused (50001).
 // Views:          plain CREATE VIEW; objects the program writes are tables.
 // Indexes:        SQLite's automatic (temporary) indexes are off on every connection (they ignore an
 //   explicit COLLATE of a join and miss rows), so every join and lookup of a hot path needs a declared index.
@@ -77,6 +95,9 @@
 // A syntax error, an untranslatable statement, a lost connection or a deadlock stops the batch. A
 // statement is never re-run by this layer.
 //
+// Durability: a committed transaction survives a power cut, as on the server: WAL with synchronous=FULL
+// (the log is synced at every commit; NORMAL could lose the last commits). The settings are
+// kAjustesSQLite in funcionessqlite.h.
 // Embedded database and many workstations: WAL journal, busy time-out = CommandTimeout (default 30 s);
 // BEGIN TRANSACTION takes the write lock at once (BEGIN IMMEDIATE), so two posting workstations queue
 // instead of failing half-way.

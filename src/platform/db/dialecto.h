@@ -19,6 +19,8 @@ struct TipoColumnaDialecto {
   long largo = 0;        // declared n of VARCHAR(n), 0 = unlimited
   bool importe = false;  // Numero: MONEY or DECIMAL(p,s) with s > 0 (read back as Currency)
   int escala = 0;        // importe: its decimals (4 for MONEY)
+  bool entero = false;   // Numero: an integer type (INT, SMALLINT, BIGINT ...)
+  bool dinero = false;   // Numero: MONEY / SMALLMONEY (two decimals as text)
 };
 
 class EsquemaDialecto {
@@ -70,6 +72,11 @@ struct SentenciaTraducida {
   // Result columns (0-based) that are amounts computed by the statement (an exact SUM or AVG over
   // amount columns, MIN/MAX of one, arithmetic of amounts): the recordset types them Currency.
   QList<int> columnasImporte;
+  // Result columns that are texts the statement made (CONVERT/CAST to VARCHAR): never read as dates.
+  QList<int> columnasTexto;
+  // Result columns whose alias the statement wrote with accents: the name as written (SQLite sees it
+  // folded, as every name).
+  QHash<int, QString> nombresColumna;
   QString sqlConMarcas;
   QList<Literal> literales;
 };

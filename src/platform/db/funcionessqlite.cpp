@@ -9,8 +9,15 @@
 #include <QUuid>
 #include <QLocale>
 #include <QRegularExpression>
+#include <charconv>
+#include <climits>
+#include <string>
+#include <string_view>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -88,60 +95,101 @@ QString PliegaTexto(const QString& s) {
   return r;
 }
 
-// The server's LIKE: % _ [abc] [a-z] [^...], case-insensitive as CI_TB.
-bool Coincide(const QString& p, int ip, const QString& s, int is, QChar escape) {
-  while (ip < p.size()) {
-    QChar c = p[ip];
+// The server's LIKE: % _ [abc] [a-z] [^...], case-insensitive as CI_TB (both texts come folded).
+// The pattern is read into single-character elements and "%"; the match keeps only the latest "%" to
+// go back to, so it takes at most pattern × text steps whatever the pattern (a search box's text can
+// build "%a%a%a...b", which plain backtracking takes exponential time over).
+struct ElementoLike {
+  enum Clase { Cualquiera, Uno, Letra, Conjunto } clase = Letra;
+  QChar letra;
+  int desde = 0, hasta = 0;  // Conjunto: the inside of [...] in the pattern
+  bool niega = false;
+};
+
+std::vector<ElementoLike> LeePatron(const QString& p, QChar escape) {
+  std::vector<ElementoLike> r;
+  for (int ip = 0; ip < p.size();) {
+    const QChar c = p[ip];
+    ElementoLike e;
     if (!escape.isNull() && c == escape && ip + 1 < p.size()) {
-      if (is >= s.size() || p[ip + 1] != s[is]) return false;
+      e.letra = p[ip + 1];
       ip += 2;
-      ++is;
-      continue;
-    }
-    if (c == u'%') {
+    } else if (c == u'%') {
       while (ip < p.size() && p[ip] == u'%') ++ip;
-      if (ip == p.size()) return true;
-      for (int k = is; k <= s.size(); ++k)
-        if (Coincide(p, ip, s, k, escape)) return true;
-      return false;
-    }
-    if (is >= s.size()) return false;
-    if (c == u'_') {
+      e.clase = ElementoLike::Cualquiera;
+    } else if (c == u'_') {
+      e.clase = ElementoLike::Uno;
       ++ip;
-      ++is;
-      continue;
+    } else if (c == u'[' && p.indexOf(u']', ip + 2) >= 0) {
+      const int cierre = int(p.indexOf(u']', ip + 2));
+      e.clase = ElementoLike::Conjunto;
+      e.desde = ip + 1;
+      e.niega = p[e.desde] == u'^';
+      if (e.niega) ++e.desde;
+      e.hasta = cierre;
+      ip = cierre + 1;
+    } else {  // a lone "[" is literal too
+      e.letra = c;
+      ++ip;
     }
-    if (c == u'[') {
-      int cierre = p.indexOf(u']', ip + 2);
-      if (cierre < 0) {  // a lone "[" is literal
-        if (s[is] != c) return false;
-        ++ip;
-        ++is;
-        continue;
-      }
-      int k = ip + 1;
-      bool niega = p[k] == u'^';
-      if (niega) ++k;
+    r.push_back(e);
+  }
+  return r;
+}
+
+bool Encaja(const ElementoLike& e, const QString& p, QChar ch) {
+  switch (e.clase) {
+    case ElementoLike::Uno:
+      return true;
+    case ElementoLike::Letra:
+      return e.letra == ch;
+    case ElementoLike::Conjunto: {
       bool dentro = false;
-      for (; k < cierre; ++k) {
-        if (k + 2 < cierre && p[k + 1] == u'-') {
-          if (s[is] >= p[k] && s[is] <= p[k + 2]) dentro = true;
+      for (int k = e.desde; k < e.hasta; ++k) {
+        if (k + 2 < e.hasta && p[k + 1] == u'-') {
+          if (ch >= p[k] && ch <= p[k + 2]) dentro = true;
           k += 2;
-        } else if (p[k] == s[is]) {
+        } else if (p[k] == ch) {
           dentro = true;
         }
       }
-      if (dentro == niega) return false;
-      ip = cierre + 1;
-      ++is;
-      continue;
+      return dentro != e.niega;
     }
-    if (c != s[is]) return false;
-    ++ip;
-    ++is;
+    case ElementoLike::Cualquiera:
+      break;
   }
-  return is == s.size();
+  return false;
 }
+
+bool Coincide(const std::vector<ElementoLike>& el, const QString& p, const QString& s) {
+  const size_t m = el.size();
+  size_t ip = 0, is = 0;
+  size_t comodin = SIZE_MAX, desdeComodin = 0;  // the latest "%" and where its match now ends
+  while (is < size_t(s.size())) {
+    if (ip < m && el[ip].clase == ElementoLike::Cualquiera) {
+      comodin = ip++;
+      desdeComodin = is;
+    } else if (ip < m && Encaja(el[ip], p, s[qsizetype(is)])) {
+      ++ip;
+      ++is;
+    } else if (comodin != SIZE_MAX) {
+      ip = comodin + 1;  // let the "%" take one more character
+      is = ++desdeComodin;
+    } else {
+      return false;
+    }
+  }
+  while (ip < m && el[ip].clase == ElementoLike::Cualquiera) ++ip;
+  return ip == m;
+}
+
+// A pattern read once per statement: SQLite keeps it with the pattern argument while that stays the same
+// (a constant, or a bound value), so a search over many rows reads and folds it only once.
+struct PatronLike {
+  QString plegado;
+  QChar escape;
+  std::vector<ElementoLike> elementos;
+};
 
 void Like(sqlite3_context* c, int n, sqlite3_value** v) {
   if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
@@ -152,11 +200,20 @@ void Like(sqlite3_context* c, int n, sqlite3_value** v) {
       return Error(c, 506, QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
     escape = PliegaTexto(e)[0];
   }
-  QString patron = PliegaTexto(Texto(v[0]));
+  PatronLike propio;
+  const auto* patron = static_cast<const PatronLike*>(sqlite3_get_auxdata(c, 0));
+  if (!patron || patron->escape != escape) {
+    propio.plegado = PliegaTexto(Texto(v[0]));
+    propio.escape = escape;
+    propio.elementos = LeePatron(propio.plegado, escape);
+    // SQLite keeps a copy for the next rows (and may drop it at any time, so this row uses its own).
+    sqlite3_set_auxdata(c, 0, new PatronLike(propio), [](void* p) { delete static_cast<PatronLike*>(p); });
+    patron = &propio;
+  }
   QString texto = PliegaTexto(Texto(v[1]));
   // Trailing blanks of the value do not count, as in "=".
-  while (texto.endsWith(u' ') && !patron.endsWith(u' ')) texto.chop(1);
-  sqlite3_result_int(c, Coincide(patron, 0, texto, 0, escape) ? 1 : 0);
+  while (texto.endsWith(u' ') && !patron->plegado.endsWith(u' ')) texto.chop(1);
+  sqlite3_result_int(c, Coincide(patron->elementos, patron->plegado, texto) ? 1 : 0);
 }
 
 QString SinBlancosFinales(QString s) {
@@ -194,7 +251,9 @@ void Substring(sqlite3_context* c, int, sqlite3_value** v) {
   const QString s = Texto(v[0]);
   const long long ini = sqlite3_value_int64(v[1]), largo = sqlite3_value_int64(v[2]);
   if (largo < 0) return Error(c, 537, QStringLiteral("Invalid length parameter passed to the substring function."));
-  const long long fin = ini + largo;  // exclusive, 1-based
+  // Exclusive end, 1-based; a start near the int64 limit plus a length stays past the text.
+  long long fin;
+  if (__builtin_add_overflow(ini, largo, &fin)) fin = LLONG_MAX;
   const long long a = std::max<long long>(ini, 1);
   if (fin <= a || a > s.size()) return Resultado(c, QString());
   Resultado(c, s.mid(int(a - 1), int(std::min<long long>(fin - a, s.size()))));
@@ -285,6 +344,9 @@ void Fecha(sqlite3_context* c, int, sqlite3_value** v) {
 void TextoDe(sqlite3_context* c, int n, sqlite3_value** v) {
   if (EsNulo(v[0])) return sqlite3_result_null(c);
   const int tipo = sqlite3_value_type(v[0]);
+  if (n == 3 && (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT))  // an amount: its own number of decimals
+    return Resultado(c, QString::number(sqlite3_value_double(v[0]), 'f', sqlite3_value_int(v[2])));
+  if (n == 3 && EsNulo(v[1])) n = 1;
   if (tipo == SQLITE_INTEGER) return Resultado(c, QString::number(sqlite3_value_int64(v[0])));
   if (tipo == SQLITE_FLOAT) {
     const double d = sqlite3_value_double(v[0]);
@@ -385,6 +447,39 @@ bool Numero(sqlite3_value* v, bool* entero, long long* i, double* d) {
   return ok;
 }
 
+// Decimals of the shortest text that reads back as d (0.1 -> 1, 1005.5 -> 1, 1e-05 -> 5); 99 when there is
+// none short enough to matter.
+int Decimales(double d) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  if (r.ec != std::errc()) return 99;
+  const std::string_view t(buf, size_t(r.ptr - buf));
+  int exponente = 0;
+  std::string_view mantisa = t;
+  if (const size_t e = t.find('e'); e != std::string_view::npos) {
+    exponente = std::atoi(std::string(t.substr(e + 1)).c_str());
+    mantisa = t.substr(0, e);
+  }
+  const size_t punto = mantisa.find('.');
+  const int despues = punto == std::string_view::npos ? 0 : int(mantisa.size() - punto - 1);
+  return std::max(0, despues - exponente);
+}
+
+// The server adds decimal literals and amounts as exact decimals (0.1 + 0.2 = 0.3); the values here are
+// doubles, so the sum is rounded to the decimals its operands are written with, which is the exact
+// decimal sum whenever both have a short decimal form.
+double SumaDecimal(double a, double b) {
+  const double r = a + b;
+  const int d = std::max(Decimales(a), Decimales(b));
+  if (d > 15 || !std::isfinite(r)) return r;
+  char buf[400];
+  const auto t = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, d);
+  if (t.ec != std::errc()) return r;
+  double exacta = r;
+  std::from_chars(buf, t.ptr, exacta);
+  return exacta;
+}
+
 void Suma(sqlite3_context* c, int, sqlite3_value** v) {
   if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
   const int ta = sqlite3_value_type(v[0]), tb = sqlite3_value_type(v[1]);
@@ -407,9 +502,230 @@ void Suma(sqlite3_context* c, int, sqlite3_value** v) {
     return Error(
         c, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(malo));
   }
+  if (ea && eb) {
+    long long r;
+    if (__builtin_add_overflow(ia, ib, &r))
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+    // Two values in the int range are the server's int: their sum must stay in it.
+    if (ia >= INT32_MIN && ia <= INT32_MAX && ib >= INT32_MIN && ib <= INT32_MAX && (r < INT32_MIN || r > INT32_MAX))
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+    return sqlite3_result_int64(c, r);
+  }
+  sqlite3_result_double(c, SumaDecimal(da, db));
+}
+
+// CAST/CONVERT to an integer type: numbers truncate toward zero, a text must be a whole number (blanks
+// around it allowed, empty is 0); otherwise 245, and a value outside the type's range 8115.
+void Entero(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const QString tipo = Texto(v[1]);
+  long long minimo = INT32_MIN, maximo = INT32_MAX;
+  if (tipo == QLatin1String("bigint")) minimo = INT64_MIN, maximo = INT64_MAX;
+  if (tipo == QLatin1String("smallint")) minimo = -32768, maximo = 32767;
+  if (tipo == QLatin1String("tinyint")) minimo = 0, maximo = 255;
+  long long n = 0;
+  switch (sqlite3_value_type(v[0])) {
+    case SQLITE_INTEGER:
+      n = sqlite3_value_int64(v[0]);
+      break;
+    case SQLITE_FLOAT: {
+      const double d = std::trunc(sqlite3_value_double(v[0]));
+      if (!(d >= double(minimo) && d <= double(maximo)))
+        return Error(c, 8115,
+                     QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+      n = (long long)d;
+      break;
+    }
+    default: {
+      const QString t = Texto(v[0]).trimmed();
+      bool ok = t.isEmpty();
+      if (!ok) n = t.toLongLong(&ok);
+      if (!ok) {
+        // A whole number too long for int64 is an overflow; anything else is no number.
+        static const QRegularExpression digitos(QStringLiteral("^[+-]?\\d+$"));
+        if (digitos.match(t).hasMatch())
+          return Error(c, 8115,
+                       QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+        return Error(c, 245,
+                     QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                         .arg(Texto(v[0]), tipo));
+      }
+    }
+  }
+  if (n < minimo || n > maximo)
+    return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+  sqlite3_result_int64(c, n);
+}
+
+// CAST/CONVERT to DECIMAL, MONEY or FLOAT: a text must be a number (8114); the value as a double.
+void NumeroDe(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const int tipo = sqlite3_value_type(v[0]);
+  if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return sqlite3_result_double(c, sqlite3_value_double(v[0]));
+  const QString destino = Texto(v[1]);
+  const QString t = Texto(v[0]).trimmed();
+  bool ok = false;
+  const double d = t.toDouble(&ok);
+  if (ok && std::isfinite(d)) return sqlite3_result_double(c, d);
+  if (t.isEmpty() && destino != QLatin1String("numeric")) return sqlite3_result_double(c, 0);
+  Error(c, 8114, QStringLiteral("Error converting data type varchar to %1.").arg(destino));
+}
+
+// The divisor of "/" and "%": zero stops the statement as in the server.
+void Divisor(sqlite3_context* c, int, sqlite3_value** v) {
+  if (!EsNulo(v[0])) {
+    const int tipo = sqlite3_value_type(v[0]);
+    const bool cero = tipo == SQLITE_INTEGER ? sqlite3_value_int64(v[0]) == 0
+                      : tipo == SQLITE_FLOAT ? sqlite3_value_double(v[0]) == 0
+                                             : Texto(v[0]).trimmed().toDouble() == 0;
+    if (cero) return Error(c, 8134, QStringLiteral("Divide by zero error encountered."));
+  }
+  sqlite3_result_value(c, v[0]);
+}
+
+// DATEADD / DATEDIFF / DATEPART. The translator hands the date part over as its full name in lower case.
+struct PuntoEnElTiempo {
+  QDate fecha;
+  QTime hora;
+  bool conHora = false;
+};
+bool LeePunto(sqlite3_context* c, sqlite3_value* v, PuntoEnElTiempo* p) {
+  const QString iso = IsoDe(v);
+  if (iso.isEmpty()) {
+    Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    return false;
+  }
+  p->fecha = QDate(iso.mid(0, 4).toInt(), iso.mid(5, 2).toInt(), iso.mid(8, 2).toInt());
+  p->conHora = iso.size() >= 19;
+  p->hora = p->conHora ? QTime(iso.mid(11, 2).toInt(), iso.mid(14, 2).toInt(), iso.mid(17, 2).toInt()) : QTime(0, 0);
+  return p->fecha.isValid();
+}
+void ResultadoPunto(sqlite3_context* c, const PuntoEnElTiempo& p) {
+  if (!p.fecha.isValid() || p.fecha.year() < 1 || p.fecha.year() > 9999)
+    return Error(c, 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
+  Resultado(c, p.conHora
+                   ? p.fecha.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + p.hora.toString(QStringLiteral("HH:mm:ss"))
+                   : p.fecha.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void DateAdd(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[1]) || EsNulo(v[2])) return sqlite3_result_null(c);
+  const QString parte = Texto(v[0]);
+  PuntoEnElTiempo p;
+  if (!LeePunto(c, v[2], &p)) return;
+  const double d = std::trunc(sqlite3_value_double(v[1]));
+  // Beyond the int range the server refuses the number itself; far below it any date overflows anyway.
+  if (!(d >= INT32_MIN && d <= INT32_MAX))
+    return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+  const long long n = (long long)d;
+  auto segundos = [&](long long s) {
+    const long long total = (long long)p.hora.msecsSinceStartOfDay() / 1000 + s;
+    long long dias = total / 86400, resto = total % 86400;
+    if (resto < 0) resto += 86400, --dias;
+    if (dias > 4000000 || dias < -4000000) {
+      p.fecha = QDate();
+      return;
+    }
+    p.fecha = p.fecha.addDays(dias);
+    p.hora = QTime(0, 0).addSecs(int(resto));
+    p.conHora = true;
+  };
+  if (parte == QLatin1String("year"))
+    p.fecha = std::llabs(n) > 10000 ? QDate() : p.fecha.addYears(int(n));
+  else if (parte == QLatin1String("quarter"))
+    p.fecha = std::llabs(n) > 40000 ? QDate() : p.fecha.addMonths(int(n * 3));
+  else if (parte == QLatin1String("month"))
+    p.fecha = std::llabs(n) > 120000 ? QDate() : p.fecha.addMonths(int(n));
+  else if (parte == QLatin1String("week"))
+    p.fecha = std::llabs(n) > 600000 ? QDate() : p.fecha.addDays(n * 7);
+  else if (parte == QLatin1String("day") || parte == QLatin1String("dayofyear") || parte == QLatin1String("weekday"))
+    p.fecha = std::llabs(n) > 4000000 ? QDate() : p.fecha.addDays(n);
+  else if (parte == QLatin1String("hour"))
+    segundos(n * 3600);
+  else if (parte == QLatin1String("minute"))
+    segundos(n * 60);
+  else if (parte == QLatin1String("second"))
+    segundos(n);
+  else
+    return Error(c, 155, QStringLiteral("'%1' is not a recognized dateadd option.").arg(parte));
+  ResultadoPunto(c, p);
+}
+
+// Boundaries crossed between two points, as the server counts them (weeks start on Sunday here,
+// whatever SET DATEFIRST says).
+void DateDiff(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[1]) || EsNulo(v[2])) return sqlite3_result_null(c);
+  const QString parte = Texto(v[0]);
+  PuntoEnElTiempo a, b;
+  if (!LeePunto(c, v[1], &a) || !LeePunto(c, v[2], &b)) return;
+  const long long dias = a.fecha.daysTo(b.fecha);
+  const long long segundos = dias * 86400 + (b.hora.msecsSinceStartOfDay() - a.hora.msecsSinceStartOfDay()) / 1000;
   long long r;
-  if (ea && eb && !__builtin_add_overflow(ia, ib, &r)) return sqlite3_result_int64(c, r);
-  sqlite3_result_double(c, da + db);
+  if (parte == QLatin1String("year"))
+    r = b.fecha.year() - a.fecha.year();
+  else if (parte == QLatin1String("quarter"))
+    r = (b.fecha.year() * 4 + (b.fecha.month() - 1) / 3) - (a.fecha.year() * 4 + (a.fecha.month() - 1) / 3);
+  else if (parte == QLatin1String("month"))
+    r = (b.fecha.year() * 12 + b.fecha.month()) - (a.fecha.year() * 12 + a.fecha.month());
+  else if (parte == QLatin1String("day") || parte == QLatin1String("dayofyear"))
+    r = dias;
+  else if (parte == QLatin1String("week")) {
+    // Sundays crossed: count weeks from a Sunday long ago.
+    const QDate domingo(1899, 12, 31);
+    auto semana = [&](const QDate& d) {
+      const long long k = domingo.daysTo(d);
+      return k >= 0 ? k / 7 : -((-k + 6) / 7);
+    };
+    r = semana(b.fecha) - semana(a.fecha);
+  } else if (parte == QLatin1String("hour"))
+    r = (dias * 24 + b.hora.hour()) - a.hora.hour();
+  else if (parte == QLatin1String("minute"))
+    r = (dias * 1440 + b.hora.hour() * 60 + b.hora.minute()) - (a.hora.hour() * 60 + a.hora.minute());
+  else if (parte == QLatin1String("second"))
+    r = segundos;
+  else
+    return Error(c, 155, QStringLiteral("'%1' is not a recognized datediff option.").arg(parte));
+  if (r < INT32_MIN || r > INT32_MAX)
+    return Error(c, 535,
+                 QStringLiteral("The datediff function resulted in an overflow. The number of dateparts separating two "
+                                "date/time instances is too large. Try to use datediff with a less precise datepart."));
+  sqlite3_result_int64(c, r);
+}
+
+void DatePart(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[1])) return sqlite3_result_null(c);
+  const QString parte = Texto(v[0]);
+  PuntoEnElTiempo p;
+  if (!LeePunto(c, v[1], &p)) return;
+  int r;
+  if (parte == QLatin1String("year"))
+    r = p.fecha.year();
+  else if (parte == QLatin1String("quarter"))
+    r = (p.fecha.month() - 1) / 3 + 1;
+  else if (parte == QLatin1String("month"))
+    r = p.fecha.month();
+  else if (parte == QLatin1String("dayofyear"))
+    r = p.fecha.dayOfYear();
+  else if (parte == QLatin1String("day"))
+    r = p.fecha.day();
+  else if (parte == QLatin1String("hour"))
+    r = p.hora.hour();
+  else if (parte == QLatin1String("minute"))
+    r = p.hora.minute();
+  else if (parte == QLatin1String("second"))
+    r = p.hora.second();
+  else
+    return Error(c, 155, QStringLiteral("'%1' is not a recognized datepart option.").arg(parte));
+  sqlite3_result_int(c, r);
+}
+
+// A date or date-and-time as the full point in time ("yyyy-MM-dd HH:mm:ss"), to compare the two kinds.
+void Punto(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  const QString iso = IsoDe(v[0]);
+  if (iso.isEmpty())
+    return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+  Resultado(c, iso.size() == 10 ? iso + QStringLiteral(" 00:00:00") : iso.left(19));
 }
 
 // SUM and AVG over amounts, exact: every value is taken at a fixed number of decimals (4 for amount
@@ -488,50 +804,74 @@ void FinPromedioExacto(sqlite3_context* c) {
   ResultadoExacto<Decimales>(c, q);
 }
 
+constexpr FuncionTSQL kFunciones[] = {
+    // T-SQL name, SQLite name, arguments, scalar, aggregate step, aggregate end, deterministic
+    {nullptr, "like", 2, Like, nullptr, nullptr, true},  // the LIKE operator itself
+    {nullptr, "like", 3, Like, nullptr, nullptr, true},  // LIKE ... ESCAPE
+    {"ISNULL", "IFNULL", 2, nullptr, nullptr, nullptr, true},
+    {"SCOPE_IDENTITY", "last_insert_rowid", 0, nullptr, nullptr, nullptr, false},
+    {"LEN", "pc_len", 1, Len, nullptr, nullptr, true},
+    {"GETDATE", "pc_getdate", 0, GetDate, nullptr, nullptr, false},
+    {"GETUTCDATE", "pc_getutcdate", 0, GetUtcDate, nullptr, nullptr, false},
+    {"NEWID", "pc_newid", 0, NewId, nullptr, nullptr, false},
+    {"CHARINDEX", "pc_charindex", 2, CharIndex, nullptr, nullptr, true},
+    {"CHARINDEX", "pc_charindex", 3, CharIndex, nullptr, nullptr, true},
+    {"SUBSTRING", "pc_substring", 3, Substring, nullptr, nullptr, true},
+    {"LEFT", "pc_left", 2, Left, nullptr, nullptr, true},
+    {"RIGHT", "pc_right", 2, Right, nullptr, nullptr, true},
+    {"REPLACE", "pc_replace", 3, Replace, nullptr, nullptr, true},
+    {"UPPER", "pc_upper", 1, Upper, nullptr, nullptr, true},
+    {"LOWER", "pc_lower", 1, Lower, nullptr, nullptr, true},
+    {"SPACE", "pc_space", 1, Space, nullptr, nullptr, true},
+    {"FN_SOLO_FECHA", "pc_solo_fecha", 1, SoloFecha, nullptr, nullptr, true},
+    // The user function as statements reach SQLite with their schema prefix removed.
+    {nullptr, "FN_SOLO_FECHA", 1, SoloFecha, nullptr, nullptr, true},
+    {"YEAR", "pc_year", 1, Year, nullptr, nullptr, true},
+    {"MONTH", "pc_month", 1, Month, nullptr, nullptr, true},
+    {"DAY", "pc_day", 1, Day, nullptr, nullptr, true},
+    {"DATEADD", "pc_dateadd", 3, DateAdd, nullptr, nullptr, true},
+    {"DATEDIFF", "pc_datediff", 3, DateDiff, nullptr, nullptr, true},
+    {"DATEPART", "pc_datepart", 2, DatePart, nullptr, nullptr, true},
+    // Helpers of the translator's rewrites (CONVERT, dates, "+", BIT, exact amounts).
+    {nullptr, "pc_fecha", 2, Fecha, nullptr, nullptr, true},
+    {nullptr, "pc_texto", 1, TextoDe, nullptr, nullptr, true},
+    {nullptr, "pc_texto", 2, TextoDe, nullptr, nullptr, true},
+    {nullptr, "pc_bit", 1, Bit, nullptr, nullptr, true},
+    {nullptr, "pc_suma", 2, Suma, nullptr, nullptr, true},
+    {nullptr, "pc_texto", 3, TextoDe, nullptr, nullptr, true},
+    {nullptr, "pc_entero", 2, Entero, nullptr, nullptr, true},
+    {nullptr, "pc_numero", 2, NumeroDe, nullptr, nullptr, true},
+    {nullptr, "pc_divisor", 1, Divisor, nullptr, nullptr, true},
+    {nullptr, "pc_punto", 1, Punto, nullptr, nullptr, true},
+    {nullptr, "pc_suma_importe", 1, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>, true},
+    {nullptr, "pc_suma_decimal", 1, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>, true},
+    {nullptr, "pc_promedio_importe", 1, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>, true},
+    {nullptr, "pc_promedio_decimal", 1, nullptr, PasoSumaExacta<8>, FinPromedioExacto<8>, true},
+};
+
 }  // namespace
 
-void RegistraFuncionesSQLite(sqlite3* db) {
-  sqlite3_create_collation(db, "CI_TB", SQLITE_UTF8, nullptr, CiTb);
-  sqlite3_create_collation(db, "CI_AI_TB", SQLITE_UTF8, nullptr, CiAiTb);
-  const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  struct F {
-    const char* nombre;
-    int args;
-    void (*f)(sqlite3_context*, int, sqlite3_value**);
-    bool determinista;
+const FuncionTSQL* FuncionesTSQL(int* cuantas) {
+  *cuantas = int(std::size(kFunciones));
+  return kFunciones;
+}
+
+bool RegistraFuncionesSQLite(sqlite3* db, QString* error) {
+  auto falla = [&](const char* que, int rc) {
+    if (error)
+      *error = QStringLiteral("No se pudo registrar %1 en la base de datos: %2")
+                   .arg(QString::fromUtf8(que), QString::fromUtf8(sqlite3_errstr(rc)));
+    return false;
   };
-  static const F funciones[] = {
-      {"like", 2, Like, true},
-      {"like", 3, Like, true},
-      {"pc_len", 1, Len, true},
-      {"pc_getdate", 0, GetDate, false},
-      {"pc_getutcdate", 0, GetUtcDate, false},
-      {"pc_newid", 0, NewId, false},
-      {"pc_charindex", 2, CharIndex, true},
-      {"pc_charindex", 3, CharIndex, true},
-      {"pc_substring", 3, Substring, true},
-      {"pc_left", 2, Left, true},
-      {"pc_right", 2, Right, true},
-      {"pc_replace", 3, Replace, true},
-      {"pc_upper", 1, Upper, true},
-      {"pc_lower", 1, Lower, true},
-      {"pc_space", 1, Space, true},
-      {"pc_solo_fecha", 1, SoloFecha, true},
-      {"pc_year", 1, Year, true},
-      {"pc_month", 1, Month, true},
-      {"pc_day", 1, Day, true},
-      {"pc_fecha", 2, Fecha, true},
-      {"pc_texto", 1, TextoDe, true},
-      {"pc_texto", 2, TextoDe, true},
-      {"pc_bit", 1, Bit, true},
-      {"pc_suma", 2, Suma, true},
-      // The user function the statements call with its schema prefix removed.
-      {"FN_SOLO_FECHA", 1, SoloFecha, true},
-  };
-  for (const F& f : funciones)
-    sqlite3_create_function(db, f.nombre, f.args, f.determinista ? det : SQLITE_UTF8, nullptr, f.f, nullptr, nullptr);
-  sqlite3_create_function(db, "pc_suma_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>);
-  sqlite3_create_function(db, "pc_suma_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>);
-  sqlite3_create_function(db, "pc_promedio_importe", 1, det, nullptr, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>);
-  sqlite3_create_function(db, "pc_promedio_decimal", 1, det, nullptr, nullptr, PasoSumaExacta<8>, FinPromedioExacto<8>);
+  int rc = sqlite3_create_collation(db, "CI_TB", SQLITE_UTF8, nullptr, CiTb);
+  if (rc != SQLITE_OK) return falla("CI_TB", rc);
+  rc = sqlite3_create_collation(db, "CI_AI_TB", SQLITE_UTF8, nullptr, CiAiTb);
+  if (rc != SQLITE_OK) return falla("CI_AI_TB", rc);
+  for (const FuncionTSQL& f : kFunciones) {
+    if (!f.escalar && !f.paso) continue;  // SQLite's own
+    const int banderas = f.determinista ? SQLITE_UTF8 | SQLITE_DETERMINISTIC : SQLITE_UTF8;
+    rc = sqlite3_create_function(db, f.sqlite, f.aridad, banderas, nullptr, f.escalar, f.paso, f.fin);
+    if (rc != SQLITE_OK) return falla(f.sqlite, rc);
+  }
+  return true;
 }

@@ -55,6 +55,13 @@ TipoColumnaDialecto ClaseDe(const QString& declarado) {
       t.clase = TipoColumnaDialecto::Numero;
       t.importe = true;
       t.escala = 4;
+      t.dinero = declarado.trimmed().toUpper().endsWith(QLatin1String("MONEY"));
+      break;
+    case adInteger:
+    case adSmallInt:
+    case adBigInt:
+      t.clase = TipoColumnaDialecto::Numero;
+      t.entero = true;
       break;
     case adNumeric:
       t.clase = TipoColumnaDialecto::Numero;
@@ -107,14 +114,17 @@ public:
     }
     sqlite3_extended_result_codes(db_, 1);
     FijaTiempo(tiempoComando);
-    RegistraFuncionesSQLite(db_);
+    QString sinFunciones;
+    if (!RegistraFuncionesSQLite(db_, &sinFunciones)) {
+      errores.append(ErrorDB{ErrorDBNumero::ErrorProveedor, 4060, sinFunciones, kFuente, QStringLiteral("08004")});
+      Cierra();
+      return false;
+    }
     // Several workstations on one file: readers never block the writer, writers queue.
     // Automatic indexes are off: SQLite builds them with the column's collation even where the join
     // compares under an explicit other one (COLLATE CI_AI_TB), and then misses rows.
     QList<ErrorDB> e;
-    if (!EjecutaNativo(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                                      "PRAGMA foreign_keys=ON; PRAGMA automatic_index=OFF;"),
-                       e)) {
+    if (!EjecutaNativo(QString::fromLatin1(kAjustesSQLite), e)) {
       errores.append(e);
       Cierra();
       return false;
@@ -136,6 +146,7 @@ public:
     sqlite3_close_v2(db_);
     db_ = nullptr;
     tablas_.clear();
+    metadatos_.clear();
   }
   bool Abierto() const override { return db_ != nullptr; }
   int Nivel() const override { return nivel_; }
@@ -352,6 +363,7 @@ public:
     char* msg = nullptr;
     const int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &msg);
     tablas_.clear();
+    metadatos_.clear();
     dialecto_.OlvidaPlantillas();
     if (rc != SQLITE_OK) {
       errores.append(Mapea(rc, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
@@ -515,12 +527,17 @@ private:
     // A marked statement has no "?" of the caller's (those are never marked): its own literals are
     // its values, whatever list the caller passed.
     importes_ = &t.columnasImporte;
+    textos_ = &t.columnasTexto;
+    nombres_ = &t.nombresColumna;
     const bool ok = !t.sqlConMarcas.isEmpty()
                         ? CorridaPreparada(t, afectados, resultado, lleno, errores)
                         : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
     importes_ = nullptr;
+    textos_ = nullptr;
+    nombres_ = nullptr;
     if (ddl) {
       tablas_.clear();
+      metadatos_.clear();
       dialecto_.OlvidaPlantillas();
     }
     if (!ok) {
@@ -681,7 +698,7 @@ private:
           break;
       }
     }
-    const bool ok = Paso(st, t.sql, afectados, resultado, lleno, errores);
+    const bool ok = Paso(st, t.sql, afectados, resultado, lleno, errores, true);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return ok;
@@ -711,18 +728,24 @@ private:
   void OlvidaPreparadas() {
     for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
     preparadas_.clear();
+    metadatos_.clear();
   }
 
   // Steps a prepared statement to its end, reading its rows when asked.
+  // guarda: st stays prepared (in preparadas_), so its columns are read from SQLite once.
   bool Paso(sqlite3_stmt* st, const QString& sql, long* afectados, Recordset* resultado, bool* lleno,
-            QList<ErrorDB>& errores) {
+            QList<ErrorDB>& errores, bool guarda = false) {
     int rc;
     const int ncol = sqlite3_column_count(st);
     const bool lee = ncol > 0 && resultado && !*lleno;
     std::vector<ColumnaRS> columnas;
     std::vector<std::vector<Variant>> filas;
     std::vector<bool> declarada;
-    if (lee) {
+    const auto visto = guarda && lee ? metadatos_.constFind(st) : metadatos_.cend();
+    if (visto != metadatos_.cend() && int(visto->columnas.size()) == ncol) {
+      columnas = visto->columnas;
+      declarada = visto->declarada;
+    } else if (lee) {
       columnas.resize(size_t(ncol));
       declarada.resize(size_t(ncol));
       for (int c = 0; c < ncol; ++c) {
@@ -745,6 +768,15 @@ private:
         if (const char* t = sqlite3_column_table_name(st, c)) col.TablaBase = QString::fromUtf8(t);
         if (const char* o = sqlite3_column_origin_name(st, c)) col.ColumnaBase = QString::fromUtf8(o);
       }
+      for (int c = 0; c < ncol; ++c) {
+        if (!declarada[size_t(c)] && textos_ && textos_->contains(c)) {
+          columnas[size_t(c)].Tipo = TipoCampo::adVarChar;  // a text the statement made, even if it looks a date
+          columnas[size_t(c)].Tamanio = 8000;
+          declarada[size_t(c)] = true;
+        }
+        if (nombres_ && nombres_->contains(c)) columnas[size_t(c)].Nombre = nombres_->value(c);
+      }
+      if (guarda) metadatos_.insert(st, Metadatos{columnas, declarada});
     }
     for (;;) {
       rc = sqlite3_step(st);
@@ -942,6 +974,11 @@ private:
       e.NativeError = ErrorNativo::ColumnaInexistente;
       e.SQLState = QStringLiteral("42S22");
       e.Description = QStringLiteral("Invalid column name '%1'.").arg(msg.section(u':', 1).trimmed());
+    } else if (msg.contains(QLatin1String(" has no column named "))) {  // INSERT naming a column the table lacks
+      e.NativeError = ErrorNativo::ColumnaInexistente;
+      e.SQLState = QStringLiteral("42S22");
+      e.Description = QStringLiteral("Invalid column name '%1'.")
+                          .arg(msg.section(QLatin1String(" has no column named "), 1).trimmed());
     } else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input"))) {
       e.NativeError = ErrorNativo::Sintaxis;
       e.SQLState = QStringLiteral("42000");
@@ -974,7 +1011,15 @@ private:
   Dialecto dialecto_;
   mutable QHash<QString, InfoTabla> tablas_;
   QHash<QString, sqlite3_stmt*> preparadas_;
-  const QList<int>* importes_ = nullptr;  // amount result columns of the statement being run
+  // Result columns of the kept statements (names, declared types, origin), valid until the schema changes.
+  struct Metadatos {
+    std::vector<ColumnaRS> columnas;
+    std::vector<bool> declarada;
+  };
+  QHash<sqlite3_stmt*, Metadatos> metadatos_;
+  const QList<int>* textos_ = nullptr;            // text result columns of the statement being run
+  const QHash<int, QString>* nombres_ = nullptr;  // aliases as written
+  const QList<int>* importes_ = nullptr;          // amount result columns of the statement being run
 };
 
 }  // namespace

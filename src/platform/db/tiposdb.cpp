@@ -3,12 +3,14 @@
 #include "platform/db/recordset.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace TiposDB {
 
-void DesdeDeclarado(const QString& declarado, int* tipo, long* tamanio, int* precision, int* escala) {
+namespace {
+void Analiza(const QString& declarado, int* tipo, long* tamanio, int* precision, int* escala) {
   const QString d = declarado.trimmed().toUpper();
   static const QRegularExpression re(
       QStringLiteral(R"(^([A-Z_ ]+?)\s*(?:\(\s*(\d+|MAX)\s*(?:,\s*(\d+)\s*)?\))?(?:\s.*)?$)"));
@@ -75,12 +77,57 @@ void DesdeDeclarado(const QString& declarado, int* tipo, long* tamanio, int* pre
   }
 }
 
+struct Declarado {
+  int tipo;
+  long tamanio;
+  int precision, escala;
+};
+}  // namespace
+
+void DesdeDeclarado(const QString& declarado, int* tipo, long* tamanio, int* precision, int* escala) {
+  // Every result column of every statement asks this; a database declares a few dozen type texts.
+  thread_local QHash<QString, Declarado> vistos;
+  auto it = vistos.constFind(declarado);
+  if (it == vistos.cend()) {
+    Declarado d{};
+    Analiza(declarado, &d.tipo, &d.tamanio, &d.precision, &d.escala);
+    if (vistos.size() > 4096) vistos.clear();
+    it = vistos.insert(declarado, d);
+  }
+  *tipo = it->tipo;
+  *tamanio = it->tamanio;
+  *precision = it->precision;
+  *escala = it->escala;
+}
+
 bool EsTextoFechaISO(const QString& s) {
   static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2}(\.\d{1,3})?)?$)"));
   return (s.size() == 10 || s.size() >= 19) && re.match(s).hasMatch();
 }
 
+namespace {
+// Digits of s from a to a + n as a number, -1 when one is not a digit.
+int Digitos(const QString& s, int a, int n) {
+  int v = 0;
+  for (int i = a; i < a + n; ++i) {
+    const char16_t c = s[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+}  // namespace
+
 Variant FechaDesdeISO(const QString& s) {
+  // The stored forms, read without the general parser (every date of every row comes through here).
+  if ((s.size() == 10 || s.size() == 19) && s[4] == u'-' && s[7] == u'-') {
+    const QDate d(Digitos(s, 0, 4), Digitos(s, 5, 2), Digitos(s, 8, 2));
+    if (d.isValid() && s.size() == 10) return Variant(d);
+    if (d.isValid() && s[10] == u' ' && s[13] == u':' && s[16] == u':') {
+      const QTime t(Digitos(s, 11, 2), Digitos(s, 14, 2), Digitos(s, 17, 2));
+      if (t.isValid()) return Variant(QDateTime(d, t));
+    }
+  }
   if (s.size() == 10) {
     const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
     if (d.isValid()) return Variant(d);
@@ -131,7 +178,15 @@ Variant Convierte(const Variant& crudo, int tipo, int escala) {
       } else if (crudo.VarType() == vbDouble) {
         const double d = crudo.ToDouble();
         if (escala > 4 || std::fabs(d) >= 9.2e14) return crudo;
-        c = Currency::DesdeDouble(d);
+        // A stored amount is within a rounding error of whole ten-thousandths: take them directly (below
+        // 1e8 the product's error is far under the 0.001 allowed, so the result is the one the decimal
+        // reading gives); anything else goes through the decimal reading.
+        const double r = d * 10000.0;
+        const double n = std::nearbyint(r);
+        if (std::fabs(d) < 1e8 && std::fabs(r - n) < 1e-3)
+          c = Currency::DesdeCrudo(int64_t(n));
+        else
+          c = Currency::DesdeDouble(d);
       } else {
         c = crudo.ToCurrency();
       }

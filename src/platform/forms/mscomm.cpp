@@ -2,6 +2,9 @@
 
 #include <QSerialPort>
 #include <map>
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
 
 namespace {
 std::map<int, QString>& Dispositivos() {
@@ -55,7 +58,15 @@ bool MSComm::PortOpen() const { return puerto_ && puerto_->isOpen(); }
 
 void MSComm::SetPortOpen(bool abrir) {
   if (!abrir) {
-    if (puerto_) puerto_->close();
+    if (puerto_ && puerto_->isOpen()) {
+      // Bytes still on their way would be lost by closing at once (a cut-off ticket): drain them first.
+      while (puerto_->bytesToWrite() > 0 && puerto_->waitForBytesWritten(5000)) {
+      }
+#ifdef Q_OS_UNIX
+      ::tcdrain(int(puerto_->handle()));
+#endif
+      puerto_->close();
+    }
     return;
   }
   if (PortOpen()) ErrorFormularios(8005, QStringLiteral("El puerto ya está abierto"));
@@ -94,7 +105,10 @@ void MSComm::Output(const QByteArray& datos) {
     if (n < 0) ErrorFormularios(8020, QStringLiteral("Error al escribir en el puerto: %1").arg(puerto_->errorString()));
     escritos += n;
   }
-  puerto_->waitForBytesWritten(2000);
+  // What the driver could not take within the wait is a failed write, not a printed ticket.
+  while (puerto_->bytesToWrite() > 0)
+    if (!puerto_->waitForBytesWritten(5000))
+      ErrorFormularios(8020, QStringLiteral("Error al escribir en el puerto: %1").arg(puerto_->errorString()));
 }
 
 void MSComm::Output(const QString& texto) {

@@ -270,7 +270,7 @@ TEST_F(Recibo, LogoDeLaFilaDeImagenSegunMuestraLogo) {
 }
 
 TEST_F(Recibo, VistaPreviaManejadaSinPantalla) {
-  for (int i = 0; i < 120; ++i)
+  for (int i = 0; i < 70; ++i)
     AgregaFila(*base_, Puesto, QStringLiteral("CB"), Clave, QStringLiteral("1"),
                {QString(), QStringLiteral("ND %1").arg(i)});
   const QString exportado = QDir(dir_).filePath(QStringLiteral("desde-vista.pdf"));

@@ -1,0 +1,4 @@
+-- The tax agency's code of each currency ("PES", "DOL", "060", ...), printed in the QR code of electronic vouchers.
+ALTER TABLE TA_MONEDAS ADD COLUMN CODIGOAFIP VARCHAR(3) COLLATE CI_TB;
+UPDATE TA_MONEDAS SET CODIGOAFIP = 'PES' WHERE TRIM(CODIGO) = '1';
+UPDATE TA_MONEDAS SET CODIGOAFIP = 'DOL' WHERE TRIM(CODIGO) = '2';

@@ -1,0 +1,378 @@
+#include "consultavistas.h"
+
+#include "controls/datagrid/frmdisenovista.h"
+#include "controls/datagrid/pasosilencioso.h"
+#include "controls/datagrid/qzdbgridcfiltros.h"
+#include "data/db_dll.h"
+#include "platform/db/recordset.h"
+#include "platform/operador/operador.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kConfigurar = QStringLiteral("CONFIGURAR VISTA");
+const QString kMarcadorBusqueda = QStringLiteral("Ingrese el texto a buscar...");
+const QString kSoloAdmin = QStringLiteral("Disponible solo para administradores");
+
+bool EsTipoTexto(int t) { return t == 129 || t == 130 || t == 200 || t == 201 || t == 202 || t == 203; }
+
+}  // namespace
+
+ConsultaVistas::ConsultaVistas() = default;
+ConsultaVistas::~ConsultaVistas() {
+  if (disenador_) disenador_->Destruye();
+}
+
+QString ConsultaVistas::Ambito(const QzDbGridCFiltros& g) {
+  if (!g.Proceso.trimmed().isEmpty()) return g.Proceso.trimmed();
+  if (!g.Tabla.trimmed().isEmpty()) return g.Tabla.trimmed();
+  return QStringLiteral("GENERAL");
+}
+
+bool ConsultaVistas::EsServidor() const { return !DBPrincipal().gCnn.EsSQLite(); }
+
+// ---------------------------------------------------------------------------------------------
+// Statements
+
+bool ConsultaVistas::SeparaOrden(const QString& sql, QString* sinOrden, QString* orden) {
+  int nivel = 0, ultimo = -1;
+  const int n = int(sql.size());
+  for (int i = 0; i < n; ++i) {
+    const QChar c = sql[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+      const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+      for (++i; i < n && sql[i] != cierre; ++i) {
+      }
+    } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+      while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+    } else if (c == QLatin1Char('(')) {
+      ++nivel;
+    } else if (c == QLatin1Char(')')) {
+      --nivel;
+    } else if (nivel == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
+               (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+               sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0 &&
+               (i + 5 >= n || sql[i + 5].isSpace())) {
+      int j = i + 5;
+      while (j < n && sql[j].isSpace()) ++j;
+      if (sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0 && (j + 2 >= n || sql[j + 2].isSpace()))
+        ultimo = i;
+    }
+  }
+  if (ultimo < 0) {
+    if (sinOrden) *sinOrden = sql.trimmed();
+    if (orden) orden->clear();
+    return false;
+  }
+  QString resto = sql.mid(ultimo + 5).trimmed();
+  resto = resto.mid(2).trimmed();
+  if (sinOrden) *sinOrden = sql.left(ultimo).trimmed();
+  if (orden) *orden = resto;
+  return true;
+}
+
+QString ConsultaVistas::SentenciaConteo(const QString& base, const QString& condicion) {
+  QString sin;
+  SeparaOrden(base, &sin, nullptr);
+  return QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM (%1) T%2")
+      .arg(sin, condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion);
+}
+
+QString ConsultaVistas::SentenciaCompleta(const QString& base, const QString& condicion) {
+  if (condicion.isEmpty()) return base.trimmed();
+  QString sin, orden;
+  SeparaOrden(base, &sin, &orden);
+  return QStringLiteral("SELECT * FROM (%1) T WHERE %2%3")
+      .arg(sin, condicion, orden.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orden);
+}
+
+QString ConsultaVistas::SentenciaPagina(const QString& base, const QString& condicion, long desde, long cuantas,
+                                        bool servidor) {
+  QString sin, orden;
+  SeparaOrden(base, &sin, &orden);
+  QString s = QStringLiteral("SELECT * FROM (%1) T").arg(sin);
+  if (!condicion.isEmpty()) s += QStringLiteral(" WHERE ") + condicion;
+  if (servidor) {
+    // The server pages only an ordered query; without an order the rows keep the order they are read in.
+    s += QStringLiteral(" ORDER BY ") + (orden.isEmpty() ? QStringLiteral("(SELECT NULL)") : orden);
+    s += QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(desde).arg(cuantas);
+  } else {
+    if (!orden.isEmpty()) s += QStringLiteral(" ORDER BY ") + orden;
+    s += QStringLiteral(" LIMIT %1 OFFSET %2").arg(cuantas).arg(desde);
+  }
+  return s;
+}
+
+QString ConsultaVistas::CondicionTexto(const QStringList& columnas, const QString& texto, bool servidor) {
+  if (texto.isEmpty() || columnas.isEmpty()) return QString();
+  if (!servidor) {
+    QString patron;
+    for (const QChar c : texto) {
+      const QChar may = c.toUpper(), min = c.toLower();
+      if (may != min)
+        patron += QLatin1Char('[') + may + min + QLatin1Char(']');
+      else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+        patron += QLatin1Char('[') + c + QLatin1Char(']');
+      else
+        patron += c;
+    }
+    const QString literal = DB_Dll::SQLValue(Variant(QLatin1Char('*') + patron + QLatin1Char('*')));
+    QStringList partes;
+    for (const QString& c : columnas) partes << QStringLiteral("%1 GLOB %2").arg(VistasGrilla::Cita(c), literal);
+    return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  }
+  QString t = texto;
+  t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+  t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  t.replace(QLatin1Char('['), QStringLiteral("\\["));
+  const QString literal = DB_Dll::SQLValue(Variant(QLatin1Char('%') + t + QLatin1Char('%')));
+  QStringList partes;
+  for (const QString& c : columnas)
+    partes << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(VistasGrilla::Cita(c), literal);
+  return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void ConsultaVistas::LlenaListaVistas(QzDbGridCFiltros& g, const QStringList& vistas) {
+  PasoSilencioso([&] {
+    ComboBox& v = g.cboVista();
+    v.Clear();
+    v.AddItem(kGeneral);
+    for (const QString& n : vistas) v.AddItem(n);
+    if (DBPrincipal().gEsAdmin) v.AddItem(kConfigurar);
+  });
+}
+
+void ConsultaVistas::AplicaAnfitrion(QzDbGridCFiltros& g) {
+  if (anfitrion_.guardado) {
+    g.gCampoAgrupar = anfitrion_.campoAgrupar;
+    g.gCampoSubTotal = anfitrion_.campoSubTotal;
+    g.pCamposTotalizar = anfitrion_.camposTotalizar;
+  }
+  g.Estado.CampoGrupoVista.clear();
+  g.Estado.TotalesVista.clear();
+  if (!g.Estado.ConsultaHost.trimmed().isEmpty()) g.Estado.ConsultaBase = g.Estado.ConsultaHost;
+}
+
+void ConsultaVistas::AplicaVista(QzDbGridCFiltros& g, const DefinicionVista& d) {
+  if (!anfitrion_.guardado) {
+    anfitrion_ = {true, g.gCampoAgrupar, g.gCampoSubTotal, g.pCamposTotalizar};
+  }
+  g.Estado.CampoGrupoVista = d.CampoGrupo;
+  g.Estado.TotalesVista = d.Totales;
+  QStringList totales;
+  for (const TotalVista& t : d.Totales) totales << t.Campo;
+  g.gCampoAgrupar = d.CampoGrupo;
+  g.gCampoSubTotal = totales.value(0);
+  g.pCamposTotalizar = totales.join(QLatin1Char(','));
+}
+
+void ConsultaVistas::VuelveAGeneral(QzDbGridCFiltros& g) {
+  PasoSilencioso([&] { g.cboVista().SetText(kGeneral); });
+}
+
+void ConsultaVistas::ProcesaFiltros(QzDbGridCFiltros& g) {
+  HabilitaConfigurarVista(g);
+  VistasGrilla vistas(DBPrincipal(), Ambito(g));
+  const QString elegida = g.VistaSeleccionada();
+  if (elegida.compare(kConfigurar, Qt::CaseInsensitive) == 0) {
+    if (!DBPrincipal().gEsAdmin) {
+      MsgBox(kSoloAdmin, vbExclamation, QStringLiteral("Atencion"));
+      VuelveAGeneral(g);
+      return;
+    }
+    if (!disenador_) disenador_ = std::make_unique<FrmDisenoVista>(*this, g);
+    disenador_->Abre();
+    VuelveAGeneral(g);
+    return;
+  }
+  if (elegida.isEmpty() || elegida.compare(kGeneral, Qt::CaseInsensitive) == 0) {
+    LlenaListaVistas(g, vistas.Nombres());
+    VuelveAGeneral(g);
+    AplicaAnfitrion(g);
+  } else {
+    const auto d = vistas.Carga(elegida);
+    if (!d) {
+      MsgBox(QStringLiteral("La vista \"%1\" no existe.").arg(elegida), vbExclamation, QStringLiteral("Atencion"));
+      LlenaListaVistas(g, vistas.Nombres());
+      VuelveAGeneral(g);
+      AplicaAnfitrion(g);
+    } else {
+      AplicaVista(g, *d);
+      g.Estado.ConsultaBase = VistasGrilla::ConsultaDeVista(*d);
+    }
+  }
+  PrepararConsulta(g);
+  CargarPaginas(g);
+}
+
+bool ConsultaVistas::EjecutaDefinicion(QzDbGridCFiltros& g, const DefinicionVista& d, QString* motivo) {
+  VistasGrilla vistas(DBPrincipal(), Ambito(g));
+  DefinicionVista v;
+  DefinicionVista conNombre = d;
+  if (conNombre.Nombre.trimmed().isEmpty()) conNombre.Nombre = QStringLiteral("Prueba");
+  if (!vistas.Verifica(conNombre, &v, motivo)) return false;
+  QStringList campos;
+  for (const QString& c : v.Campos) campos << VistasGrilla::Cita(c);
+  AplicaVista(g, v);
+  g.Estado.ConsultaBase = QStringLiteral("SELECT %1 FROM %2%3")
+                              .arg(campos.isEmpty() ? QStringLiteral("*") : campos.join(QStringLiteral(", ")),
+                                   VistasGrilla::Cita(v.Tabla), VistasGrilla::OrdenDeGrupo(v));
+  PrepararConsulta(g);
+  CargarPaginas(g);
+  return true;
+}
+
+void ConsultaVistas::PrepararConsulta(QzDbGridCFiltros& g) {
+  ConsultaBasica::PrepararConsulta(g);
+  pagina_.clear();
+  desde_ = 0;
+  filtroPagina_.clear();
+  paginaLista_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paging
+
+void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
+  EstadoConsultaGrid& e = g.Estado;
+  if (e.ConsultaBase.trimmed().isEmpty()) {
+    e.CantidadRegistros = 0;
+    e.UltimaPagina = 0;
+    nombres_.clear();
+    tipos_.clear();
+    pagina_.clear();
+    ConsultaBasica::CargarGrid(g);
+    return;
+  }
+  if (e.CantidadRegistros == 0 && e.PaginaActual <= 1) {
+    // A first page that comes back short holds every row: its length is the count, and a search that
+    // finds few rows reads the table once instead of twice.
+    e.PaginaActual = 1;
+    if (LeePagina(g)) {
+      paginaLista_ = true;
+      const long porPagina = g.PageSize() > 0 ? g.PageSize() : 0;
+      if (porPagina > 0 && long(pagina_.size()) < porPagina) e.CantidadRegistros = long(pagina_.size());
+    }
+  }
+  if (e.CantidadRegistros == 0) {
+    PasoSilencioso([&] { g.CmdCancel().SetVisible(true); });
+    Recordset rs;
+    QString sql = SentenciaConteo(e.ConsultaBase, e.CondicionBusqueda);
+    if (DBPrincipal().AbrirRecordset(sql, rs) && rs.IsOpen() && !rs.EOF_())
+      e.CantidadRegistros = long(rs.Fields(0).Value().ToDouble());
+    DBPrincipal().CierraRecordset(rs);
+    PasoSilencioso([&] { g.CmdCancel().SetVisible(false); });
+    if (e.Cancelado) return;
+  }
+  const long porPagina = g.PageSize() > 0 ? g.PageSize() : std::max<long>(1, e.CantidadRegistros);
+  const long paginas = std::max<long>(1, (e.CantidadRegistros + porPagina - 1) / porPagina);
+  e.UltimaPagina = int(std::min<long>(paginas, 32767));
+  e.ConsultaActual = SentenciaCompleta(e.ConsultaBase, e.CondicionBusqueda);
+  PasoSilencioso([&] {
+    ComboBox& p = g.cboPagSelect();
+    p.Clear();
+    for (int i = 1; i <= e.UltimaPagina; ++i) p.AddItem(QString::number(i));
+  });
+  if (e.PaginaActual < 1) e.PaginaActual = 1;
+  if (e.PaginaActual > e.UltimaPagina) e.PaginaActual = e.UltimaPagina;
+  MuestraPagina(g);
+}
+
+bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
+  const EstadoConsultaGrid& e = g.Estado;
+  const long porPagina = g.PageSize() > 0 ? g.PageSize() : std::max<long>(1, e.CantidadRegistros);
+  desde_ = long(std::max(0, e.PaginaActual - 1)) * porPagina;
+  QString sql = SentenciaPagina(e.ConsultaBase, e.CondicionBusqueda, desde_, porPagina, EsServidor());
+  Recordset rs;
+  pagina_.clear();
+  if (!DBPrincipal().AbrirRecordset(sql, rs) || !rs.IsOpen()) return false;
+  nombres_.clear();
+  tipos_.clear();
+  columnasTexto_.clear();
+  for (int i = 0; i < rs.FieldCount(); ++i) {
+    nombres_ << rs.Fields(i).Name();
+    tipos_.push_back(rs.Fields(i).Type());
+    if (EsTipoTexto(tipos_.back())) columnasTexto_ << nombres_.back();
+  }
+  pagina_.reserve(size_t(porPagina));
+  while (!rs.EOF_()) {
+    std::vector<Variant> f;
+    f.reserve(size_t(rs.FieldCount()));
+    for (int i = 0; i < rs.FieldCount(); ++i) f.push_back(rs.Fields(i).Value());
+    pagina_.push_back(std::move(f));
+    rs.MoveNext();
+  }
+  DBPrincipal().CierraRecordset(rs);
+  g.Estado.TiposColumna = tipos_;
+  if (columnasTexto_ != camposBusqueda_) {
+    // The search list offers the query's text fields; its empty entry searches them all.
+    camposBusqueda_ = columnasTexto_;
+    PasoSilencioso([&] {
+      ComboBox& c = g.CboFiltroCampo();
+      const QString elegido = c.Text();
+      c.Clear();
+      c.AddItem(QString());
+      for (const QString& n : columnasTexto_) c.AddItem(n);
+      c.SetText(elegido);
+    });
+  }
+  return true;
+}
+
+void ConsultaVistas::CargarGrid(QzDbGridCFiltros& g) {
+  if (!paginaLista_) LeePagina(g);
+  paginaLista_ = false;
+  ConsultaBasica::CargarGrid(g);
+}
+
+ConsultaBasica::FilasPagina ConsultaVistas::Pagina(const QzDbGridCFiltros&) const {
+  FilasPagina p;
+  for (size_t i = 0; i < pagina_.size(); ++i) {
+    if (!filtroPagina_.isEmpty()) {
+      bool pasa = false;
+      for (const Variant& v : pagina_[i])
+        if (TextoCeldaGrilla(v).contains(filtroPagina_, Qt::CaseInsensitive)) {
+          pasa = true;
+          break;
+        }
+      if (!pasa) continue;
+    }
+    p.filas.push_back(&pagina_[i]);
+    p.numeros.push_back(desde_ + long(i) + 1);
+  }
+  return p;
+}
+
+void ConsultaVistas::BuscarTexto(QzDbGridCFiltros& g) {
+  g.Estado.Cancelado = false;
+  QString t = g.txtBuscar().Text().trimmed();
+  if (t == kMarcadorBusqueda) t.clear();
+  if (g.Find() == 1) {
+    // The page shown only: the rows already read are filtered, the count and the pages stay.
+    filtroPagina_ = t;
+    ConsultaBasica::CargarGrid(g);
+    return;
+  }
+  filtroPagina_.clear();
+  // A field chosen in the search list narrows the search to it.
+  QStringList columnas = columnasTexto_;
+  const QString campo = g.CboFiltroCampo().Text().trimmed();
+  if (!campo.isEmpty())
+    for (const QString& n : nombres_)
+      if (n.compare(campo, Qt::CaseInsensitive) == 0) columnas = QStringList{n};
+  g.Estado.CondicionBusqueda = CondicionTexto(columnas, t, EsServidor());
+  g.Estado.CantidadRegistros = 0;
+  g.Estado.PaginaActual = 1;
+  CargarPaginas(g);
+}
+
+void ConsultaVistas::CargarTablas(QzDbGridCFiltros& g) {
+  if (disenador_) disenador_->CargaTablas();
+  (void)g;
+}

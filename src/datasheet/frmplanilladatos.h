@@ -1,0 +1,74 @@
+// frmPlanillaDatos: the data sheet. It lists every customer's unpaid vouchers in the data-grid control,
+// grouped by week of the due date with a subtotal of the amount, and a double click opens the collections
+// screen on that voucher's customer. Its selector mode lists the pending purchase vouchers an outside
+// document reader left in IA_COMPRAS_CAB: review against the vouchers already entered, choice, discard
+// and the opening of their document files.
+#pragma once
+
+#include "controls/datagrid/qzdbgridcfiltros.h"
+#include "platform/forms/forms.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class FrmMvPercibos;
+
+class FrmPlanillaDatos : public Form {
+public:
+  FrmPlanillaDatos();
+
+  Ctl<QzDbGridCFiltros> QzDbGridCFiltros1{this, "QzDbGridCFiltros1"};
+
+  // ---- public fields (kept after the form closes)
+  QString PrimaryKey;
+  bool ModoSelectorIAPendientes = false;
+  QString ComprobanteSeleccionado, ProveedorSeleccionado, CuentaContableSeleccionada;
+  QString ArchivosPendienteSeleccionados;
+  int32_t IdPendienteIASeleccionado = 0;
+
+  // The collections screen a double click hands the voucher to (default: its single instance).
+  std::function<FrmMvPercibos&()> PantallaPercibos;
+
+  void CargarGridDatos();
+  void ConfigurarSelectorIAPendientes();
+
+  // ---- selector mode
+  int32_t SeleccionarPendienteIA();
+  void MarcarPendienteEliminado();
+  void RevisarPendientesIA();
+  void AbrirArchivoPendienteIA();
+
+  // ---- helpers (public for tests)
+  QString ValorColumna(const QString& nombre) const;
+  QString ValorColumnaFila(int fila, const QString& nombre) const;
+  static QString ArmarIdComprobante(const QString& puntoVenta, const QString& numero, const QString& letra);
+  static QString TipoComprobanteCompra(const QString& tipo);
+  static bool ComprobanteYaCargado(const QString& cuenta, const QString& tipo, const QString& idComprobante);
+  static QString ObservacionesConMarca(const QString& notas, const QString& idComprobante, bool yaCargado);
+  QStringList ListaArchivosPendiente(const QString& nombres);
+  QString ResolverRutaArchivo(const QString& nombre);
+  QString ElegirArchivoPendiente(const QStringList& rutas);
+  // A path that can be opened (a copy under TEMP with the copy number put before the extension when
+  // needed), or empty. id: the pending row's key, whose own copy folder is used.
+  QString LocalizarArchivoPendiente(const QString& ruta, int32_t id = 0);
+  static QString CorregirSufijoCopia(const QString& nombre);
+  // The purchase documents folder (setting RutaDocumentosCompras).
+  QString CarpetaDocumentos();
+
+protected:
+  void Form_Load() override;
+  void Form_Resize() override;
+  void Form_Unload(int& Cancel) override;
+
+private:
+  void AbrirComprobanteSeleccionado();
+  QString consultaBase_;
+  QString carpetaDocumentos_;
+};
+
+// Shows the data sheet's single instance (the collections screen's data-sheet command).
+void MuestraPlanillaDatos();
+// Makes the collections screen's data-sheet command show it.
+void RegistraPlanillaDatos();

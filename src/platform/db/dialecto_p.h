@@ -1,0 +1,105 @@
+#pragma once
+// Internal to the translator (dialecto.cpp, lexico.cpp, reescritura.cpp): the tokens, the tree of a
+// statement and the passes that rewrite it.
+
+#include "platform/db/dialecto.h"
+
+#include <QHash>
+#include <QLatin1StringView>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace dialecto_interno {
+
+// ---- tokens and batches (lexico.cpp) --------------------------------------------------------------
+struct Tok {
+  enum T { Ident, Cita, Cadena, Numero, Var, Global, Op, Coma, PA, PC, Punto, PuntoComa, Param, Crudo };
+  T t = Crudo;
+  QString s;           // identifier name / literal content / raw text
+  bool esp = true;     // whitespace before
+  int pos = 0;         // offset in the source
+  int fin = 0;         // offset after the token
+  bool linea = false;  // a line break before
+  int ord = -1;        // ordinal of a "?" placeholder
+  int lit = -1;        // ordinal of a text or number literal
+};
+
+// A statement the translator stops: native number, text, and whether the batch stops too.
+struct ErrorTraduccion {
+  long nativo;
+  QString texto;
+  bool detiene;
+};
+
+// Refuses what the embedded database cannot run faithfully (50001).
+[[noreturn]] void Rechaza(const QString& motivo);
+std::vector<Tok> Tokeniza(const QString& q);
+bool EsPalabra(const Tok& t, const char* p);
+QString Mayus(const Tok& t);
+const QSet<QString>& Reservadas();
+bool EsInicioSentencia(QLatin1StringView m);
+bool EsInicioSentencia(const QString& m);
+
+// ---- the tree and its rewriting (reescritura.cpp) -----------------------------------------------
+struct Nodo {
+  Tok tok;
+  bool grupo = false;
+  std::vector<Nodo> hijos;
+};
+
+Nodo Crudo(const QString& s, bool esp = true);
+Nodo Grupo(std::vector<Nodo> hijos);
+// The tree of a token list from i; dentro: inside a group (its ")" ends it).
+std::vector<Nodo> Arbol(const std::vector<Tok>& toks, size_t& i, bool dentro, int profundidad = 0);
+// A literal's place in a statement template (see Dialecto::Traduce).
+constexpr char16_t kHueco = 0xFFFF;
+void Serializa(const std::vector<Nodo>& seq, QString& out, std::vector<int>* huecos = nullptr);
+QString Texto(const std::vector<Nodo>& seq);
+
+struct Contexto {
+  const EsquemaDialecto* esquema = nullptr;
+  int nivel = 0;
+  QHash<QString, QString> alias;  // upper alias/table -> table
+  QStringList tablas;
+  mutable QHash<int, TipoColumnaDialecto> parametros;  // "?" ordinal -> the column it meets
+  mutable QHash<int, TipoColumnaDialecto> acciones;    // literal ordinal -> the date or sized column it meets
+  mutable QList<int> columnasImporte;                  // result columns computed from amounts
+  mutable QList<int> columnasTexto;                    // result columns converted to text
+  mutable QHash<int, QString> nombresColumna;          // result columns' aliases as written
+};
+
+// The statement being rewritten (for the passes that note where placeholders and literals land).
+extern thread_local const Contexto* contextoActual;
+
+// Rewrites at every depth (names, functions, hints) and the tables the statement names.
+void Pase1(std::vector<Nodo>& seq, Contexto& cx);
+void RecogeTablas(const std::vector<Nodo>& seq, Contexto& cx);
+// UPDATE ... FROM ... JOIN in SQLite's form.
+void ReescribeUpdateFrom(std::vector<Nodo>& seq);
+// The rewrites that need the tables' column types (dates, lengths, TOP, amounts, "+", conversions).
+void Pase2(std::vector<Nodo>& seq, const Contexto& cx, bool principal);
+// The type of the column an expression [ini, fin] names (Desconocida for anything else).
+TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, const Contexto& cx);
+bool EsNombre(const Nodo& n);
+QString NombreDe(const Nodo& n);
+// SUM/AVG as exact aggregates, AVG of integers truncated (resultados.cpp).
+void ReescribeAgregados(std::vector<Nodo>& seq, const Contexto& cx);
+// The result columns' amounts, texts and aliases as written (resultados.cpp).
+void ColumnasImporte(const std::vector<Nodo>& seq, const Contexto& cx);
+// A date or date-and-time column.
+bool EsFecha(const TipoColumnaDialecto& t);
+// A date text for a date column: ISO in the column's form; empty gives NULL (nulo); not a date: 241.
+QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo, bool* nulo);
+// A text longer than the column's declared length: 8152.
+void ExigeLargo(const QString& texto, const TipoColumnaDialecto& tipo);
+
+}  // namespace dialecto_interno
+
+// A batch's tokens, kept for the translator of each of its statements.
+struct Dialecto::TokensSentencia {
+  mutable std::vector<dialecto_interno::Tok> toks;
+  mutable bool tomados = false;  // handed to the translator (moved out): read the text again if asked twice
+};

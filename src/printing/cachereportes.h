@@ -1,0 +1,24 @@
+// Report template files as the printing driver opens them: a stored name completed with the program folder,
+// default forms when a file is unset or missing, and a local copy of every template in the user's temporary
+// folder, so repeated prints from a shared folder read the file locally.
+//
+// The cache keeps one sub-folder per source folder: two business units' templates of one name never share a
+// copy. A copy is refreshed when its length or modification time differs from the source's, and it is written
+// whole under a temporary name first, so an interrupted copy never leaves a broken template behind.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The path to print from for the stored name `Archivo` (empty, a bare name, or a path ending in ".rpt") of the
+// report key `Nombre`: the cached copy when there is one, else the resolved file. Never fails towards the
+// caller; a file that cannot be found is reported to the operator and replaced by the default form.
+QString ResuelveArchivoReporte(const QString& Archivo, const QString& Nombre);
+
+// The cache folder (temporary folder + "/VQK_RPT_CACHE").
+QString CarpetaCacheReportes();
+
+// The cached copy of `origen`, refreshed when it is missing or differs in length or modification time.
+// Empty when no copy could be made or kept (the caller prints from the source). `progreso`, when given, is
+// called after each block with the bytes copied so far; answering False abandons the copy.
+QString CopiaLocalReporte(const QString& origen, const std::function<bool(qint64)>& progreso = {});

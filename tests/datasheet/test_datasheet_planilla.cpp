@@ -1,0 +1,297 @@
+// The data sheet on the demo company: the unpaid vouchers paged and grouped with their subtotals, a double
+// click that opens the collections screen on that voucher's customer (both real forms, real events), and
+// the pending purchase-voucher helpers.
+#include "collections/frmmvpercibos.h"
+#include "data/db_dll.h"
+#include "datasheet/frmplanilladatos.h"
+#include "esquema/esquema.h"
+#include "controls/datagrid/vistasgrilla.h"
+#include "platform/db/recordset.h"
+#include "session/cfg.h"
+#include "session/dll_display.h"
+#include "session/formato.h"
+#include "session/servicios.h"
+#include "session/sesion.h"
+#include "support/operador_test.h"
+#include "support_forms/forms_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Planilla : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Prueba::PantallaDeEscritorio();
+    Prueba::AseguraAplicacion();
+    ASSERT_TRUE(dir.isValid());
+    carpeta = dir.path();
+    qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
+    QString msg;
+    ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
+    for (DB_Dll* db : {&DBPrincipal(), &DBEstadistica(), &DBCentralTPV()}) db->Cierra();
+    ReiniciaSesion();
+    FijaSeparadorDecimal(QStringLiteral("."));
+    EnganchesSesion& e = Enganches();
+    e = EnganchesSesion();
+    e.Identidad1 = [] { return QStringLiteral("pc1"); };
+    e.Identidad2 = [] { return QStringLiteral("operador"); };
+    e.TerminaPrograma = [] {};
+    e.LineaDeComandos = [this] {
+      return QStringList{QStringLiteral("@server=sqlite:") + carpeta +
+                         QStringLiteral(";@dbname=empresa;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")};
+    };
+    e.Entorno = [](const QString& n) {
+      return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? QStringLiteral("caja2026") : QString();
+    };
+    e.PideAcceso = nullptr;
+    ServiciosPantallaPercibos() = ServiciosPercibos();
+    ServiciosPantallaPercibos().TerminaPrograma = [] {};
+    RegistraPlanillaDatos();
+    op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
+  }
+  void TearDown() override {
+    if (hoja) hoja->Destruye();
+    hoja.reset();
+    if (pantalla) pantalla->Destruye();
+    pantalla.reset();
+    Dll_Display().CartelCerrar();
+    for (DB_Dll* db : {&DBPrincipal(), &DBEstadistica(), &DBCentralTPV()}) {
+      db->Cierra();
+      db->gServidor.clear();
+      db->gDBName.clear();
+      db->gEsAdmin = false;
+    }
+    ReiniciaSesion();
+    RefrescaCfg();
+    Enganches() = EnganchesSesion();
+    ServiciosPantallaPercibos() = ServiciosPercibos();
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+  }
+  FrmMvPercibos& Arranca() {
+    pantalla = std::make_unique<FrmMvPercibos>();
+    pantalla->Load();
+    if (pantalla->Cargado()) pantalla->Show();
+    DoEvents();
+    return *pantalla;
+  }
+  FrmPlanillaDatos& AbreHoja() {
+    hoja = std::make_unique<FrmPlanillaDatos>();
+    hoja->PantallaPercibos = [this]() -> FrmMvPercibos& { return *pantalla; };
+    hoja->Show();
+    DoEvents();
+    return *hoja;
+  }
+  int Columna(MSHFlexGrid& m, const QString& t) {
+    for (int c = 0; c < m.Cols(); ++c)
+      if (m.TextMatrix(0, c).trimmed().compare(t, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+  }
+
+  QTemporaryDir dir;
+  QString carpeta;
+  OperadorDePrueba op;
+  std::unique_ptr<FrmMvPercibos> pantalla;
+  std::unique_ptr<FrmPlanillaDatos> hoja;
+};
+
+TEST_F(Planilla, ListaLosImpagosYElDobleClickAbreLaCobranzaDelCliente) {
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(p.Cargado());
+  QStringList validados;
+  ServiciosPantallaPercibos().ValidacionCliente = [&](FrmMvPercibos& q) {
+    validados << q.Campo(QStringLiteral("CABCUENTA")).Text();
+  };
+  FrmPlanillaDatos& h = AbreHoja();
+  QzDbGridCFiltros& g = *h.QzDbGridCFiltros1;
+  EXPECT_EQ(h.Caption(), QStringLiteral("COMPROBANTES IMPAGOS  "));
+  EXPECT_EQ(g.PageSize(), 1000);
+  EXPECT_EQ(g.PrimaryKey(), QStringLiteral("IDCOMPROBANTE"));
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_GT(g.Estado.CantidadRegistros, 1);
+  EXPECT_EQ(g.UltimaPagina(), 1);
+  EXPECT_FALSE(g.FilasSubTotal.empty());  // weeks of the due date, each with its subtotal
+  const int cTc = Columna(m, QStringLiteral("TC")), cCuenta = Columna(m, QStringLiteral("CUENTA"));
+  ASSERT_GT(cTc, 0);
+  int fila = 1;
+  while (fila < m.Rows() && m.TextMatrix(fila, cCuenta).trimmed().isEmpty()) ++fila;
+  ASSERT_LT(fila, m.Rows());
+  const QString cuenta = m.TextMatrix(fila, cCuenta).trimmed();
+  Prueba::Captura(h, QStringLiteral("planilla_impagos"));
+
+  Prueba::DobleClick(m);  // on the current row first: make the wanted row current by a click
+  m.SetRow(fila);
+  Prueba::ClickCelda(m, fila, cTc);
+  Prueba::DobleClick(m);
+  DoEvents();
+  ASSERT_FALSE(validados.isEmpty());
+  EXPECT_EQ(validados.last(), cuenta);
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), cuenta);
+  EXPECT_EQ(p.Estado.TCPlanilla, m.TextMatrix(fila, cTc).trimmed().toUpper());
+  EXPECT_TRUE(h.Cargado());  // the sheet stays open behind the screen
+  Prueba::Captura(p, QStringLiteral("planilla_cobranza_abierta"));
+}
+
+TEST_F(Planilla, ElComandoPlanillaDeLaCobranzaLaMuestra) {
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(p.Cargado());
+  p.UtilVek1_click(QStringLiteral("Planilla"));
+  DoEvents();
+  FrmPlanillaDatos& h = Instancia<FrmPlanillaDatos>();
+  EXPECT_TRUE(h.Visible());
+  EXPECT_GT(h.QzDbGridCFiltros1->Estado.CantidadRegistros, 0);
+  h.Destruye();
+}
+
+TEST_F(Planilla, UnaFilaSinComprobanteCompletoSeRechaza) {
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(p.Cargado());
+  FrmPlanillaDatos& h = AbreHoja();
+  MSHFlexGrid& m = h.QzDbGridCFiltros1->MSFlexGrid1();
+  const int cId = Columna(m, QStringLiteral("IDCOMPROBANTE"));
+  ASSERT_GT(cId, 0);
+  m.SetTextMatrix(1, cId, QStringLiteral("000100000012"));  // 12 characters
+  m.SetRow(1);
+  op->Responde(vbOK);
+  h.QzDbGridCFiltros1->MsFlexGridDblClick();
+  ASSERT_FALSE(op->Cajas().empty());
+  EXPECT_EQ(op->Cajas().back().texto, QStringLiteral("No se pudo identificar el comprobante seleccionado."));
+  EXPECT_EQ(op->Cajas().back().titulo, QStringLiteral("Atencion"));
+}
+
+TEST(PlanillaSelector, ClavesTiposYNotas) {
+  EXPECT_EQ(FrmPlanillaDatos::ArmarIdComprobante("1", "234", "a"), QStringLiteral("000100000234A"));
+  EXPECT_EQ(FrmPlanillaDatos::ArmarIdComprobante("00012", "5", "B"), QStringLiteral("001200000005B"));
+  EXPECT_EQ(FrmPlanillaDatos::ArmarIdComprobante("1", "s/n", "A"), QString());
+  const std::pair<const char*, const char*> tipos[] = {{"Nota de Crédito A", "NCC"},
+                                                       {"FACTURA", "FCC"},
+                                                       {"FC", "FCC"},
+                                                       {"Remito", "FPC"},
+                                                       {"Recibo", ""},
+                                                       {"ND", "NDC"}};
+  for (const auto& [t, c] : tipos)
+    EXPECT_EQ(FrmPlanillaDatos::TipoComprobanteCompra(QString::fromUtf8(t)), QString::fromUtf8(c)) << t;
+  EXPECT_EQ(FrmPlanillaDatos::ObservacionesConMarca("YA CARGADO EN VENTAS: 000100000001A | leido", "", false),
+            QStringLiteral("leido"));
+  EXPECT_EQ(FrmPlanillaDatos::ObservacionesConMarca("leido", "000100000001A", true),
+            QStringLiteral("YA CARGADO EN VENTAS: 000100000001A | leido"));
+  EXPECT_EQ(FrmPlanillaDatos::CorregirSufijoCopia("factura.pdf (2)"), QStringLiteral("factura (2).pdf"));
+  EXPECT_EQ(FrmPlanillaDatos::CorregirSufijoCopia("factura.pdf"), QString());
+}
+
+TEST_F(Planilla, ArchivosDelPendiente) {
+  FrmPlanillaDatos h;
+  qputenv("TEMP", carpeta.toUtf8());
+  QDir().mkpath(carpeta + QStringLiteral("/docs"));
+  DBPrincipal().gServidor = QStringLiteral("sqlite:") + carpeta;
+  DBPrincipal().gDBName = QStringLiteral("empresa");
+  ASSERT_TRUE(DBPrincipal().OpenServerADODB(false, 3, QString(), false, false));
+  QString t =
+      QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('RUTADOCUMENTOSCOMPRAS', 'DATOS', '") +
+      carpeta + QStringLiteral("/docs')");
+  ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(t));
+  RefrescaCfg();
+  EXPECT_EQ(h.ListaArchivosPendiente(QStringLiteral("[\"a.pdf\", \"b.jpg\"]")),
+            (QStringList{carpeta + QStringLiteral("/docs/a.pdf"), carpeta + QStringLiteral("/docs/b.jpg")}));
+  EXPECT_EQ(h.ListaArchivosPendiente(QStringLiteral("\\\\srv\\x.pdf")), QStringList{QStringLiteral("\\\\srv\\x.pdf")});
+  // A copy number behind the extension: copied under the repaired name into the row's own folder.
+  QFile f(carpeta + QStringLiteral("/docs/factura.pdf (1)"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("%PDF");
+  f.close();
+  const QString r = h.LocalizarArchivoPendiente(carpeta + QStringLiteral("/docs/factura.pdf (1)"), 7);
+  EXPECT_EQ(r, carpeta + QStringLiteral("/VQK_PENDIENTES_IA/7/factura (1).pdf"));
+  EXPECT_TRUE(QFile::exists(r));
+  QStringList doce;
+  for (int i = 1; i <= 12; ++i) doce << QStringLiteral("f%1.pdf").arg(i);
+  op->Escribe(QStringLiteral("12"));
+  EXPECT_EQ(h.ElegirArchivoPendiente(doce), QStringLiteral("f12.pdf"));
+  op->Escribe(QStringLiteral("2.5"));
+  EXPECT_EQ(h.ElegirArchivoPendiente(doce), QStringLiteral("f2.pdf"));
+  op->Escribe(QStringLiteral("13")).Responde(vbOK);
+  EXPECT_EQ(h.ElegirArchivoPendiente(doce), QString());
+  EXPECT_EQ(op->Cajas().back().texto, QStringLiteral("Numero de archivo invalido."));
+}
+
+// The selector over a saved view of the pending purchase vouchers: the review marks an entered voucher
+// and leaves alone a row approved meanwhile on another workstation; discarding says when another
+// workstation changed the row first.
+TEST_F(Planilla, SelectorDePendientesRevisaYDescarta) {
+  DB_Dll& db = DBPrincipal();
+  db.gServidor = QStringLiteral("sqlite:") + carpeta;
+  db.gDBName = QStringLiteral("empresa");
+  ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+  UsuarioSesion() = QStringLiteral("CAJERO");
+  const auto sql = [&](const QString& t) {
+    QString x = t;
+    ASSERT_TRUE(db.EjecutaConsultaSQL(x)) << t.toStdString();
+  };
+  const auto valor = [&](const QString& t) {
+    Recordset rs;
+    if (!db.AbrirRecordset(t, rs) || rs.EOF_()) return QStringLiteral("<nada>");
+    return rs.Fields(0).Value().ToString();
+  };
+  sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('FCC', '000100000234A', 'PR0001')"));
+  sql(QStringLiteral(
+      "INSERT INTO IA_COMPRAS_CAB (ID, ESTADO, ARCHIVO_NOMBRERENOMBRADO, PROVEEDOR_NOMBRE, CUENTA_CONTABLE, "
+      "TIPOCOMPROBANTE, PUNTOVENTA, NUMERO, LETRA, LECTOR_OBSERVACIONES, FECHAHORA_PROCESO) VALUES "
+      "(1, NULL, 'a.pdf', 'Prov Uno', 'PR0001', 'Factura', '1', '234', 'a', 'leido', '2026-12-01'),"
+      "(2, '', 'b.pdf', 'Prov Dos', 'PR0002', 'Factura', '1', '9', 'A', 'YA CARGADO EN VENTAS: x | nota', "
+      "'2026-12-02'),"
+      "(3, '', 'c.pdf', 'Prov Tres', 'PR0003', 'Remito', '1', '10', 'R', '', '2026-12-03')"));
+  DefinicionVista d;
+  d.Nombre = QStringLiteral("Pendientes IA");
+  d.Tabla = QStringLiteral("IA_COMPRAS_CAB");
+  QString motivo;
+  ASSERT_TRUE(VistasGrilla(db, QStringLiteral("VE_CPTES_IMPAGOS")).Graba(d, &motivo)) << motivo.toStdString();
+
+  hoja = std::make_unique<FrmPlanillaDatos>();
+  FrmPlanillaDatos& h = *hoja;
+  h.ConfigurarSelectorIAPendientes();
+  h.Show();
+  QzDbGridCFiltros& g = *h.QzDbGridCFiltros1;
+  g.cboVista().SetText(QStringLiteral("Pendientes IA"));
+  g.ProcesaFiltros();
+  ASSERT_EQ(g.MSFlexGrid1().Rows(), 4);
+
+  // Another workstation approves row 2 after the list was read.
+  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = 'APROBADO' WHERE ID = 2"));
+  op->AceptaAvisos();
+  h.RevisarPendientesIA();
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 1")), QStringLiteral("PROCESADO"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT LECTOR_OBSERVACIONES FROM IA_COMPRAS_CAB WHERE ID = 1")),
+            QStringLiteral("YA CARGADO EN VENTAS: 000100000234A | leido"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT LECTOR_OBSERVACIONES FROM IA_COMPRAS_CAB WHERE ID = 2")),
+            QStringLiteral("YA CARGADO EN VENTAS: x | nota"));
+  ASSERT_FALSE(op->Cajas().empty());
+  EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("Registros actualizados: 1")))
+      << op->Cajas().back().texto.toStdString();
+  EXPECT_EQ(g.VistaSeleccionada(), QStringLiteral("Pendientes IA"));  // the reload keeps the view
+
+  // Row 3 is discarded; row 2 (approved elsewhere, still pending in the list) is refused by the database.
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  m.SetRow(3);
+  EXPECT_EQ(h.SeleccionarPendienteIA(), 3);
+  EXPECT_EQ(h.ArchivosPendienteSeleccionados, QStringLiteral("c.pdf"));
+  op->Responde(vbYes);
+  h.MarcarPendienteEliminado();
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 3")), QStringLiteral("ELIMINADO"));
+  EXPECT_EQ(op->Cajas().back().texto, QStringLiteral("Pendiente IA marcado como eliminado."));
+  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = '' WHERE ID = 2"));
+  g.ProcesaFiltros();
+  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = 'APROBADO' WHERE ID = 2"));
+  m.SetRow(2);
+  op->Responde(vbYes);
+  h.MarcarPendienteEliminado();
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
+  EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("otro puesto")))
+      << op->Cajas().back().texto.toStdString();
+  h.Unload();
+  EXPECT_FALSE(h.ModoSelectorIAPendientes);
+}
+
+}  // namespace
