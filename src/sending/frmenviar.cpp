@@ -107,7 +107,7 @@ const DisenoFormulario& Diseno() {
       {"CommandButton", "cmdSend", -1, "Frame5(0)", 0, 0, 1500, 375, "[F2] Enviar Email", {{"Visible", "False"}}},
       {"CommandButton", "CmdConsultar", -1, "Frame5(0)", 0, 0, 1500, 375, "[F5] Consultar", {{"Visible", "False"}}},
       {"CommandButton", "cmdExit", -1, "Frame5(0)", 0, 0, 1500, 375, "[ESC] Salir", {{"Visible", "False"}}},
-      {"Frame", "Frame3", -1, "", 120, 2520, 11775, 6420, "Mensaje"},
+      {"Frame", "Frame3", -1, "", 120, 2520, 11775, 6240, "Mensaje"},
       {"Label", "LblAsunto", -1, "Frame3", 120, 300, 700, 255, "Asunto"},
       {"TextBox", "txtfields", 2, "Frame3", 840, 270, 10800, 285, "", {{"DataField", "Asunto"}, {"MaxLength", "250"}}},
       {"Label", "LblAdjunto", -1, "Frame3", 120, 640, 700, 255, "Adjunto"},
@@ -131,14 +131,14 @@ const DisenoFormulario& Diseno() {
        120,
        960,
        11535,
-       5340,
+       5160,
        "",
        {{"DataField", "Mensaje"},
         {"MultiLine", "True"},
         {"ScrollBars", "2"},
         {"FontName", "Arial"},
         {"FontSize", "8.25"}}},
-      {"Frame", "Frame4", -1, "", 120, 9000, 11775, 1100, "Estado"},
+      {"Frame", "Frame4", -1, "", 120, 8820, 11775, 840, "Estado"},
       {"Label", "lblProgress", -1, "Frame4", 120, 240, 11535, 255, "%", {{"Alignment", "2"}, {"BorderStyle", "1"}}},
       {"ListBox",
        "lstStatus",
@@ -147,7 +147,7 @@ const DisenoFormulario& Diseno() {
        120,
        520,
        11535,
-       500,
+       260,
        "",
        {{"ForeColor", "&H00FFFFFF&"}, {"BackColor", "&H00808080&"}}},
       {"Frame", "frameWhatsapp", -1, "", 120, 1320, 11775, 7600, "Datos de Whatsapp", {{"Visible", "False"}}},
@@ -305,9 +305,9 @@ void FrmEnviar::MuestraVista(bool visible) {
       QFile f(ArchivoWeb);
       if (f.open(QIODevice::ReadOnly)) t->setHtml(QString::fromUtf8(f.readAll()));
     }
-    cuerpo.Move(120, 5100, 11535, 1260);
+    cuerpo.Move(120, 4980, 11535, 1140);
   } else {
-    cuerpo.Move(120, 960, 11535, 5340);
+    cuerpo.Move(120, 960, 11535, 5160);
   }
   cuerpo.SetVisible(true);
 }
