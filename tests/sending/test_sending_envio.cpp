@@ -385,3 +385,91 @@ TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
   ASSERT_FALSE(pid.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid)) << pid.toStdString();
 }
+
+TEST_F(Envio, CuentaDelUsuarioLuegoAjustesLuegoLaDeLaInstalacion) {
+  FrmEnviar& f = Instancia<FrmEnviar>();
+  f.Load();
+  EXPECT_EQ(f.CuentaCorreoEnvio().Usuario, "cajero@empresa.test");
+  EXPECT_EQ(f.CuentaCorreoEnvio().Clave, "s3creto");  // decoded for the server, never shown
+  EXPECT_EQ(f.Caja(QStringLiteral("De")).Text(), "cobranzas@empresa.test");
+  f.Unload();
+
+  Sql(QStringLiteral("UPDATE TA_USUARIOS SET EMAIL_USUARIO = NULL WHERE NOMBRE = 'CAJERO'"));
+  Ajuste(QStringLiteral("email_usuario"), QStringLiteral("caja@empresa.test"));
+  f.Load();
+  EXPECT_EQ(f.CuentaCorreoEnvio().Usuario, "caja@empresa.test");
+  f.Unload();
+
+  // No account anywhere: the installation's file, only when no one else can read it.
+  Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'EMAIL_USUARIO'"));
+  RefrescaCfg();
+  QDir().mkpath(base + QStringLiteral("/config"));
+  QFile ini(RutaCuentaAutomatica());
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[EnvioAutomatico]\nUsuario=envios@instalacion.test\nServidor=smtp.instalacion.test\nClave=x\n");
+  ini.close();
+  ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+  f.Load();
+  EXPECT_TRUE(f.CuentaCorreoEnvio().Usuario.isEmpty()) << "a file others can read is not used";
+  f.Unload();
+  ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  f.Load();
+  EXPECT_EQ(f.CuentaCorreoEnvio().Usuario, "envios@instalacion.test");
+  EXPECT_EQ(f.CuentaCorreoEnvio().NombreRemitente, "Envio Automatico");
+  EXPECT_TRUE(f.CuentaCorreoEnvio().Automatica);
+  f.Unload();
+
+  // Without any account the sending is refused with a clear notice and journalled.
+  QFile::remove(RutaCuentaAutomatica());
+  EnvioAutomaticoSesion() = 1;
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EXPECT_TRUE(op->Textos().value(0).startsWith("No hay una cuenta de correo configurada"))
+      << op->Textos().join("|").toStdString();
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_TRUE(d[0].status.startsWith("ERROR AL ENVIAR: "));
+}
+
+TEST_F(Envio, AsuntoVacioContactosYAdjuntosElegidos) {
+  FrmEnviar& f = Instancia<FrmEnviar>();
+  f.Load();
+  f.Caja(QStringLiteral("Asunto")).SetText(QStringLiteral("   "));
+  f.cmdSend_Click();
+  EXPECT_EQ(op->Textos(), QStringList{QStringLiteral("Debe informar el asunto del mensaje")});
+  EXPECT_TRUE(Diario().isEmpty());
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+
+  // Contact boxes: a known recipient fills them, an unknown one shows the hints.
+  Sql(
+      QStringLiteral("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CARGO, TELEFONO, EMAIL) "
+                     "VALUES ('Roberto Díaz', 'Tesorero', NULL, 'o''brien@x.test')"));
+  f.Caja(QStringLiteral("Para")).SetText(QStringLiteral("o'brien@x.test"));
+  f.VerificarContacto();
+  EXPECT_EQ(f.TxtNombre->Text(), "Roberto Díaz");
+  EXPECT_EQ(f.TxtTelefono->Text(), "Ingrese el Celular");
+  EXPECT_EQ(f.ObtenerIdContacto(QString()) > 0, true) << "the address with a quote is found as written";
+  f.Caja(QStringLiteral("Para")).SetText(QStringLiteral("nuevo@x.test"));
+  f.VerificarContacto();
+  EXPECT_EQ(f.TxtCargo->Text(), "Ingrese el Cargo");
+  QString e;
+  f.GrabarContacto(e, QString(), QString());
+  EXPECT_EQ(e, "nuevo@x.test");
+  Recordset rs;
+  ASSERT_TRUE(DBPrincipal().gCnn.EjecutaConParametros(
+      QStringLiteral("SELECT IFNULL(CARGO, '') AS C FROM MA_CONTACTOS WHERE EMAIL = 'nuevo@x.test'"), {}, nullptr,
+      &rs));
+  ASSERT_FALSE(rs.EOF_());
+  EXPECT_EQ(rs.Fields("C").Value().ToString(), "") << "a hint is not stored";
+
+  // The attachment picker: one file, then several of one folder.
+  f.txtAttach->SetText(QString());
+  op->EligeArchivo(QStringLiteral("/d/uno.pdf"));
+  f.cmdBrowse_Click();
+  op->EligeArchivo(QStringLiteral("/d/otros") + QChar(0) + QStringLiteral("a.pdf") + QChar(0) +
+                   QStringLiteral("b.pdf"));
+  f.cmdBrowse_Click();
+  op->EligeArchivo(QString());
+  f.cmdBrowse_Click();
+  EXPECT_EQ(f.txtAttach->Text(), "/d/uno.pdf;/d/otros/a.pdf;/d/otros/b.pdf");
+  f.Unload();
+}
