@@ -1,0 +1,87 @@
+#include "imagenarticulo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryFile>
+
+void ImagenArticulo::ReduceProporcional(float& p, float& q, float e) {
+  const float pct = p > 0 ? float(double(q) * 100.0 / double(p)) : 0.0f;
+  p = float(double(p) - double(e));
+  q = float(double(p) * double(pct) / 100.0);
+}
+
+void ImagenArticulo::AjustaProporcion(float w, float h, float bw, float bh, float& w2, float& h2) {
+  // Each reduction brings one side to the box; at most a few rounds (a guard against NaN all the same).
+  for (int vuelta = 0; vuelta < 64; ++vuelta) {
+    if (w > bw && h > bh) {
+      if (h > w)
+        ReduceProporcional(h, w, h - bh);
+      else
+        ReduceProporcional(w, h, w - bw);
+    } else if (w > bw) {
+      ReduceProporcional(w, h, w - bw);
+    } else if (h > bh) {
+      ReduceProporcional(h, w, h - bh);
+    } else {
+      break;
+    }
+  }
+  w2 = w;
+  h2 = h;
+}
+
+QRectF ImagenArticulo::Ubicacion(float w, float h, float bw, float bh) {
+  float w2, h2;
+  AjustaProporcion(w, h, bw, bh, w2, h2);
+  return QRectF((bw - w2) / 2, (bh - h2) / 2, w2, h2);
+}
+
+QImage ImagenArticulo::Escalar_Imagen(const QImage& imagen, int ancho, int alto) {
+  QImage caja(ancho, alto, QImage::Format_RGB32);
+  caja.fill(Qt::white);
+  if (imagen.isNull()) return caja;
+  QPainter p(&caja);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(Ubicacion(float(imagen.width()), float(imagen.height()), float(ancho), float(alto)), imagen);
+  return caja;
+}
+
+ImagenArticulo::Descarga ImagenArticulo::DescargaPorCodigo(const ClienteHttp& http, const QString& servidor,
+                                                           const QString& barcode, const QString& carpeta) {
+  Descarga d;
+  const QString codigo = barcode.trimmed();
+  if (codigo.isEmpty()) {
+    d.mensaje = QStringLiteral("para descargar la imagen debe informar el codigo de barras...");
+    return d;
+  }
+  const QString noHay = QStringLiteral("No se encontro la imagen para el Codigo ") + codigo;
+  const ClienteHttp::Respuesta r =
+      http.Get(servidor + QStringLiteral("/UPC/") + ClienteHttp::Escapa(codigo) + QStringLiteral(".png"));
+  if (!r.Ok()) {
+    d.mensaje = noHay;
+    return d;
+  }
+  QImage imagen;
+  if (!imagen.loadFromData(r.cuerpo)) {
+    d.mensaje = noHay + QStringLiteral(" (lo recibido no es una imagen)");
+    return d;
+  }
+  if (!QDir().mkpath(carpeta)) {
+    d.mensaje = QStringLiteral("No se pudo crear la carpeta de imágenes ") + carpeta;
+    return d;
+  }
+  // A file of its own: never the one a paste left for the save.
+  QTemporaryFile f(QDir(carpeta).filePath(QStringLiteral("UPC_XXXXXX.png")));
+  f.setAutoRemove(false);
+  if (!f.open() || f.write(r.cuerpo) != r.cuerpo.size() || !f.flush()) {
+    d.mensaje = QStringLiteral("No se pudo guardar la imagen descargada: ") + f.errorString();
+    if (f.isOpen()) f.remove();
+    return d;
+  }
+  d.ok = true;
+  d.archivo = f.fileName();
+  d.imagen = imagen;
+  d.mensaje = QStringLiteral("Imagen descargada con exito...");
+  return d;
+}

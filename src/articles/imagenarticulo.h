@@ -1,0 +1,33 @@
+// The article picture: the proportional fit every picture box of the program uses, and the download of a
+// picture by barcode from the barcode-picture server into the picture folder.
+#pragma once
+
+#include "platform/http/clientehttp.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+class ImagenArticulo {
+public:
+  // Reduces p by e and q in proportion (single precision at every stored step, as the other picture
+  // boxes of the program compute it).
+  static void ReduceProporcional(float& p, float& q, float e);
+  // The size a w x h picture takes in a bw x bh box: never enlarged, proportions kept.
+  static void AjustaProporcion(float w, float h, float bw, float bh, float& w2, float& h2);
+  // Where a w x h picture is painted, fitted and centred, in a bw x bh box.
+  static QRectF Ubicacion(float w, float h, float bw, float bh);
+  // The picture painted fitted and centred on a white box of the given size in pixels.
+  static QImage Escalar_Imagen(const QImage& imagen, int ancho, int alto);
+
+  struct Descarga {
+    bool ok = false;
+    QString archivo;  // the picture written (inside the picture folder)
+    QImage imagen;
+    QString mensaje;  // for the message label
+  };
+  // Downloads servidor + "/UPC/" + barcode + ".png" into a new file of `carpeta` and checks that it is a
+  // picture; a failed download writes nothing and removes only what it wrote itself.
+  static Descarga DescargaPorCodigo(const ClienteHttp& http, const QString& servidor, const QString& barcode,
+                                    const QString& carpeta);
+};

@@ -1,0 +1,107 @@
+// The article form driven as the operator does, against the test's HTTP server and a real database file:
+// a barcode the master base knows fills the form, the picture comes from the product service, cost and
+// utility give the price, F2 saves; a picture of the form is written.
+#include "articles/frmartalta.h"
+#include "baseart.h"
+#include "servidorprueba.h"
+#include "session/formato.h"
+#include "support_forms/forms_test.h"
+
+namespace {
+
+class FormArticulo : public ServidorPrueba {
+protected:
+  void SetUp() override {
+    ServidorPrueba::SetUp();
+    Prueba::PantallaDeEscritorio();
+    Prueba::AseguraAplicacion();
+    base_ = AbreBaseArticulos("form.db");
+    ASSERT_TRUE(base_->gCnn.Execute("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'Lista general')"));
+  }
+  void Configura(FrmArtAlta& f) {
+    f.db = base_.get();
+    f.config.wsArticulos = base + QStringLiteral("/maestra/");
+    f.config.urlProductInfo = base + QStringLiteral("/api/v1");
+    f.config.apiKey = QStringLiteral("clave+secreta/1");
+    f.config.servidorImagenes = base;
+    f.config.carpetaImagenes = QDir(carpeta).filePath(QStringLiteral("fotos"));
+    f.config.segundosServicio = 3;
+    f.config.articulo.idLista = QStringLiteral("1");
+  }
+  std::unique_ptr<DB_Dll> base_;
+};
+
+TEST_F(FormArticulo, UnCodigoDeBarrasLlenaElFormularioYF2Graba) {
+  FrmArtAlta f;
+  Configura(f);
+  f.Show();
+  f.Campo("Codigo").SetFocus();
+  Prueba::Escribe(f, QStringLiteral("7790001234567"));
+  Prueba::Pulsa(f, 13);
+  EXPECT_EQ(f.Campo("Descripcion").Text(), QStringLiteral("YERBA [PREMIUM] 1KG"));
+  EXPECT_EQ(f.TxtDesc(0).Text(), QStringLiteral("ALMACEN"));
+  EXPECT_EQ(f.TxtDesc(1).Text(), QStringLiteral("LA TRANQUERA"));
+  EXPECT_EQ(f.Campo("IdRubro").Text(), QStringLiteral("1000"));
+  EXPECT_EQ(f.LblProceso->Caption(), QStringLiteral("Encontrado..."));
+  ASSERT_TRUE(f.TieneImagen()) << "the product picture from the service";
+  EXPECT_TRUE(f.Campo("RutaImagen").Text().endsWith(QStringLiteral("/fotos/7790001234567.jpg")))
+      << f.Campo("RutaImagen").Text().toStdString();
+  EXPECT_EQ(f.ListView1->ListItemsCount(), 2);
+
+  f.Campo("Costo").SetFocus();
+  Prueba::Escribe(f, QStringLiteral("100"));
+  Prueba::Pulsa(f, 13);
+  f.Campo("Utl_P1").SetFocus();
+  Prueba::Escribe(f, QStringLiteral("30"));
+  Prueba::Pulsa(f, 13);
+  EXPECT_EQ(f.Campo("Precio").Text(), QStringLiteral("130") + SeparadorDecimal() + QStringLiteral("00"));
+
+  Prueba::Captura(f, QStringLiteral("frmartalta"));
+  Prueba::Pulsa(f, 113);  // F2
+  ASSERT_TRUE(f.GrabadoOk) << f.LblProceso->Caption().toStdString();
+  EXPECT_EQ(f.CodArtNuevo.trimmed(), QStringLiteral("1"));
+  EXPECT_EQ(
+      Columna(*base_,
+              "SELECT DESCRIPCION || '/' || TRIM(CODIGOBARRA) || '/' || PRECIO1 || '/' || COSTO FROM V_MA_ARTICULOS"),
+      QStringLiteral("YERBA [PREMIUM] 1KG/7790001234567/130/100"));
+  EXPECT_EQ(Columna(*base_, "SELECT COUNT(*) FROM V_MA_PRECIOS"), QStringLiteral("1"));
+  EXPECT_EQ(Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS"), QStringLiteral("7790001234567.jpg"))
+      << "stored by its name in the picture folder";
+  // The same barcode again loads the stored article, picture included.
+  f.Inicializa();
+  f.Campo("Codigo").SetFocus();
+  Prueba::Escribe(f, QStringLiteral("7790001234567"));
+  Prueba::Pulsa(f, 13);
+  EXPECT_EQ(f.Campo("IdArticulo").Text(), QStringLiteral("1"));
+  EXPECT_EQ(f.Campo("Descripcion").Text(), QStringLiteral("YERBA [PREMIUM] 1KG"));
+  EXPECT_TRUE(f.TieneImagen());
+  f.Unload();
+}
+
+TEST_F(FormArticulo, SinBaseMaestraElServicioDeProductosLlenaElFormulario) {
+  FrmArtAlta f;
+  Configura(f);
+  f.config.wsArticulos = DireccionCerrada() + QStringLiteral("/maestra/");
+  f.Show();
+  f.Campo("Codigo").SetFocus();
+  Prueba::Escribe(f, QStringLiteral("7790001234567"));
+  Prueba::Pulsa(f, 13);
+  EXPECT_EQ(f.Campo("Descripcion").Text(), QStringLiteral("YERBA MATE SUAVE 1 KG"));
+  EXPECT_EQ(f.TxtDesc(2).Text(), QStringLiteral("KILOGRAMO"));
+  // A code nobody knows: the reason shows, nothing is filled, and the barcode picture is still tried.
+  f.Inicializa();
+  f.Campo("Codigo").SetFocus();
+  Prueba::Escribe(f, QStringLiteral("999"));
+  Prueba::Pulsa(f, 13);
+  EXPECT_TRUE(f.LblProceso->Caption().contains(QStringLiteral("No se ha encontrado el CODIGO de BARRAS")))
+      << f.LblProceso->Caption().toStdString();
+  EXPECT_EQ(f.lblMensaje->Caption(), QStringLiteral("No se encontro la imagen para el Codigo 999"));
+  // Saving without description says why and writes nothing.
+  Prueba::Pulsa(f, 113);
+  EXPECT_FALSE(f.GrabadoOk);
+  EXPECT_EQ(f.LblProceso->Caption(), QStringLiteral("Falta la descripción del artículo."));
+  EXPECT_EQ(Columna(*base_, "SELECT COUNT(*) FROM V_MA_ARTICULOS"), QStringLiteral("0"));
+  f.Unload();
+}
+
+}  // namespace
