@@ -325,9 +325,48 @@ void Year(sqlite3_context* c, int, sqlite3_value** v) { Parte(c, v[0], 0, 4); }
 void Month(sqlite3_context* c, int, sqlite3_value** v) { Parte(c, v[0], 5, 2); }
 void Day(sqlite3_context* c, int, sqlite3_value** v) { Parte(c, v[0], 8, 2); }
 
-void Fecha(sqlite3_context* c, int, sqlite3_value** v) {
+// A text in the order of day, month and year of CONVERT's style, as day/month/year (what FechaISO reads),
+// or empty when it is not in that order. A year-first ISO text reads the same in every style.
+QString EnEstilo(const QString& t, int estilo) {
+  static const QRegularExpression iso(QStringLiteral(R"(^\s*\d{4}-\d{1,2}-\d{1,2}(?:[ T].*)?$)"));
+  if (iso.match(t).hasMatch()) return t;
+  static const QRegularExpression tres(QStringLiteral(R"(^\s*(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})(\s.*)?$)"));
+  static const QRegularExpression compacta(QStringLiteral(R"(^\s*(\d{4})(\d{2})(\d{2})(\s.*)?$)"));
+  switch (estilo) {
+    case 1:
+    case 101: {  // mm/dd/yyyy
+      const auto m = tres.match(t);
+      if (!m.hasMatch()) return {};
+      return m.captured(3) + u'/' + m.captured(1) + u'/' + m.captured(4) + m.captured(5);
+    }
+    case 3:
+    case 103:
+    case 104:
+    case 105: {  // dd/mm/yyyy, dd.mm.yyyy, dd-mm-yyyy
+      const auto m = tres.match(t);
+      return m.hasMatch() ? t : QString();
+    }
+    case 112: {  // yyyymmdd
+      const auto m = compacta.match(t);
+      if (!m.hasMatch()) return {};
+      return m.captured(3) + u'/' + m.captured(2) + u'/' + m.captured(1) + m.captured(4);
+    }
+    case 20:
+    case 23:
+    case 120:
+    case 121:  // ISO only, read above
+      return {};
+    default:  // 0 and 100: the text as the server reads it without a style
+      return t;
+  }
+}
+
+void Fecha(sqlite3_context* c, int n, sqlite3_value** v) {
   if (EsNulo(v[0])) return sqlite3_result_null(c);
-  QString iso = IsoDe(v[0]);
+  const int tipo = sqlite3_value_type(v[0]);
+  QString iso = n > 2 && (tipo == SQLITE_TEXT || tipo == SQLITE_BLOB)
+                    ? Dialecto::FechaISO(EnEstilo(Texto(v[0]), sqlite3_value_int(v[2])))
+                    : IsoDe(v[0]);
   if (iso.isEmpty()) {
     if (Texto(v[0]).trimmed().isEmpty()) return sqlite3_result_null(c);
     return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
@@ -465,12 +504,9 @@ int Decimales(double d) {
   return std::max(0, despues - exponente);
 }
 
-// The server adds decimal literals and amounts as exact decimals (0.1 + 0.2 = 0.3); the values here are
-// doubles, so the sum is rounded to the decimals its operands are written with, which is the exact
-// decimal sum whenever both have a short decimal form.
-double SumaDecimal(double a, double b) {
-  const double r = a + b;
-  const int d = std::max(Decimales(a), Decimales(b));
+// Rounds r to d decimals through its shortest decimal text, so that the double read back is the one the
+// exact decimal result reads as; r as it is when d is past what a double holds.
+double Redondea(double r, int d) {
   if (d > 15 || !std::isfinite(r)) return r;
   char buf[400];
   const auto t = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, d);
@@ -479,6 +515,11 @@ double SumaDecimal(double a, double b) {
   std::from_chars(buf, t.ptr, exacta);
   return exacta;
 }
+
+// The server adds decimal literals and amounts as exact decimals (0.1 + 0.2 = 0.3); the values here are
+// doubles, so the sum is rounded to the decimals its operands are written with, which is the exact
+// decimal sum whenever both have a short decimal form.
+double SumaDecimal(double a, double b) { return Redondea(a + b, std::max(Decimales(a), Decimales(b))); }
 
 void Suma(sqlite3_context* c, int, sqlite3_value** v) {
   if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
@@ -512,6 +553,53 @@ void Suma(sqlite3_context* c, int, sqlite3_value** v) {
     return sqlite3_result_int64(c, r);
   }
   sqlite3_result_double(c, SumaDecimal(da, db));
+}
+
+// "-", "*" and "/" of the server on two numbers (a text operand read as one). Integers keep the server's
+// int and bigint: a result outside them stops the statement with 8115. Decimals get the exact decimal
+// result at the server's scale: a difference keeps its operands' decimals, a product the sum of them. A
+// decimal over an integer takes max(6, s1 + 11) decimals, 15 for the amounts (scale 4) and all a double
+// holds; over a decimal the server keeps 19 or more, so the quotient stays as the double has it.
+enum class Operacion { Resta, Producto, Cociente };
+template <Operacion op>
+void Aritmetica(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
+  bool ea, eb;
+  long long ia, ib;
+  double da, db;
+  if (!Numero(v[0], &ea, &ia, &da) || !Numero(v[1], &eb, &ib, &db)) {
+    const int ta = sqlite3_value_type(v[0]);
+    const QString malo = ta == SQLITE_TEXT || ta == SQLITE_BLOB ? Texto(v[0]) : Texto(v[1]);
+    return Error(
+        c, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(malo));
+  }
+  if (ea && eb) {
+    long long r;
+    bool desborde;
+    if constexpr (op == Operacion::Resta) {
+      desborde = __builtin_sub_overflow(ia, ib, &r);
+    } else if constexpr (op == Operacion::Producto) {
+      desborde = __builtin_mul_overflow(ia, ib, &r);
+    } else {
+      if (ib == 0) return Error(c, 8134, QStringLiteral("Divide by zero error encountered."));
+      desborde = ia == LLONG_MIN && ib == -1;
+      r = desborde ? 0 : ia / ib;
+    }
+    if (desborde)
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+    // Two values in the int range are the server's int: the result must stay in it.
+    if (ia >= INT32_MIN && ia <= INT32_MAX && ib >= INT32_MIN && ib <= INT32_MAX && (r < INT32_MIN || r > INT32_MAX))
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+    return sqlite3_result_int64(c, r);
+  }
+  if constexpr (op == Operacion::Resta) {
+    sqlite3_result_double(c, Redondea(da - db, std::max(Decimales(da), Decimales(db))));
+  } else if constexpr (op == Operacion::Producto) {
+    sqlite3_result_double(c, Redondea(da * db, Decimales(da) + Decimales(db)));
+  } else {
+    if (db == 0) return Error(c, 8134, QStringLiteral("Divide by zero error encountered."));
+    sqlite3_result_double(c, eb ? Redondea(da / db, 15) : da / db);
+  }
 }
 
 // CAST/CONVERT to an integer type: numbers truncate toward zero, a text must be a whole number (blanks
@@ -834,10 +922,14 @@ constexpr FuncionTSQL kFunciones[] = {
     {"DATEPART", "pc_datepart", 2, DatePart, nullptr, nullptr, true},
     // Helpers of the translator's rewrites (CONVERT, dates, "+", BIT, exact amounts).
     {nullptr, "pc_fecha", 2, Fecha, nullptr, nullptr, true},
+    {nullptr, "pc_fecha", 3, Fecha, nullptr, nullptr, true},
     {nullptr, "pc_texto", 1, TextoDe, nullptr, nullptr, true},
     {nullptr, "pc_texto", 2, TextoDe, nullptr, nullptr, true},
     {nullptr, "pc_bit", 1, Bit, nullptr, nullptr, true},
     {nullptr, "pc_suma", 2, Suma, nullptr, nullptr, true},
+    {nullptr, "pc_resta", 2, Aritmetica<Operacion::Resta>, nullptr, nullptr, true},
+    {nullptr, "pc_producto", 2, Aritmetica<Operacion::Producto>, nullptr, nullptr, true},
+    {nullptr, "pc_cociente", 2, Aritmetica<Operacion::Cociente>, nullptr, nullptr, true},
     {nullptr, "pc_texto", 3, TextoDe, nullptr, nullptr, true},
     {nullptr, "pc_entero", 2, Entero, nullptr, nullptr, true},
     {nullptr, "pc_numero", 2, NumeroDe, nullptr, nullptr, true},

@@ -538,11 +538,58 @@ void ReescribeDivisiones(std::vector<Nodo>& seq) {
   }
 }
 
-// Rewrites every binary "+" at this level into pc_suma(a, b): text joins text, numbers add, as the
-// server decides by the operands' types (known only when the row is read).
+// f(a, b) as nodes.
+std::vector<Nodo> Llamada2(const QString& f, std::vector<Nodo> a, const std::vector<Nodo>& b) {
+  Nodo coma;
+  coma.tok = Tok{Tok::Coma, QStringLiteral(","), false};
+  a.push_back(coma);
+  for (Nodo n : b) a.push_back(n);
+  Nodo g = Grupo(std::move(a));
+  g.tok.esp = false;
+  return {Crudo(f), g};
+}
+
+// A term of factors joined by "*" and "/" folded from the left into pc_producto and pc_cociente; a term
+// with another operator (%, bit operators) stays as written.
+std::vector<Nodo> Factores(const std::vector<Nodo>& termino) {
+  std::vector<std::vector<Nodo>> factores(1);
+  std::vector<QChar> ops;
+  for (size_t k = 0; k < termino.size(); ++k) {
+    const Nodo& n = termino[k];
+    if (k > 0 && !factores.back().empty() && EsOperadorMultiplicativo(n)) {
+      if (n.tok.s != u'*' && n.tok.s != u'/') return termino;
+      ops.push_back(n.tok.s[0]);
+      factores.emplace_back();
+      continue;
+    }
+    factores.back().push_back(n);
+  }
+  if (ops.empty()) return termino;
+  std::vector<Nodo> acc = factores[0];
+  for (size_t k = 0; k < ops.size(); ++k) {
+    std::vector<Nodo> f = factores[k + 1];
+    // pc_cociente stops a division by zero itself: the divisor's own check goes.
+    if (ops[k] == u'/' && f.size() == 2 && !f[0].grupo && f[0].tok.s == QLatin1String("pc_divisor") && f[1].grupo)
+      f = f[1].hijos;
+    acc = Llamada2(ops[k] == u'*' ? QStringLiteral("pc_producto") : QStringLiteral("pc_cociente"), acc, f);
+  }
+  return acc;
+}
+
+// Rewrites the arithmetic at this level into functions of the server's rules, known only when the row is
+// read: "+" into pc_suma (text joins text, numbers add), "-" into pc_resta, "*" and "/" into pc_producto
+// and pc_cociente (integer overflow stops the statement with 8115; decimals exact at the server's scale).
 void ReescribeSumas(std::vector<Nodo>& seq) {
   for (long i = 0; i < long(seq.size()); ++i) {
-    if (!EsOperadorAditivo(seq[size_t(i)]) || seq[size_t(i)].tok.s != u'+' || !OperandoAntes(seq, i)) continue;
+    const Nodo& op = seq[size_t(i)];
+    const bool aritmetico = !op.grupo && op.tok.t == Tok::Op &&
+                            (op.tok.s == u'+' || op.tok.s == u'-' || op.tok.s == u'*' || op.tok.s == u'/');
+    if (!aritmetico || !OperandoAntes(seq, i)) continue;
+    // "TOP 5 *": the count and the star of the column list, no product.
+    if (op.tok.s == u'*') {
+      const long p = PrimarioAtras(seq, i - 1);
+      if (p > 0 && !seq[size_t(p - 1)].grupo && EsPalabra(seq[size_t(p - 1)].tok, "TOP")) continue;
+    }
     // Chain start: terms joined by + - * / ... backwards.
     long s = i;
     for (;;) {
@@ -561,7 +608,7 @@ void ReescribeSumas(std::vector<Nodo>& seq) {
     long e = i;
     for (;;) {
       long p = PrimarioAdelante(seq, e + 1);
-      if (p < 0) Rechaza(QStringLiteral("expresión incompleta tras '+'"));
+      if (p < 0) Rechaza(QStringLiteral("expresión incompleta tras '%1'").arg(seq[size_t(e)].tok.s));
       e = p;
       if (e + 1 < long(seq.size()) &&
           (EsOperadorAditivo(seq[size_t(e + 1)]) || EsOperadorMultiplicativo(seq[size_t(e + 1)]))) {
@@ -583,26 +630,10 @@ void ReescribeSumas(std::vector<Nodo>& seq) {
       }
       terminos.back().push_back(n);
     }
-    std::vector<Nodo> acc = terminos[0];
-    for (size_t k = 0; k < ops.size(); ++k) {
-      std::vector<Nodo> dentro;
-      if (ops[k] == u'+') {
-        dentro = acc;
-        Nodo coma;
-        coma.tok = Tok{Tok::Coma, QStringLiteral(","), false};
-        dentro.push_back(coma);
-        for (Nodo n : terminos[k + 1]) dentro.push_back(n);
-        Nodo f = Crudo(QStringLiteral("pc_suma"));
-        Nodo g = Grupo(dentro);
-        g.tok.esp = false;
-        acc = {f, g};
-      } else {
-        dentro = acc;
-        dentro.push_back(Crudo(QStringLiteral("-")));
-        for (Nodo n : terminos[k + 1]) dentro.push_back(n);
-        acc = {Grupo(dentro)};
-      }
-    }
+    std::vector<Nodo> acc = Factores(terminos[0]);
+    for (size_t k = 0; k < ops.size(); ++k)
+      acc = Llamada2(ops[k] == u'+' ? QStringLiteral("pc_suma") : QStringLiteral("pc_resta"), acc,
+                     Factores(terminos[k + 1]));
     acc.front().tok.esp = seq[size_t(s)].tok.esp || s > 0;
     seq.erase(seq.begin() + s, seq.begin() + e + 1);
     seq.insert(seq.begin() + s, acc.begin(), acc.end());
@@ -682,9 +713,20 @@ std::vector<Nodo> Conversion(const std::vector<Nodo>& expr, const std::vector<No
     if (n == 0) return texto;
     return llamada(QStringLiteral("substr"), lista(lista(texto, QStringLiteral("1")), QString::number(n)));
   }
-  if (base == QLatin1String("DATETIME") || base == QLatin1String("SMALLDATETIME") || base == QLatin1String("DATETIME2"))
-    return llamada(QStringLiteral("pc_fecha"), lista(expr, QStringLiteral("1")));
-  if (base == QLatin1String("DATE")) return llamada(QStringLiteral("pc_fecha"), lista(expr, QStringLiteral("0")));
+  const bool fechaHora =
+      base == QLatin1String("DATETIME") || base == QLatin1String("SMALLDATETIME") || base == QLatin1String("DATETIME2");
+  if (fechaHora || base == QLatin1String("DATE")) {
+    auto args = lista(expr, fechaHora ? QStringLiteral("1") : QStringLiteral("0"));
+    // A text is read in the style's order of day, month and year; a date stays the date it is.
+    const bool esFecha = origen.clase == TipoColumnaDialecto::Fecha || origen.clase == TipoColumnaDialecto::FechaHora;
+    if (!estilo.isEmpty() && !esFecha) {
+      static const QSet<QString> lectura{"0",   "100", "1",   "101", "3",  "103", "104",
+                                         "105", "112", "120", "121", "23", "20"};
+      if (!lectura.contains(estilo)) Rechaza(QStringLiteral("estilo de CONVERT %1 para leer una fecha").arg(estilo));
+      args = lista(args, estilo);
+    }
+    return llamada(QStringLiteral("pc_fecha"), args);
+  }
   Rechaza(QStringLiteral("conversión al tipo ") + base);
 }
 
@@ -773,7 +815,8 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
       }
       return {TipoColumnaDialecto::FechaHora, 0};
     }
-    if (f == QLatin1String("PC_FECHA") && h.size() == 3 && !h[2].grupo)  // CONVERT/CAST to DATE or DATETIME
+    // CONVERT/CAST to DATE or DATETIME, with or without CONVERT's style after the flag.
+    if (f == QLatin1String("PC_FECHA") && (h.size() == 3 || h.size() == 5) && !h[2].grupo)
       return {h[2].tok.s == u'1' ? TipoColumnaDialecto::FechaHora : TipoColumnaDialecto::Fecha, 0};
     if (f == QLatin1String("PC_SOLO_FECHA")) {
       auto dentro = TipoDe(h, 0, long(h.size()) - 1, cx);

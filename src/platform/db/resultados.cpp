@@ -39,8 +39,8 @@ void Usos(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& cx, 
     u.otro = true;
     return;
   }
-  static const QSet<QString> funciones{"IFNULL",  "COALESCE", "ABS",        "ROUND",     "MIN",      "MAX",
-                                       "PC_SUMA", "NULLIF",   "PC_DIVISOR", "PC_NUMERO", "PC_ENTERO"};
+  static const QSet<QString> funciones{"IFNULL",  "COALESCE", "ABS",        "ROUND",     "MIN",       "MAX",
+                                       "PC_SUMA", "NULLIF",   "PC_DIVISOR", "PC_NUMERO", "PC_ENTERO", "PC_RESTA"};
   for (size_t i = a; i < b; ++i) {
     const Nodo& n = seq[i];
     if (n.grupo) {
@@ -57,7 +57,9 @@ void Usos(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& cx, 
       if (punto >= 0 && t.s.size() - punto - 1 > 4) u.precision = true;
       if (t.s.contains(u'e') || t.s.contains(u'E')) u.precision = true;
     } else if ((t.t == Tok::Ident || t.t == Tok::Crudo) && i + 1 < b && seq[i + 1].grupo) {
-      if (EsAgregadoExacto(t.s)) {
+      if (t.s == QLatin1String("pc_producto") || t.s == QLatin1String("pc_cociente")) {
+        u.precision = true;  // a product or quotient, as "*" and "/" before
+      } else if (EsAgregadoExacto(t.s)) {
         u.agregado = true;
         ++i;  // what it adds up is its own affair
       } else if (!funciones.contains(t.s.toUpper())) {

@@ -87,6 +87,26 @@ const Caso kFechas[] = {
     {"fecha_menor_que_datetime_con_hora", kComprobantes,
      "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA < CONVERT(datetime, '15/03/2026 10:30', 103)", "2"},
     // A text literal converts to the column's own type: the time of a text against a DATE column drops.
+    // The style orders day, month and year of the text: 101 reads 03/04 as March the 4th, 103 as April the 3rd.
+    {"convert_datetime_estilos", "",
+     "SELECT CONVERT(datetime, '03/04/2026', 101), CONVERT(datetime, '03/04/2026', 103), "
+     "CONVERT(datetime, '20260304', 112), CONVERT(datetime, '2026-03-04 10:30:00', 120), "
+     "CONVERT(datetime, '2026-03-04 10:30:00.000', 121), CONVERT(datetime, '2026-03-04', 23), "
+     "CONVERT(datetime, '03.04.2026', 104), CONVERT(datetime, '03-04-2026', 105), CONVERT(datetime, '12/31/2026', 101)",
+     "#2026-03-04#|#2026-04-03#|#2026-03-04#|#2026-03-04 10:30:00#|#2026-03-04 10:30:00#|#2026-03-04#|#2026-04-03#|"
+     "#2026-04-03#|#2026-12-31#"},
+    {"convert_datetime_101_con_hora", "", "SELECT CONVERT(datetime, '03/04/2026 10:30', 101)", "#2026-03-04 10:30:00#"},
+    {"convert_date_estilo_101", "", "SELECT CONVERT(date, '12/31/2026', 101)", "#2026-12-31#"},
+    // A text out of the style's order is the server's 241, never another date.
+    {"convert_datetime_101_mes_invalido", "", "SELECT CONVERT(datetime, '31/12/2026', 101)", "ERROR 241"},
+    {"convert_datetime_112_en_otro_orden", "", "SELECT CONVERT(datetime, '04/03/2026', 112)", "ERROR 241"},
+    {"convert_datetime_120_en_otro_orden", "", "SELECT CONVERT(datetime, '04/03/2026', 120)", "ERROR 241"},
+    // A style the layer does not read is refused at once, by number.
+    {"convert_datetime_estilo_desconocido", "", "SELECT CONVERT(datetime, '04/03/2026', 130)", "ERROR 50001"},
+    {"convert_datetime_estilo_de_hora", "", "SELECT CONVERT(datetime, '10:30:00', 108)", "ERROR 50001"},
+    // A date column stays its date whatever the style.
+    {"convert_datetime_de_columna_con_estilo", kComprobantes,
+     "SELECT CONVERT(datetime, FECHA, 101) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "#2026-03-15#"},
     {"fecha_contra_texto_con_hora", kComprobantes, "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA = '15/03/2026 10:30'",
      "1"},
 };
@@ -131,6 +151,19 @@ const Caso kErrores[] = {
     {"division_entera", "", "SELECT 7 / 2 AS N, -7 / 2 AS M", "3|-3"},
     {"desborde_entero", "", "SELECT 2147483647 + 1 AS N", "ERROR 8115"},
     {"desborde_bigint", "", "SELECT CAST(9223372036854775807 AS BIGINT) + 1 AS N", "ERROR 8115"},
+    {"desborde_producto_entero", "", "SELECT 65536 * 65536 AS N", "ERROR 8115"},
+    {"desborde_resta_entera", "", "SELECT -2147483647 - 2 AS N", "ERROR 8115"},
+    {"desborde_producto_bigint", "", "SELECT CAST(4611686018427387904 AS BIGINT) * 2 AS N", "ERROR 8115"},
+    {"desborde_resta_bigint", "", "SELECT CAST(-9223372036854775807 AS BIGINT) - 2 AS N", "ERROR 8115"},
+    {"desborde_producto_de_columna", kComprobantes,
+     "SELECT NUMERO_ORIGEN * 2147483647 FROM MV_APLICACION WHERE NUMERO_ORIGEN = 2", "ERROR 8115"},
+    {"producto_y_resta_en_rango", "",
+     "SELECT 46340 * 46340 AS P, -2147483647 - 1 AS R, CAST(3037000499 AS BIGINT) * 3 AS B",
+     "2147395600|-2147483648|9111001497"},
+    // The star after a TOP count is the column list, not a product.
+    {"top_y_estrella", kComprobantes, "SELECT TOP 2 * FROM MV_APLICACION WHERE NUMERO_ORIGEN * 2 = 8",
+     "RC|0001-00000004|FC|0001-00000001|4|30"},
+    {"division_entera_en_cadena", "", "SELECT 7 * 3 / 2 - 1 AS N, 2 * (7 / 2) AS M", "9|6"},
 };
 INSTANTIATE_TEST_SUITE_P(ErroresDelServidor, Fidelidad, ::testing::ValuesIn(kErrores),
                          [](const auto& i) { return std::string(i.param.nombre); });
@@ -143,6 +176,26 @@ const Caso kDecimales[] = {
      "SELECT IMPORTE + 0.1 + 0.2 FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'", "50.55"},
     {"filtro_con_suma_de_literales", kComprobantes, "SELECT COUNT(*) FROM V_MV_CPTE WHERE IMPORTE + 0.05 = 50.3", "1"},
     {"suma_de_muchos_decimales", "", "SELECT 1.0005 + 2.0005 AS S", "3.001"},
+    {"resta_de_literales_exacta", "", "SELECT CASE WHEN 0.3 - 0.1 = 0.2 THEN 1 ELSE 0 END AS E, 0.3 - 0.1 AS R",
+     "1|0.2"},
+    {"producto_de_literales_exacto", "", "SELECT CASE WHEN 1.1 * 1.1 = 1.21 THEN 1 ELSE 0 END AS E, 1.1 * 1.1 AS P",
+     "1|1.21"},
+    // A quotient keeps 15 decimals (decimal(18,4) over int: scale max(6, 4 + 10 + 1)); the recordset shows
+    // 15 digits, so the exact answer is checked by the server's own comparison.
+    {"division_de_decimal_por_entero", "",
+     "SELECT CASE WHEN CAST(10 AS DECIMAL(18,4)) / 3 = 3.333333333333333 THEN 1 ELSE 0 END AS E, "
+     "CAST(10 AS DECIMAL(18,4)) / 4 AS Q",
+     "1|2.5"},
+    {"resta_de_importe", kComprobantes,
+     "SELECT IMPORTE - 0.1 - 0.15 FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'", "50"},
+    // Quantity by price, a percentage of an amount, a balance less a payment: as the server computes them.
+    {"cantidad_por_precio", "", "SELECT 3 * 19.99 AS T, 0.7 * 3 AS U", "59.97|2.1"},
+    {"porcentaje_de_importe", kComprobantes,
+     "SELECT IMPORTE * 21 / 100, IMPORTE * 0.21, IMPORTE * 1.1 FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'",
+     "10.5525|10.5525|55.275"},
+    {"filtro_con_producto_y_resta", kComprobantes,
+     "SELECT COUNT(*) FROM V_MV_CPTE WHERE IMPORTE * 0.1 = 5.025 AND SALDO - IMPORTE * 0.5 = 25.125", "1"},
+    {"precedencia_de_operadores", "", "SELECT 2 + 3 * 4 - 10 / 4 AS N, 1.5 - 0.5 * 3 AS M, -2 * -0.1 AS O", "12|0|0.2"},
 };
 INSTANTIATE_TEST_SUITE_P(DecimalesExactos, Fidelidad, ::testing::ValuesIn(kDecimales),
                          [](const auto& i) { return std::string(i.param.nombre); });
