@@ -1,0 +1,227 @@
+#include "zoemail.h"
+
+#include "platform/err/err.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUuid>
+#include <curl/curl.h>
+
+namespace Correo {
+
+namespace {
+
+struct Global {
+  Global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void AseguraCurl() { static Global g; }
+
+QByteArray SinControles(const QString& texto) {
+  QString t;
+  t.reserve(texto.size());
+  for (QChar c : texto)
+    if (c.unicode() >= 0x20 && c.unicode() != 0x7f) t += c;
+  return t.toUtf8();
+}
+
+// What the operator sees of a libcurl failure: never the URL with its user or the password.
+QString MotivoDeFalla(CURLcode c, const char* detalle) {
+  QString s = QString::fromUtf8(curl_easy_strerror(c));
+  if (detalle && *detalle) s += QStringLiteral(": ") + QString::fromUtf8(detalle).trimmed();
+  return s;
+}
+
+struct Lista {
+  curl_slist* l = nullptr;
+  ~Lista() { curl_slist_free_all(l); }
+  void Agrega(const QByteArray& s) { l = curl_slist_append(l, s.constData()); }
+};
+
+}  // namespace
+
+QString DireccionSimple(const QString& texto) {
+  QString t = QString::fromUtf8(SinControles(texto)).trimmed();
+  const int a = t.lastIndexOf(QLatin1Char('<'));
+  const int b = t.lastIndexOf(QLatin1Char('>'));
+  if (a >= 0 && b > a) t = t.mid(a + 1, b - a - 1).trimmed();
+  return t;
+}
+
+QByteArray EncabezadoSeguro(const QString& texto) {
+  const QByteArray limpio = SinControles(texto);
+  bool ascii = true;
+  for (char c : limpio)
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  if (ascii) return limpio;
+  return "=?UTF-8?B?" + limpio.toBase64() + "?=";
+}
+
+QString ZoEmail::Direccion() const {
+  const int32_t p = puerto_ > 0 ? puerto_ : (Seguridad == Cifrado::Tls ? 465 : 587);
+  return QStringLiteral("%1://%2:%3")
+      .arg(Seguridad == Cifrado::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host_.trimmed())
+      .arg(p);
+}
+
+bool ZoEmail::Conectar(const QString& host, const QString& usuario, const QString& clave, int32_t puerto) {
+  conectado_ = false;
+  host_ = host;
+  usuario_ = usuario;
+  clave_ = clave;
+  puerto_ = puerto;
+  if (host_.trimmed().isEmpty() || host_.contains(QRegularExpression(QStringLiteral("[\\s/@]"))))
+    throw Err(ErrFaltanDatos, QStringLiteral("Falta el servidor de correo de la cuenta"), QStringLiteral("ZoEmail"));
+  conectado_ = Sesion(false);
+  return conectado_;
+}
+
+bool ZoEmail::Crear() {
+  creado_ = conectado_;
+  Remitente.clear();
+  ResponderA.clear();
+  Motivo.clear();
+  MensajeTexto.clear();
+  MensajeHTML.clear();
+  destinatarios_.clear();
+  adjuntos_.clear();
+  ultimoError_.clear();
+  return creado_;
+}
+
+bool ZoEmail::AgregarDestinatario(const QString& direccion) {
+  const QString d = DireccionSimple(direccion);
+  static const QRegularExpression forma(QStringLiteral("^[^@\\s<>,;\"]+@[^@\\s<>,;\"]+$"));
+  if (!creado_ || !forma.match(d).hasMatch()) return false;
+  destinatarios_ << d;
+  return true;
+}
+
+bool ZoEmail::Adjuntar(const QString& ruta) {
+  const QFileInfo fi(ruta.trimmed());
+  if (!creado_ || !fi.isFile() || !fi.isReadable()) return false;
+  adjuntos_ << fi.absoluteFilePath();
+  return true;
+}
+
+bool ZoEmail::Enviar() {
+  if (!creado_) return false;
+  if (DireccionSimple(Remitente).isEmpty() || destinatarios_.isEmpty())
+    throw Err(ErrFaltanDatos, QStringLiteral("Faltan el remitente o los destinatarios"), QStringLiteral("ZoEmail"));
+  return Sesion(true);
+}
+
+bool ZoEmail::Sesion(bool enviar) {
+  AseguraCurl();
+  CURL* c = curl_easy_init();
+  if (!c) throw Err(ErrCuentaIncorrecta, QStringLiteral("No se pudo iniciar el componente de correo"));
+  char detalle[CURL_ERROR_SIZE] = {0};
+  const QByteArray url = Direccion().toUtf8();
+  const QByteArray usuario = usuario_.toUtf8();
+  const QByteArray clave = clave_.toUtf8();
+  const QByteArray ca = ArchivoCA.toLocal8Bit();
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalle);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, LimiteSegundos);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, LimiteSegundos);
+  curl_easy_setopt(
+      c, CURLOPT_USE_SSL,
+      Seguridad == Cifrado::Ninguno ? static_cast<long>(CURLUSESSL_NONE) : static_cast<long>(CURLUSESSL_ALL));
+  if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+  if (!usuario_.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
+  }
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, "");
+
+  Lista rcpt, encabezados;
+  curl_mime* mime = nullptr;
+  QList<QByteArray> guardados;
+  if (!enviar) {
+    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
+  } else {
+    const QByteArray de = DireccionSimple(Remitente).toUtf8();
+    guardados << ("<" + de + ">");
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, guardados.last().constData());
+    for (const QString& d : destinatarios_) rcpt.Agrega("<" + d.toUtf8() + ">");
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.l);
+
+    encabezados.Agrega("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    encabezados.Agrega("From: " + EncabezadoSeguro(Remitente));
+    encabezados.Agrega("To: " + EncabezadoSeguro(destinatarios_.join(QStringLiteral(", "))));
+    if (!ResponderA.trimmed().isEmpty()) encabezados.Agrega("Reply-To: " + EncabezadoSeguro(ResponderA.trimmed()));
+    encabezados.Agrega("Subject: " + EncabezadoSeguro(Motivo));
+    encabezados.Agrega("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@percibos>");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, encabezados.l);
+
+    mime = curl_mime_init(c);
+    curl_mime* alternativa = curl_mime_init(c);
+    const QByteArray texto = MensajeTexto.toUtf8();
+    const QByteArray html = MensajeHTML.toUtf8();
+    curl_mimepart* p = curl_mime_addpart(alternativa);
+    curl_mime_data(p, texto.constData(), static_cast<size_t>(texto.size()));
+    curl_mime_type(p, "text/plain; charset=UTF-8");
+    curl_mime_encoder(p, "quoted-printable");
+    if (!MensajeHTML.isEmpty()) {
+      p = curl_mime_addpart(alternativa);
+      curl_mime_data(p, html.constData(), static_cast<size_t>(html.size()));
+      curl_mime_type(p, "text/html; charset=UTF-8");
+      curl_mime_encoder(p, "quoted-printable");
+    }
+    p = curl_mime_addpart(mime);
+    curl_mime_subparts(p, alternativa);
+    curl_mime_type(p, "multipart/alternative");
+    Lista enLinea;  // libcurl takes ownership of this list through curl_mime_headers
+    enLinea.Agrega("Content-Disposition: inline");
+    curl_mime_headers(p, enLinea.l, 1);
+    enLinea.l = nullptr;
+    for (const QString& a : adjuntos_) {
+      const QByteArray ruta = QFile::encodeName(a);
+      p = curl_mime_addpart(mime);
+      if (curl_mime_filedata(p, ruta.constData()) != CURLE_OK) {
+        ultimoError_ = QStringLiteral("No se puede leer el adjunto %1").arg(a);
+        curl_mime_free(mime);
+        curl_easy_cleanup(c);
+        return false;
+      }
+      curl_mime_encoder(p, "base64");
+      const QString ext = QFileInfo(a).suffix().toLower();
+      curl_mime_type(p, ext == QLatin1String("pdf")            ? "application/pdf"
+                        : ext.startsWith(QLatin1String("htm")) ? "text/html"
+                                                               : "application/octet-stream");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
+  }
+
+  const CURLcode r = curl_easy_perform(c);
+  long respuesta = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &respuesta);
+  if (mime) curl_mime_free(mime);
+  curl_easy_cleanup(c);
+  if (r == CURLE_OK) return true;
+  ultimoError_ = MotivoDeFalla(r, detalle);
+  switch (r) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+      throw Err(ErrSinConexion, ultimoError_, QStringLiteral("ZoEmail"));
+    case CURLE_LOGIN_DENIED:
+      throw Err(ErrClaveIncorrecta, ultimoError_, QStringLiteral("ZoEmail"));
+    case CURLE_URL_MALFORMAT:
+      throw Err(ErrFaltanDatos, ultimoError_, QStringLiteral("ZoEmail"));
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      // A server answer of 4xx/5xx (recipient, sender or data refused) is a refusal; a broken line is not.
+      if (respuesta >= 400) return false;
+      throw Err(ErrSinConexion, ultimoError_, QStringLiteral("ZoEmail"));
+    default:
+      return false;
+  }
+}
+
+}  // namespace Correo

@@ -1,0 +1,1118 @@
+#include "frmenviar.h"
+
+#include "textoscorreo.h"
+
+#include "data/db_dll.h"
+#include "platform/correo/zoemail.h"
+#include "platform/err/err.h"
+#include "platform/ini/ini.h"
+#include "platform/kolmvek2/kolmvek2.h"
+#include "platform/operador/operador.h"
+#include "platform/report/errorreporte.h"
+#include "platform/report/reporte.h"
+#include "session/cfg.h"
+#include "session/servicios.h"
+#include "session/sesion.h"
+#include "ui/frmmsgbox.h"
+#include "ui/tema.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTextEdit>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QThread>
+#include <QTime>
+
+using KolmVek2::Utilidades;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Aviso al operador");
+const QString kPistaNombre = QStringLiteral("Ingrese el Nombre");
+const QString kPistaCargo = QStringLiteral("Ingrese el Cargo");
+const QString kPistaCelular = QStringLiteral("Ingrese el Celular");
+constexpr int kGrisTexto = static_cast<int>(0x80000011);
+constexpr int kTextoVentana = static_cast<int>(0x80000008);
+
+const DisenoFormulario& Diseno() {
+  static const DisenoFormulario d = {
+      {"Form",
+       "FrmEnviar",
+       -1,
+       "",
+       0,
+       0,
+       12045,
+       10185,
+       "Formulario Envio de eMail",
+       {{"KeyPreview", "True"}, {"BorderStyle", "3"}, {"MinButton", "False"}, {"MaxButton", "False"}}},
+      {"UtilVek", "UtilVek1", -1, "", 0, 0, 12135, 975, "", {{"ItemHeight", "600"}, {"IconPx", "42"}}},
+      {"Frame", "Frame1", -1, "", 120, 1000, 11775, 300, "", {{"BorderStyle", "0"}}},
+      {"CheckBox",
+       "ChkAutomatico",
+       -1,
+       "Frame1",
+       0,
+       0,
+       2400,
+       255,
+       "ENVIO AUTOMATICO",
+       {{"ToolTipText", "No pide confirmacion"}}},
+      {"OptionButton",
+       "optMetodoEnvio",
+       0,
+       "Frame1",
+       2600,
+       0,
+       1000,
+       255,
+       "Email",
+       {{"Value", "True"}, {"Visible", "False"}}},
+      {"OptionButton", "optMetodoEnvio", 1, "Frame1", 3700, 0, 1200, 255, "Whatsapp", {{"Visible", "False"}}},
+      {"Label",
+       "lblinfo2",
+       -1,
+       "Frame1",
+       5000,
+       0,
+       1600,
+       255,
+       "USA OUTLOOK ",
+       {{"Visible", "False"}, {"ForeColor", "&H00FFFFFF&"}, {"BackColor", "&H00008000&"}}},
+      {"Label", "LblMailWSapp", -1, "Frame1", 6800, 0, 4800, 255, "...", {{"FontBold", "True"}, {"FontSize", "12"}}},
+      {"Frame", "Frame5", 0, "", 120, 1320, 11775, 1140, "Datos de email"},
+      {"Label", "LblDe", -1, "Frame5(0)", 120, 300, 700, 255, "De"},
+      {"TextBox",
+       "txtfields",
+       0,
+       "Frame5(0)",
+       840,
+       270,
+       4800,
+       285,
+       "",
+       {{"DataField", "De"}, {"MaxLength", "150"}, {"BackColor", "&H00E0E0E0&"}}},
+      {"Label", "LblPara", -1, "Frame5(0)", 120, 700, 700, 255, "Para"},
+      {"TextBox", "txtfields", 1, "Frame5(0)", 840, 670, 4800, 285, "", {{"DataField", "Para"}, {"MaxLength", "150"}}},
+      {"Label", "LblContacto", -1, "Frame5(0)", 5880, 300, 900, 255, "Contacto"},
+      {"TextBox", "TxtNombre", -1, "Frame5(0)", 6840, 270, 4800, 285, "", {{"ToolTipText", "Nombre del contacto"}}},
+      {"TextBox", "TxtCargo", -1, "Frame5(0)", 6840, 670, 2340, 285, "", {{"ToolTipText", "Cargo"}}},
+      {"TextBox", "TxtTelefono", -1, "Frame5(0)", 9300, 670, 2340, 285, "", {{"ToolTipText", "Telefono"}}},
+      {"CommandButton", "cmdSend", -1, "Frame5(0)", 0, 0, 1500, 375, "[F2] Enviar Email", {{"Visible", "False"}}},
+      {"CommandButton", "CmdConsultar", -1, "Frame5(0)", 0, 0, 1500, 375, "[F5] Consultar", {{"Visible", "False"}}},
+      {"CommandButton", "cmdExit", -1, "Frame5(0)", 0, 0, 1500, 375, "[ESC] Salir", {{"Visible", "False"}}},
+      {"Frame", "Frame3", -1, "", 120, 2520, 11775, 6240, "Mensaje"},
+      {"Label", "LblAsunto", -1, "Frame3", 120, 300, 700, 255, "Asunto"},
+      {"TextBox", "txtfields", 2, "Frame3", 840, 270, 10800, 285, "", {{"DataField", "Asunto"}, {"MaxLength", "250"}}},
+      {"Label", "LblAdjunto", -1, "Frame3", 120, 640, 700, 255, "Adjunto"},
+      {"TextBox",
+       "txtAttach",
+       -1,
+       "Frame3",
+       840,
+       610,
+       8640,
+       285,
+       "",
+       {{"DataField", "Adjunto"}, {"BackColor", "&H00C0FFC0&"}}},
+      {"CommandButton", "cmdBrowse", -1, "Frame3", 9600, 590, 1000, 315, "Agregar", {{"ToolTipText", "Buscar"}}},
+      {"CommandButton", "CmdAbrir", -1, "Frame3", 10680, 590, 960, 315, "Abrir"},
+      {"RichTextBox", "WebBrowser1", -1, "Frame3", 120, 960, 11535, 4080, "", {{"Locked", "True"}}},
+      {"TextBox",
+       "txtfields",
+       3,
+       "Frame3",
+       120,
+       960,
+       11535,
+       5160,
+       "",
+       {{"DataField", "Mensaje"},
+        {"MultiLine", "True"},
+        {"ScrollBars", "2"},
+        {"FontName", "Arial"},
+        {"FontSize", "8.25"}}},
+      {"Frame", "Frame4", -1, "", 120, 8820, 11775, 840, "Estado"},
+      {"Label", "lblProgress", -1, "Frame4", 120, 240, 11535, 255, "%", {{"Alignment", "2"}, {"BorderStyle", "1"}}},
+      {"ListBox",
+       "lstStatus",
+       -1,
+       "Frame4",
+       120,
+       520,
+       11535,
+       260,
+       "",
+       {{"ForeColor", "&H00FFFFFF&"}, {"BackColor", "&H00808080&"}}},
+      {"Frame", "frameWhatsapp", -1, "", 120, 1320, 11775, 7600, "Datos de Whatsapp", {{"Visible", "False"}}},
+      {"TextBox", "txtParaWhatsapp", -1, "frameWhatsapp", 840, 270, 4800, 285, "", {{"MaxLength", "150"}}},
+      {"TextBox", "txtMensajeWhatsapp", -1, "frameWhatsapp", 120, 700, 11535, 6000, "", {{"MultiLine", "True"}}},
+  };
+  return d;
+}
+
+bool Si(const QString& clave) { return Cfg(clave).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0; }
+QString CfgT(const QString& clave) { return Cfg(clave).trimmed(); }
+bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString NombrePrograma() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed(); }
+QString ClaveMensajeUsuario() { return QStringLiteral("UM_") + UsuarioSesion().trimmed() + NombrePrograma(); }
+
+// A stored password is kept either with the library's reversible encoding or as the suite's other
+// programs write it.
+QString ClaveLegible(const QString& guardada) {
+  if (Utilidades::EsClaveCodificada(guardada)) return Utilidades::DecodificaClave(guardada).value_or(QString());
+  return guardada;
+}
+
+// The first row of a statement with bound values; false when none (or the statement failed).
+bool PrimeraFila(const QString& sql, const QList<Variant>& valores, Recordset& rs) {
+  return DBPrincipal().gCnn.EjecutaConParametros(sql, valores, nullptr, &rs) && !rs.EOF_();
+}
+QString Campo(Recordset& rs, const char* nombre) {
+  return Utilidades::ValorCampo(rs.Fields(QString::fromLatin1(nombre))).ToString();
+}
+
+ArmaDatosImpresion& DatosImpresionRecibo() {
+  static ArmaDatosImpresion f;
+  return f;
+}
+
+// The subject as the component and the helper receive it: lower case with its first character upper.
+QString AsuntoComoOracion(const QString& s) {
+  QString t = s.toLower();
+  if (!t.isEmpty()) t[0] = t[0].toUpper();
+  return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+QString RutaCuentaAutomatica() { return Ini::RutaConfiguracion(QStringLiteral("correo_envio.ini")); }
+
+CuentaAutomatica LeeCuentaAutomatica() {
+  CuentaAutomatica c;
+  const QString ruta = RutaCuentaAutomatica();
+  const QFileInfo fi(ruta);
+  if (!fi.isFile()) return c;
+  // A file others can read would hand the shared password to every local user: not used.
+  if (fi.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) return c;
+  const QString s = QStringLiteral("EnvioAutomatico");
+  c.Usuario = Ini::Lee(ruta, s, QStringLiteral("Usuario")).trimmed();
+  c.Usuario2 = Ini::Lee(ruta, s, QStringLiteral("Usuario2")).trimmed();
+  c.Servidor = Ini::Lee(ruta, s, QStringLiteral("Servidor")).trimmed();
+  c.Servidor2 = Ini::Lee(ruta, s, QStringLiteral("Servidor2")).trimmed();
+  c.Clave = ClaveLegible(Ini::Lee(ruta, s, QStringLiteral("Clave")));
+  c.HostGmail = Ini::Lee(ruta, QStringLiteral("Servidores"), QStringLiteral("Gmail"), c.HostGmail).trimmed();
+  c.HostHotmail = Ini::Lee(ruta, QStringLiteral("Servidores"), QStringLiteral("Hotmail"), c.HostHotmail).trimmed();
+  return c;
+}
+
+void InstalaDatosImpresionRecibo(ArmaDatosImpresion f) { DatosImpresionRecibo() = std::move(f); }
+
+// ---------------------------------------------------------------------------------------------
+FrmEnviar::FrmEnviar() : Form(QStringLiteral("FrmEnviar"), Diseno()) {}
+FrmEnviar::~FrmEnviar() = default;
+
+TextBox& FrmEnviar::Caja(const QString& campo) {
+  for (TextBox* t : txtfields.Miembros())
+    if (Igual(t->DataField(), campo)) return *t;
+  return txtfields(0);
+}
+
+void FrmEnviar::EnlazaEventos() {
+  cmdSend->Click = [this] { cmdSend_Click(); };
+  cmdExit->Click = [this] { cmdExit_Click(); };
+  cmdBrowse->Click = [this] { cmdBrowse_Click(); };
+  CmdAbrir->Click = [this] { AbrirAdjunto(txtAttach->Text(), true); };
+  UtilVek1->click = [this](QString& t) { UtilVek1_click(t); };
+  txtfields.Al(&TextBox::LostFocus, this, &FrmEnviar::txtfields_LostFocus);
+  TxtNombre->GotFocus = [this] { Contacto_GotFocus(*TxtNombre, kPistaNombre); };
+  TxtCargo->GotFocus = [this] { Contacto_GotFocus(*TxtCargo, kPistaCargo); };
+  TxtTelefono->GotFocus = [this] { Contacto_GotFocus(*TxtTelefono, kPistaCelular); };
+  TxtNombre->LostFocus = [this] { Contacto_LostFocus(*TxtNombre, kPistaNombre); };
+  TxtCargo->LostFocus = [this] { Contacto_LostFocus(*TxtCargo, kPistaCargo); };
+  TxtTelefono->LostFocus = [this] { Contacto_LostFocus(*TxtTelefono, kPistaCelular); };
+  TxtCargo->KeyDown = [this](int& k, int) {
+    if (k == vbKeyUp) TxtNombre->SetFocus();
+  };
+  TxtTelefono->KeyDown = [this](int& k, int) {
+    if (k == vbKeyUp) TxtCargo->SetFocus();
+  };
+}
+
+// Each step of the load runs even when an earlier one failed.
+void FrmEnviar::Form_Load() {
+  auto paso = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::exception&) {
+      // the load goes on: a missing setting or toolbar property never stops the form
+    }
+  };
+  paso([&] {
+    if (pSilencioso) SetWindowState(vbMinimized);
+  });
+  paso([&] { lblinfo2->SetVisible(Si(QStringLiteral("eMail_Outlook"))); });
+  paso([&] { GeneraLinkPresupuesto = CfgT(QStringLiteral("GeneralinkPrespuesto")); });
+  paso([&] { CargaCuentaCorreo(); });
+  paso([&] { CargaMensaje(); });
+  paso([&] {
+    if (Caja(QStringLiteral("De")).Text().trimmed().isEmpty()) Caja(QStringLiteral("De")).SetText(cuenta_.EmailDe);
+  });
+  paso([&] { VerificarContacto(); });
+  paso([&] {
+    UtilVek& b = *UtilVek1;
+    b.ItemFlag(QStringLiteral("Nuevo"), false);
+    b.ItemFlag(QStringLiteral("Borrar"), false);
+    b.ItemFlag(QStringLiteral("Reporte"), false);
+    b.ItemFlag(QStringLiteral("Cancelar"), false);
+    b.ItemFlag(QStringLiteral("Grabar"), false);
+    // The workstation's icon folder next to the program, else the set shipped inside the program.
+    const QString carpeta =
+        Utilidades::CarpetaConBarra(QCoreApplication::applicationDirPath()) + QStringLiteral("img_menu");
+    b.LoadIconsFromFolder(QDir(carpeta).exists() ? carpeta : UtilVek::CarpetaIconosIncluidos());
+    b.ClearItems();
+    b.SetConTitulo(Variant(true));
+    // The consult and close items carry the tags the dispatch reacts to.
+    b.AddItem(QStringLiteral("ENVIAR"), QStringLiteral("Enviar"), QStringLiteral("Enviar"));
+    b.AddItem(QStringLiteral("CONSULTAR"), QStringLiteral("Consultar"), QStringLiteral("Consultar"));
+    b.AddItem(QStringLiteral("CERRAR"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar"));
+    b.AddItem(QStringLiteral("Email"), QStringLiteral("Email"), QStringLiteral("Email"), true);
+    b.AddItem(QStringLiteral("Whatsapp"), QStringLiteral("Whatsapp"), QStringLiteral("Whatsapp"), true);
+    b.SetItemEnabled(QStringLiteral("ENVIAR"), true);
+    b.SetItemEnabled(QStringLiteral("CONSULTAR"), true);
+    b.SetItemEnabled(QStringLiteral("CERRAR"), true);
+    b.SetItemChecked(QStringLiteral("Email"), true);
+    b.SetTopOffset(90);
+  });
+  paso([&] { AplicarEstiloFormulario(*this, true, -1); });
+  paso([&] { DestinatariosElegidos() = QStringList{QString()}; });
+  paso([&] { MuestraVista(!ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual); });
+}
+
+void FrmEnviar::MuestraVista(bool visible) {
+  TextBox& cuerpo = Caja(QStringLiteral("Mensaje"));
+  WebBrowser1->SetVisible(visible);
+  if (visible) {
+    if (auto* t = qobject_cast<QTextEdit*>(WebBrowser1->Widget())) {
+      QFile f(ArchivoWeb);
+      if (f.open(QIODevice::ReadOnly)) t->setHtml(QString::fromUtf8(f.readAll()));
+    }
+    cuerpo.Move(120, 4980, 11535, 1140);
+  } else {
+    cuerpo.Move(120, 960, 11535, 5160);
+  }
+  cuerpo.SetVisible(true);
+}
+
+void FrmEnviar::Form_Unload(int& Cancel) {
+  (void)Cancel;
+  pSalir = true;
+  EnvioManual = false;
+}
+
+void FrmEnviar::Form_KeyDown(int& KeyCode, int Shift) {
+  (void)Shift;
+  const bool correo = optMetodoEnvio(0).Value();
+  if (KeyCode == vbKeyF2) {
+    KeyCode = 0;
+    if (correo) cmdSend_Click();
+  } else if (KeyCode == vbKeyEscape) {
+    KeyCode = 0;
+    if (correo) cmdExit_Click();
+  }
+}
+
+// The account: the user's row, then the settings, then the installation's automatic-sending account.
+void FrmEnviar::CargaCuentaCorreo() {
+  cuenta_ = CuentaCorreo();
+  Recordset rs;
+  if (PrimeraFila(QStringLiteral("SELECT * FROM ta_usuarios WHERE LTRIM(RTRIM(nombre)) = ?"),
+                  {Variant(UsuarioSesion().trimmed())}, rs)) {
+    cuenta_.Servidor = Campo(rs, "eMail_Server");
+    cuenta_.Usuario = Campo(rs, "email_usuario");
+    cuenta_.Clave = ClaveLegible(Campo(rs, "email_Password"));
+    cuenta_.NombreRemitente = Campo(rs, "Email_Nombre");
+    cuenta_.OtroServidor = Campo(rs, "email_ServerOtro");
+    cuenta_.EmailDe = Campo(rs, "email_de");
+  }
+  auto completa = [](QString& campo, const char* clave, bool secreto = false) {
+    if (campo.trimmed().isEmpty()) {
+      campo = CfgT(QString::fromLatin1(clave));
+      if (secreto) campo = ClaveLegible(campo);
+    }
+  };
+  completa(cuenta_.Servidor, "email_server");
+  completa(cuenta_.Usuario, "email_usuario");
+  completa(cuenta_.Clave, "email_password", true);
+  completa(cuenta_.Autenticacion, "email_autenticacion");
+  completa(cuenta_.NombreRemitente, "email_nombre");
+  completa(cuenta_.OtroServidor, "eMail_OtroServer");
+  completa(cuenta_.Puerto, "email_puerto");
+  completa(cuenta_.EmailDe, "eMail_De");
+  if (cuenta_.Usuario.trimmed().isEmpty()) {
+    const CuentaAutomatica a = LeeCuentaAutomatica();
+    if (!a.Usuario.isEmpty()) {
+      cuenta_.Usuario = a.Usuario;
+      cuenta_.Servidor = a.Servidor;
+      cuenta_.Clave = a.Clave;
+      cuenta_.OtroServidor = a.Servidor2;
+      if (cuenta_.NombreRemitente.trimmed().isEmpty()) cuenta_.NombreRemitente = QStringLiteral("Envio Automatico");
+      cuenta_.Puerto = QStringLiteral("465");
+      cuenta_.Autenticacion = QStringLiteral("True");
+      cuenta_.Automatica = true;
+    }
+  }
+  Utilidades::PreparaFormulario(*this, false);
+}
+
+void FrmEnviar::CargaMensaje() {
+  TextBox& m = Caja(QStringLiteral("Mensaje"));
+  if (m.Text().trimmed().isEmpty()) {
+    QString aux;
+    Cfg(ClaveMensajeUsuario(), aux);
+    if (aux.contains(QLatin1String("http:"), Qt::CaseInsensitive)) aux.clear();
+    m.SetText(aux);
+  }
+  if (Utilidades::LimpiaTexto(m.Text()).trimmed().isEmpty())
+    m.SetText(QStringLiteral("\r\n\r\n") + CfgT(QStringLiteral("Nombre")));
+}
+
+void FrmEnviar::cmdSend_Click() {
+  EnvioAutomaticoSesion() = ChkAutomatico->Value() == 1 ? 1 : 0;
+  TextBox& asunto = Caja(QStringLiteral("Asunto"));
+  if (asunto.Text().trimmed().isEmpty()) {
+    MsgBox(QStringLiteral("Debe informar el asunto del mensaje"), vbInformation, QStringLiteral("Aviso al operador!"));
+    try {
+      asunto.SetFocus();
+    } catch (const std::exception&) {
+      // the form may not be on screen
+    }
+    return;
+  }
+  EnviarZoMail();
+}
+
+void FrmEnviar::cmdExit_Click() {
+  EnvioAutomaticoSesion() = 2;
+  EnvioManual = false;
+  pSalir = true;
+  Unload();
+}
+
+void FrmEnviar::UtilVek1_click(const QString& tag) {
+  const QString t = tag.toUpper();
+  if (!frameWhatsapp->Visible()) {
+    if (t == QLatin1String("ENVIAR"))
+      cmdSend_Click();
+    else if (t == QLatin1String("CERRAR"))
+      cmdExit_Click();
+    // "CONSULTAR": the contact lookup belongs to the messaging half of the form, not built in this program.
+  }
+  if (t == QLatin1String("EMAIL")) {
+    UtilVek1->SetItemChecked(QStringLiteral("Whatsapp"), false);
+    optMetodoEnvio(0).SetValue(true);
+  } else if (t == QLatin1String("WHATSAPP")) {
+    UtilVek1->SetItemChecked(QStringLiteral("Email"), true);
+    MsgBox(QStringLiteral("El envío por Whatsapp no está disponible en este programa"), vbInformation, kTitulo);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts
+
+void FrmEnviar::Contacto_GotFocus(TextBox& t, const QString& pista) {
+  if (Igual(t.Text(), pista)) {
+    t.SetText(QString());
+    t.SetForeColor(kTextoVentana);
+  }
+}
+
+void FrmEnviar::Contacto_LostFocus(TextBox& t, const QString& pista) {
+  if (t.Text().isEmpty()) {
+    t.SetText(pista);
+    t.SetForeColor(kGrisTexto);
+  }
+}
+
+void FrmEnviar::txtfields_LostFocus(int Index) {
+  if (Index == 1) VerificarContacto();
+}
+
+void FrmEnviar::VerificarContacto() {
+  const QString para = Caja(QStringLiteral("Para")).Text().trimmed();
+  Recordset rs;
+  auto pon = [](TextBox& t, const QString& v, const QString& pista) {
+    t.SetText(v.isEmpty() ? pista : v);
+    t.SetForeColor(v.isEmpty() ? kGrisTexto : kTextoVentana);
+  };
+  if (!para.isEmpty() && PrimeraFila(QStringLiteral("SELECT * FROM vt_e_mail WHERE email = ?"), {Variant(para)}, rs)) {
+    pon(*TxtNombre, Campo(rs, "Nombre_y_Apellido"), kPistaNombre);
+    pon(*TxtCargo, Campo(rs, "Cargo"), kPistaCargo);
+    pon(*TxtTelefono, Campo(rs, "Telefono"), kPistaCelular);
+  } else {
+    TxtNombre->SetText(QString());
+    TxtNombre->SetForeColor(kTextoVentana);
+    pon(*TxtCargo, QString(), kPistaCargo);
+    pon(*TxtTelefono, QString(), kPistaCelular);
+    try {
+      if (Visible()) TxtNombre->SetFocus();
+    } catch (const std::exception&) {
+      // not on screen yet
+    }
+  }
+  if (Igual(ParametroAdicionalSesion(), QStringLiteral("Email_Prueba"))) {
+    txtfields(2).SetText(QStringLiteral("MENSAJE DE PRUEBA KOLM VEK"));
+    txtfields(3).SetText(
+        QStringLiteral("Este es un mensaje de prueba para ajustar el envio de e-mail, si lo recibe le "
+                       "agradecira responder. \r\nMuchas gracias\r\n\r\nDepartamento de Sistemas\r\n"
+                       "Programacion - Carga de Percibos"));
+  }
+}
+
+long FrmEnviar::ObtenerIdContacto(const QString& EMail) {
+  Recordset rs;
+  if (!PrimeraFila(QStringLiteral("SELECT IdContacto FROM MA_CONTACTOS WHERE email = ? OR email = ? LIMIT 1"),
+                   {Variant(Caja(QStringLiteral("Para")).Text().trimmed()), Variant(EMail.trimmed())}, rs))
+    return 0;
+  return Utilidades::TextoAEntero(rs.Fields(QStringLiteral("IdContacto")).Value());
+}
+
+void FrmEnviar::GrabarContacto(QString& EMail, const QString& Cuenta, const QString& NombreCuenta) {
+  const QString para = Caja(QStringLiteral("Para")).Text().trimmed();
+  if (Igual(para, QStringLiteral("Seleccion Multiple"))) return;
+  Recordset rs;
+  const bool existe = PrimeraFila(QStringLiteral("SELECT * FROM vt_e_mail WHERE email = ? OR email = ?"),
+                                  {Variant(para), Variant(EMail.trimmed())}, rs);
+  if (existe && NombreCuenta.isEmpty()) return;
+  auto valor = [](TextBox& t, const QString& pista) { return Igual(t.Text(), pista) ? QString() : t.Text(); };
+  QString nombre = valor(*TxtNombre, kPistaNombre);
+  const QString cargo = valor(*TxtCargo, kPistaCargo);
+  const QString celular = valor(*TxtTelefono, kPistaCelular);
+  if (EMail.isEmpty()) EMail = para;
+  if (nombre.isEmpty() && !NombreCuenta.isEmpty()) nombre = NombreCuenta;
+  Conexion& cn = DBPrincipal().gCnn;
+  bool ok;
+  // The address is stored exactly as typed, so the next sending finds it again.
+  if (existe)
+    ok = cn.EjecutaConParametros(
+        QStringLiteral("UPDATE MA_CONTACTOS SET Nombre_y_Apellido = ?, Cargo = ?, CELULAR = ?, email = ? "
+                       "WHERE idcontacto = ?"),
+        {Variant(nombre), Variant(cargo), Variant(celular), Variant(EMail),
+         Variant(int32_t(ObtenerIdContacto(EMail)))});
+  else
+    ok = cn.EjecutaConParametros(
+        QStringLiteral("INSERT INTO MA_CONTACTOS (Nombre_y_Apellido, Cargo, CELULAR, email) VALUES (?, ?, ?, ?)"),
+        {Variant(nombre), Variant(cargo), Variant(celular), Variant(EMail)});
+  if (ok && !Cuenta.trimmed().isEmpty()) {
+    const long id = ObtenerIdContacto(EMail);
+    ok = cn.EjecutaConParametros(
+        QStringLiteral("INSERT OR IGNORE INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (?, ?)"),
+        {Variant(int32_t(id)), Variant(Cuenta.trimmed())});
+  }
+  if (!ok)
+    Utilidades::DialogoError(Err(cn.ErrorCount() ? cn.Errors().first().Number : 440,
+                                 cn.ErrorCount() ? cn.Errors().first().Description : QStringLiteral("Error")),
+                             vbCritical | vbOKOnly, QStringLiteral("GrabarContacto"));
+}
+
+void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, QString CodigoActivador, bool esWhatsapp) {
+  QString status = QStringLiteral("OK");
+  const QString activador = CodigoActivador;
+  if (HayError) {
+    if (esWhatsapp)
+      status = CodigoActivador;
+    else if (CodigoActivador.isEmpty())
+      status = QStringLiteral("ERROR AL ENVIAR: ") + TextoError.simplified();
+    else
+      status = CodigoActivador;
+  }
+  const QString de = esWhatsapp ? UsuarioSesion() : Caja(QStringLiteral("De")).Text();
+  const QString para =
+      esWhatsapp ? Utilidades::LimpiaNumero(txtParaWhatsapp->Text()) : Caja(QStringLiteral("Para")).Text();
+  const QString asunto = esWhatsapp ? QStringLiteral("Enviado Via Whatsapp") : Caja(QStringLiteral("Asunto")).Text();
+  const QString mensaje = esWhatsapp ? txtMensajeWhatsapp->Text() : Caja(QStringLiteral("Mensaje")).Text();
+  const QString adjunto = esWhatsapp ? QString() : txtAttach->Text();
+  const QString cuentaEmail = esWhatsapp ? QStringLiteral("Whatsapp") : cuenta_.Usuario;
+  Conexion& cn = DBPrincipal().gCnn;
+  const bool ok = cn.EjecutaConParametros(
+      QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, "
+                     "Usuario, TC, IdComprobante, status, Cuenta, CuentaEmail, Tipo) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'E')"),
+      {Variant(de.left(255)), Variant(para.left(255)), Variant(asunto.left(255)), Variant(mensaje), Variant(adjunto),
+       Variant(activador.left(255)), Variant(FechaServidor().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+       Variant(UsuarioSesion().left(50)), Variant(TC.left(4)), Variant(IdComprobante.left(13)),
+       Variant(status.left(255)), Variant(Cuenta.left(15)), Variant(cuentaEmail.left(100))});
+  if (!ok)
+    Utilidades::DialogoError(Err(cn.ErrorCount() ? cn.Errors().first().Number : 440,
+                                 cn.ErrorCount() ? cn.Errors().first().Description : QStringLiteral("Error")),
+                             vbCritical | vbOKOnly, QStringLiteral("RegistrarEnvio"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notices
+
+void FrmEnviar::AvisoEnviado() {
+  RegistrarEnvio(false, QString(), QString(), false);
+  if (!IdEvento.isEmpty()) {
+    lblProgress->SetCaption(QString());
+    Hide();
+    return;
+  }
+  if (DestinatariosElegidos().size() - 1 >= 2) {
+    lblProgress->SetCaption(QString());
+    return;
+  }
+  if (!pSilencioso) {
+    FrmMsgBox& aviso = Instancia<FrmMsgBox>();
+    aviso.mensaje = QStringLiteral("Mensaje Enviado correctamente");
+    aviso.Titulo = QStringLiteral("Aviso del mail");
+    aviso.Espera = 2;
+    aviso.Show(vbModal);
+    aviso.Unload();
+  }
+  lblProgress->SetCaption(QString());
+}
+
+void FrmEnviar::AvisoNoEnviado() {
+  AvisoFallo(QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta"));
+}
+
+void FrmEnviar::AvisoFallo(const QString& TextoError) {
+  if (MostrarAntes && !pSilencioso)
+    MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") + QStringLiteral("\r\n") + TextoError,
+           vbOKOnly, TituloPrograma);
+  lblProgress->SetCaption(QString());
+  QApplication::restoreOverrideCursor();
+  cmdSend->SetEnabled(true);
+  RegistrarEnvio(true, TextoError, QString(), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delivery
+
+void FrmEnviar::EnviarZoMail() {
+  if (enviando_) return;  // a second click while the delivery runs sends nothing more
+  enviando_ = true;
+  struct Libera {
+    bool& b;
+    ~Libera() { b = false; }
+  } libera{enviando_};
+
+  bool espera = false;
+  auto cursorNormal = [&] {
+    if (espera) QApplication::restoreOverrideCursor();
+    espera = false;
+  };
+  auto caja = [&](const QString& texto, int estilo) {
+    if (!pSilencioso) MsgBox(texto, estilo, kTitulo);
+  };
+  TextBox& de = Caja(QStringLiteral("De"));
+  TextBox& para = Caja(QStringLiteral("Para"));
+  TextBox& asunto = Caja(QStringLiteral("Asunto"));
+  TextBox& mensaje = Caja(QStringLiteral("Mensaje"));
+  try {
+    if (!Igual(NombrePrograma(), QStringLiteral("Facturacion_Automatica")))
+      GrabaDfg(ClaveMensajeUsuario(), QString(), mensaje.Text(), false, GrupoDatos, true, false);
+    QString sinDireccion;
+    GrabarContacto(sinDireccion, QString(), QString());
+
+    cuenta_.Puerto = CfgT(QStringLiteral("email_puerto"));
+    int32_t puerto = static_cast<int32_t>(qRound(Val(cuenta_.Puerto)));
+    const CuentaAutomatica automatica = LeeCuentaAutomatica();
+    QString host;
+    Correo::Cifrado cifrado = Correo::Cifrado::StartTls;
+    if (Igual(cuenta_.Servidor, QStringLiteral("Hotmail"))) {
+      host = automatica.HostHotmail;
+      if (puerto == 0) puerto = 25;
+    } else if (Igual(cuenta_.Servidor, QStringLiteral("Gmail"))) {
+      host = automatica.HostGmail;
+      if (puerto == 0) puerto = 465;
+    } else if (!automatica.Usuario.isEmpty() &&
+               (Igual(cuenta_.Usuario, automatica.Usuario) ||
+                (!automatica.Usuario2.isEmpty() && Igual(cuenta_.Usuario, automatica.Usuario2)))) {
+      host = automatica.Servidor;
+      puerto = 465;
+    } else {
+      host = cuenta_.OtroServidor;
+      if (Igual(CfgT(QStringLiteral("eMail_SSL")), QStringLiteral("NO"))) cifrado = Correo::Cifrado::Ninguno;
+    }
+    if (puerto == 465 && cifrado != Correo::Cifrado::Ninguno) cifrado = Correo::Cifrado::Tls;
+
+    if (Si(QStringLiteral("eMail_Outlook"))) {
+      EnviarDesdeOutLook();
+    } else {
+      if (cuenta_.Usuario.trimmed().isEmpty()) {
+        caja(QStringLiteral("No hay una cuenta de correo configurada para el envío. Configure la cuenta del usuario o "
+                            "la de la empresa y vuelva a intentarlo"),
+             vbCritical);
+        RegistrarEnvio(true, QStringLiteral("Sin cuenta de correo configurada"), QString(), false);
+        return;
+      }
+      Correo::ZoEmail z;
+      z.Seguridad = cifrado;
+      if (ConfiguraComponente) ConfiguraComponente(z);
+      lstStatus->AddItem(QStringLiteral("Conectando con %1").arg(host));
+      if (!z.Conectar(host, cuenta_.Usuario, cuenta_.Clave, puerto)) {
+        caja(QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros indicados") +
+                 QStringLiteral("\r\n") + QStringLiteral("Verifique los puertos habituales son: 587 465 25 ") +
+                 QStringLiteral("verifique tambien usuario y contraseña") + QStringLiteral("\r\n") +
+                 QStringLiteral("y vuelva a intentarlo"),
+             vbCritical);
+        RegistrarEnvio(true, z.UltimoError(), QString(), false);
+        return;
+      }
+      cmdSend->SetEnabled(false);
+      lstStatus->Clear();
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      espera = true;
+      bool aCierre = false;
+      if (!z.Crear()) {
+        caja(QStringLiteral("No se ha podido crear el correo con los parametros indicados, verifiquelo y vuelva a "
+                            "intentarlo"),
+             vbCritical);
+        aCierre = true;
+      }
+      if (!aCierre) {
+        if (de.Text().contains(QLatin1Char('@'))) {
+          z.Remitente = cuenta_.Usuario;
+          z.ResponderA = de.Text();
+        } else if (!CfgT(QStringLiteral("email_de")).isEmpty()) {
+          z.Remitente = cuenta_.Usuario;
+          z.ResponderA = CfgT(QStringLiteral("email_de"));
+        } else {
+          cursorNormal();
+          cmdSend->SetEnabled(true);
+          caja(QStringLiteral("Por favor escriba el Email De, y vuelva a intentar"), vbInformation);
+          try {
+            de.SetFocus();
+          } catch (const std::exception&) {
+            // not on screen
+          }
+          return;
+        }
+        // Every address is checked: the message goes only when all of them were accepted.
+        QStringList rechazadas;
+        for (const QString& d : para.Text().trimmed().split(QLatin1Char(';'))) {
+          if (d.trimmed().isEmpty()) continue;
+          if (!z.AgregarDestinatario(d)) rechazadas << d.trimmed();
+        }
+        if (!rechazadas.isEmpty() || z.Destinatarios().isEmpty()) {
+          cursorNormal();
+          cmdSend->SetEnabled(true);
+          caja(QStringLiteral("No se ha podido agregar los destinatarios el correo con los parametros indicados, "
+                              "verifiquelo y vuelva a intentarlo"),
+               vbCritical);
+          RegistrarEnvio(true, QStringLiteral("Destinatario no válido: ") + rechazadas.join(QStringLiteral("; ")),
+                         QString(), false);
+          return;
+        }
+        z.Motivo = AsuntoComoOracion(asunto.Text());
+        CuerpoHtml = SinAcentosHtml(TextoAHtml(mensaje.Text()));
+        z.MensajeTexto = Utilidades::LimpiaTexto(mensaje.Text());
+        z.MensajeHTML = Utilidades::LimpiaTexto(CuerpoHtml);
+        QStringList faltan;
+        for (const QString& a : txtAttach->Text().trimmed().split(QLatin1Char(';'))) {
+          if (a.trimmed().isEmpty()) continue;
+          if (!z.Adjuntar(a.trimmed())) faltan << a.trimmed();
+        }
+        if (!faltan.isEmpty()) {
+          // A receipt mail never leaves without its attachment.
+          caja(QStringLiteral("No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva "
+                              "a intentarlo"),
+               vbCritical);
+          RegistrarEnvio(true, QStringLiteral("No se pudo adjuntar: ") + faltan.join(QStringLiteral("; ")), QString(),
+                         false);
+        } else {
+          lstStatus->AddItem(QStringLiteral("Enviando..."));
+          if (z.Enviar()) {
+            lstStatus->AddItem(QStringLiteral("Mensaje enviado"));
+            AvisoEnviado();
+          } else {
+            lstStatus->AddItem(z.UltimoError());
+            AvisoNoEnviado();
+          }
+        }
+      }
+    }
+    // Closing steps.
+    EnvioManual = false;
+    cmdSend->SetEnabled(true);
+    if (MostrarAntes && !de.Text().trimmed().isEmpty() && CfgT(QStringLiteral("email_de")).isEmpty())
+      GrabaDfg(QStringLiteral("email_de"), de.Text(), QString(), false, GrupoDatos, true, false);
+    cursorNormal();
+    pSalir = true;
+    Unload();
+  } catch (const std::exception& ex) {
+    const Err e = Err::Desde(ex);
+    cursorNormal();
+    cmdSend->SetEnabled(true);
+    QString titulo = QStringLiteral(" No se enviar el correo. ");
+    QString texto = e.Description;
+    bool silenciosoTambien = false;
+    switch (e.Number) {
+      case Correo::ErrCuentaIncorrecta:
+        titulo = QStringLiteral("Aviso al Operador");
+        texto =
+            QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuracion de su Cuenta");
+        break;
+      case Correo::ErrSinConexion:
+        titulo = QStringLiteral("Error al enviar correo");
+        texto = QStringLiteral(" No hay conexión a internet. Proceso cancelado.");
+        break;
+      case Correo::ErrFaltanDatos:
+        titulo = QStringLiteral("Error al enviar correo");
+        texto = QStringLiteral("Faltan Datos. Verifique su Configuracion");
+        silenciosoTambien = true;
+        break;
+      case Correo::ErrClaveIncorrecta:
+        titulo = QStringLiteral(" No se envió el correo ");
+        texto = QStringLiteral("La direccion de correo y/o la contraseña") + QStringLiteral("\r\n") +
+                QStringLiteral("no son correctas.");
+        break;
+      default:
+        break;
+    }
+    if (!pSilencioso || silenciosoTambien) MsgBox(texto, vbCritical, titulo);
+    lstStatus->AddItem(texto.simplified());
+    // Every sending leaves its row, the failed ones too.
+    RegistrarEnvio(true, texto.simplified(), QString(), false);
+  }
+}
+
+QString FrmEnviar::ProgramaAyudante() const {
+  const QString c = CfgT(QStringLiteral("eMail_OutlookPrograma"));
+  if (!c.isEmpty()) return c;
+  return Utilidades::CarpetaConBarra(QCoreApplication::applicationDirPath()) + QStringLiteral("mandar_doc_outlook");
+}
+
+// The desktop mail client's helper: started with an argument list (never a shell), its body in a UTF-8 file,
+// its output read while it runs, stopped at the time limit.
+void FrmEnviar::EnviarDesdeOutLook() {
+  const QString programa = ProgramaAyudante();
+  const QFileInfo fi(programa);
+  if (!fi.isFile() || !fi.isExecutable()) {
+    MostrarMensajeTemporal(QStringLiteral("NO SE ENCUENTRA EL ARCHIVO:") + QStringLiteral("\r\n") + programa +
+                               QStringLiteral("\r\n") + QStringLiteral("NECESARIO PARA EL ENVIO DE EMAIL POR OUTLOOK"),
+                           16, QStringLiteral("AVISO AL OPERADOR"), 5);
+    RegistrarEnvio(true, QStringLiteral("NO SE ENCUENTRA EL ARCHIVO:") + programa, QString(), false);
+    return;
+  }
+  const QString para = Caja(QStringLiteral("Para")).Text().trimmed();
+  const QString asunto = AsuntoComoOracion(Caja(QStringLiteral("Asunto")).Text()).trimmed();
+  const QString mensaje = Caja(QStringLiteral("Mensaje")).Text();
+  const QString adjunto = txtAttach->Text().trimmed();
+  QString html = mensaje.contains(QLatin1String("<html"), Qt::CaseInsensitive) ? mensaje : TextoAHtml(mensaje);
+  html = EstiloEnLinea(HtmlConEstilo(html, adjunto));
+  if (para.isEmpty()) throw Err(static_cast<long>(0x8004000AL), QStringLiteral("Destinatario vacío (--to)."));
+
+  const QString log = TempFilePath(QStringLiteral("kolmvek_outlook_send"), QStringLiteral("log"));
+  // Only the page and style files go out of the attachment list; the documents stay.
+  QStringList adjuntos;
+  for (const QString& a : adjunto.split(QLatin1Char(';'))) {
+    const QString t = a.trimmed().toLower();
+    if (t.isEmpty() || t.endsWith(QLatin1String(".html")) || t.endsWith(QLatin1String(".htm")) ||
+        t.endsWith(QLatin1String(".css")))
+      continue;
+    adjuntos << a.trimmed();
+  }
+  const QString cuerpo = TempFilePath(QStringLiteral("kolmvek_mail_body"), QStringLiteral("html"));
+  struct Borra {
+    QString r;
+    ~Borra() { QFile::remove(r); }
+  } borra{cuerpo};
+  SaveUtf8(cuerpo, html);
+  AppendLogFile(log, QStringLiteral("INICIO - bodyFile=") + cuerpo);
+  QStringList args{QStringLiteral("--to"),
+                   para,
+                   QStringLiteral("--subject"),
+                   asunto,
+                   QStringLiteral("--log-file"),
+                   log,
+                   QStringLiteral("--html"),
+                   QStringLiteral("--body-file"),
+                   cuerpo};
+  for (const QString& a : adjuntos) args << QStringLiteral("--attach") << a;
+  QString linea = EntreComillas(programa) + QLatin1Char(' ');
+  for (int i = 0; i < args.size(); ++i)
+    linea += QLatin1Char(' ') + (args[i].startsWith(QLatin1String("--")) ? args[i] : EntreComillas(args[i]));
+  AppendLogFile(log, QStringLiteral("CMD=") + linea);
+
+  QProcess p;
+  QString salida, error;
+  QElapsedTimer reloj;
+  p.start(programa, args);
+  reloj.start();
+  if (!p.waitForStarted(5000)) {
+    AppendLogFile(log, QStringLiteral("ERROR - no se pudo iniciar: ") + p.errorString());
+    AvisoFallo(QStringLiteral("No se pudo iniciar el programa de envío por Outlook. Log: ") + log);
+    return;
+  }
+  while (p.state() != QProcess::NotRunning) {
+    DoEvents();
+    LeeSalidaProceso(p, salida, error);
+    if (p.waitForFinished(0) || p.state() == QProcess::NotRunning) break;
+    if (reloj.elapsed() > LimiteAyudanteMs) {
+      AppendLogFile(log, QStringLiteral("TIMEOUT esperando EXE. Se detiene el programa."));
+      p.kill();  // our own child only, by its process
+      p.waitForFinished(5000);
+      LeeSalidaProceso(p, salida, error);
+      const QString texto =
+          QStringLiteral("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") + log;
+      // The delivery's handler tells the operator and journals the failure.
+      throw Err(static_cast<long>(0x80040063L), texto);
+    }
+    QThread::msleep(static_cast<unsigned long>(PausaAyudanteMs));
+  }
+  p.waitForFinished(1000);
+  // What is left in the pipes, complete lines or not.
+  salida += QString::fromUtf8(p.readAllStandardOutput());
+  error += QString::fromUtf8(p.readAllStandardError());
+  const int codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  AppendLogFile(log, QStringLiteral("ExitCode=") + QString::number(codigo));
+  if (!salida.isEmpty()) AppendLogFile(log, QStringLiteral("STDOUT:\r\n") + salida);
+  if (!error.isEmpty()) AppendLogFile(log, QStringLiteral("STDERR:\r\n") + error);
+  if (codigo != 0) {
+    const QString texto = QStringLiteral("EXE devolvió código ") + QString::number(codigo);
+    if (MostrarAntes && !pSilencioso)
+      MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + texto +
+                 QStringLiteral("\r\nLog: ") + log + (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error),
+             vbOKOnly, TituloPrograma);
+    lblProgress->SetCaption(QString());
+    cmdSend->SetEnabled(true);
+    RegistrarEnvio(true, QString(), texto, false);
+    return;
+  }
+  AvisoEnviado();
+  AppendLogFile(log, QStringLiteral("OK - enviado."));
+}
+
+// ---------------------------------------------------------------------------------------------
+void FrmEnviar::cmdBrowse_Click() {
+  DialogoArchivo d;
+  d.Titulo = QStringLiteral("Select File Attachment(s)");
+  d.Filtro = QStringLiteral(
+      "All Files (*.*)|*.*|HTML Files (*.htm;*.html;*.shtml)|*.htm;*.html;*.shtml|Images "
+      "(*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif");
+  d.IndiceFiltro = 1;
+  const QString elegido = operador().AbrirArchivo(d);
+  if (elegido.isEmpty()) return;  // cancelled: the box keeps what it had
+  const QStringList partes = elegido.split(QChar(0));
+  QStringList nuevos;
+  if (partes.size() == 1) {
+    nuevos << partes[0];
+  } else {
+    QString carpeta = partes[0];
+    if (!carpeta.endsWith(QLatin1Char('/')) && !carpeta.endsWith(QLatin1Char('\\'))) carpeta += QLatin1Char('/');
+    for (int i = 1; i < partes.size(); ++i) nuevos << carpeta + partes[i];
+  }
+  QString t = txtAttach->Text();
+  for (const QString& n : nuevos) t = t.isEmpty() ? n : t + QLatin1Char(';') + n;
+  txtAttach->SetText(t);
+}
+
+void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana) {
+  for (const QString& a : QueArchivo.split(QLatin1Char(';'))) {
+    if (a.trimmed().isEmpty()) continue;
+    if (!KolmVek2::Sesion::Instancia().Ejecuta(QString(), a.trimmed(), QString(), QString(), MostrarVentana ? 6 : 0))
+      MsgBox(QStringLiteral("No se pudo abrir el archivo: ") + a.trimmed(), vbExclamation, kTitulo);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending a saved voucher
+
+namespace {
+
+QString CarpetaEnvio() {
+  QString base;
+  if (!qEnvironmentVariable("TEMP").isEmpty()) base = qEnvironmentVariable("TMP").trimmed();
+  if (base.isEmpty()) base = KolmVek2::Sesion::Instancia().CarpetaTrabajo();
+  QString fecha = QDate::currentDate().toString(QLocale::system().dateFormat(QLocale::ShortFormat));
+  fecha.replace(QLatin1Char('/'), QLatin1Char('-'));
+  QString hora = QTime::currentTime().toString(QLocale::system().timeFormat(QLocale::LongFormat).section(' ', 0, 0));
+  hora.replace(QLatin1Char(':'), QLatin1Char('.'));
+  QString c = Utilidades::CarpetaConBarra(base);
+  for (const QString& parte :
+       {QStringLiteral("E-MAILS"), QStringLiteral("ENVIOS"), ParteDeNombre(fecha), ParteDeNombre(hora)}) {
+    c += parte;
+    QDir().mkpath(c);
+    c = Utilidades::CarpetaConBarra(c);
+  }
+  return c;
+}
+
+// The driver's print of one voucher to a file of a format code.
+void ImprimeAArchivo(const QString& tc, const QString& idComprobante, const QString& reporte,
+                     const QStringList& formulas, const QString& archivo, int tipo) {
+  KolmVek2::Reporte& r = KolmVek2::Reporte::Instancia();
+  r.CargaFormulas(formulas, 0);
+  r.AsignaPropiedad(QStringLiteral("PrintFileName"), archivo);
+  r.AsignaPropiedad(QStringLiteral("PrintFileType"), QString::number(tipo));
+  r.Destino(r.DestinoArchivo());
+  const QString seleccion =
+      QStringLiteral(
+          " {AUX_MV_CPTE.TC} = %1 AND  {AUX_MV_CPTE.IDCOMPROBANTE} = %2 AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0"
+          " AND  {AUX_MV_CPTE.USUARIO} = %3")
+          .arg(DB_Dll::SQLValue(Variant(Utilidades::AjustaLargo(tc))), DB_Dll::SQLValue(Variant(idComprobante)),
+               DB_Dll::SQLValue(Variant(ClaveEstacion())));
+  QString conexion = ConexionDSN();
+  if (conexion.isEmpty()) conexion = QStringLiteral("Data Source=") + DBPrincipal().ArchivoEmbebido();
+  r.Imprimir(reporte, QStringList{QString()}, seleccion, conexion, std::nullopt, std::nullopt, std::nullopt,
+             QStringLiteral("Encabezado = 'ORIGINAL'"));
+  r.Finaliza(30);
+}
+
+}  // namespace
+
+QString FrmEnviar::RenderizaComprobante(const QString& carpeta, const QString& cuenta, const QString& tc,
+                                        const QString& idComprobante, QString& paginaHtml) {
+  const QString nombre = ParteDeNombre(cuenta) + QLatin1Char('_') + ParteDeNombre(tc.trimmed());
+  QStringList formulas{QString()};
+  const bool recibo = Utilidades::EnLista(
+      Variant(tc), {Variant(QStringLiteral("CB")), Variant(QStringLiteral("CBCT")), Variant(QStringLiteral("CBFP"))});
+  if (recibo && DatosImpresionRecibo())
+    DatosImpresionRecibo()(tc, idComprobante.mid(0, 4), idComprobante.mid(4, 8), idComprobante.mid(12, 1), formulas);
+  const QString reporte = tc.trimmed();
+  paginaHtml = carpeta + nombre + QStringLiteral(".htm");
+  ImprimeAArchivo(tc, idComprobante, reporte, formulas, paginaHtml, 22);
+
+  QString formato = CfgT(QStringLiteral("eMail_formatoadjunto"));
+  if (formato.isEmpty()) formato = QStringLiteral("PDF");
+  const QString f = formato.toUpper();
+  const QString base = carpeta + nombre + QStringLiteral("1.");
+  if (f == QLatin1String("PDF")) {
+    const QString guardado = base + QStringLiteral("RPT");
+    ImprimeAArchivo(tc, idComprobante, reporte, formulas, guardado, 7);
+    const QString pdf = base + formato;
+    MotorReporte::ExportaArchivoReporte(guardado, pdf, 31);
+    return pdf;
+  }
+  const int tipo = (f == QLatin1String("HTML") || f == QLatin1String("HTM")) ? 22
+                   : f == QLatin1String("RTF")                               ? 15
+                   : f == QLatin1String("XLS")                               ? 25
+                   : f == QLatin1String("RPT")                               ? 7
+                                                                             : 0;
+  ImprimeAArchivo(tc, idComprobante, reporte, formulas, base + formato, tipo);
+  return base + formato;
+}
+
+void FrmEnviar::VerificaeMail(QString Cuenta_, QString TC_, QString IdComprobante_, bool PorPantalla, bool ForzarEnvio,
+                              const QString& eMailFijo) {
+  if (ChkAutomatico->Value() == 1) ForzarEnvio = true;
+  bool sinConfirmacion = false;
+  Recordset regla;
+  if (ForzarEnvio) {
+    sinConfirmacion = EnvioAutomaticoSesion() == 1;
+    PorPantalla = false;
+  } else {
+    // The voucher type as a literal inside the pattern: its own wildcards and quotes cannot widen the match.
+    QString patron = TC_;
+    patron.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    if (!PrimeraFila(QStringLiteral("SELECT * FROM v_ma_email WHERE codigoactivador LIKE ? ESCAPE '\\' AND baja = 0"),
+                     {Variant(QStringLiteral("%") + patron + QStringLiteral("%"))}, regla)) {
+      Unload();
+      return;
+    }
+    const Variant sc = regla.Fields(QStringLiteral("SinConfirmacion")).Value();
+    if (!sc.IsNull()) sinConfirmacion = Utilidades::TextoAEntero(sc) != 0;
+  }
+  if (Cuenta_.trimmed().isEmpty()) Cuenta_ = IdComprobante_;
+
+  QString adjuntos, pagina;
+  if (!TC_.trimmed().isEmpty()) {
+    try {
+      const QString carpeta = CarpetaEnvio();
+      adjuntos = RenderizaComprobante(carpeta, Cuenta_, TC_, IdComprobante_, pagina);
+    } catch (const std::exception& ex) {
+      // Without the document nothing is mailed: the operator hears why and the sending is journalled.
+      const Err e = Err::Desde(ex);
+      MsgBox(QStringLiteral("No se pudo generar el comprobante para el envío: ") + e.Description, vbCritical, kTitulo);
+      TC = TC_;
+      IdComprobante = IdComprobante_;
+      Cuenta = Cuenta_;
+      RegistrarEnvio(true, QStringLiteral("No se pudo generar el comprobante: ") + e.Description, QString(), false);
+      Unload();
+      return;
+    }
+  }
+  if (PorPantalla) return;
+
+  ArchivoWeb = pagina;
+  MostrarAntes = !sinConfirmacion;
+  TC = TC_;
+  IdComprobante = IdComprobante_;
+  Cuenta = Cuenta_;
+  txtAttach->SetText(adjuntos);
+  archAdjunto = adjuntos;
+  Recordset rs;
+  if (!Cuenta_.trimmed().isEmpty() &&
+      PrimeraFila(QStringLiteral("SELECT fax FROM vt_clientes WHERE Codigo = ?"), {Variant(Cuenta_.trimmed())}, rs)) {
+    txtParaWhatsapp->SetText(Campo(rs, "fax"));
+    LblMailWSapp->SetCaption(Campo(rs, "fax"));
+  }
+  QString nombreCuenta;
+  if (PrimeraFila(QStringLiteral("SELECT descripcion FROM ma_cuentas WHERE codigo = ?"), {Variant(Cuenta_.trimmed())},
+                  rs))
+    nombreCuenta = Campo(rs, "descripcion");
+  auto mailsCuenta = [&]() {
+    if (!eMailFijo.isEmpty()) return eMailFijo;
+    QStringList m;
+    Recordset c;
+    if (DBPrincipal().gCnn.EjecutaConParametros(
+            QStringLiteral("SELECT email FROM ma_contactos WHERE CuentaRel = ? AND mailPGCB = 1"),
+            {Variant(Cuenta_.trimmed())}, nullptr, &c))
+      for (; !c.EOF_(); c.MoveNext())
+        if (!Campo(c, "email").trimmed().isEmpty()) m << Campo(c, "email").trimmed();
+    if (m.isEmpty() && PrimeraFila(QStringLiteral("SELECT mail FROM ma_cuentasadic WHERE codigo = ?"),
+                                   {Variant(Cuenta_.trimmed())}, c))
+      m << Campo(c, "mail").trimmed();
+    m.removeAll(QString());
+    return m.join(QLatin1Char(';'));
+  };
+  TextBox& de = Caja(QStringLiteral("De"));
+  TextBox& para = Caja(QStringLiteral("Para"));
+  TextBox& asunto = Caja(QStringLiteral("Asunto"));
+  TextBox& mensaje = Caja(QStringLiteral("Mensaje"));
+  if (ForzarEnvio) {
+    if (de.Text().trimmed().isEmpty()) de.SetText(CfgT(QStringLiteral("email_de")));
+    if (!Cuenta_.trimmed().isEmpty() && para.Text().trimmed().isEmpty()) para.SetText(mailsCuenta());
+    if (asunto.Text().trimmed().isEmpty())
+      asunto.SetText(TC_ + QLatin1Char(' ') + IdComprobante_ + QLatin1Char(' ') + nombreCuenta);
+  } else {
+    de.SetText(Campo(regla, "De"));
+    QString p = mailsCuenta();
+    if (p.trimmed().isEmpty()) p = Campo(regla, "Para");
+    para.SetText(p);
+    asunto.SetText(Campo(regla, "Asunto") + QStringLiteral("(") + TC_ + QLatin1Char(' ') + IdComprobante_ +
+                   QStringLiteral(")") + QLatin1Char(' ') + nombreCuenta);
+    mensaje.SetText(Campo(regla, "mensaje"));
+  }
+  VerificarContacto();
+  MuestraVista(false);
+  CargaMensaje();
+  MostrarAntes = false;
+  if (sinConfirmacion) {
+    cmdSend_Click();
+    if (Cargado()) Unload();
+  } else {
+    pSalir = false;
+    MostrarAntes = true;
+    Show(vbModal);
+    if (Cargado()) Unload();
+  }
+  if (!pagina.isEmpty()) QFile::remove(pagina);
+}
+
+void CompartirRecibo(const QString& cuenta, const QString& tc, const QString& idComprobante) {
+  Instancia<FrmEnviar>().VerificaeMail(cuenta, tc, idComprobante, false, true, QString());
+}

@@ -1,0 +1,36 @@
+// Text, file and process helpers of the send form: the HTML body, quoting for the mail helper's logged
+// command line, style sheets, temporary names, UTF-8 files, the helper's log and its output.
+#pragma once
+
+#include <QString>
+
+class QProcess;
+
+// The plain message as an HTML document: &, <, > and " escaped, every line end (CR LF, CR or LF) marked
+// with "<BR>", enclosed in "<HTML><BODY>" and "</BODY></HTML>".
+QString TextoAHtml(const QString& texto);
+// The HTML body handed to the mail component: each á, é, í, ó, ú (either case) becomes a plain vowel.
+QString SinAcentosHtml(const QString& html);
+// A value between double quotes, its own double quotes doubled.
+QString EntreComillas(const QString& texto);
+// Puts the first existing ".css" file of `lista` (paths separated by ";" or ",") into the HTML's head.
+QString HtmlConEstilo(const QString& html, const QString& lista);
+// The whole text of a UTF-8 file; throws Err 53 when it cannot be read.
+QString LeerArchivoUtf8(const QString& ruta);
+// The report HTML's style classes as inline style attributes, and "&nbsp" completed.
+QString EstiloEnLinea(const QString& html);
+
+// The temporary folder with its trailing "/": the system's, else the TEMP variable.
+QString GetWindowsTempFolder();
+// A fresh name in the temporary folder: prefix_yyyyMMdd_hhmmss_n.ext (n from 0 to 999999).
+QString TempFilePath(const QString& prefijo, QString ext);
+// Writes the text as UTF-8 (no byte-order mark), replacing the file; throws Err 75 when it cannot.
+void SaveUtf8(const QString& ruta, const QString& texto);
+// Appends "yyyy-MM-dd hh:mm:ss | text" and a line end, creating the file; throws Err 75 when it cannot.
+void AppendLogFile(const QString& ruta, const QString& texto);
+// Adds the complete lines the process has already written (standard output, then error), each followed
+// by CR LF, without waiting for more.
+void LeeSalidaProceso(QProcess& proceso, QString& salida, QString& error);
+
+// A part of a file name made safe: path separators, "..", and control characters replaced by "_".
+QString ParteDeNombre(const QString& texto);

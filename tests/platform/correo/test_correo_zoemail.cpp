@@ -1,0 +1,146 @@
+// The mail component against a real SMTP server on 127.0.0.1: what arrives, and how each failure is told.
+#include "platform/correo/zoemail.h"
+#include "platform/correo/servidorsmtp.h"
+#include "transfer/servidorftp.h"
+
+#include "platform/err/err.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using namespace Correo;
+
+namespace {
+
+long NumeroDe(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Err& e) {
+    return e.Number;
+  }
+  return 0;
+}
+
+class Componente : public ::testing::Test {
+protected:
+  void SetUp() override {
+    carpeta = CarpetaDePrueba();
+    ASSERT_TRUE(srv.Inicia(carpeta + QStringLiteral("/recibidos"), QStringLiteral("cajero@empresa.test"),
+                           QStringLiteral("s3creto")));
+    z.Seguridad = Cifrado::Ninguno;
+    z.LimiteSegundos = 10;
+  }
+  QString carpeta;
+  ServidorSmtp srv;
+  ZoEmail z;
+};
+
+TEST_F(Componente, EntregaRemitenteDestinatariosAsuntoCuerposYAdjunto) {
+  const QString pdf = carpeta + QStringLiteral("/recibo 1.pdf");
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("%PDF-1.4 prueba\n");
+  f.close();
+
+  ASSERT_TRUE(z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto"),
+                         srv.Puerto()));
+  ASSERT_TRUE(z.Crear());
+  z.Remitente = QStringLiteral("cajero@empresa.test");
+  z.ResponderA = QStringLiteral("cobranzas@empresa.test");
+  EXPECT_TRUE(z.AgregarDestinatario(QStringLiteral("cliente@ejemplo.test")));
+  EXPECT_TRUE(z.AgregarDestinatario(QStringLiteral(" Otro <otro@ejemplo.test> ")));
+  EXPECT_FALSE(z.AgregarDestinatario(QString()));
+  EXPECT_FALSE(z.AgregarDestinatario(QStringLiteral("sin arroba")));
+  z.Motivo = QStringLiteral("Recibo CB 0001 - Señor Pérez\r\nBcc: intruso@fuera.test");
+  z.MensajeTexto = QStringLiteral("Adjuntamos su recibo.\r\nGracias");
+  z.MensajeHTML = QStringLiteral("<HTML><BODY>Adjuntamos su recibo.<BR>Gracias</BODY></HTML>");
+  EXPECT_TRUE(z.Adjuntar(pdf));
+  EXPECT_FALSE(z.Adjuntar(carpeta + QStringLiteral("/no-existe.pdf")));
+  ASSERT_TRUE(z.Enviar()) << z.UltimoError().toStdString();
+
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["mail_from"].toString(), "cajero@empresa.test");
+  EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(),
+            (QVariantList{QStringLiteral("cliente@ejemplo.test"), QStringLiteral("otro@ejemplo.test")}));
+  EXPECT_EQ(m[0]["login"].toString(), "cajero@empresa.test");
+  // The line break cannot start a header of its own.
+  EXPECT_EQ(m[0]["subject"].toString(), "Recibo CB 0001 - Señor PérezBcc: intruso@fuera.test");
+  EXPECT_EQ(m[0]["reply_to"].toString(), "cobranzas@empresa.test");
+  EXPECT_TRUE(m[0]["text"].toString().startsWith("Adjuntamos su recibo."));
+  EXPECT_TRUE(m[0]["html"].toString().contains("<BR>Gracias"));
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 1);
+  EXPECT_EQ(adj[0]["nombre"].toString(), "recibo 1.pdf");
+  EXPECT_EQ(adj[0]["tipo"].toString(), "application/pdf");
+  QFile copia(adj[0]["ruta"].toString());
+  ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copia.readAll(), QByteArray("%PDF-1.4 prueba\n"));
+}
+
+TEST_F(Componente, CadaFallaConSuNumeroOSuRespuesta) {
+  // A wrong password: the login refusal.
+  EXPECT_EQ(NumeroDe([&] {
+              z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("otra"),
+                         srv.Puerto());
+            }),
+            ErrClaveIncorrecta);
+  // Nothing listening: no connection.
+  EXPECT_EQ(NumeroDe([&] {
+              z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto"),
+                         PuertoLibre());
+            }),
+            ErrSinConexion);
+  // No host: missing data.
+  EXPECT_EQ(NumeroDe([&] { z.Conectar(QString(), QStringLiteral("u"), QStringLiteral("c"), 25); }), ErrFaltanDatos);
+  // TLS required and the server offers none: refused, and the password never crossed in clear.
+  z.Seguridad = Cifrado::StartTls;
+  EXPECT_FALSE(z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto"),
+                          srv.Puerto()));
+  EXPECT_FALSE(z.UltimoError().contains("s3creto"));
+
+  // A recipient the server refuses: the sending answers false and nothing arrives.
+  z.Seguridad = Cifrado::Ninguno;
+  ASSERT_TRUE(z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto"),
+                         srv.Puerto()));
+  ASSERT_TRUE(z.Crear());
+  z.Remitente = QStringLiteral("cajero@empresa.test");
+  ASSERT_TRUE(z.AgregarDestinatario(QStringLiteral("rechazado@ejemplo.test")));
+  z.Motivo = QStringLiteral("x");
+  EXPECT_FALSE(z.Enviar());
+  EXPECT_TRUE(z.UltimoError().contains("550") || !z.UltimoError().isEmpty());
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+}
+
+TEST(ComponenteTls, StartTlsConCertificadoDeConfianza) {
+  const QString carpeta = CarpetaDePrueba();
+  QString servidor, confianza;
+  ASSERT_TRUE(CreaCertificado(carpeta, servidor, confianza));
+  ServidorSmtp srv;
+  ASSERT_TRUE(
+      srv.Inicia(carpeta + QStringLiteral("/recibidos"), QStringLiteral("u@e.test"), QStringLiteral("c"), servidor));
+  ZoEmail z;
+  z.Seguridad = Cifrado::StartTls;
+  z.ArchivoCA = confianza;
+  z.LimiteSegundos = 10;
+  ASSERT_TRUE(z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("u@e.test"), QStringLiteral("c"), srv.Puerto()))
+      << z.UltimoError().toStdString();
+  ASSERT_TRUE(z.Crear());
+  z.Remitente = QStringLiteral("u@e.test");
+  ASSERT_TRUE(z.AgregarDestinatario(QStringLiteral("d@e.test")));
+  z.Motivo = QStringLiteral("Cifrado");
+  z.MensajeTexto = QStringLiteral("hola");
+  ASSERT_TRUE(z.Enviar()) << z.UltimoError().toStdString();
+  ASSERT_EQ(srv.Mensajes().size(), 1);
+  EXPECT_EQ(srv.Mensajes()[0]["subject"].toString(), "Cifrado");
+
+  // Without trusting the certificate the connection is refused.
+  ZoEmail sinConfianza;
+  sinConfianza.LimiteSegundos = 10;
+  EXPECT_FALSE(sinConfianza.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("u@e.test"), QStringLiteral("c"),
+                                     srv.Puerto()));
+}
+
+}  // namespace

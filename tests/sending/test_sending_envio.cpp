@@ -1,0 +1,475 @@
+// Mailing a saved receipt as the posting does it: the receipt rendered through the report class into the
+// sending folder, the send form filled, and the message delivered to a real SMTP server on 127.0.0.1 (or
+// handed to the desktop mail client's helper); every sending leaves its journal row.
+#include "sending/frmenviar.h"
+#include "sending/textoscorreo.h"
+
+#include "platform/correo/servidorsmtp.h"
+#include "support/operador_test.h"
+#include "support_forms/forms_test.h"
+
+#include "data/db_dll.h"
+#include "esquema/esquema.h"
+#include "platform/correo/zoemail.h"
+#include "platform/kolmvek2/kolmvek2.h"
+#include "platform/report/reporte.h"
+#include "session/cfg.h"
+#include "session/sesion.h"
+#include "ui/frmmsgbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kClave = QStringLiteral("000100000045X");
+const QString kCliente = QStringLiteral("CL0001");
+const QString kDestino = QStringLiteral("administracion@eltornillo.com.ar");
+
+QString CfgT(const QString& c) { return Cfg(c).trimmed(); }
+
+QString Trabajo() {
+  const QString c = qEnvironmentVariable("PERCIBOS_TEST_WORK");
+  return c.isEmpty() ? QDir::currentPath() : c;
+}
+
+QString PdfATexto(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!p.waitForStarted(5000)) {
+    ADD_FAILURE() << "Falta pdftotext: instale el paquete Debian poppler-utils";
+    return QString();
+  }
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class Envio : public ::testing::Test {
+public:
+  void SetUp() override {
+    Prueba::PantallaDeEscritorio();
+    Prueba::AseguraAplicacion();
+    base = Trabajo();
+    qputenv("TEMP", "x");
+    qputenv("TMP", base.toUtf8());
+    qputenv("PERCIBOS_CONFIG_DIR", (base + QStringLiteral("/config")).toUtf8());
+    QString msg;
+    for (const char* f : {"/empresa.db", "/empresa.db-wal", "/empresa.db-shm"}) QFile::remove(base + QLatin1String(f));
+    QDir(base + QStringLiteral("/E-MAILS")).removeRecursively();
+    QDir(base + QStringLiteral("/recibidos")).removeRecursively();
+    ASSERT_TRUE(CreaBaseEmbebida(base + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
+    DB_Dll& db = DBPrincipal();
+    db.gServidor = QStringLiteral("sqlite:") + base;
+    db.gDBName = QStringLiteral("empresa");
+    db.gProveedor.clear();
+    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+    RefrescaCfg();
+    UsuarioSesion() = QStringLiteral("CAJERO");
+    ClaveEstacion() = QStringLiteral("PUESTO1|CAJERO");
+    EnvioAutomaticoSesion() = 0;
+    KolmVek2::Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
+    ASSERT_TRUE(srv.Inicia(base + QStringLiteral("/recibidos"), QStringLiteral("cajero@empresa.test"),
+                           QStringLiteral("s3creto")));
+    Cuenta(QStringLiteral("s3creto"), srv.Puerto());
+    ReciboImpreso();
+    op->AceptaAvisos();
+  }
+  void TearDown() override {
+    Libera<FrmEnviar>();
+    Libera<FrmMsgBox>();
+    DBPrincipal().Cierra();
+    RefrescaCfg();
+    for (const char* v : {"TEMP", "TMP", "PERCIBOS_CONFIG_DIR"}) qunsetenv(v);
+  }
+  void Sql(const QString& s, const QList<Variant>& v = {}) {
+    ASSERT_TRUE(DBPrincipal().gCnn.EjecutaConParametros(s, v))
+        << s.toStdString() << " " << DBPrincipal().gCnn.Errors().value(0).Description.toStdString();
+  }
+  void Ajuste(const QString& clave, const QString& valor) {
+    GrabaDfg(clave, valor, QString(), false, GrupoDatos, true, false);
+    RefrescaCfg();
+  }
+  // The cashier's own account on the local server; the password kept encoded as the program stores it.
+  void Cuenta(const QString& clave, int puerto) {
+    Sql(QStringLiteral("UPDATE TA_USUARIOS SET EMAIL_SERVER = 'OTRO', EMAIL_USUARIO = 'cajero@empresa.test', "
+                       "EMAIL_PASSWORD = ?, EMAIL_SERVEROTRO = '127.0.0.1', EMAIL_DE = 'cobranzas@empresa.test' "
+                       "WHERE NOMBRE = 'CAJERO'"),
+        {Variant(KolmVek2::Utilidades::CodificaClave(clave))});
+    Ajuste(QStringLiteral("email_puerto"), QString::number(puerto));
+    Ajuste(QStringLiteral("eMail_SSL"), QStringLiteral("NO"));
+  }
+  // What the receipt print data leaves for this workstation.
+  void ReciboImpreso() {
+    Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE, "
+                       "DOMICILIO, LOCALIDAD) VALUES ('CB', ?, 0, '2026-12-26', 2300, ?, "
+                       "'Ferretería El Tornillo S.R.L.', 'Av. San Martín 2345', 'CABA')"),
+        {Variant(kClave), Variant(kCliente)});
+    Sql(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, COLUMNA2, "
+                       "COLUMNA3, COLUMNA4) VALUES ('CB', 'PUESTO1|CAJERO', '1', ?, 0, '05/12/2026', "
+                       "'FC A 0001-00000123', '2300.00', 'Efectivo')"),
+        {Variant(kClave)});
+  }
+  struct Fila {
+    QString status, para, cuentaEmail, codigo, adjunto, tc, id;
+  };
+  QList<Fila> Diario() {
+    QList<Fila> r;
+    Recordset rs;
+    EXPECT_TRUE(DBPrincipal().gCnn.EjecutaConParametros(
+        QStringLiteral("SELECT STATUS, PARA, CUENTAEMAIL, CODIGOACTIVADOR, ADJUNTO, TC, IDCOMPROBANTE FROM "
+                       "V_MA_EMAILMOV ORDER BY ID"),
+        {}, nullptr, &rs));
+    for (; !rs.EOF_(); rs.MoveNext())
+      r << Fila{rs.Fields("STATUS").Value().ToString(),       rs.Fields("PARA").Value().ToString(),
+                rs.Fields("CUENTAEMAIL").Value().ToString(),  rs.Fields("CODIGOACTIVADOR").Value().ToString(),
+                rs.Fields("ADJUNTO").Value().ToString(),      rs.Fields("TC").Value().ToString(),
+                rs.Fields("IDCOMPROBANTE").Value().ToString()};
+    return r;
+  }
+  QStringList ArchivosEnviados() {
+    QStringList r;
+    QDirIterator it(base + QStringLiteral("/E-MAILS/ENVIOS"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) r << QFileInfo(it.next()).fileName();
+    r.sort();
+    return r;
+  }
+
+  QString base;
+  ServidorSmtp srv;
+  OperadorDePrueba op;
+};
+
+TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
+  EnvioAutomaticoSesion() = 1;  // the operator's last sending had "ENVIO AUTOMATICO" ticked
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["mail_from"].toString(), "cajero@empresa.test");
+  EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{kDestino});
+  EXPECT_EQ(m[0]["reply_to"].toString(), "cobranzas@empresa.test");
+  EXPECT_EQ(m[0]["subject"].toString(), "Cb 000100000045x ferretería el tornillo s.r.l.");
+  EXPECT_TRUE(m[0]["html"].toString().startsWith("<HTML><BODY>")) << m[0]["html"].toString().toStdString();
+  EXPECT_TRUE(m[0]["html"].toString().contains(CfgT(QStringLiteral("Nombre"))))
+      << m[0]["html"].toString().toStdString();
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 1);
+  EXPECT_EQ(adj[0]["nombre"].toString(), "CL0001_CB1.PDF");
+  const QString texto = PdfATexto(adj[0]["ruta"].toString());
+  EXPECT_TRUE(texto.contains("RECIBO")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("FC A 0001-00000123")) << texto.toStdString();
+
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].status, "OK");
+  EXPECT_EQ(d[0].para, kDestino);
+  EXPECT_EQ(d[0].cuentaEmail, "cajero@empresa.test");
+  EXPECT_EQ(d[0].tc, "CB");
+  EXPECT_EQ(d[0].id, kClave);
+  EXPECT_TRUE(d[0].adjunto.endsWith("CL0001_CB1.PDF"));
+  // The saved report and its PDF stay in the dated folder; the HTML page is gone.
+  EXPECT_EQ(ArchivosEnviados(), (QStringList{QStringLiteral("CL0001_CB1.PDF"), QStringLiteral("CL0001_CB1.RPT")}));
+  // The sending ran on a fresh form whose box was unticked.
+  EXPECT_EQ(EnvioAutomaticoSesion(), 0);
+  // The contact was stored once, before sending.
+  Recordset rs;
+  ASSERT_TRUE(DBPrincipal().gCnn.EjecutaConParametros(QStringLiteral("SELECT COUNT(*) AS N FROM MA_CONTACTOS WHERE "
+                                                                     "EMAIL = ?"),
+                                                      {Variant(kDestino)}, nullptr, &rs));
+  EXPECT_EQ(rs.Fields("N").Value().ToString(), "1");
+}
+
+// Confirmation mode: the operator sees the form, the failure's notice, and the receipt stays as saved.
+TEST_F(Envio, CadaFallaMuestraSuAvisoYDejaSuFilaDeFalla) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(Envio&)> prepara;
+    QString aviso;
+  } casos[] = {
+      {"clave incorrecta", [](Envio& e) { e.Cuenta(QStringLiteral("otra"), e.srv.Puerto()); },
+       QStringLiteral("La direccion de correo y/o la contraseña\r\nno son correctas.")},
+      {"servidor caído", [](Envio& e) { e.Cuenta(QStringLiteral("s3creto"), PuertoLibre()); },
+       QStringLiteral(" No hay conexión a internet. Proceso cancelado.")},
+      {"destinatario rechazado",
+       [](Envio& e) {
+         e.Cuenta(QStringLiteral("s3creto"), e.srv.Puerto());
+         e.Sql(
+             QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = 'rechazado@eltornillo.com.ar' WHERE CODIGO = 'CL0001'"));
+       },
+       QStringLiteral("El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, verifique "
+                      "la configuracion de la cuenta")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
+    c.prepara(*this);
+    op->Limpia();
+    Prueba::GuionesModales guiones;
+    bool cerrado = false;
+    guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
+      Prueba::Pulsa(f, vbKeyF2);
+      // After a refusal the form stays open for a correction; the operator leaves it.
+      if (f.Cargado() && f.Visible()) Prueba::Pulsa(f, vbKeyEscape);
+      cerrado = !f.Cargado() || !f.Visible();
+    });
+    Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
+    EXPECT_TRUE(cerrado);
+    EXPECT_TRUE(op->Textos().contains(c.aviso)) << op->Textos().join(" | ").toStdString();
+    const auto d = Diario();
+    ASSERT_EQ(d.size(), 1);
+    EXPECT_TRUE(d[0].status.startsWith("ERROR AL ENVIAR: ")) << d[0].status.toStdString();
+    EXPECT_TRUE(srv.Mensajes().isEmpty());
+    Recordset rs;
+    ASSERT_TRUE(DBPrincipal().gCnn.EjecutaConParametros(
+        QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?"), {Variant(kClave)}, nullptr,
+        &rs));
+    EXPECT_EQ(rs.Fields("N").Value().ToString(), "1");
+  }
+}
+
+TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
+  Prueba::GuionesModales guiones;
+  QString captura;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
+    auto& e = static_cast<FrmEnviar&>(f);
+    EXPECT_EQ(e.Caja(QStringLiteral("De")).Text(), "cobranzas@empresa.test");
+    EXPECT_EQ(e.Caja(QStringLiteral("Para")).Text(), kDestino);
+    EXPECT_TRUE(e.txtAttach->Text().endsWith("CL0001_CB1.PDF"));
+    EXPECT_EQ(e.TxtCargo->Text(), "Ingrese el Cargo");
+    e.Caja(QStringLiteral("Mensaje"))
+        .SetText(QStringLiteral("Estimado cliente:\r\nAdjuntamos el recibo <pago> & saldo."));
+    captura = Prueba::Captura(f, QStringLiteral("frmenviar"));
+    // Two quick clicks on the toolbar's send item: one message.
+    e.UtilVek1_click(QStringLiteral("ENVIAR"));
+    if (e.Cargado()) e.UtilVek1_click(QStringLiteral("ENVIAR"));
+  });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
+  EXPECT_TRUE(QFileInfo(captura).size() > 0);
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_TRUE(m[0]["html"].toString().contains("recibo &lt;pago&gt; &amp; saldo."))
+      << m[0]["html"].toString().toStdString();
+  EXPECT_TRUE(m[0]["html"].toString().contains("Estimado cliente:<BR>"));
+  EXPECT_EQ(Diario().size(), 1);
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+  // The body is offered again next time, as the user's last message.
+  QString aux;
+  Cfg(QStringLiteral("UM_CAJERO") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), aux);
+  EXPECT_TRUE(aux.startsWith("Estimado cliente:"));
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in for the desktop mail client's helper: records its arguments and its body file, writes to both
+// streams and ends with the code the test asks for (or never, with AYUDANTE_CUELGA).
+QString EscribeAyudante(const QString& carpeta) {
+  const QString ruta = carpeta + QStringLiteral("/ayudante.sh");
+  QFile f(ruta);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(
+      "#!/bin/sh\n"
+      "echo $$ > \"$AYUDANTE_DIR/pid.txt\"\n"
+      "printf '%s\\n' \"$@\" > \"$AYUDANTE_DIR/argumentos.txt\"\n"
+      "while [ $# -gt 0 ]; do [ \"$1\" = \"--body-file\" ] && cp \"$2\" \"$AYUDANTE_DIR/cuerpo.html\"; shift; done\n"
+      "echo \"enviado por la prueba\"\n"
+      "echo \"aviso del ayudante\" >&2\n"
+      "[ -n \"$AYUDANTE_CUELGA\" ] && exec sleep 60\n"
+      "exit ${AYUDANTE_CODIGO:-0}\n");
+  f.close();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return ruta;
+}
+
+QStringList Lineas(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+class Ayudante : public Envio {
+protected:
+  void SetUp() override {
+    Envio::SetUp();
+    Ajuste(QStringLiteral("eMail_Outlook"), QStringLiteral("SI"));
+    Ajuste(QStringLiteral("eMail_OutlookPrograma"), EscribeAyudante(base));
+    qputenv("AYUDANTE_DIR", base.toUtf8());
+    EnvioAutomaticoSesion() = 1;
+  }
+  void TearDown() override {
+    for (const char* v : {"AYUDANTE_DIR", "AYUDANTE_CODIGO", "AYUDANTE_CUELGA"}) qunsetenv(v);
+    Envio::TearDown();
+  }
+};
+
+TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  // The user's last message is offered as the body.
+  GrabaDfg(QStringLiteral("UM_CAJERO") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
+           QString(), QStringLiteral("Señores: adjuntamos el recibo."));
+  RefrescaCfg();
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+
+  const QStringList a = Lineas(base + QStringLiteral("/argumentos.txt"));
+  ASSERT_EQ(a.size(), 11) << a.join(" ").toStdString();
+  EXPECT_EQ(a[0], "--to");
+  EXPECT_EQ(a[1], kDestino);
+  EXPECT_EQ(a[2], "--subject");
+  EXPECT_EQ(a[3], "Cb 000100000045x ferretería el tornillo s.r.l.");
+  EXPECT_EQ(a[4], "--log-file");
+  EXPECT_EQ(a[6], "--html");
+  EXPECT_EQ(a[7], "--body-file");
+  EXPECT_TRUE(a[8].contains("kolmvek_mail_body_") && a[8].endsWith(".html"));
+  EXPECT_EQ(a[9], "--attach");
+  EXPECT_TRUE(a[10].endsWith("CL0001_CB1.PDF"));
+  EXPECT_FALSE(QFile::exists(a[8])) << "the body file is removed after the run";
+  QFile cuerpo(base + QStringLiteral("/cuerpo.html"));
+  ASSERT_TRUE(cuerpo.open(QIODevice::ReadOnly));
+  const QByteArray html = cuerpo.readAll();
+  EXPECT_TRUE(html.startsWith("<HTML><BODY>")) << html.toStdString();
+  EXPECT_TRUE(html.contains("Señores: adjuntamos el recibo.")) << html.toStdString();
+
+  const QStringList log = Lineas(a[5]);
+  const QString todo = log.join(QLatin1Char('\n'));
+  EXPECT_TRUE(log.value(0).contains(" | INICIO - bodyFile=" + a[8])) << todo.toStdString();
+  EXPECT_TRUE(todo.contains(" | CMD=\"")) << todo.toStdString();
+  EXPECT_TRUE(todo.contains(" | ExitCode=0"));
+  EXPECT_TRUE(todo.contains("enviado por la prueba"));
+  EXPECT_TRUE(todo.contains("aviso del ayudante"));
+  EXPECT_TRUE(log.constLast().endsWith(" | OK - enviado."));
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].status, "OK");
+  EXPECT_TRUE(srv.Mensajes().isEmpty()) << "the helper route does not use the mail server";
+}
+
+TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
+  qputenv("AYUDANTE_CODIGO", "3");
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].status, "EXE devolvió código 3");
+  EXPECT_EQ(d[0].codigo, "EXE devolvió código 3");
+
+  Sql(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
+  qunsetenv("AYUDANTE_CODIGO");
+  qputenv("AYUDANTE_CUELGA", "1");
+  op->Limpia();
+  Instancia<FrmEnviar>().LimiteAyudanteMs = 1500;
+  EnvioAutomaticoSesion() = 1;
+  QElapsedTimer reloj;
+  reloj.start();
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EXPECT_LT(reloj.elapsed(), 15000);
+  const QStringList textos = op->Textos();
+  ASSERT_EQ(textos.size(), 1);
+  EXPECT_TRUE(textos[0].startsWith("Timeout esperando envío por Outlook.")) << textos[0].toStdString();
+  d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_TRUE(d[0].status.startsWith("ERROR AL ENVIAR: Timeout esperando")) << d[0].status.toStdString();
+  // The helper was stopped, by its own process.
+  const QString pid = Lineas(base + QStringLiteral("/pid.txt")).value(0);
+  ASSERT_FALSE(pid.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid)) << pid.toStdString();
+}
+
+TEST_F(Envio, CuentaDelUsuarioLuegoAjustesLuegoLaDeLaInstalacion) {
+  FrmEnviar& f = Instancia<FrmEnviar>();
+  f.Load();
+  EXPECT_EQ(f.CuentaCorreoEnvio().Usuario, "cajero@empresa.test");
+  EXPECT_EQ(f.CuentaCorreoEnvio().Clave, "s3creto");  // decoded for the server, never shown
+  EXPECT_EQ(f.Caja(QStringLiteral("De")).Text(), "cobranzas@empresa.test");
+  f.Unload();
+
+  Sql(QStringLiteral("UPDATE TA_USUARIOS SET EMAIL_USUARIO = NULL WHERE NOMBRE = 'CAJERO'"));
+  Ajuste(QStringLiteral("email_usuario"), QStringLiteral("caja@empresa.test"));
+  f.Load();
+  EXPECT_EQ(f.CuentaCorreoEnvio().Usuario, "caja@empresa.test");
+  f.Unload();
+
+  // No account anywhere: the installation's file, only when no one else can read it.
+  Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'EMAIL_USUARIO'"));
+  RefrescaCfg();
+  QDir().mkpath(base + QStringLiteral("/config"));
+  QFile ini(RutaCuentaAutomatica());
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[EnvioAutomatico]\nUsuario=envios@instalacion.test\nServidor=smtp.instalacion.test\nClave=x\n");
+  ini.close();
+  ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+  f.Load();
+  EXPECT_TRUE(f.CuentaCorreoEnvio().Usuario.isEmpty()) << "a file others can read is not used";
+  f.Unload();
+  ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  f.Load();
+  EXPECT_EQ(f.CuentaCorreoEnvio().Usuario, "envios@instalacion.test");
+  EXPECT_EQ(f.CuentaCorreoEnvio().NombreRemitente, "Envio Automatico");
+  EXPECT_TRUE(f.CuentaCorreoEnvio().Automatica);
+  f.Unload();
+
+  // Without any account the sending is refused with a clear notice and journalled.
+  QFile::remove(RutaCuentaAutomatica());
+  EnvioAutomaticoSesion() = 1;
+  CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EXPECT_TRUE(op->Textos().value(0).startsWith("No hay una cuenta de correo configurada"))
+      << op->Textos().join("|").toStdString();
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_TRUE(d[0].status.startsWith("ERROR AL ENVIAR: "));
+}
+
+TEST_F(Envio, AsuntoVacioContactosYAdjuntosElegidos) {
+  FrmEnviar& f = Instancia<FrmEnviar>();
+  f.Load();
+  f.Caja(QStringLiteral("Asunto")).SetText(QStringLiteral("   "));
+  f.cmdSend_Click();
+  EXPECT_EQ(op->Textos(), QStringList{QStringLiteral("Debe informar el asunto del mensaje")});
+  EXPECT_TRUE(Diario().isEmpty());
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+
+  // Contact boxes: a known recipient fills them, an unknown one shows the hints.
+  Sql(
+      QStringLiteral("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CARGO, TELEFONO, EMAIL) "
+                     "VALUES ('Roberto Díaz', 'Tesorero', NULL, 'o''brien@x.test')"));
+  f.Caja(QStringLiteral("Para")).SetText(QStringLiteral("o'brien@x.test"));
+  f.VerificarContacto();
+  EXPECT_EQ(f.TxtNombre->Text(), "Roberto Díaz");
+  EXPECT_EQ(f.TxtTelefono->Text(), "Ingrese el Celular");
+  EXPECT_EQ(f.ObtenerIdContacto(QString()) > 0, true) << "the address with a quote is found as written";
+  f.Caja(QStringLiteral("Para")).SetText(QStringLiteral("nuevo@x.test"));
+  f.VerificarContacto();
+  EXPECT_EQ(f.TxtCargo->Text(), "Ingrese el Cargo");
+  QString e;
+  f.GrabarContacto(e, QString(), QString());
+  EXPECT_EQ(e, "nuevo@x.test");
+  Recordset rs;
+  ASSERT_TRUE(DBPrincipal().gCnn.EjecutaConParametros(
+      QStringLiteral("SELECT IFNULL(CARGO, '') AS C FROM MA_CONTACTOS WHERE EMAIL = 'nuevo@x.test'"), {}, nullptr,
+      &rs));
+  ASSERT_FALSE(rs.EOF_());
+  EXPECT_EQ(rs.Fields("C").Value().ToString(), "") << "a hint is not stored";
+
+  // The attachment picker: one file, then several of one folder.
+  f.txtAttach->SetText(QString());
+  op->EligeArchivo(QStringLiteral("/d/uno.pdf"));
+  f.cmdBrowse_Click();
+  op->EligeArchivo(QStringLiteral("/d/otros") + QChar(0) + QStringLiteral("a.pdf") + QChar(0) +
+                   QStringLiteral("b.pdf"));
+  f.cmdBrowse_Click();
+  op->EligeArchivo(QString());
+  f.cmdBrowse_Click();
+  EXPECT_EQ(f.txtAttach->Text(), "/d/uno.pdf;/d/otros/a.pdf;/d/otros/b.pdf");
+  f.Unload();
+}

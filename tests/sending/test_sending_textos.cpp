@@ -1,0 +1,65 @@
+// The send form's text helpers: the HTML body, quoting, style sheets, temporary names and the log.
+#include "sending/textoscorreo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Trabajo() {
+  const QString c = qEnvironmentVariable("PERCIBOS_TEST_WORK");
+  return c.isEmpty() ? QDir::currentPath() : c;
+}
+
+void Escribe(const QString& ruta, const QByteArray& datos) {
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(datos);
+}
+
+TEST(TextosCorreo, CuerpoHtmlEscapadoConSaltos) {
+  EXPECT_EQ(TextoAHtml(QStringLiteral("a < b & \"S\"\r\nfin")),
+            "<HTML><BODY>a &lt; b &amp; &quot;S&quot;<BR>\nfin</BODY></HTML>");
+  EXPECT_EQ(TextoAHtml(QStringLiteral("uno\ndos\rtres")), "<HTML><BODY>uno<BR>\ndos<BR>\ntres</BODY></HTML>");
+  EXPECT_EQ(SinAcentosHtml(QStringLiteral("Ánimo, está aquí")), "animo, esta aqui");
+  EXPECT_EQ(EntreComillas(QStringLiteral("a\"b")), "\"a\"\"b\"");
+  EXPECT_EQ(EntreComillas(QString()), "\"\"");
+}
+
+TEST(TextosCorreo, HojaDeEstiloYClasesEnLinea) {
+  const QString css = Trabajo() + QStringLiteral("/estilo.CSS");
+  Escribe(css, ".x{color:red}");
+  const QString lista = QStringLiteral("/no/recibo.pdf;") + css;
+  EXPECT_EQ(HtmlConEstilo(QStringLiteral("<html><head></head><body>x</body></html>"), lista),
+            "<html><head><style type=\"text/css\">\r\n.x{color:red}\r\n</style>\r\n</head><body>x</body></html>");
+  EXPECT_EQ(HtmlConEstilo(QStringLiteral("hola"), lista),
+            "<html><head><style type=\"text/css\">.x{color:red}</style></head><body>hola</body></html>");
+  EXPECT_EQ(HtmlConEstilo(QStringLiteral("hola"), QStringLiteral("/no/existe.css")), "hola");
+  EXPECT_EQ(EstiloEnLinea(QStringLiteral("<td class=TableRowOtrosNegativo>&nbsp<td CLASS=TableRow>")),
+            "<td style=\"background:#CCCCFF;font-size:11px;font-family:Verdana;color:#FF0000;font-weight:bold;\">&nbsp;"
+            "<td style=\"background:#CCCCCC;font-size:10px;font-family:Verdana;color:#000000;\">");
+}
+
+TEST(TextosCorreo, NombresTemporalesYRegistro) {
+  const QRegularExpression forma(QStringLiteral("/kolmvek_mail_body_\\d{8}_\\d{6}_\\d{1,6}\\.html$"));
+  EXPECT_TRUE(forma.match(TempFilePath(QStringLiteral("kolmvek_mail_body"), QStringLiteral("html"))).hasMatch());
+  EXPECT_TRUE(forma.match(TempFilePath(QStringLiteral("kolmvek_mail_body"), QStringLiteral(".html"))).hasMatch());
+  const QString log = Trabajo() + QStringLiteral("/nuevo.log");
+  QFile::remove(log);
+  AppendLogFile(log, QStringLiteral("INICIO"));
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| INICIO\\n$"))
+                  .match(QString::fromUtf8(f.readAll()))
+                  .hasMatch());
+  const QString u = Trabajo() + QStringLiteral("/cuerpo.html");
+  SaveUtf8(u, QStringLiteral("Señor"));
+  QFile g(u);
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_EQ(g.readAll(), QByteArray("Se\xC3\xB1or"));  // UTF-8, no byte-order mark
+  EXPECT_EQ(ParteDeNombre(QStringLiteral("../a/b\\c")), "___a_b_c");
+}
+
+}  // namespace
