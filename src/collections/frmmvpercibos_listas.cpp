@@ -92,6 +92,18 @@ QString FrmMvPercibos::CuentaCliente() { return Campo(QStringLiteral("CABCUENTA"
 
 DB_Dll& FrmMvPercibos::ConexionPendientes() { return DBCentralTPV().gOpenFlag ? DBCentralTPV() : DBPrincipal(); }
 
+// Both pending lists read the customer's rows of their view, within the session's business unit when the
+// screen filters by it.
+void FrmMvPercibos::AbrePendientesDelCliente(DB_Dll& db, Recordset& rs, const QString& vista, const QString& orden,
+                                             const QString& siFalla) {
+  QString sql = QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" WHERE cuenta = ") +
+                DB_Dll::SQLValue(Variant(CuentaCliente()));
+  if (Estado.FiltraPorUnidad)
+    sql += QStringLiteral(" AND UNEGOCIO = ") + DB_Dll::SQLValue(Variant(UnidadNegocioSesion()));
+  sql += QStringLiteral(" ORDER BY ") + orden;
+  if (!db.AbrirRecordset(sql, rs)) Err::Raise(3704, FuentePrograma, siFalla);
+}
+
 void FrmMvPercibos::ColumnasPendientes() {
   ListView& l = *LvwPendientes;
   l.ListItemsClear();  // the list cannot redraw its items against no columns
@@ -130,13 +142,8 @@ void FrmMvPercibos::CargaLvwPendientes() {
   p << [&] { Estado.TotalPendiente = Currency(); }
     << [&] { Dll_Display().CartelInicio(QStringLiteral("Cargando Datos")); } << [&] { ColumnasPendientes(); } <<
       [&] {
-        QString sql = QStringLiteral("SELECT * FROM VE_CPTES_IMPAGOS WHERE cuenta = ") +
-                      DB_Dll::SQLValue(Variant(CuentaCliente()));
-        if (Estado.FiltraPorUnidad)
-          sql += QStringLiteral(" AND UNEGOCIO = ") + DB_Dll::SQLValue(Variant(UnidadNegocioSesion()));
-        sql += QStringLiteral(" ORDER BY FECHA");
-        if (!db.AbrirRecordset(sql, rs))
-          Err::Raise(3704, FuentePrograma, QStringLiteral("No se pudieron leer los comprobantes pendientes."));
+        AbrePendientesDelCliente(db, rs, QStringLiteral("VE_CPTES_IMPAGOS"), QStringLiteral("FECHA"),
+                                 QStringLiteral("No se pudieron leer los comprobantes pendientes."));
       }
     << [&] { l.ListItemsClear(); } <<
       [&] {
@@ -283,13 +290,8 @@ void FrmMvPercibos::CargaLvwCreditos() {
   p << [&] { Dll_Display().CartelInicio(QStringLiteral("CREDITOS PENDIENTES")); } << [&] { l.ListItemsClear(); }
     << [&] { ColumnasCreditos(); } <<
       [&] {
-        QString sql = QStringLiteral("SELECT * FROM VE_CPTES_CREDITOS_PENDIENTES WHERE cuenta = ") +
-                      DB_Dll::SQLValue(Variant(CuentaCliente()));
-        if (Estado.FiltraPorUnidad)
-          sql += QStringLiteral(" AND UNEGOCIO = ") + DB_Dll::SQLValue(Variant(UnidadNegocioSesion()));
-        sql += QStringLiteral(" ORDER BY NUMERO");
-        if (!db.AbrirRecordset(sql, rs))
-          Err::Raise(3704, FuentePrograma, QStringLiteral("No se pudieron leer los créditos pendientes."));
+        AbrePendientesDelCliente(db, rs, QStringLiteral("VE_CPTES_CREDITOS_PENDIENTES"), QStringLiteral("NUMERO"),
+                                 QStringLiteral("No se pudieron leer los créditos pendientes."));
       }
     << [&] { l.ListItemsClear(); } <<
       [&] {

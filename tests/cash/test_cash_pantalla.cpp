@@ -3,6 +3,7 @@
 // is saved and shows its quantities again when the form is opened anew, and Cancel hands back nothing.
 #include "cash/frmbilletes.h"
 #include "collections/frmmvpercibos.h"
+#include "collections/pantalla_test.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
 #include "session/cfg.h"
@@ -21,58 +22,14 @@
 
 namespace {
 
-class Conteo : public ::testing::Test {
+// The collections screen's fixture; the count form is released with the screen.
+class Conteo : public Pantalla {
 protected:
-  void SetUp() override {
-    Prueba::PantallaDeEscritorio();
-    Prueba::AseguraAplicacion();
-    ASSERT_TRUE(dir.isValid());
-    carpeta = dir.path();
-    qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
-    QString msg;
-    ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
-    DBPrincipal().Cierra();
-    ReiniciaSesion();
-    FijaSeparadorDecimal(QStringLiteral("."));
-    EnganchesSesion& e = Enganches();
-    e = EnganchesSesion();
-    e.Identidad1 = [] { return QStringLiteral("pc1"); };
-    e.Identidad2 = [] { return QStringLiteral("operador"); };
-    e.TerminaPrograma = [] {};
-    e.LineaDeComandos = [this] {
-      return QStringList{QStringLiteral("@server=sqlite:") + carpeta +
-                         QStringLiteral(";@dbname=empresa;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")};
-    };
-    e.Entorno = [](const QString& n) {
-      return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? QStringLiteral("caja2026") : QString();
-    };
-    e.PideAcceso = nullptr;
-    ServiciosPantallaPercibos() = ServiciosPercibos();
-    ServiciosPantallaPercibos().TerminaPrograma = [] {};
-    op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
-  }
   void TearDown() override {
     if (f) f->Destruye();
     f.reset();
     DescargaFrmBilletes();
-    Dll_Display().CartelCerrar();
-    for (DB_Dll* db : {&DBPrincipal(), &DBEstadistica(), &DBCentralTPV()}) {
-      db->Cierra();
-      db->gServidor.clear();
-      db->gDBName.clear();
-    }
-    ReiniciaSesion();
-    RefrescaCfg();
-    Enganches() = EnganchesSesion();
-    ServiciosPantallaPercibos() = ServiciosPercibos();
-    qunsetenv("PERCIBOS_CONFIG_DIR");
-  }
-  FrmMvPercibos& Arranca() {
-    f = std::make_unique<FrmMvPercibos>();
-    f->Load();
-    if (f->Cargado()) f->Show();
-    DoEvents();
-    return *f;
+    Pantalla::TearDown();
   }
   static QString Valor(const QString& sql) { return FilasDe(sql); }
   // Types a quantity into box i as the cashier does: click, type, Enter.
@@ -81,11 +38,6 @@ protected:
     Prueba::Escribe(b, texto);
     Prueba::Pulsa(b, 13);
   }
-
-  QTemporaryDir dir;
-  QString carpeta;
-  OperadorDePrueba op;
-  std::unique_ptr<FrmMvPercibos> f;
 };
 
 TEST_F(Conteo, ContarBilletesLlenaLaFilaDeEfectivoYGuardaElCierre) {

@@ -1,6 +1,7 @@
 // The data sheet on the demo company: the unpaid vouchers paged and grouped with their subtotals, a double
 // click that opens the collections screen on that voucher's customer (both real forms, real events), and
 // the pending purchase-voucher helpers.
+#include "collections/pantalla_test.h"
 #include "collections/frmmvpercibos.h"
 #include "data/db_dll.h"
 #include "datasheet/frmplanilladatos.h"
@@ -22,65 +23,21 @@
 
 namespace {
 
-class Planilla : public ::testing::Test {
+// The collections screen's fixture, with the data sheet registered and opened over it.
+class Planilla : public Pantalla {
 protected:
   void SetUp() override {
-    Prueba::PantallaDeEscritorio();
-    Prueba::AseguraAplicacion();
-    ASSERT_TRUE(dir.isValid());
-    carpeta = dir.path();
-    qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
-    QString msg;
-    ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
-    for (DB_Dll* db : {&DBPrincipal(), &DBEstadistica(), &DBCentralTPV()}) db->Cierra();
-    ReiniciaSesion();
-    FijaSeparadorDecimal(QStringLiteral("."));
-    EnganchesSesion& e = Enganches();
-    e = EnganchesSesion();
-    e.Identidad1 = [] { return QStringLiteral("pc1"); };
-    e.Identidad2 = [] { return QStringLiteral("operador"); };
-    e.TerminaPrograma = [] {};
-    e.LineaDeComandos = [this] {
-      return QStringList{QStringLiteral("@server=sqlite:") + carpeta +
-                         QStringLiteral(";@dbname=empresa;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")};
-    };
-    e.Entorno = [](const QString& n) {
-      return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? QStringLiteral("caja2026") : QString();
-    };
-    e.PideAcceso = nullptr;
-    ServiciosPantallaPercibos() = ServiciosPercibos();
-    ServiciosPantallaPercibos().TerminaPrograma = [] {};
+    Pantalla::SetUp();
     RegistraPlanillaDatos();
-    op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
   }
   void TearDown() override {
     if (hoja) hoja->Destruye();
     hoja.reset();
-    if (pantalla) pantalla->Destruye();
-    pantalla.reset();
-    Dll_Display().CartelCerrar();
-    for (DB_Dll* db : {&DBPrincipal(), &DBEstadistica(), &DBCentralTPV()}) {
-      db->Cierra();
-      db->gServidor.clear();
-      db->gDBName.clear();
-      db->gEsAdmin = false;
-    }
-    ReiniciaSesion();
-    RefrescaCfg();
-    Enganches() = EnganchesSesion();
-    ServiciosPantallaPercibos() = ServiciosPercibos();
-    qunsetenv("PERCIBOS_CONFIG_DIR");
-  }
-  FrmMvPercibos& Arranca() {
-    pantalla = std::make_unique<FrmMvPercibos>();
-    pantalla->Load();
-    if (pantalla->Cargado()) pantalla->Show();
-    DoEvents();
-    return *pantalla;
+    Pantalla::TearDown();
   }
   FrmPlanillaDatos& AbreHoja() {
     hoja = std::make_unique<FrmPlanillaDatos>();
-    hoja->PantallaPercibos = [this]() -> FrmMvPercibos& { return *pantalla; };
+    hoja->PantallaPercibos = [this]() -> FrmMvPercibos& { return *f; };
     hoja->Show();
     DoEvents();
     return *hoja;
@@ -91,10 +48,6 @@ protected:
     return -1;
   }
 
-  QTemporaryDir dir;
-  QString carpeta;
-  OperadorDePrueba op;
-  std::unique_ptr<FrmMvPercibos> pantalla;
   std::unique_ptr<FrmPlanillaDatos> hoja;
 };
 
