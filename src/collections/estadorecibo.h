@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+class ClsCCosto;
+
 class TextBox;
 
 struct EstadoRecibo {
@@ -50,4 +52,8 @@ struct EstadoRecibo {
   Currency RetencionesIVA;        // withholding rows RI and RO
   Currency RetencionesIB;         // withholding rows RB
   Currency RetencionesGanancias;  // withholding rows RG
+  // The field checks and the posting.
+  QString Mensaje;                       // the refusing check's operator message, shown by CampoValida's exit
+  bool EsModificacion = false;           // the receipt on screen is a stored one being changed
+  std::shared_ptr<ClsCCosto> CCosto;     // the cost-centre split, created by the first posting that needs it
 };

@@ -187,6 +187,22 @@ public:
   void TxtEdit_KeyDown(int& KeyCode, int Shift);
   void txtEdit2_KeyDown(int& KeyCode, int Shift);
 
+  // ---- field checks and pre-save checks (frmmvpercibos_validacion*.cpp)
+  // Runs every header box and every filled grid cell through CampoValida with Grabando on; false at the first
+  // refusal.
+  bool DatosValidos();
+
+  // ---- payment-means cells and their dialogs (frmmvpercibos_medios*.cpp, dialogs/)
+  // The branch of CampoValida for a payment-means cell (MP_CUENTA, MP_IMPORTE, MP_CLEARING, MP_SERIE,
+  // MP_COMPROBANTE, MP_BANCO, MP_VENCIMIENTO; Nombre in upper case): a refusal sets Estado.Abortar and
+  // Estado.Mensaje; the answer is CampoValida's result (true after an accepted amount or due date).
+  bool CampoValidaMedioDePago(TextBox& Campo, const QString& Nombre);
+
+  // ---- posting (posting/)
+  // Writes the new receipt on screen to the database; the outcome is Estado.Abortar and
+  // Estado.NumeracionDuplicada.
+  void ActualizarDatos();
+
   // ---- handlers (public so that tests and the other screens' modules reach them as the toolkit does)
   void UtilVek1_click(const QString& tag);
   void UtilVek1_GotFocus();
