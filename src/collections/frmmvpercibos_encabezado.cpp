@@ -44,6 +44,16 @@ void FrmMvPercibos::CampoValida(TextBox& Campo) {
     ValidaCampoCliente();
     return;
   }
+  const QString nombre = Campo.DataField().trimmed().toUpper();
+  if (nombre.startsWith(QStringLiteral("MP_"))) {
+    Estado.Mensaje.clear();
+    CampoValidaMedioDePago(Campo, nombre);
+    if (Estado.Abortar && !Estado.Mensaje.isEmpty()) {
+      MsgBox(Estado.Mensaje, vbCritical | vbOKOnly, QStringLiteral("Aviso al operador..."));
+      Estado.Mensaje.clear();
+    }
+    return;
+  }
   if (auto& v = ServiciosPantallaPercibos().ValidacionCampo) v(*this, Campo);
 }
 
