@@ -1254,15 +1254,6 @@ void FrmMvPercibos::UtilVek1_click(const QString& tagRecibido) {
   if (Cargado()) UtilVek1->SetEnabled(true);
 }
 
-void FrmMvPercibos::ComandoGrabar() {
-  Estado.Grabando = true;
-  // Checking and posting the receipt belong to the posting module, which this version does not carry: the
-  // receipt stays on screen, untouched, as after a failed check.
-  FuncionNoDisponible();
-  Estado.Grabando = false;
-  SigueTrasFallo(QStringLiteral("FrmMvPercibos.ComandoGrabar"), [&] { txtfields(0).SetFocus(); });
-}
-
 void FrmMvPercibos::ComandoCancelar() {
   if (MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vbYesNo | vbQuestion | vbDefaultButton2,
              TituloAvisoOperador) != vbYes)

@@ -15,6 +15,7 @@
 #include <functional>
 
 class DB_Dll;
+class ListaDeSentencias;
 
 // The services of the form foundation the screen calls, replaceable by the program and by tests.
 // Each member holds the real service from construction; a test replaces a member and puts a freshly built
@@ -202,6 +203,26 @@ public:
   // Writes the new receipt on screen to the database; the outcome is Estado.Abortar and
   // Estado.NumeracionDuplicada.
   void ActualizarDatos();
+  // The voucher type whose numbering (and stored type) TC follows: the setting "NUM_" + TC, else TC.
+  QString NumerarEnBaseA(const QString& TC);
+  // The accounting voucher type of TC (settings EQU_FC ... EQU_CBCT; CBFP and NCFP give themselves); empty
+  // when there is none.
+  QString ObtieneEQCpteCont(const QString& TC);
+  // The three withholding accounts of the first TA_CUENTASIVA row, trimmed; empty without a row.
+  void ObtieneCuentasRetPercep(QString& CtaRetIVA, QString& CtaRetIBtos, QString& CtaRetGan);
+  // One box per missing account setting (cash, third-party cheques, banks, customer advances).
+  bool ValidaDatosConfiguracion();
+  // The split of the receipt's discount by the VAT rates of the ticked invoices (four decimals); Desglosado
+  // False (and nothing else changed) unless the discount carries VAT, Linea is 1, there is a discount, an
+  // invoice is ticked and TC is "CB".
+  void ObtieneAlicuotasIVAFacturas(const QString& TC, int16_t Linea, Currency& NetoGravado, Currency& Alicuota1,
+                                   Currency& ImporteIVA1, Currency& Alicuota2, Currency& ImporteIVA2,
+                                   Currency& Alicuota3, Currency& ImporteIVA3, Currency& Alicuota4,
+                                   Currency& ImporteIVA4, Currency& AlicuotaRec, Currency& ImporteIVARec,
+                                   bool& Desglosado);
+  // On a point of sale: appends to Lista the statement that lowers the customer's running balance by the
+  // amount collected (creating the balance row when missing).
+  void ActualizaAcumulador(ListaDeSentencias& Lista, const QString& TC);
 
   // ---- handlers (public so that tests and the other screens' modules reach them as the toolkit does)
   void UtilVek1_click(const QString& tag);

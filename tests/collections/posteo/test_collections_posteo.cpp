@@ -1,0 +1,346 @@
+// Saving a receipt from the collections screen on the demo company, as a cashier does it: the customer typed,
+// two invoices and the credit note ticked, cash and a cheque entered, F2; then the database read back. Also
+// the renumbering on a taken number, its limit, a failure in the middle of the batch, and the point of sale
+// with its central server (a second database file).
+#include "../pantalla_test.h"
+
+#include "collections/posting/posteorecibo.h"
+#include "platform/operador/operador.h"
+
+#include <QFile>
+
+namespace {
+
+using Prueba::Pulsa;
+
+// A scripted operator that also photographs the screen when a given box comes up.
+class OperadorQueFotografia : public OperadorGuionado {
+public:
+  std::function<void(const QString&)> AlMostrar;
+  int MsgBox(const QString& texto, int botones, const QString& titulo) override {
+    if (AlMostrar) AlMostrar(texto);
+    return OperadorGuionado::MsgBox(texto, botones, titulo);
+  }
+};
+
+struct Fila {
+  QString a, b, c, d;
+  bool operator==(const Fila&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Fila& f) {
+  return o << "{" << f.a.toStdString() << "|" << f.b.toStdString() << "|" << f.c.toStdString() << "|"
+           << f.d.toStdString() << "}";
+}
+
+class Posteo : public Pantalla {
+protected:
+  void SetUp() override {
+    Pantalla::SetUp();
+    ServiciosDelPosteo() = ServiciosPosteo();
+    ServiciosDelPosteo().Imprime = [this](const QString& tc, const QString& s, const QString& n, const QString& l) {
+      impresos << tc + s + n + l;
+      return true;
+    };
+    ServiciosDelPosteo().Comparte = [this](const QString& c, const QString& tc, const QString& id) {
+      compartidos << c + "|" + tc + "|" + id;
+    };
+  }
+  void TearDown() override {
+    ServiciosDelPosteo() = ServiciosPosteo();
+    Pantalla::TearDown();
+  }
+
+  void Cliente(FrmMvPercibos& p, const QString& codigo) {
+    TextBox& c = p.Campo(QStringLiteral("CABCUENTA"));
+    c.SetFocus();
+    DoEvents();
+    c.SetText(codigo);
+    Pulsa(p, vbKeyReturn);
+    DoEvents();
+  }
+  int Indice(ListView& l, const QString& tc, const QString& numero) {
+    for (int i = 1; i <= l.ListItemsCount(); ++i)
+      if (l.ListItems(i).Text().trimmed() == tc && l.ListItems(i).SubItems(2) == numero) return i;
+    return 0;
+  }
+  void Tilda(FrmMvPercibos& p, ListView& l, const QString& tc, const QString& numero) {
+    const int i = Indice(l, tc, numero);
+    ASSERT_GT(i, 0) << tc.toStdString() << " " << numero.toStdString();
+    Prueba::ClickItem(l, i);
+    Pulsa(p, vbKeySpace);
+    ASSERT_TRUE(l.ListItems(i).Checked());
+  }
+  // The receipt of the demo: CL0001 pays invoices 101 and 105 with its credit note 12, a cheque of 100 000
+  // and cash for the rest. The number the receipt-number check would propose goes into the header, and the
+  // check's "new receipt" mark with it.
+  void LlenaRecibo(FrmMvPercibos& p, const QString& numero = QStringLiteral("00000053"),
+                   const QString& concepto = QStringLiteral("Pago de diciembre")) {
+    p.ChkMarcar->SetValue(vbUnchecked);
+    Cliente(p, QStringLiteral("CL0001"));
+    Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000101"));
+    Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000105"));
+    Tilda(p, *p.LvwCreditos, QStringLiteral("NC"), QStringLiteral("00000012"));
+    p.Campo(QStringLiteral("SUCURSAL")).SetText(QStringLiteral("0001"));
+    p.Campo(QStringLiteral("NUMERO")).SetText(numero);
+    p.Campo(QStringLiteral("LETRA")).SetText(QStringLiteral("X"));
+    p.Campo(QStringLiteral("FECHA")).SetText(QStringLiteral("26/12/2026"));
+    p.Campo(QStringLiteral("CONCEPTO")).SetText(concepto);
+    p.Estado.EsNuevo = true;
+    p.ObtieneTotales();
+    const Currency documentos = p.Estado.TotalDebitos;
+    const Currency credito = p.Estado.TotalCreditos;
+    ASSERT_GT(documentos, credito + Currency(100000));
+    MSFlexGrid& g = *p.MSFlexGrid2;
+    int r = 1;
+    while (r < g.Rows() && !g.TextMatrix(r, 0).trimmed().isEmpty()) ++r;
+    if (g.Rows() < r + 3) g.SetRows(r + 3);
+    g.SetTextMatrix(r, 0, QStringLiteral("CHD"));
+    g.SetTextMatrix(r, 2, QStringLiteral("  11"));
+    g.SetTextMatrix(r, 4, QStringLiteral("A"));
+    g.SetTextMatrix(r, 5, QStringLiteral("40012345"));
+    g.SetTextMatrix(r, 6, QStringLiteral("15/01/2027"));
+    g.SetTextMatrix(r, 7, QStringLiteral("100000.00"));
+    g.SetTextMatrix(r, 8, QStringLiteral("2"));
+    g.SetTextMatrix(r, 13, QStringLiteral("cheque de terceros"));
+    efectivo = documentos - credito - Currency(100000);
+    g.SetTextMatrix(r + 1, 0, QStringLiteral("EF"));
+    g.SetTextMatrix(r + 1, 7, efectivo.ToFixed(2));
+    p.ObtieneTotales();
+    cobrado = p.Estado.TotalMediosDePago;
+    ASSERT_EQ(cobrado, documentos - credito);
+  }
+  QList<Fila> Filas(const QString& sql) {
+    QList<Fila> r;
+    Recordset rs;
+    if (!DBPrincipal().AbrirRecordset(sql, rs)) return {{"<error>", sql, {}, {}}};
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      Fila f;
+      QString* d[] = {&f.a, &f.b, &f.c, &f.d};
+      for (int i = 0; i < rs.FieldCount() && i < 4; ++i) {
+        const Variant v = rs.Fields(i).Value();
+        *d[i] = v.IsNull() ? QStringLiteral("NULL") : v.ToString();
+      }
+      r << f;
+    }
+    DBPrincipal().CierraRecordset(rs);
+    return r;
+  }
+  // Schema changes of a test (triggers), in the engine's own dialect.
+  void SqlNativo(const QString& archivo, const QString& sql) {
+    DB_Dll db;
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = archivo;
+    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+    ASSERT_TRUE(db.gCnn.EjecutaScriptNativo(sql)) << sql.toStdString();
+    db.Cierra();
+  }
+  int Cuenta(const QString& sql, DB_Dll& db = DBPrincipal()) { return Valor(sql, db).toInt(); }
+  QString Recibo(const QString& id) { return QStringLiteral("TC = 'CB' AND IDCOMPROBANTE = '%1'").arg(id); }
+
+  Currency efectivo, cobrado;
+  QStringList impresos, compartidos;
+};
+
+TEST_F(Posteo, ReciboCompletoDesdeLaPantalla) {
+  FrmMvPercibos& p = Arranca();
+  LlenaRecibo(p, QStringLiteral("00000053"), QStringLiteral("Pago; -- dic /* 'total' */"));
+  p.UtilVek1->SetImpresoraChecked(true);
+  p.UtilVek1->SetCompartirChecked(true);
+  const int errores = Cuenta(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"));
+  p.txtfields(0).SetFocus();
+  Pulsa(p, vbKeyF2);
+  DoEvents();
+  EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  EXPECT_FALSE(p.Estado.Abortar);
+
+  const QString id = QStringLiteral("000100000053X");
+  // The voucher header, with the customer's address and the concept as typed (its apostrophes dropped, the
+  // rest verbatim).
+  EXPECT_EQ(Filas("SELECT CUENTA, IMPORTE, DOMICILIO, TRIM(COMENTARIOS) FROM V_MV_CPTE WHERE " + Recibo(id)),
+            (QList<Fila>{{"CL0001", cobrado.ToString(), "Av. San Martín 2345", "Pago; -- dic /* total */"}}));
+  // The credit note pays the first invoice; the receipt pays what is left of it and the second invoice.
+  const QString fc101 = Valor("SELECT SALDO FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE IDCOMPROBANTE = '000100000101A'");
+  EXPECT_EQ(fc101, "0");
+  EXPECT_EQ(Filas("SELECT TC || ' ' || NUMERO, NUMERO_ORIGEN, IMPORTE, TC_PRINT || IDCOMPROBANTE_PRINT FROM "
+                  "MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '" +
+                  id + "' ORDER BY ROWID"),
+            (QList<Fila>{{"NC 00000012", "00000101", "30250", "CB" + id},
+                         {"CB 00000053", "00000101", "111750", "CB" + id},
+                         {"CB 00000053", "00000105", "181500", "CB" + id}}));
+  // The entry: the customer credited with everything collected, the cheque and the cash debited.
+  EXPECT_EQ(Filas("SELECT SECUENCIA, CUENTA, \"DEBE-HABER\", IMPORTE FROM MV_ASIENTOS WHERE TC = 'CB' AND "
+                  "SUCURSAL = '0001' AND NUMERO = '00000053' ORDER BY SECUENCIA"),
+            (QList<Fila>{{"1", "CL0001", "H", cobrado.ToString()},
+                         {"2", "1.1.02.002", "D", "100000"},
+                         {"3", "1.1.01.001", "D", efectivo.ToString()}}));
+  EXPECT_EQ(Valor("SELECT SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) FROM MV_ASIENTOS "
+                  "WHERE TC = 'CB' AND NUMERO = '00000053'"),
+            "0");
+  // The cheque line carries its bank data and due date; the cash line none of them.
+  EXPECT_EQ(
+      Filas("SELECT IDBANCO || '|' || NROCOMPROBANTEBANCARIO, CLEARING, CHPROPIO + 0, VENCIMIENTO FROM MV_ASIENTOS "
+            "WHERE TC = 'CB' AND NUMERO = '00000053' AND SECUENCIA > 1 ORDER BY SECUENCIA"),
+      (QList<Fila>{{"  11|A-40012345", "2", "0", "15/01/2027"}, {"NULL", "NULL", "NULL", "NULL"}}));
+  EXPECT_EQ(Filas("SELECT DISTINCT MONEDA, COTIZACION, IDCAJAS, MES_OPERATIVO FROM MV_ASIENTOS WHERE TC = 'CB' AND "
+                  "NUMERO = '00000053'"),
+            (QList<Fila>{{"   1", "1", "   1", "12"}}));
+  // The audit row and the numbering book.
+  EXPECT_EQ(Filas("SELECT TIPO_ACCION, USUARIO, IDCOMPLEMENTO, TC FROM V_MV_CPTEACCIONES WHERE " + Recibo(id)),
+            (QList<Fila>{{"A", "CAJERO", "0", "CB"}}));
+  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CB' AND TALONARIO = 1"), "54");
+  // Not a point of sale: no running balance; no error row.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MA_CUENTAS_SALDOS"), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AUX_ERR"), errores);
+  // Printed and shared once; the screen waits with an empty receipt.
+  EXPECT_EQ(impresos, QStringList{"CB000100000053X"});
+  EXPECT_EQ(compartidos, QStringList{"CL0001|CB|" + id});
+  EXPECT_NE(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001");
+  EXPECT_TRUE(p.MSFlexGrid1->TextMatrix(1, 0).trimmed().isEmpty());
+  EXPECT_EQ(p.Estado.UltimoGrabado, "CB 0001-00000053X");
+}
+
+TEST_F(Posteo, NumeroTomadoRenumeraYMuestraElNuevo) {
+  // Another workstation already saved receipt 53 (header and journal): the save takes 54 by itself.
+  Sql("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, SUCURSAL, NUMERO, LETRA) "
+      "VALUES ('2026-12-26', 'CB', '000100000053X', 0, 'CL0002', 10, '0001', '00000053', 'X')");
+  Sql("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, \"DEBE-HABER\", IMPORTE, "
+      "PERIODO, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG) VALUES ('2026-12-26', 12, 900, 'CL0002', 1, 'H', 10, 2026, "
+      "'CB', '0001', '00000053', 'X', 'CB')");
+  FrmMvPercibos& p = Arranca();
+  LlenaRecibo(p);
+  auto foto = std::make_unique<OperadorQueFotografia>();
+  OperadorQueFotografia* o = foto.get();
+  QString png;
+  o->AlMostrar = [&](const QString& t) {
+    if (t.startsWith(QStringLiteral("El número asignado es:")))
+      png = Prueba::Captura(p, QStringLiteral("percibos_numero_asignado"));
+  };
+  o->Responde(vbOK);
+  auto previo = InstalaOperador(std::move(foto));
+  p.UtilVek1_click(QStringLiteral("GRABAR"));
+  ASSERT_EQ(o->Cajas().size(), 1u);
+  EXPECT_EQ(o->Cajas()[0].texto, QStringLiteral("El número asignado es:CB 0001 00000054X"));
+  InstalaOperador(std::move(previo));
+  EXPECT_TRUE(QFile::exists(png));
+  EXPECT_EQ(Valor("SELECT CUENTA FROM V_MV_CPTE WHERE " + Recibo("000100000054X")), "CL0001");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '000100000053X'"), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '000100000054X'"), 3);
+  // The failed attempt left its error row (the duplicate key) and nothing else.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AUX_ERR WHERE ERROR = 2627"), 1);
+  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CB' AND TALONARIO = 1"), "55");
+}
+
+TEST_F(Posteo, VeintiunIntentosYSeRinde) {
+  // Every header insert collides on a duplicate key the numbering cannot see.
+  SqlNativo("empresa",
+            "CREATE TABLE PRUEBA_UNICO (X INTEGER UNIQUE); INSERT INTO PRUEBA_UNICO VALUES (1); "
+            "CREATE TRIGGER PRUEBA_DUPLICA BEFORE INSERT ON V_MV_CPTE BEGIN INSERT INTO PRUEBA_UNICO VALUES (1); END");
+  FrmMvPercibos& p = Arranca();
+  LlenaRecibo(p);
+  const QString antes = Valor("SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM MV_ASIENTOS) FROM MV_APLICACION");
+  op->Responde(vbOK);
+  p.UtilVek1_click(QStringLiteral("GRABAR"));
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto,
+            QStringLiteral("Se ha detectado la numeración duplicada!\r\nCambie la misma y vuelva a intentarlo!"));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AUX_ERR WHERE ERROR = 2627"), 21);
+  EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM MV_ASIENTOS) FROM MV_APLICACION"), antes);
+  // The receipt stays on screen for the cashier to change the number.
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), "CL0001");
+  EXPECT_TRUE(p.Estado.Abortar);
+}
+
+TEST_F(Posteo, FallaEnMedioDelLoteNoDejaNada) {
+  SqlNativo("empresa",
+            "CREATE TRIGGER PRUEBA_FALLA BEFORE INSERT ON V_MV_CPTEACCIONES BEGIN SELECT RAISE(ABORT, 'auditoría "
+            "caída'); END");
+  FrmMvPercibos& p = Arranca();
+  LlenaRecibo(p);
+  const QString antes = Valor(
+      "SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM MV_ASIENTOS) || '/' || "
+      "(SELECT COUNT(*) FROM V_MV_CPTE) FROM MV_APLICACION");
+  op->Responde(vbOK);
+  p.UtilVek1_click(QStringLiteral("GRABAR"));
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  // The database's own words reach the cashier (the engine reports a trigger's refusal as a constraint).
+  EXPECT_EQ(op->Cajas()[0].texto, Valor("SELECT DESCRIPCION FROM AUX_ERR ORDER BY ID DESC"));
+  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Aviso al operador"));
+  EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM MV_ASIENTOS) || '/' || "
+                  "(SELECT COUNT(*) FROM V_MV_CPTE) FROM MV_APLICACION"),
+            antes);
+  EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CB' AND TALONARIO = 1"), "53");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AUX_ERR WHERE SQL LIKE '%INSERT INTO V_MV_CPTE%'"), 1);
+  EXPECT_TRUE(p.Estado.Abortar);
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), "CL0001");
+  // Saved again once the fault is gone: the same receipt, whole, once.
+  SqlNativo("empresa", "DROP TRIGGER PRUEBA_FALLA");
+  p.UtilVek1_click(QStringLiteral("GRABAR"));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '000100000053X'"), 3);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CB' AND IDCOMPROBANTE = '000100000053X'"), 1);
+}
+
+class PuntoDeVenta : public Posteo {
+protected:
+  void SetUp() override {
+    Posteo::SetUp();
+    QString msg;
+    ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/central.db"), true, &msg)) << msg.toStdString();
+    Ajuste(QStringLiteral("TPV_SERVER"), QStringLiteral("sqlite:") + carpeta);
+    Ajuste(QStringLiteral("TPV_DBNAME"), QStringLiteral("central"));
+    Ajuste(QStringLiteral("TPV_PORINTERNET"), QStringLiteral("NO"));
+    Ajuste(QStringLiteral("TPV_USUARIO"), usuario);
+  }
+  DB_Dll& Central() { return DBCentralTPV(); }
+};
+
+TEST_F(PuntoDeVenta, ElReciboQuedaEnAmbasBasesConSuSaldo) {
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(Central().gOpenFlag);
+  LlenaRecibo(p);
+  p.UtilVek1_click(QStringLiteral("GRABAR"));
+  EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  const QString cond = "SELECT COUNT(*) FROM V_MV_CPTE WHERE " + Recibo("000100000053X");
+  EXPECT_EQ(Cuenta(cond), 1);
+  EXPECT_EQ(Cuenta(cond, Central()), 1);
+  const QString apl = QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '000100000053X'");
+  EXPECT_EQ(Cuenta(apl), 3);
+  EXPECT_EQ(Cuenta(apl, Central()), 3);
+  const QString saldo =
+      QStringLiteral("SELECT SALDO FROM MA_CUENTAS_SALDOS WHERE CUENTA = 'CL0001' AND IDVENDEDOR = ''");
+  EXPECT_EQ(Valor(saldo), (-cobrado).ToString());
+  EXPECT_EQ(Valor(saldo, Central()), (-cobrado).ToString());
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AUX_COPIAS_CENTRAL"), 0);
+}
+
+TEST_F(PuntoDeVenta, CentralQueRechazaLaCopiaSeInformaYSeAnota) {
+  SqlNativo(
+      "central",
+      "CREATE TRIGGER PRUEBA_CENTRAL BEFORE INSERT ON V_MV_CPTE BEGIN SELECT RAISE(ABORT, 'central sin lugar'); END");
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(Central().gOpenFlag);
+  LlenaRecibo(p);
+  op->Responde(vbOK);
+  p.UtilVek1_click(QStringLiteral("GRABAR"));
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_TRUE(
+      op->Cajas()[0].texto.startsWith(QStringLiteral("El servidor central no tomó la copia del recibo CB "
+                                                     "000100000053X: ")))
+      << op->Cajas()[0].texto.toStdString();
+  EXPECT_TRUE(op->Cajas()[0].texto.endsWith(
+      QStringLiteral("El recibo quedó grabado en este puesto y su copia queda pendiente de envío al central.")));
+  // Saved here, nothing of it on the central server (its applications rolled back too), the failure recorded.
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE " + Recibo("000100000053X")), 1);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '000100000053X'", Central()), 0);
+  EXPECT_EQ(
+      Filas(
+          "SELECT TC, IDCOMPROBANTE, ENVIADA + 0, CASE WHEN LOTE LIKE 'BEGIN TRANSACTION%INSERT INTO "
+          "MV_APLICACION%INSERT INTO V_MV_CPTE%COMMIT TRANSACTION' THEN 'lote' ELSE LOTE END FROM AUX_COPIAS_CENTRAL"),
+      (QList<Fila>{{"CB", "000100000053X", "0", "lote"}}));
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AUX_ERR WHERE SQL LIKE '%INSERT INTO MV_APLICACION%INSERT INTO V_MV_CPTE%'"),
+            1);
+  // The receipt counts as saved: the screen moved on, so a second F2 cannot post it twice.
+  EXPECT_FALSE(p.Estado.Abortar);
+  EXPECT_NE(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001");
+}
+
+}  // namespace
