@@ -1,0 +1,147 @@
+// The posting tests' fixture: the collections screen on a fresh demo company, print and share recorded, the
+// demo receipt filled in, and readers of the rows a posting writes.
+#pragma once
+
+#include "../pantalla_test.h"
+
+#include "collections/posting/posteorecibo.h"
+#include "platform/operador/operador.h"
+
+#include <QFile>
+
+// A scripted operator that also photographs the screen when a given box comes up.
+class OperadorQueFotografia : public OperadorGuionado {
+public:
+  std::function<void(const QString&)> AlMostrar;
+  int MsgBox(const QString& texto, int botones, const QString& titulo) override {
+    if (AlMostrar) AlMostrar(texto);
+    return OperadorGuionado::MsgBox(texto, botones, titulo);
+  }
+};
+
+struct Fila {
+  QString a, b, c, d;
+  bool operator==(const Fila&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const Fila& f) {
+  return o << "{" << f.a.toStdString() << "|" << f.b.toStdString() << "|" << f.c.toStdString() << "|"
+           << f.d.toStdString() << "}";
+}
+
+class Posteo : public Pantalla {
+protected:
+  void SetUp() override {
+    Pantalla::SetUp();
+    ServiciosDelPosteo() = ServiciosPosteo();
+    ServiciosDelPosteo().Imprime = [this](const QString& tc, const QString& s, const QString& n, const QString& l) {
+      impresos << tc + s + n + l;
+      return true;
+    };
+    ServiciosDelPosteo().Comparte = [this](const QString& c, const QString& tc, const QString& id) {
+      compartidos << c + "|" + tc + "|" + id;
+    };
+  }
+  void TearDown() override {
+    ServiciosDelPosteo() = ServiciosPosteo();
+    Pantalla::TearDown();
+  }
+
+  void Cliente(FrmMvPercibos& p, const QString& codigo) {
+    TextBox& c = p.Campo(QStringLiteral("CABCUENTA"));
+    c.SetFocus();
+    DoEvents();
+    c.SetText(codigo);
+    Prueba::Pulsa(p, vbKeyReturn);
+    DoEvents();
+  }
+  int Indice(ListView& l, const QString& tc, const QString& numero) {
+    for (int i = 1; i <= l.ListItemsCount(); ++i)
+      if (l.ListItems(i).Text().trimmed() == tc && l.ListItems(i).SubItems(2) == numero) return i;
+    return 0;
+  }
+  void Tilda(FrmMvPercibos& p, ListView& l, const QString& tc, const QString& numero) {
+    const int i = Indice(l, tc, numero);
+    ASSERT_GT(i, 0) << tc.toStdString() << " " << numero.toStdString();
+    Prueba::ClickItem(l, i);
+    Prueba::Pulsa(p, vbKeySpace);
+    ASSERT_TRUE(l.ListItems(i).Checked());
+  }
+  // The receipt of the demo: CL0001 pays invoices 101 and 105 with its credit note 12, a cheque of 100 000
+  // and cash for the rest. The number the receipt-number check would propose goes into the header, and the
+  // check's "new receipt" mark with it.
+  void LlenaRecibo(FrmMvPercibos& p, const QString& numero = QStringLiteral("00000053"),
+                   const QString& concepto = QStringLiteral("Pago de diciembre")) {
+    p.ChkMarcar->SetValue(vbUnchecked);
+    Cliente(p, QStringLiteral("CL0001"));
+    Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000101"));
+    Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000105"));
+    Tilda(p, *p.LvwCreditos, QStringLiteral("NC"), QStringLiteral("00000012"));
+    p.Campo(QStringLiteral("SUCURSAL")).SetText(QStringLiteral("0001"));
+    p.Campo(QStringLiteral("NUMERO")).SetText(numero);
+    p.Campo(QStringLiteral("LETRA")).SetText(QStringLiteral("X"));
+    p.Campo(QStringLiteral("FECHA")).SetText(QStringLiteral("26/12/2026"));
+    p.Campo(QStringLiteral("CONCEPTO")).SetText(concepto);
+    p.Estado.EsNuevo = true;
+    p.ObtieneTotales();
+    const Currency documentos = p.Estado.TotalDebitos;
+    const Currency credito = p.Estado.TotalCreditos;
+    ASSERT_GT(documentos, credito + Currency(100000));
+    MSFlexGrid& g = *p.MSFlexGrid2;
+    int r = 1;
+    while (r < g.Rows() && !g.TextMatrix(r, 0).trimmed().isEmpty()) ++r;
+    if (g.Rows() < r + 3) g.SetRows(r + 3);
+    g.SetTextMatrix(r, 0, QStringLiteral("CHD"));
+    g.SetTextMatrix(r, 2, QStringLiteral("  11"));
+    g.SetTextMatrix(r, 4, QStringLiteral("A"));
+    g.SetTextMatrix(r, 5, QStringLiteral("40012345"));
+    g.SetTextMatrix(r, 6, QStringLiteral("15/01/2027"));
+    g.SetTextMatrix(r, 7, QStringLiteral("100000.00"));
+    g.SetTextMatrix(r, 8, QStringLiteral("2"));
+    g.SetTextMatrix(r, 13, QStringLiteral("cheque de terceros"));
+    efectivo = documentos - credito - Currency(100000);
+    g.SetTextMatrix(r + 1, 0, QStringLiteral("EF"));
+    g.SetTextMatrix(r + 1, 7, efectivo.ToFixed(2));
+    p.ObtieneTotales();
+    cobrado = p.Estado.TotalMediosDePago;
+    ASSERT_EQ(cobrado, documentos - credito);
+  }
+  QList<Fila> Filas(const QString& sql) {
+    QList<Fila> r;
+    Recordset rs;
+    if (!DBPrincipal().AbrirRecordset(sql, rs)) return {{"<error>", sql, {}, {}}};
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      Fila f;
+      QString* d[] = {&f.a, &f.b, &f.c, &f.d};
+      for (int i = 0; i < rs.FieldCount() && i < 4; ++i) {
+        const Variant v = rs.Fields(i).Value();
+        *d[i] = v.IsNull() ? QStringLiteral("NULL") : v.ToString();
+      }
+      r << f;
+    }
+    DBPrincipal().CierraRecordset(rs);
+    return r;
+  }
+  // Schema changes of a test (triggers), in the engine's own dialect.
+  void SqlNativo(const QString& archivo, const QString& sql) {
+    DB_Dll db;
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = archivo;
+    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+    ASSERT_TRUE(db.gCnn.EjecutaScriptNativo(sql)) << sql.toStdString();
+    db.Cierra();
+  }
+  // A change to the company while the screen holds its connection, on a connection of its own.
+  void SqlAparte(const QString& sql) {
+    DB_Dll db;
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("empresa");
+    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+    ASSERT_TRUE(db.EjecutaConsultaSQL(sql)) << sql.toStdString();
+    db.Cierra();
+  }
+  int Cuenta(const QString& sql, DB_Dll& db = DBPrincipal()) { return Valor(sql, db).toInt(); }
+  QString Recibo(const QString& id) { return QStringLiteral("TC = 'CB' AND IDCOMPROBANTE = '%1'").arg(id); }
+
+  Currency efectivo, cobrado;
+  QStringList impresos, compartidos;
+};
