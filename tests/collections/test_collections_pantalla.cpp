@@ -600,15 +600,22 @@ TEST_F(Pantalla, ElCajeroNoCambiaLaUnidad) {
 
 TEST_F(Pantalla, ComandosDeLaBarra) {
   FrmMvPercibos& p = Arranca();
-  // Commands of modules this version does not carry say so, and leave the screen as it was.
+  // Commands of modules this version does not carry say so; the save refuses an empty receipt with its
+  // reason; both leave the screen as it was.
   for (const char* tag : {"GRABAR", "PLANILLA"}) {
     SCOPED_TRACE(tag);
     op->Limpia();
     op->Responde(vbOK);
+    const QString recibos = Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
     p.UtilVek1_click(QString::fromUtf8(tag));
     ASSERT_EQ(op->Cajas().size(), 1u);
-    EXPECT_EQ(op->Cajas()[0].texto, kNoDisponible);
-    EXPECT_EQ(op->Cajas()[0].titulo, TituloAvisoOperador);
+    if (QString::fromUtf8(tag) == QLatin1String("PLANILLA")) {
+      EXPECT_EQ(op->Cajas()[0].texto, kNoDisponible);
+      EXPECT_EQ(op->Cajas()[0].titulo, TituloAvisoOperador);
+    } else {
+      EXPECT_NE(op->Cajas()[0].texto, kNoDisponible);
+      EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), recibos);
+    }
     EXPECT_FALSE(p.Estado.Grabando);
     EXPECT_TRUE(p.UtilVek1->Enabled());
   }
@@ -665,7 +672,7 @@ TEST_F(Pantalla, TeclasDeLaPantalla) {
   op->Responde(vbOK);
   Prueba::Pulsa(p, vbKeyF2);
   ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_EQ(op->Cajas()[0].texto, kNoDisponible);
+  EXPECT_NE(op->Cajas()[0].texto, kNoDisponible);  // the save ran and refused the empty receipt
   p.BusquedaCodigo1->SetVisible(false);
   // Escape cancels while a receipt is open...
   op->Limpia();

@@ -17,6 +17,7 @@
 #include "session/sesion.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -128,6 +129,15 @@ bool PosteoRecibo::Intenta() {
                                      .trimmed(),
                                  4);
 
+  // Every row of the receipt cuts point of sale, number and letter out of the key by position.
+  static const QRegularExpression clave(QStringLiteral("^\\d{4}\\d{8}[A-Za-z]$"));
+  if (!clave.match(idComprobante_).hasMatch()) {
+    MsgBox(QStringLiteral("El número del recibo está incompleto: indique el punto de venta (4 cifras), el número (8 "
+                          "cifras) y la letra."),
+           vbCritical, kTituloCheck);
+    e.Abortar = true;
+    return false;
+  }
   // A stored receipt is never changed here: the operator keeps it on screen and is told why, instead of an
   // empty commit that would make the save look done and clear the screen.
   if (!e.EsNuevo) {
