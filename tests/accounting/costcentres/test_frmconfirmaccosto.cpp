@@ -277,4 +277,55 @@ TEST_F(Dialogo, TotalesBajoLaGrillaYCuandoSePideConfirmacion) {
   d->Destruye();
 }
 
+TEST_F(Dialogo, F5BuscaElCentroYLaFilaDeEntradaReescribeUnaLinea) {
+  ClsCCosto cc;
+  ASSERT_TRUE(cc.HayCuentasCC(ReciboConDescuento()));
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("Lib_FrmCons3Tree"), [&](Form& f) {
+    Prueba::Escribe(f, QStringLiteral("cobranzas"));
+    Prueba::Pulsa(f, vbKeyReturn);
+  });
+  guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
+    auto& d = static_cast<FrmConfirmaCCosto&>(f);
+    MSFlexGrid& g = *d.FgCCosto;
+    // F5 on the code column: the chosen centre goes through the code check and the editor moves on.
+    Prueba::ClickCelda(g, 1, 1);
+    Prueba::Pulsa(d, vbKeyF5);
+    EXPECT_EQ(Linea(g, 1), QStringLiteral("1|COB|Cobranzas|70.00|70.00"));
+    EXPECT_EQ(g.Col(), 3);
+    // F5 on the percentage column does nothing.
+    Prueba::ClickCelda(g, 1, 4);
+    Prueba::Pulsa(d, vbKeyF5);
+    // The search box lists the account's centres whose code or description holds the text; a quote or a
+    // wildcard is searched for as typed.
+    Prueba::Click(*d.txtCCosto);
+    Prueba::Escribe(d, QStringLiteral("'%"));
+    EXPECT_EQ(d.list->ListCount(), 0);
+    Borra(d, 2);
+    Prueba::Escribe(d, QStringLiteral("rosa"));
+    ASSERT_EQ(d.list->ListCount(), 1);
+    EXPECT_EQ(d.list->List(0), QStringLiteral("Sucursal Rosario") + QString(50, u' ') + QStringLiteral(" | SUC2"));
+    // Down into the list, its item, Enter: the line is picked, its values come to the entry row.
+    Prueba::Pulsa(d, vbKeyDown);
+    EXPECT_TRUE(d.FocoEnLista());
+    Prueba::Pulsa(d, vbKeyDown);
+    EXPECT_EQ(d.txtCCosto->Text(), QStringLiteral("SUC2"));
+    Prueba::Pulsa(d, vbKeyReturn);
+    EXPECT_EQ(d.LineaElegida(), 2);
+    EXPECT_EQ(d.txtPorcentaje->Text(), QStringLiteral("30.00"));
+    EXPECT_EQ(d.ActiveControl(), &*d.txtPorcentaje);
+    Teclea(d, QStringLiteral("40"));
+    EXPECT_EQ(d.txtImporte->Text(), QStringLiteral("40.00"));
+    Prueba::Pulsa(d, vbKeyReturn);
+    EXPECT_EQ(Linea(g, 2), QStringLiteral("2|SUC2|Sucursal Rosario|40.00|40.00"));
+    EXPECT_TRUE(d.txtCCosto->Text().isEmpty());
+    EXPECT_EQ(d.lblRestoImporte->Caption(), QStringLiteral("110.00"));
+    EXPECT_EQ(d.lblSaldoImporte->Caption(), QStringLiteral("-10.00"));
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  EXPECT_EQ(cc.SCriptCCosto(true, QString()), QStringLiteral("CANCELADO"));
+  EXPECT_EQ(guion.Ejecutados(), 2);
+  EXPECT_TRUE(op->Cajas().empty()) << Mensajes().join(u'\n').toStdString();
+}
+
 }  // namespace
