@@ -37,6 +37,21 @@ Currency Unidad() {
 
 Currency Absoluto(Currency c) { return c < Currency() ? -c : c; }
 
+// Why a typed percentage or amount is refused ("" when it passes); the grid cell and the entry row share them.
+QString RechazoPorcentaje(const QString& v) {
+  if (!U::EsNumero(v)) return QStringLiteral("Debe ingresar un valor numérico!!!");
+  const double porc = U::ValorDoble(Variant(v));
+  if (porc < 0 || porc > 100) return QStringLiteral("El porcentaje debe ser un valor entre 0 y 100!!!");
+  return QString();
+}
+QString RechazoImporte(const QString& v, Currency Total) {
+  if (!U::EsNumero(v)) return QStringLiteral("Debe ingresar un valor numérico!!!");
+  const Currency importe = U::ValorMoneda(Variant(v));
+  if (importe < Currency()) return QStringLiteral("Debe ingresar un valor positivo!!!");
+  if (importe > Total) return QStringLiteral("El importe no puede ser mayor al importe total!!!");
+  return QString();
+}
+
 }  // namespace
 
 Currency FrmConfirmaCCosto::Total() { return U::ValorMoneda(Variant(lblImporte->Caption())); }
@@ -238,15 +253,9 @@ bool FrmConfirmaCCosto::CampoValida(TextBox& texto) {
         if (!g.TextMatrix(fila, 1).isEmpty()) mensaje = QStringLiteral("Debe ingresar un porcentaje!!!");
         return;
       }
-      if (!U::EsNumero(v)) {
-        mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
-        return;
-      }
+      mensaje = RechazoPorcentaje(v);
+      if (!mensaje.isEmpty()) return;
       const double porc = U::ValorDoble(Variant(v));
-      if (porc < 0 || porc > 100) {
-        mensaje = QStringLiteral("El porcentaje debe ser un valor entre 0 y 100!!!");
-        return;
-      }
       g.SetTextMatrix(fila, 4, AlDecimal(Total().ToDouble() * porc / 100));
       texto.SetText(AlDecimal(porc));
     } else if (campo == QLatin1String("IMPORTE")) {
@@ -254,19 +263,9 @@ bool FrmConfirmaCCosto::CampoValida(TextBox& texto) {
         if (!g.TextMatrix(fila, 1).isEmpty()) mensaje = QStringLiteral("Debe ingresar un importe!!!");
         return;
       }
-      if (!U::EsNumero(v)) {
-        mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
-        return;
-      }
+      mensaje = RechazoImporte(v, Total());
+      if (!mensaje.isEmpty()) return;
       const Currency importe = U::ValorMoneda(Variant(v));
-      if (importe < Currency()) {
-        mensaje = QStringLiteral("Debe ingresar un valor positivo!!!");
-        return;
-      }
-      if (importe > Total()) {
-        mensaje = QStringLiteral("El importe no puede ser mayor al importe total!!!");
-        return;
-      }
       g.SetTextMatrix(fila, 3, AlDecimal(importe * Currency(100) / Total()));
       texto.SetText(AlDecimal(importe));
       ObtenerRestoImporte();
@@ -350,15 +349,9 @@ void FrmConfirmaCCosto::txtPorcentaje_KeyPress(int& KeyAscii) {
   p << [&] {
     const QString v = txtPorcentaje->Text().trimmed();
     if (!v.isEmpty()) {
-      if (!U::EsNumero(v)) {
-        mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
-        return;
-      }
+      mensaje = RechazoPorcentaje(v);
+      if (!mensaje.isEmpty()) return;
       const double porc = U::ValorDoble(Variant(v));
-      if (porc < 0 || porc > 100) {
-        mensaje = QStringLiteral("El porcentaje debe ser un valor entre 0 y 100!!!");
-        return;
-      }
       txtImporte->SetText(AlDecimal(Total().ToDouble() * porc / 100));
       txtPorcentaje->SetText(AlDecimal(porc));
     }
@@ -379,19 +372,9 @@ void FrmConfirmaCCosto::txtImporte_KeyPress(int& KeyAscii) {
   p << [&] {
     const QString v = txtImporte->Text().trimmed();
     if (!v.isEmpty()) {
-      if (!U::EsNumero(v)) {
-        mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
-        return;
-      }
+      mensaje = RechazoImporte(v, Total());
+      if (!mensaje.isEmpty()) return;
       const Currency importe = U::ValorMoneda(Variant(v));
-      if (importe < Currency()) {
-        mensaje = QStringLiteral("Debe ingresar un valor positivo!!!");
-        return;
-      }
-      if (importe > Total()) {
-        mensaje = QStringLiteral("El importe no puede ser mayor al importe total!!!");
-        return;
-      }
       txtPorcentaje->SetText(AlDecimal(importe * Currency(100) / Total()));
       txtImporte->SetText(AlDecimal(importe));
     }
