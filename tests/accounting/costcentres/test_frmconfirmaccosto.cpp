@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -326,6 +327,58 @@ TEST_F(Dialogo, F5BuscaElCentroYLaFilaDeEntradaReescribeUnaLinea) {
   EXPECT_EQ(cc.SCriptCCosto(true, QString()), QStringLiteral("CANCELADO"));
   EXPECT_EQ(guion.Ejecutados(), 2);
   EXPECT_TRUE(op->Cajas().empty()) << Mensajes().join(u'\n').toStdString();
+}
+
+TEST_F(Dialogo, UnaDistribucionCompletaCubreElImporteYSumaCien) {
+  // Each line's rounding at the configured decimals is allowed for; an unassigned or excess part is not.
+  struct Caso {
+    const char* importe;
+    std::vector<std::pair<const char*, const char*>> lineas;  // percentage, amount
+    bool completa;
+  } casos[] = {
+      {"1000", {{"33.33", "333.33"}, {"33.33", "333.33"}, {"33.34", "333.34"}}, true},
+      {"1000", {{"33.33", "333.33"}, {"33.33", "333.33"}, {"33.33", "333.33"}}, true},
+      {"1000", {{"50.00", "500.00"}, {"50.00", "499.50"}}, false},
+      {"1", {{"60.00", "0.60"}, {"80.00", "0.80"}}, false},
+      {"100", {{"100.00", "100.00"}}, true},
+      {"100", {}, false},
+      {"0", {}, true},
+  };
+  for (const Caso& c : casos) {
+    auto d = std::make_unique<FrmConfirmaCCosto>();
+    d->Load();
+    d->lblImporte->SetCaption(QString::fromLatin1(c.importe));
+    MSFlexGrid& g = *d->FgCCosto;
+    for (const auto& [porc, importe] : c.lineas) {
+      g.SetRows(g.Rows() + 1);
+      g.SetTextMatrix(g.Rows() - 1, 3, QString::fromLatin1(porc));
+      g.SetTextMatrix(g.Rows() - 1, 4, QString::fromLatin1(importe));
+    }
+    Currency p, i;
+    EXPECT_EQ(d->Validato(p, i), c.completa) << c.importe << " " << c.lineas.size();
+    d->Destruye();
+  }
+}
+
+TEST_F(Dialogo, ElElectorDeDistribucionesYElParametroDeInicio) {
+  ParametroAdicionalSesion() = QStringLiteral("abc");
+  auto d = std::make_unique<FrmConfirmaCCosto>();
+  QString cuenta = QStringLiteral("4.1.01.001"), dist;
+  Currency importe(200);
+  ASSERT_TRUE(d->CargarCcostos(cuenta, importe, dist, QString()));
+  // The dialog reads the start parameter in upper case without changing it for the rest of the program.
+  EXPECT_EQ(d->ParametroAdicional(), QStringLiteral("ABC"));
+  EXPECT_EQ(ParametroAdicionalSesion(), QStringLiteral("abc"));
+  ComboBox& c = *d->cboTablasDist;
+  ASSERT_EQ(c.ListCount(), 2);
+  c.SetListIndex(1);
+  MSFlexGrid& g = *d->FgCCosto;
+  ASSERT_EQ(g.Rows(), 3);
+  EXPECT_EQ(g.TextMatrix(1, 1) + u'|' + g.TextMatrix(1, 3) + u'|' + g.TextMatrix(1, 4),
+            QStringLiteral("SUC1|70|140.00"));
+  c.SetListIndex(0);
+  EXPECT_EQ(g.Rows(), 1);
+  d->Destruye();
 }
 
 }  // namespace
