@@ -54,5 +54,5 @@ void FrmConfirmaCCosto::ObtenerRestoImporte() {
     lblSaldoPorc->SetCaption(FmtMonedaCur(Currency(), -1));
   }
   const int color = FmtMonedaCur(total, -1) == FmtMonedaCur(linea, -1) ? RGB(0, 255, 0) : RGB(255, 0, 0);
-  for (Label* l : {&*lblRestoImporte, &*lblRestoPorc, &*lblSaldoImporte, &*lblSaldoPorc}) l->SetBackColor(color);
+  for (Label* l : {&*lblRestoImporte, &*lblRestoPorc, &*lblSaldoImporte, &*lblSaldoPorc}) l->SetForeColor(color);
 }

@@ -94,7 +94,7 @@ TEST_F(Dialogo, PorcentajesEImportesTecleadosConElRechazoDeCadaCelda) {
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(d.lblRestoImporte->Caption(), QStringLiteral("90.00"));
     EXPECT_EQ(d.lblSaldoImporte->Caption(), QStringLiteral("10.00"));
-    EXPECT_EQ(d.lblRestoImporte->BackColor(), RGB(255, 0, 0));
+    EXPECT_EQ(d.lblRestoImporte->ForeColor(), RGB(255, 0, 0));
     // Line 2's centre: unknown, repeated, a heading, then a good one.
     Teclea(d, QStringLiteral("ZZZ"));
     Borra(d, 3);
@@ -114,11 +114,12 @@ TEST_F(Dialogo, PorcentajesEImportesTecleadosConElRechazoDeCadaCelda) {
     EXPECT_EQ(Linea(g, 2), QStringLiteral("2|COB|Cobranzas|40.00|40.00"));
     EXPECT_EQ(d.lblRestoImporte->Caption(), QStringLiteral("100.00"));
     EXPECT_EQ(d.lblSaldoImporte->Caption(), QStringLiteral("0.00"));
-    EXPECT_EQ(d.lblRestoImporte->BackColor(), RGB(0, 255, 0));
+    EXPECT_EQ(d.lblRestoImporte->ForeColor(), RGB(0, 255, 0));
     // Enter on the last amount opened line 3, numbered by its row.
     ASSERT_EQ(g.Rows(), 4);
     EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral("3"));
     EXPECT_EQ(g.Row(), 3);
+    EXPECT_FALSE(QImage(Prueba::Captura(d, QStringLiteral("frmconfirmaccosto_editada"))).isNull());
     Prueba::Pulsa(d, vbKeyF2);
   });
   const QString script = cc.SCriptCCosto(true, QString());
@@ -258,7 +259,7 @@ TEST_F(Dialogo, TotalesBajoLaGrillaYCuandoSePideConfirmacion) {
   EXPECT_EQ(d->lblRestoImporte->Caption(), QStringLiteral("1000.50"));
   EXPECT_EQ(d->lblSaldoImporte->Caption(), QStringLiteral("0.00"));
   EXPECT_EQ(d->lblRestoPorc->Caption(), QStringLiteral("100.00"));
-  EXPECT_EQ(d->lblSaldoImporte->BackColor(), RGB(0, 255, 0));
+  EXPECT_EQ(d->lblSaldoImporte->ForeColor(), RGB(0, 255, 0));
   // Asked without confirmation, a split must make exactly 100 %: 60.4 and 40.4 do not.
   Sql(QStringLiteral("UPDATE MA_CUENTASCCOSTO SET PIDECONFIRMACION = 1 WHERE CODIGO = '4.1.01.001'"));
   g.SetRows(1);
@@ -379,6 +380,54 @@ TEST_F(Dialogo, ElElectorDeDistribucionesYElParametroDeInicio) {
   c.SetListIndex(0);
   EXPECT_EQ(g.Rows(), 1);
   d->Destruye();
+}
+
+TEST_F(Dialogo, ConComaDecimalElPuntoTecleadoEsLaComa) {
+  FijaSeparadorDecimal(QStringLiteral(","));
+  ClsCCosto cc;
+  ASSERT_TRUE(cc.HayCuentasCC(ReciboConDescuento()));
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
+    auto& d = static_cast<FrmConfirmaCCosto&>(f);
+    MSFlexGrid& g = *d.FgCCosto;
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("70,00"));
+    Prueba::ClickCelda(g, 1, 3);
+    Prueba::Escribe(d, QStringLiteral("62.5.5"));  // the second decimal mark is dropped
+    EXPECT_EQ(d.txtEdit2->Text(), QStringLiteral("62,55"));
+    Prueba::Pulsa(d, vbKeyReturn);
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("62,55"));
+    EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("62,55"));
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  EXPECT_EQ(cc.SCriptCCosto(true, QString()), QStringLiteral("CANCELADO"));
+}
+
+TEST_F(Dialogo, UnaLineaSinDistribucionNoAgregaNadaEntreLasOtras) {
+  // Three lines: the discount (asked), an empty distribution code without split rows, and sales, whose own
+  // complete split needs no confirmation.
+  Sql(QStringLiteral("UPDATE MA_CUENTAS SET CC_DIST = '' WHERE CODIGO = '4.3.01.001'"));
+  Sql(QStringLiteral("UPDATE MA_CUENTASCCOSTO SET PIDECONFIRMACION = 1 WHERE CODIGO = '4.1.01.001'"));
+  ClsCCosto cc;
+  ASSERT_TRUE(cc.HayCuentasCC(Recibo({{QStringLiteral("4.2.01.001"), QStringLiteral("D"), QStringLiteral("100")},
+                                      {QStringLiteral("4.3.01.001"), QStringLiteral("H"), QStringLiteral("40")},
+                                      {QStringLiteral("4.1.01.001"), QStringLiteral("H"), QStringLiteral("60")}})));
+  ASSERT_EQ(cc.Lineas().size(), 4);
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) { Prueba::Pulsa(f, vbKeyF2); });
+  const QString script = cc.SCriptCCosto(false, QString());
+  EXPECT_EQ(guion.Ejecutados(), 1);
+  const QStringList partes = script.split(QStringLiteral("\r\n"));
+  // CR LF, the discount's two statements, CR LF, the sales line's statement.
+  ASSERT_EQ(partes.size(), 6) << script.toStdString();
+  EXPECT_TRUE(partes[0].isEmpty());
+  EXPECT_TRUE(partes[1].contains(QLatin1String("'4.2.01.001',1,'SUC2'")));
+  EXPECT_TRUE(partes[2].contains(QLatin1String("'4.2.01.001',1,'SUC1'")));
+  EXPECT_TRUE(partes[3].isEmpty());
+  EXPECT_TRUE(partes[4].contains(QLatin1String("'4.1.01.001',3,'2',100,60)")));
+  EXPECT_TRUE(partes[5].isEmpty());
+  EXPECT_EQ(ContadorSecuenciaCC(), 0);
+  ASSERT_TRUE(Ejecuta(script));
+  EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*), SUM(IMPORTE) FROM MV_ASIENTOSCCOSTO")), QStringLiteral("3|160"));
 }
 
 }  // namespace
