@@ -436,10 +436,12 @@ void FrmEnviar::UtilVek1_click(const QString& tag) {
   // "CONSULTAR": the contact lookups of either mode are not built in this program.
   if (t == QLatin1String("EMAIL")) {
     UtilVek1->SetItemChecked(QStringLiteral("Whatsapp"), false);
+    UtilVek1->SetItemChecked(QStringLiteral("Email"), true);
     optMetodoEnvio(0).SetValue(true);
     Mensajeria().optMetodoEnvio_Click(0);
   } else if (t == QLatin1String("WHATSAPP")) {
     UtilVek1->SetItemChecked(QStringLiteral("Email"), false);
+    UtilVek1->SetItemChecked(QStringLiteral("Whatsapp"), true);
     optMetodoEnvio(1).SetValue(true);
     Mensajeria().optMetodoEnvio_Click(1);
   }
