@@ -465,7 +465,10 @@ void FrmEnviar::Contacto_LostFocus(TextBox& t, const QString& pista) {
 }
 
 void FrmEnviar::txtfields_LostFocus(int Index) {
-  if (Index == 1) VerificarContacto();
+  if (Index != 1) return;
+  VerificarContacto();
+  QString pagina, adjunto;
+  Mensajeria().ObtenerLink(QString(), QString(), QString(), true, pagina, adjunto);
 }
 
 void FrmEnviar::VerificarContacto() {

@@ -2,6 +2,7 @@
 
 #include "frmenviar.h"
 #include "frmimgnew.h"
+#include "linkpresupuesto.h"
 #include "rtimgthumbs.h"
 
 #include "platform/kolmvek2/kolmvek2.h"
@@ -349,6 +350,29 @@ void MensajeriaEnvio::cmdEnviarWhatsapp_Click() {
     f_.RegistrarEnvio(true, QString(), QStringLiteral("NO SE PUDO ABRIR EL NAVEGADOR"), true);
   }
   f_.pSalir = true;
+}
+
+void MensajeriaEnvio::ObtenerLink(const QString& Suc, const QString& Nro, const QString& Letra, bool CambiarLink,
+                                  QString& Archivo, QString& ArchivoAdjunto) {
+  (void)Suc, (void)Nro, (void)Letra, (void)Archivo, (void)ArchivoAdjunto;
+  if (!CambiarLink) return;
+  const QString idContacto = QString::number(f_.ObtenerIdContacto(f_.Caja(QStringLiteral("Para")).Text()));
+  const bool presupuesto = f_.TC.compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
+                           f_.GeneraLinkPresupuesto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+  TextBox& caja = f_.Caja(QStringLiteral("Mensaje"));
+  QString texto = caja.Text();
+  const qsizetype p1 = texto.indexOf(QLatin1String("<a href='"), 0, Qt::CaseInsensitive);
+  const qsizetype p2 = texto.indexOf(QLatin1String("' </a>."), 0, Qt::CaseInsensitive);
+  if (p1 >= 0 && p2 > p1) texto = texto.left(p1) + kCrLf + texto.mid(p2 + 7);
+  if (!presupuesto) return;
+  QString motivo;
+  const QString link = LinkPresupuesto::ObtenerLinkPresupuesto(f_.Cuenta, idContacto.trimmed(), &motivo);
+  if (link.isEmpty()) {
+    if (!f_.pSilencioso) MsgBox(motivo, vbInformation, kAviso);
+    return;
+  }
+  caja.SetText(texto + kCrLf + QStringLiteral("<a href='") + link + QStringLiteral("'> '") +
+               QStringLiteral("LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI") + QStringLiteral("' </a>."));
 }
 
 void MensajeriaEnvio::cmdSalir_Click() {

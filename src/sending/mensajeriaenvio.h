@@ -50,6 +50,12 @@ public:
   void AsignarFoto(const QString& Imagen);
   void GeneraThumb(QString& Tmp, const QString& id);
 
+  // Link mode (CambiarLink true): the message loses an earlier budget anchor and, for a budget ("PR")
+  // when the installation generates budget links, gains the signing link of the recipient's contact.
+  // The other arguments belong to rendering a budget for the portal, which this program does not do.
+  void ObtenerLink(const QString& Suc, const QString& Nro, const QString& Letra, bool CambiarLink, QString& Archivo,
+                   QString& ArchivoAdjunto);
+
   // Uploads one file and leaves its link in LinkAdjuntoWeb (empty when it failed, the operator told why).
   // False when it failed or was refused.
   bool uploadAdjuntoWeb(const QString& archivoOriginal, const QString& nombreArchivo, const QString& Ext,

@@ -312,4 +312,109 @@ TEST_F(Enlaces, ElFormularioPasaAMensajeriaSubeElAdjuntoYEnviaElLink) {
   EXPECT_EQ(f.Caption(), QStringLiteral("Formulario Envio de eMail"));
 }
 
+TEST_F(Enlaces, ElMarcoCopiaBuscaAbreYAvisa) {
+  FrmEnviar& f = Instancia<FrmEnviar>();
+  f.Load();
+  MensajeriaEnvio& m = f.Mensajeria();
+  Preparar(m.subida, true);
+  m.msAvisoCopiado = 50;
+  f.Show();
+  f.Caja(QStringLiteral("Mensaje")).SetText(QString());
+  f.UtilVek1_click(QStringLiteral("WHATSAPP"));
+  EXPECT_EQ(f.txtMensajeWhatsapp->Text(), QStringLiteral("\n\n"));  // no message, no subject, no attachment
+
+  f.txtMensajeWhatsapp->SetText(QStringLiteral("Su recibo está listo"));
+  Prueba::Click(*m.CmdCopiar);
+  EXPECT_EQ(Clipboard().GetText(), QStringLiteral("Su recibo está listo"));
+  EXPECT_FALSE(m.lblAviso->Visible());
+
+  // Nothing on the clipboard that is a picture.
+  op->Limpia();
+  Prueba::Click(*m.cmdPegar);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Imagen no válida"));
+  EXPECT_FALSE(m.frmEspera->Visible());
+
+  // "Abrir" without a picture does nothing; a browsed picture is shown, published and linked.
+  Prueba::Click(*m.cmdAbrirImg);
+  QImage foto(800, 1200, QImage::Format_RGB32);
+  foto.fill(QColor(200, 40, 40));
+  const QString jpg = base + QStringLiteral("/foto.jpg");
+  ASSERT_TRUE(foto.save(jpg));
+  op->EligeArchivo(jpg);
+  Prueba::Click(*m.CmdBuscar);
+  ASSERT_FALSE(m.LinkAdjuntoWeb.isEmpty());
+  EXPECT_TRUE(f.txtMensajeWhatsapp->Text().endsWith(QStringLiteral("Link del documento : ") + m.LinkAdjuntoWeb));
+  EXPECT_TRUE(m.subida.ExisteArchivoHTTPS(m.LinkAdjuntoWeb));
+  EXPECT_EQ(m.imglogo->ToolTipText(), jpg);
+  const QString miniatura = m.RutaImagen->Text();
+  EXPECT_EQ(QImage(miniatura).size(), QSize(633, 950));
+  int vistas = 0;
+  {
+    Prueba::GuionesModales g;
+    g.Al(QStringLiteral("FrmImgNew"), [&](Form& v) {
+      ++vistas;
+      EXPECT_EQ(v.Caption(), miniatura);
+      Prueba::Captura(v, QStringLiteral("enviar_visor"));
+      v.Unload();
+    });
+    Prueba::Click(*m.cmdAbrirImg);
+  }
+  EXPECT_EQ(vistas, 1);
+
+  // A failed picture upload is told and puts no error text into the message.
+  const QString antes = f.txtMensajeWhatsapp->Text();
+  m.subida.ajustes.UrlSubida = m.subida.ajustes.UrlSubida + QStringLiteral("_no");
+  m.subida.ajustes.UrlBase = https.Base() + QStringLiteral("/nada");
+  op->Limpia();
+  Clipboard().SetData(Picture{foto});
+  Prueba::Click(*m.cmdPegar);
+  EXPECT_EQ(f.txtMensajeWhatsapp->Text(), antes);
+  EXPECT_TRUE(
+      op->Textos().join(QLatin1Char('\n')).contains(QStringLiteral("** Error al subir el archivo DOCUMENTO_IMAGEN_")));
+
+  // Sending asks for the number first.
+  op->Limpia();
+  f.txtParaWhatsapp->SetText(QStringLiteral("  "));
+  Prueba::Pulsa(f, vbKeyF2);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Debe informar el número de contacto"));
+  EXPECT_TRUE(Journal().isEmpty());
+}
+
+TEST_F(Enlaces, ElLinkDelPresupuestoEntraUnaSolaVezEnElMensaje) {
+  auto ajuste = [](const char* c, const char* v) {
+    GrabaDfg(QString::fromLatin1(c), QString::fromLatin1(v), QString(), false, GrupoDatos, true, false);
+  };
+  ajuste("URL_PORTAL_WEB", "https://portal.example");
+  ajuste("DATABASE_ID_WEB", "31");
+  RefrescaCfg();
+  FrmEnviar& f = Instancia<FrmEnviar>();
+  f.Load();
+  f.TC = QStringLiteral("FC");
+  f.Cuenta = QStringLiteral("CL0001");
+  f.GeneraLinkPresupuesto = QStringLiteral("si");
+  TextBox& mensaje = f.Caja(QStringLiteral("Mensaje"));
+  mensaje.SetText(QStringLiteral("Adjuntamos la propuesta."));
+  QString pagina, adjunto;
+  f.Mensajeria().ObtenerLink(QString(), QString(), QString(), true, pagina, adjunto);
+  EXPECT_EQ(mensaje.Text(), QStringLiteral("Adjuntamos la propuesta."));
+  f.TC = QStringLiteral("pr");
+  f.Mensajeria().ObtenerLink(QString(), QString(), QString(), true, pagina, adjunto);
+  f.Mensajeria().ObtenerLink(QString(), QString(), QString(), true, pagina, adjunto);
+  const QString t = mensaje.Text();
+  EXPECT_EQ(t.count(QStringLiteral("<a href='")), 1) << t.toStdString();
+  // The second call leaves a line break where the first anchor was.
+  EXPECT_TRUE(
+      t.startsWith(QStringLiteral("Adjuntamos la propuesta.\n\n\n<a href='https://portal.example/ac/"
+                                  "budget_file?id=")))
+      << t.toStdString();
+  EXPECT_TRUE(
+      t.endsWith(QStringLiteral("&ib=31&idc=0'> 'LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI' </a>.")));
+  // The messaging text keeps the bare address and the phrase on its own line.
+  const QString m = MensajeriaEnvio::TextoMensajeria(t, QStringLiteral("Presupuesto"), QString());
+  EXPECT_TRUE(m.contains(QStringLiteral("\nhttps://portal.example/ac/budget_file?id=")));
+  EXPECT_TRUE(m.contains(QStringLiteral("&idc=0\r\nLINK PARA VISUALIZAR")));
+}
+
 }  // namespace
