@@ -334,6 +334,12 @@ void FrmEnviar::Form_KeyDown(int& KeyCode, int Shift) {
       cmdSend_Click();
     else
       Mensajeria().cmdEnviarWhatsapp_Click();
+  } else if (KeyCode == vbKeyF5) {
+    KeyCode = 0;
+    if (correo)
+      Mensajeria().CmdConsultar_Click();
+    else
+      Mensajeria().cmdConsultarContacto_Click();
   } else if (KeyCode == vbKeyEscape) {
     KeyCode = 0;
     if (correo)
@@ -425,15 +431,18 @@ void FrmEnviar::UtilVek1_click(const QString& tag) {
   if (frameWhatsapp->Visible()) {
     if (t == QLatin1String("ENVIAR"))
       Mensajeria().cmdEnviarWhatsapp_Click();
+    else if (t == QLatin1String("CONSULTAR"))
+      Mensajeria().cmdConsultarContacto_Click();
     else if (t == QLatin1String("CERRAR"))
       Mensajeria().cmdSalir_Click();
   } else {
     if (t == QLatin1String("ENVIAR"))
       cmdSend_Click();
+    else if (t == QLatin1String("CONSULTAR"))
+      Mensajeria().CmdConsultar_Click();
     else if (t == QLatin1String("CERRAR"))
       cmdExit_Click();
   }
-  // "CONSULTAR": the contact lookups of either mode are not built in this program.
   if (t == QLatin1String("EMAIL")) {
     UtilVek1->SetItemChecked(QStringLiteral("Whatsapp"), false);
     UtilVek1->SetItemChecked(QStringLiteral("Email"), true);

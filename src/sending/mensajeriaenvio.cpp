@@ -5,10 +5,13 @@
 #include "linkpresupuesto.h"
 #include "rtimgthumbs.h"
 
+#include "data/db_dll.h"
+#include "lookup/lib_clscons3.h"
 #include "platform/kolmvek2/kolmvek2.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
 #include "session/servicios.h"
+#include "session/sesion.h"
 
 #include <QDate>
 #include <QDir>
@@ -373,6 +376,41 @@ void MensajeriaEnvio::ObtenerLink(const QString& Suc, const QString& Nro, const 
   }
   caja.SetText(texto + kCrLf + QStringLiteral("<a href='") + link + QStringLiteral("'> '") +
                QStringLiteral("LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI") + QStringLiteral("' </a>."));
+}
+
+void MensajeriaEnvio::CmdConsultar_Click() {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  c.Checks = true;
+  c.CampoDevuelto = QStringLiteral("email");
+  c.ConsultaSearch(QStringLiteral("Select * from vt_e_mail order by razonsocial"));
+  QStringList elegidos{QString()};  // positions 1 to n, as the mail delivery reads them
+  if (c.Valores)
+    for (const Variant& v : *c.Valores) elegidos << v.ToString();
+  QString para;
+  if (elegidos.size() == 2)
+    para = elegidos[1];
+  else if (elegidos.size() > 2)
+    para = QStringLiteral("Seleccion Multiple");
+  if (elegidos.size() > 1) DestinatariosElegidos() = elegidos;
+  f_.Caja(QStringLiteral("Para")).SetText(para);
+}
+
+void MensajeriaEnvio::cmdConsultarContacto_Click() {
+  Lib_ClsCons3& c = ConsultaGlobal();
+  c.Checks = false;
+  c.CampoDevuelto = QStringLiteral("celular");
+  ColeccionCampos campos = NuevaColeccionCampos();
+  *campos << QStringLiteral("celular") << QStringLiteral("telefono");
+  c.ConsultaSearch(QStringLiteral("select nombre_y_apellido,celular,telefono From vt_ma_cuentas_contactos where "
+                                  "cuenta=") +
+                       DB_Dll::SQLValue(Variant(f_.Cuenta)) + QStringLiteral(" order by nombre_y_apellido "),
+                   campos);
+  QString numero = c.ValorDevuelto.ToString();
+  if (c.Valores && !c.Valores->isEmpty()) {
+    numero = c.Valores->at(0).ToString();
+    if (SinBlancos(numero).isEmpty() && c.Valores->size() > 1) numero = c.Valores->at(1).ToString();
+  }
+  f_.txtParaWhatsapp->SetText(numero);
 }
 
 void MensajeriaEnvio::cmdSalir_Click() {

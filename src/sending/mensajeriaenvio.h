@@ -47,6 +47,10 @@ public:
   void cmdAbrirImg_Click();
   void cmdEnviarWhatsapp_Click();
   void cmdSalir_Click();
+  // The e-mail recipients ticked among the known addresses ("Seleccion Multiple" for several), and the
+  // account contact's mobile (its phone when the mobile is blank).
+  void CmdConsultar_Click();
+  void cmdConsultarContacto_Click();
   void AsignarFoto(const QString& Imagen);
   void GeneraThumb(QString& Tmp, const QString& id);
 

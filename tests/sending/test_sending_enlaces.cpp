@@ -3,6 +3,7 @@
 // the link checked by a HEAD request, a server with a certificate nobody trusts refused; and the send form
 // switched to its messaging mode through its toolbar, uploading its attachment, linking a pasted picture
 // and opening the encoded send link in the browser, journalled.
+#include "baseprueba.h"
 #include "sending/emailaux.h"
 #include "sending/frmenviar.h"
 #include "sending/frmimgnew.h"
@@ -15,6 +16,7 @@
 #include "transfer/servidorftp.h"
 
 #include "data/db_dll.h"
+#include "lookup/lib_frmcons3.h"
 #include "esquema/esquema.h"
 #include "platform/kolmvek2/kolmvek2.h"
 #include "session/cfg.h"
@@ -73,14 +75,7 @@ public:
     ConServidorFtp::SetUp();
     qputenv("PERCIBOS_CONFIG_DIR", (base + QStringLiteral("/config")).toUtf8());
     QString msg;
-    for (const char* f : {"/empresa.db", "/empresa.db-wal", "/empresa.db-shm"}) QFile::remove(base + QLatin1String(f));
-    ASSERT_TRUE(CreaBaseEmbebida(base + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
-    DB_Dll& db = DBPrincipal();
-    db.gServidor = QStringLiteral("sqlite:") + base;
-    db.gDBName = QStringLiteral("empresa");
-    db.gProveedor.clear();
-    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
-    RefrescaCfg();
+    ASSERT_TRUE(AbreBaseDePrueba(base, QStringLiteral("empresa"), true, msg)) << msg.toStdString();
     UsuarioSesion() = QStringLiteral("CAJERO");
     ClaveEstacion() = QStringLiteral("PUESTO1|CAJERO");
     ASSERT_TRUE(CreaCertificado(base, certServidor, confianza));
@@ -380,6 +375,56 @@ TEST_F(Enlaces, ElMarcoCopiaBuscaAbreYAvisa) {
   ASSERT_EQ(op->Cajas().size(), 1u);
   EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Debe informar el número de contacto"));
   EXPECT_TRUE(Journal().isEmpty());
+}
+
+TEST_F(Enlaces, LasConsultasDanLosDestinatariosYElNumeroDelContacto) {
+  Conexion& cn = DBPrincipal().gCnn;
+  ASSERT_TRUE(cn.EjecutaConParametros(
+      QStringLiteral("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CELULAR, TELEFONO, EMAIL, CUENTAREL) VALUES "
+                     "('Ana Prueba', '  ', '4555-1111', 'ana@prueba.test', 'CL0099'), "
+                     "('Bruno Prueba', '11 6666-2222', '4555-2222', 'bruno@prueba.test', 'CL0099')"),
+      {}));
+  ASSERT_TRUE(cn.EjecutaConParametros(
+      QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) SELECT IDCONTACTO, 'CL0099' FROM "
+                     "MA_CONTACTOS WHERE EMAIL LIKE '%@prueba.test'"),
+      {}));
+  FrmEnviar& f = Instancia<FrmEnviar>();
+  f.Load();
+  f.Cuenta = QStringLiteral("CL0099");
+  f.Show();
+  Prueba::GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& d) {
+    auto& c = static_cast<Lib_FrmCons3&>(d);
+    EXPECT_TRUE(c.ListView1->Checkboxes());
+    for (int i = 1; i <= c.ListView1->ListItemsCount(); ++i) {
+      bool mio = false;
+      for (int k = 1; k <= 9; ++k)
+        mio = mio || c.ListView1->ListItems(i).SubItems(k).endsWith(QStringLiteral("@prueba.test"));
+      if (!mio) continue;
+      c.ListView1->ListItems(i).SetChecked(true);  // the dialog's own ticking is tested with the lookups
+    }
+    Prueba::Click(*c.CmdAceptar);
+  });
+  Prueba::Pulsa(f, vbKeyF5);
+  EXPECT_EQ(f.Caja(QStringLiteral("Para")).Text(), QStringLiteral("Seleccion Multiple"));
+  QStringList elegidos = DestinatariosElegidos();
+  ASSERT_EQ(elegidos.size(), 3);
+  EXPECT_EQ(elegidos.takeFirst(), QString());
+  elegidos.sort();
+  EXPECT_EQ(elegidos, (QStringList{QStringLiteral("ana@prueba.test"), QStringLiteral("bruno@prueba.test")}));
+
+  // In messaging mode the account's contacts, by name: Ana's mobile is blank, so her phone.
+  f.Caja(QStringLiteral("Mensaje")).SetText(QString());
+  f.UtilVek1_click(QStringLiteral("Whatsapp"));
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& d) {
+    auto& c = static_cast<Lib_FrmCons3&>(d);
+    EXPECT_EQ(c.ListView1->ListItemsCount(), 2);
+    Prueba::ClickItem(*c.ListView1, 1);
+    Prueba::Pulsa(c, vbKeyReturn);
+  });
+  f.UtilVek1_click(QStringLiteral("CONSULTAR"));
+  EXPECT_EQ(f.txtParaWhatsapp->Text(), QStringLiteral("4555-1111"));
+  EXPECT_EQ(g.Ejecutados(), 2);
 }
 
 TEST_F(Enlaces, ElLinkDelPresupuestoEntraUnaSolaVezEnElMensaje) {

@@ -2,6 +2,7 @@
 // and of the messaging link, the messaging text, the budget link, HTML colours and the style sheet, path
 // resolution, the proportional fit and the thumbnails written as bitmaps, and the viewer painting a
 // picture to fit.
+#include "baseprueba.h"
 #include "sending/emailaux.h"
 #include "sending/frmimgnew.h"
 #include "sending/linkpresupuesto.h"
@@ -300,13 +301,8 @@ TEST(EstiloHtml, HojaDeEstiloConClasificaciones) {
   op->AceptaAvisos();
   const QString base = Trabajo();
   QString msg;
-  for (const char* f : {"/estilo.db", "/estilo.db-wal", "/estilo.db-shm"}) QFile::remove(base + QLatin1String(f));
-  ASSERT_TRUE(CreaBaseEmbebida(base + QStringLiteral("/estilo.db"), false, &msg)) << msg.toStdString();
+  ASSERT_TRUE(AbreBaseDePrueba(base, QStringLiteral("estilo"), false, msg)) << msg.toStdString();
   DB_Dll& db = DBPrincipal();
-  db.gServidor = QStringLiteral("sqlite:") + base;
-  db.gDBName = QStringLiteral("estilo");
-  db.gProveedor.clear();
-  ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
   ASSERT_TRUE(db.gCnn.EjecutaConParametros(
       QStringLiteral("INSERT INTO TA_CLASIFICACIONES (CODIGO, COLOR) VALUES ('A', '255'), ('B', NULL), ('C ', '')"),
       {}));
