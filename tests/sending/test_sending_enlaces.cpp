@@ -317,6 +317,11 @@ TEST_F(Enlaces, ElMarcoCopiaBuscaAbreYAvisa) {
   f.Caja(QStringLiteral("Mensaje")).SetText(QString());
   f.UtilVek1_click(QStringLiteral("WHATSAPP"));
   EXPECT_EQ(f.txtMensajeWhatsapp->Text(), QStringLiteral("\n\n"));  // no message, no subject, no attachment
+  // The waiting panel as it stands over the frame while a file goes up.
+  m.frmEspera->SetVisible(true);
+  m.frmEspera->ZOrder(0);
+  Prueba::Captura(f, QStringLiteral("enviar_espera"));
+  m.frmEspera->SetVisible(false);
 
   f.txtMensajeWhatsapp->SetText(QStringLiteral("Su recibo está listo"));
   Prueba::Click(*m.CmdCopiar);

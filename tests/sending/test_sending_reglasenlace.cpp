@@ -18,6 +18,8 @@
 #include "session/cfg.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -95,6 +97,21 @@ TEST(SubidaHttps, CodificacionYCuerpo) {
   EXPECT_EQ(c, QByteArray("----L\r\nContent-Disposition: form-data; name=\"archivo\"; filename=\"a%22b%0D%0Ac.pdf\""
                           "\r\nContent-Type: application/octet-stream\r\n\r\n") +
                    QByteArray("\x00\x01PDF", 5) + QByteArray("\r\n----L--\r\n"));
+}
+
+// A server that takes the connection and never answers: the check gives up within its time limit.
+TEST(SubidaHttps, UnServidorMudoNoConfirmaElArchivo) {
+  Prueba::AseguraAplicacion();
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+  SubidaWeb s;
+  s.msConexion = 1000;
+  s.msTotal = 2000;
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(s.ExisteArchivoHTTPS(QStringLiteral("https://127.0.0.1:%1/a.pdf").arg(mudo.serverPort())));
+  EXPECT_LT(t.elapsed(), 10000);
+  EXPECT_FALSE(s.ExisteArchivoHTTPS(QStringLiteral("no es una direccion")));
 }
 
 TEST(TextoMensajeria, ComposicionDelTexto) {
