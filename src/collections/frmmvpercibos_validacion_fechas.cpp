@@ -12,6 +12,16 @@
 
 namespace {
 QString HoyEnTexto() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+// A typed day: the full forms, and a two-digit year as the cashier may type it (15/12/26 is 2026).
+QDate LeeDia(const QString& texto) {
+  QDate d = FechaOperativaCaja::LeeFecha(texto);
+  if (d.isValid()) return d;
+  for (const char* f : {"dd/MM/yy", "d/M/yy"}) {
+    d = QDate::fromString(texto.trimmed(), QString::fromLatin1(f));
+    if (d.isValid()) return d.year() < 1930 ? d.addYears(100) : d;
+  }
+  return {};
+}
 }  // namespace
 
 void FrmMvPercibos::ValidaFechaContable(TextBox& Campo, const QString& Texto) {
@@ -20,7 +30,7 @@ void FrmMvPercibos::ValidaFechaContable(TextBox& Campo, const QString& Texto) {
     Rechaza(QStringLiteral("Debe informar la fecha!!!"));
     return;
   }
-  const QDate dia = FechaOperativaCaja::LeeFecha(Texto);
+  const QDate dia = LeeDia(Texto);
   if (!dia.isValid()) {
     Rechaza(QStringLiteral("La Fecha Ingresada no es válida!!!"));
     return;
@@ -33,7 +43,7 @@ void FrmMvPercibos::ValidaFechaContable(TextBox& Campo, const QString& Texto) {
   }
   if (!Estado.Grabando) this->Campo(QStringLiteral("FechaSubdiario")).SetText(Campo.Text());
   bool fallo = false;
-  const QString estado = EstadoCaja(CajaSesion(), Texto, &fallo);
+  const QString estado = EstadoCaja(CajaSesion(), dia.toString(QStringLiteral("dd/MM/yyyy")), &fallo);
   if (fallo) {
     Rechaza(QStringLiteral("No se pudo verificar si la caja ") + CajaSesion().trimmed() +
             QStringLiteral(" está abierta para la fecha ") + Texto +
@@ -51,12 +61,12 @@ void FrmMvPercibos::ValidaFechaRecibo(TextBox& Campo, const QString& Texto) {
     Rechaza(QStringLiteral("Debe informar la fecha!!!"));
     return;
   }
-  const QDate recibo = FechaOperativaCaja::LeeFecha(Texto);
+  const QDate recibo = LeeDia(Texto);
   if (!recibo.isValid()) {
     Rechaza(QStringLiteral("La Fecha de Recibo Ingresada no es válida!!!"));
     return;
   }
-  const QDate contable = FechaOperativaCaja::LeeFecha(this->Campo(QStringLiteral("Fecha")).Text());
+  const QDate contable = LeeDia(this->Campo(QStringLiteral("Fecha")).Text());
   // Without an accounting date there is nothing to compare with: a run-time error for the check's own handler.
   if (!contable.isValid()) Err::Raise(ErrTiposNoCoinciden);
   if (contable < recibo) Rechaza(QStringLiteral("La Fecha de Recibo no puede ser superior a la fecha contable"));

@@ -31,6 +31,7 @@ TEST_F(Validacion, FechasDelRecibo) {
       {"día cerrado sin cierre de la caja", "Fecha", "11/12/2026",
        "La caja 1 se encuentra cerrada para la fecha 11/12/2026", ""},
       {"caja abierta", "Fecha", "12/12/2026", "", ""},
+      {"año de dos cifras", "Fecha", "10/12/26", "La caja 1 se encuentra cerrada para la fecha 10/12/26", ""},
       {"cerrada otra caja", "Fecha", "13/12/2026", "", ""},
       {"día abierto", "Fecha", "14/12/2026", "", ""},
   };
@@ -181,6 +182,16 @@ TEST_F(Validacion, PuntoDeVentaNumeroYLetra) {
   Confirma(p, QStringLiteral("LETRA"), QStringLiteral("X"));
   EXPECT_EQ(Ultimo(), QStringLiteral("El Comprobante ya fue Cargado!!!"));
   EXPECT_TRUE(p.Estado.Abortar);
+
+  // Inside a save the point of sale is checked but proposes no number.
+  p.Campo(QStringLiteral("NUMERO")).SetText(QStringLiteral("00000060"));
+  p.Campo(QStringLiteral("SUCURSAL")).SetText(QStringLiteral("1"));
+  p.Estado.Grabando = true;
+  p.CampoValida(p.Campo(QStringLiteral("SUCURSAL")));
+  p.Estado.Grabando = false;
+  EXPECT_FALSE(p.Estado.Abortar);
+  EXPECT_EQ(p.Campo(QStringLiteral("SUCURSAL")).Text(), QStringLiteral("0001"));
+  EXPECT_EQ(p.Campo(QStringLiteral("NUMERO")).Text(), QStringLiteral("00000060"));
 }
 
 TEST_F(Validacion, SinPropuestaDeNumero) {
@@ -217,4 +228,19 @@ TEST(LetraComprobante, CondicionesDeIVA) {
     EXPECT_EQ(ObtieneLetraComprobante(QString::fromLatin1(k.propia), QString::fromLatin1(k.cliente), desde),
               QString::fromLatin1(k.desde));
   }
+}
+
+// The stored receipt 0001-00000050-X is a receipt, not a proforma one: under the proforma type its numbers pass.
+TEST_F(Validacion, ElMismoNumeroComoProforma) {
+  PermiteProformas();
+  FrmMvPercibos& p = Arranca();
+  p.chkProforma->SetValue(vbChecked);
+  ASSERT_TRUE(p.Estado.EsProforma);
+  Cliente(p, QStringLiteral("CL0001"));
+  EXPECT_EQ(p.Estado.TC, QStringLiteral("CBFP"));
+  Confirma(p, QStringLiteral("NUMERO"), QStringLiteral("50"));
+  Confirma(p, QStringLiteral("LETRA"), QStringLiteral("X"));
+  EXPECT_TRUE(op->Cajas().empty());
+  EXPECT_FALSE(p.Estado.Abortar);
+  EXPECT_TRUE(p.Estado.EsNuevo);
 }
