@@ -77,7 +77,7 @@ bool FrmMvPercibos::CampoValida(TextBox& Campo) {
                 {"MP_CUENTA", "MP_IMPORTE", "MP_CLEARING", "MP_SERIE", "MP_COMPROBANTE", "MP_BANCO", "MP_VENCIMIENTO"}))
       resultado = CampoValidaMedioDePago(Campo, nombre);
   } << [&] {
-    if (resultado && !Estado.Abortar && !Estado.Grabando) ObtieneTotales();
+    if (resultado && !Estado.Grabando) ObtieneTotales();
   };
   const bool completo = p.Run();
   if (!completo) resultado = false;
