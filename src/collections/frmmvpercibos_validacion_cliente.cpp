@@ -44,7 +44,8 @@ void FrmMvPercibos::ValidaCuentaCliente(TextBox& Caja, QString Texto) {
       QString codigo = Texto;
       Recordset rc;
       if (ExisteCuenta(codigo, rc)) {
-        Texto = codigo.trimmed();
+        // As stored: a code kept with leading blanks finds its customer row only so.
+        Texto = SinBlancosFinales(codigo);
         Caja.SetText(Texto);
       }
       DBPrincipal().CierraRecordset(rc);
@@ -61,8 +62,8 @@ void FrmMvPercibos::ValidaCuentaCliente(TextBox& Caja, QString Texto) {
                            valor,
                        rs);
       if (hallado) {
-        Caja.SetText(Columna(rs, "codigo").trimmed());
-        Texto = Caja.Text().trimmed();
+        Caja.SetText(SinBlancosFinales(Columna(rs, "codigo")));
+        Texto = Caja.Text();
       }
     }
     if (!hallado) {

@@ -150,3 +150,19 @@ TEST_F(Validacion, ClienteVacioLimpiaElEncabezado) {
   EXPECT_TRUE(p.Campo(QStringLiteral("SUCURSAL")).Enabled());
   EXPECT_TRUE(p.Campo(QStringLiteral("LETRA")).Enabled());
 }
+
+// A code the suite stores with leading blanks ("   7") is found by its optional code and kept as stored.
+TEST_F(Validacion, CodigoConBlancosAdelante) {
+  Sql(
+      QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, MEDIODEPAGO, TIPOVISTA, MONEDA, "
+                     "USACCOSTOS, TITULO, CAJAYBANCO, DADA_DE_BAJA) VALUES ('   7', '77', 'Kiosco Siete', '', 'CL', 1, "
+                     "0, 0, 0, 0)"));
+  Sql(
+      QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, IVA, IDVENDEDOR, CALLE, NUMERO, CPOSTAL, LOCALIDAD, "
+                     "TELEFONO) VALUES ('   7', '   5', '   1', 'Alsina', '12', 'B1900', 'La Plata', '')"));
+  FrmMvPercibos& p = Arranca();
+  Cliente(p, QStringLiteral("77"));
+  EXPECT_TRUE(op->Cajas().empty());
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), QStringLiteral("   7"));
+  EXPECT_EQ(p.Campo(QStringLiteral("CABNOMBRE")).Text(), QStringLiteral("Kiosco Siete"));
+}
