@@ -45,12 +45,6 @@ struct CuentaAutomatica {
 CuentaAutomatica LeeCuentaAutomatica();
 QString RutaCuentaAutomatica();
 
-// The receipt print data builder (the printing side installs it): fills AUX_MV_CPTE for one voucher and
-// returns its formula list. When none is installed, the rows already in AUX_MV_CPTE are printed.
-using ArmaDatosImpresion = std::function<void(const QString& tc, const QString& sucursal, const QString& numero,
-                                              const QString& letra, QStringList& formulas)>;
-void InstalaDatosImpresionRecibo(ArmaDatosImpresion f);
-
 class FrmEnviar : public Form {
 public:
   FrmEnviar();

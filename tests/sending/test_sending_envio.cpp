@@ -12,6 +12,7 @@
 #include "esquema/esquema.h"
 #include "platform/correo/zoemail.h"
 #include "platform/kolmvek2/kolmvek2.h"
+#include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "session/cfg.h"
 #include "session/sesion.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-const QString kClave = QStringLiteral("000100000045X");
+// The demo company's receipt 0001-00000050 of Ferretería El Tornillo, paying part of invoice 0001-00000101.
+const QString kClave = QStringLiteral("000100000050X");
 const QString kCliente = QStringLiteral("CL0001");
 const QString kDestino = QStringLiteral("administracion@eltornillo.com.ar");
 
@@ -74,10 +76,12 @@ public:
     ClaveEstacion() = QStringLiteral("PUESTO1|CAJERO");
     EnvioAutomaticoSesion() = 0;
     KolmVek2::Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
+    // As the program's start-up does: the report class reads through the open main connection.
+    KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
+        [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
     ASSERT_TRUE(srv.Inicia(base + QStringLiteral("/recibidos"), QStringLiteral("cajero@empresa.test"),
                            QStringLiteral("s3creto")));
     Cuenta(QStringLiteral("s3creto"), srv.Puerto());
-    ReciboImpreso();
     op->AceptaAvisos();
   }
   void TearDown() override {
@@ -103,17 +107,6 @@ public:
         {Variant(KolmVek2::Utilidades::CodificaClave(clave))});
     Ajuste(QStringLiteral("email_puerto"), QString::number(puerto));
     Ajuste(QStringLiteral("eMail_SSL"), QStringLiteral("NO"));
-  }
-  // What the receipt print data leaves for this workstation.
-  void ReciboImpreso() {
-    Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE, "
-                       "DOMICILIO, LOCALIDAD) VALUES ('CB', ?, 0, '2026-12-26', 2300, ?, "
-                       "'Ferretería El Tornillo S.R.L.', 'Av. San Martín 2345', 'CABA')"),
-        {Variant(kClave), Variant(kCliente)});
-    Sql(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, COLUMNA2, "
-                       "COLUMNA3, COLUMNA4) VALUES ('CB', 'PUESTO1|CAJERO', '1', ?, 0, '05/12/2026', "
-                       "'FC A 0001-00000123', '2300.00', 'Efectivo')"),
-        {Variant(kClave)});
   }
   struct Fila {
     QString status, para, cuentaEmail, codigo, adjunto, tc, id;
@@ -156,7 +149,7 @@ TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
   EXPECT_EQ(m[0]["mail_from"].toString(), "cajero@empresa.test");
   EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{kDestino});
   EXPECT_EQ(m[0]["reply_to"].toString(), "cobranzas@empresa.test");
-  EXPECT_EQ(m[0]["subject"].toString(), "Cb 000100000045x ferretería el tornillo s.r.l.");
+  EXPECT_EQ(m[0]["subject"].toString(), "Cb 000100000050x ferretería el tornillo s.r.l.");
   EXPECT_TRUE(m[0]["html"].toString().startsWith("<HTML><BODY>")) << m[0]["html"].toString().toStdString();
   EXPECT_TRUE(m[0]["html"].toString().contains(CfgT(QStringLiteral("Nombre"))))
       << m[0]["html"].toString().toStdString();
@@ -165,7 +158,8 @@ TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
   EXPECT_EQ(adj[0]["nombre"].toString(), "CL0001_CB1.PDF");
   const QString texto = PdfATexto(adj[0]["ruta"].toString());
   EXPECT_TRUE(texto.contains("RECIBO")) << texto.toStdString();
-  EXPECT_TRUE(texto.contains("FC A 0001-00000123")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("FC-000100000101A")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Ferretería El Tornillo")) << texto.toStdString();
 
   const auto d = Diario();
   ASSERT_EQ(d.size(), 1);
@@ -328,7 +322,7 @@ TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
   EXPECT_EQ(a[0], "--to");
   EXPECT_EQ(a[1], kDestino);
   EXPECT_EQ(a[2], "--subject");
-  EXPECT_EQ(a[3], "Cb 000100000045x ferretería el tornillo s.r.l.");
+  EXPECT_EQ(a[3], "Cb 000100000050x ferretería el tornillo s.r.l.");
   EXPECT_EQ(a[4], "--log-file");
   EXPECT_EQ(a[6], "--html");
   EXPECT_EQ(a[7], "--body-file");
