@@ -467,3 +467,159 @@ TEST_F(Envio, AsuntoVacioContactosYAdjuntosElegidos) {
   EXPECT_EQ(f.txtAttach->Text(), "/d/uno.pdf;/d/otros/a.pdf;/d/otros/b.pdf");
   f.Unload();
 }
+
+namespace {
+
+// The voucher type's mailing rule, as an administrator leaves it.
+void Regla(Envio& e, const QString& activador, const Variant& sinConfirmacion, int baja = 0) {
+  e.Sql(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) "
+                       "VALUES (?, ?, ?, 'cobranzas@regla.test', 'respaldo@regla.test', 'Recibo de pago', "
+                       "'Adjuntamos su recibo.')"),
+        {Variant(activador), Variant(baja), sinConfirmacion});
+}
+
+}  // namespace
+
+// By rule: a "CBFP" rule also serves "CB"; without confirmation the message goes at once, with the rule's sender,
+// subject and body, to the account's address, with the receipt's PDF.
+TEST_F(Envio, PorReglaSinConfirmacionLlegaConElPdfDelRecibo) {
+  Regla(*this, QStringLiteral("XX"), Variant(1), 1);  // an old rule, out of use
+  Regla(*this, QStringLiteral("CBFP;FC"), Variant(1));
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["mail_from"].toString(), "cajero@empresa.test");
+  EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{kDestino});
+  EXPECT_EQ(m[0]["reply_to"].toString(), "cobranzas@regla.test");
+  EXPECT_EQ(m[0]["subject"].toString(), "Recibo de pago(cb 000100000050x) ferretería el tornillo s.r.l.");
+  EXPECT_TRUE(m[0]["html"].toString().contains("Adjuntamos su recibo.")) << m[0]["html"].toString().toStdString();
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 1);
+  EXPECT_EQ(adj[0]["nombre"].toString(), "CL0001_CB1.PDF");
+  const QString texto = PdfATexto(adj[0]["ruta"].toString());
+  for (const char* t : {"RECIBO", "0001-00000050", "FC-000100000101A", "Ferretería El Tornillo", "ORIGINAL"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].status, "OK");
+  EXPECT_EQ(d[0].id, kClave);
+}
+
+// A rule without its confirmation flag shows the form; no active rule: nothing happens at all.
+TEST_F(Envio, PorReglaConConfirmacionMuestraElFormularioYSinReglaNadaOcurre) {
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+  EXPECT_TRUE(Diario().isEmpty());
+  EXPECT_FALSE(QDir(base + QStringLiteral("/E-MAILS")).exists()) << "no rule: no sending folder";
+  EXPECT_TRUE(op->Textos().isEmpty());
+
+  Regla(*this, QStringLiteral("CB"), Variant::Null());
+  Sql(QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = NULL WHERE CODIGO = 'CL0001'"));
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  bool visto = false;
+  guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
+    auto& e = static_cast<FrmEnviar&>(f);
+    visto = true;
+    EXPECT_EQ(e.Caja(QStringLiteral("De")).Text(), "cobranzas@regla.test");
+    // The account has no address: the rule's own recipient.
+    EXPECT_EQ(e.Caja(QStringLiteral("Para")).Text(), "respaldo@regla.test");
+    EXPECT_EQ(e.Caja(QStringLiteral("Mensaje")).Text(), "Adjuntamos su recibo.");
+    Prueba::Pulsa(f, vbKeyF2);
+  });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+  EXPECT_TRUE(visto);
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{QStringLiteral("respaldo@regla.test")});
+  EXPECT_EQ(Diario().size(), 1);
+}
+
+// A payment order that withheld income tax and gross income from the supplier: each certificate goes before the
+// order itself, each rendered through its own form, to the supplier's address.
+TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
+  const QString clave = QStringLiteral("000100000077X"), proveedor = QStringLiteral("PR0001");
+  Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE, "
+                     "DOCUMENTONUMERO, SUCURSAL, NUMERO, LETRA, RETGAN_IMPORTE, RETIBR_IMPORTE) VALUES ('PG', ?, 0, "
+                     "'2026-12-20', 10000, ?, 'Papelera Centro S.A.', '20-25111222-4', '0001', '00000077', 'X', "
+                     "1500, 300)"),
+      {Variant(clave), Variant(proveedor)});
+  struct Linea {
+    const char *cuenta, *dh;
+    int importe, ganancias, ingresosBrutos;
+  };
+  int secuencia = 0;
+  for (const Linea& l : {Linea{"PR0001", "D", 10000, 1500, 300}, Linea{"1.1.01.001", "H", 8200, 0, 0},
+                         Linea{"2.1.03.003", "H", 300, 0, 0}, Linea{"2.1.03.001", "H", 1500, 0, 0}})
+    Sql(QStringLiteral("INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, UNEGOCIO, MES_OPERATIVO, \"NUMERO ASIENTO\", "
+                       "CUENTA, SECUENCIA, CABIMPORTE, \"DEBE-HABER\", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, "
+                       "TIPO_REG, MONEDA, COTIZACION, IDCAJAS, DETALLE, LIVA_RET_GANANCIAS, LIVA_RET_IBTOS) VALUES "
+                       "('2026-12-20', '2026-12-20', '   1', 12, 77, ?, ?, 10000, ?, ?, 2026, 'PG', '0001', "
+                       "'00000077', 'X', '', '   1', 1, '   1', 'Pago de facturas', ?, ?)"),
+        {Variant(QString::fromLatin1(l.cuenta)), Variant(++secuencia), Variant(QString::fromLatin1(l.dh)),
+         Variant(l.importe), Variant(l.ganancias), Variant(l.ingresosBrutos)});
+  // The payment orders' own form, as an installation names it for every workstation.
+  const QString forma = base + QStringLiteral("/formularios/OrdenPago.rpt");
+  QDir().mkpath(base + QStringLiteral("/formularios"));
+  QFile f(forma);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<reporte formato=\"percibos-reporte\" version=\"1\" titulo=\"Orden de pago\">\n"
+      "  <pagina tamano=\"A4\" margenes=\"10 10 10 10\"/>\n"
+      "  <datos tabla=\"AUX_MV_CPTE\"><orden campo=\"ID\"/>\n"
+      "    <enlace tabla=\"V_MV_CPTE\" campos=\"TC=TC; IDCOMPROBANTE=IDCOMPROBANTE; IDCOMPLEMENTO=IDCOMPLEMENTO\"/>\n"
+      "  </datos>\n"
+      "  <encabezadoPagina alto=\"10\"><texto x=\"0\" y=\"0\" ancho=\"190\" alto=\"6\" tam=\"10\">ORDEN DE PAGO "
+      "{V_MV_CPTE.NOMBRE}</texto></encabezadoPagina>\n"
+      "  <detalle alto=\"5\"><texto x=\"0\" y=\"0\" ancho=\"120\" alto=\"5\" tam=\"8\">{COLUMNA4}</texto>"
+      "<texto x=\"120\" y=\"0\" ancho=\"60\" alto=\"5\" tam=\"8\">{COLUMNA8}</texto></detalle>\n"
+      "</reporte>\n");
+  f.close();
+  Sql(QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES ('LiqOPG', ?)"), {Variant(forma)});
+
+  EnvioAutomaticoSesion() = 1;
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  Instancia<FrmEnviar>().VerificaeMail(proveedor, QStringLiteral("PG"), clave, false, true, QString());
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{QStringLiteral("ventas@papeleracentro.com.ar")});
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 3);
+  EXPECT_EQ(adj[0]["nombre"].toString(), "PR0001_IBR1.PDF");
+  EXPECT_EQ(adj[1]["nombre"].toString(), "PR0001_GAN1.PDF");
+  EXPECT_EQ(adj[2]["nombre"].toString(), "PR0001_PG1.PDF");
+  const QString ib = PdfATexto(adj[0]["ruta"].toString()), gan = PdfATexto(adj[1]["ruta"].toString()),
+                orden = PdfATexto(adj[2]["ruta"].toString());
+  for (const QString& t : {ib, gan}) {
+    EXPECT_TRUE(t.contains(QString::fromUtf8("CERTIFICADO DE RETENCIÓN"))) << t.toStdString();
+    EXPECT_TRUE(t.contains("0001-00000077")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Papelera Centro S.A. (PR0001)")) << t.toStdString();
+    EXPECT_TRUE(t.contains("20-25111222-4")) << t.toStdString();
+  }
+  EXPECT_TRUE(ib.contains("INGRESOS BRUTOS") && ib.contains("300,00")) << ib.toStdString();
+  EXPECT_TRUE(gan.contains("GANANCIAS") && gan.contains("1.500,00")) << gan.toStdString();
+  EXPECT_TRUE(orden.contains("ORDEN DE PAGO Papelera Centro S.A.")) << orden.toStdString();
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].tc, "PG");
+  EXPECT_EQ(d[0].adjunto.count(';'), 2) << d[0].adjunto.toStdString();
+}
+
+// A cash closing has no document: the message goes without an attachment and nothing is left to remove.
+TEST_F(Envio, CierreDeCajaSeEnviaSinDocumento) {
+  EnvioAutomaticoSesion() = 1;
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("@CJA"), QStringLiteral("12"), false, true, QString());
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_TRUE(m[0]["adjuntos"].toArray().isEmpty());
+  EXPECT_EQ(m[0]["subject"].toString(), "@cja 12 ferretería el tornillo s.r.l.");
+}
