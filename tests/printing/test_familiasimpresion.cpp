@@ -317,3 +317,32 @@ TEST_F(FamiliasImpresion, ReglasDeRemitoYDeComprobanteElectronico) {
 }
 
 }  // namespace
+
+namespace {
+
+// A commission settlement prints its form with the company header of the settings, given with the print.
+TEST_F(FamiliasImpresion, LiquidacionConElEncabezadoDeLaEmpresa) {
+  for (const auto& [k, v] : {std::pair{"Nombre", "Distribuidora Sur SA"}, {"TELEFONO", " 351-4000000 "},
+                             {"CPOSTAL", "5000"}})
+    GrabaDfg(QString::fromLatin1(k), QString::fromUtf8(v));
+  RefrescaCfg();
+  Escribe(carpeta + "/liq.rpt", Forma("LIQ|{@Empresa}|{@Telefono}|", "{@CodigoPostal}|"));
+  SqlPrueba(cn(), "INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES ('RP_Liq_Com', ?)", {carpeta + "/liq.rpt"});
+  Comprobante("OT", "000100000008X");
+  const QString pdf = QDir(carpeta).filePath("lq.pdf");
+  Reporte::Instancia().AsignaPropiedad("PrintFileName", pdf);
+  Reporte::Instancia().AsignaPropiedad("PrintFileType", 31);
+  QStringList orden{QString()};
+  QString seleccion;
+  int16_t destino = 2;
+  bool contable = false;
+  ImprimirComprobante("LQ", "000100000008X", "0", QString(), orden, seleccion, {}, destino, false, QString(),
+                      QString(), contable, true);
+  ASSERT_TRUE(QFile::exists(pdf)) << op->Textos().join(" | ").toStdString();
+  const QString t = TextoDePdf(pdf);
+  EXPECT_TRUE(t.contains("LIQ|Distribuidora Sur SA|Telefono:351-4000000|")) << t.toStdString();
+  EXPECT_TRUE(t.contains("5000|")) << t.toStdString();
+  EXPECT_TRUE(t.contains("renglon del comprobante")) << t.toStdString();
+}
+
+}  // namespace
