@@ -710,7 +710,10 @@ void FrmEnviar::EnviarZoMail() {
           return;
         }
         z.Motivo = AsuntoComoOracion(asunto.Text());
-        CuerpoHtml = SinAcentosHtml(TextoAHtml(mensaje.Text()));
+        // A prepared HTML page goes as it is; a typed message becomes one.
+        const QString texto = mensaje.Text();
+        CuerpoHtml =
+            SinAcentosHtml(texto.contains(QLatin1String("<html"), Qt::CaseInsensitive) ? texto : TextoAHtml(texto));
         z.MensajeTexto = Utilidades::LimpiaTexto(mensaje.Text());
         z.MensajeHTML = Utilidades::LimpiaTexto(CuerpoHtml);
         QStringList faltan;

@@ -113,6 +113,9 @@ public:
   long ObtenerIdContacto(const QString& EMail);
   void RegistrarEnvio(bool HayError, const QString& TextoError, QString CodigoActivador, bool esWhatsapp);
   void AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana);
+  // Opens the form (not modal) for an account with an HTML page as the message and the attachment; the account's
+  // address as the recipient, the user's own as the sender. An empty Arch only prepares the boxes.
+  void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
   // The toolbar's dispatch (the tag as the toolbar reports it).
   void UtilVek1_click(const QString& tag);
 

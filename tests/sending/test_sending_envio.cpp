@@ -623,3 +623,33 @@ TEST_F(Envio, CierreDeCajaSeEnviaSinDocumento) {
   EXPECT_TRUE(m[0]["adjuntos"].toArray().isEmpty());
   EXPECT_EQ(m[0]["subject"].toString(), "@cja 12 ferretería el tornillo s.r.l.");
 }
+
+// The form opened for an account with a prepared page: the page is the message, also the attachment; the account's
+// address is the recipient. The cashier sends it from the form.
+TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
+  const QString pagina = base + QStringLiteral("/aviso.htm");
+  QFile f(pagina);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("<html><body>\r\n<p>Estimado cliente: su saldo es <b>$ 1.000</b>.</p>\r\n</body></html>\r\n");
+  f.close();
+  FrmEnviar& e = Instancia<FrmEnviar>();
+  e.EnviarMail_Especial(kCliente, pagina);
+  ASSERT_TRUE(e.Visible());
+  EXPECT_EQ(e.Caja(QStringLiteral("Para")).Text(), kDestino);
+  EXPECT_EQ(e.Caja(QStringLiteral("De")).Text(), "cajero@empresa.test");
+  EXPECT_EQ(e.Caja(QStringLiteral("Mensaje")).Text(),
+            "<html><body><p>Estimado cliente: su saldo es <b>$ 1.000</b>.</p></body></html>");
+  EXPECT_EQ(e.txtAttach->Text(), pagina + ";");
+  const QString captura = Prueba::Captura(e, QStringLiteral("frmenviar_pagina"));
+  EXPECT_TRUE(QFileInfo(captura).size() > 0);
+  e.Caja(QStringLiteral("Asunto")).SetText(QStringLiteral("Estado de cuenta"));
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  Prueba::Pulsa(e, vbKeyF2);
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_TRUE(m[0]["html"].toString().contains("<b>$ 1.000</b>")) << m[0]["html"].toString().toStdString();
+  ASSERT_EQ(m[0]["adjuntos"].toArray().size(), 1);
+  EXPECT_EQ(m[0]["adjuntos"].toArray()[0].toObject()["nombre"].toString(), "aviso.htm");
+  if (e.Cargado()) e.Unload();
+}
