@@ -58,7 +58,9 @@ public:
     Prueba::PantallaDeEscritorio();
     Prueba::AseguraAplicacion();
     base = Trabajo();
-    qputenv("TEMP", "x");
+    // TEMP is set, so the sending folder goes under TMP; the templates' cache and the footer page under TEMP.
+    QDir().mkpath(base + QStringLiteral("/temp"));
+    qputenv("TEMP", (base + QStringLiteral("/temp")).toUtf8());
     qputenv("TMP", base.toUtf8());
     qputenv("PERCIBOS_CONFIG_DIR", (base + QStringLiteral("/config")).toUtf8());
     QString msg;
