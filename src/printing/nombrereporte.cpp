@@ -1,6 +1,7 @@
 #include "nombrereporte.h"
 
 #include "cachereportes.h"
+#include "fechacomprobante.h"
 #include "data/db_dll.h"
 #include "data/tratamientoerrores.h"
 #include "data/utilidades.h"
@@ -36,15 +37,8 @@ bool Lee(const QString& sql, const QList<Variant>& p, Recordset& rs) {
 
 // A date of the database or of a setting: a date value, or a text in ISO or day/month/year form.
 QDate LeeFecha(const Variant& v) {
-  if (v.IsDate()) return v.ToDateTime().date();
-  const QString t = v.ToString().trimmed();
-  QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-  if (!d.isValid()) d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
-  if (!d.isValid()) {
-    const auto f = TextoAFecha(t);
-    if (f) d = f->date();
-  }
-  if (!d.isValid()) Err::Raise(13, FuentePrograma, QStringLiteral("La fecha \"%1\" no es válida").arg(t));
+  const QDate d = FechaDeComprobante(v);
+  if (!d.isValid()) Err::Raise(13, FuentePrograma, QStringLiteral("La fecha \"%1\" no es válida").arg(v.ToString()));
   return d;
 }
 

@@ -30,17 +30,6 @@ namespace {
 
 const QString Clave = QStringLiteral("000100000012A");
 
-void Escribe(const QString& ruta, const QByteArray& datos) {
-  QDir().mkpath(QFileInfo(ruta).absolutePath());
-  QFile f(ruta);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(datos);
-}
-QByteArray Lee(const QString& ruta) {
-  QFile f(ruta);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A form over the station's print rows of a voucher showing one line of text (formulas as {@Name}).
 QByteArray Forma(const QByteArray& linea, const QByteArray& segunda = QByteArray()) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -88,7 +77,9 @@ protected:
               "(?, ?, '1', ?, 0, 'renglon del comprobante')",
               {tc, Puesto, id});
   }
-  QString APdf(const QString& tc, const QString& id, bool unaCopia, const QString& nombre) {
+  // The voucher printed by the driver to a PDF; its text.
+  QString APdf(const QString& tc, const QString& id, bool unaCopia, const QString& nombre,
+               const QString& formulario = QString()) {
     const QString pdf = QDir(carpeta).filePath(nombre + ".pdf");
     QDir().mkpath(carpeta);
     Reporte::Instancia().AsignaPropiedad("PrintFileName", pdf);
@@ -97,7 +88,7 @@ protected:
     QString seleccion;
     int16_t destino = 2;
     bool contable = false;
-    ImprimirComprobante(tc, id, "0", QString(), orden, seleccion, {}, destino, false, QString(), QString(), contable,
+    ImprimirComprobante(tc, id, "0", formulario, orden, seleccion, {}, destino, false, QString(), QString(), contable,
                         unaCopia);
     EXPECT_TRUE(QFile::exists(pdf)) << op->Textos().join(" | ").toStdString();
     return QFile::exists(pdf) ? TextoDePdf(pdf) : QString();
@@ -258,17 +249,8 @@ TEST_F(FamiliasImpresion, FormularioOT2ImprimeLaVariante2DeCadaArchivo) {
   Escribe(carpeta + "/orden2.rpt", Forma("ORDEN VARIANTE 2"));
   SqlPrueba(cn(), "INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES ('OT-X', ?)", {carpeta + "/orden.rpt"});
   Comprobante("OT", "000100000007X");
-  const QString pdf = QDir(carpeta).filePath("ot2.pdf");
-  Reporte::Instancia().AsignaPropiedad("PrintFileName", pdf);
-  Reporte::Instancia().AsignaPropiedad("PrintFileType", 31);
-  QStringList orden{QString()};
-  QString seleccion;
-  int16_t destino = 2;
-  bool contable = false;
-  ImprimirComprobante("OT", "000100000007X", "0", "OT2", orden, seleccion, {}, destino, false, QString(), QString(),
-                      contable, true);
-  ASSERT_TRUE(QFile::exists(pdf)) << op->Textos().join(" | ").toStdString();
-  EXPECT_TRUE(TextoDePdf(pdf).contains("ORDEN VARIANTE 2")) << TextoDePdf(pdf).toStdString();
+  const QString t = APdf("OT", "000100000007X", true, "ot2", "OT2");
+  EXPECT_TRUE(t.contains("ORDEN VARIANTE 2")) << t.toStdString();
 }
 
 TEST_F(FamiliasImpresion, ReglasDeRemitoYDeComprobanteElectronico) {
@@ -322,24 +304,14 @@ namespace {
 
 // A commission settlement prints its form with the company header of the settings, given with the print.
 TEST_F(FamiliasImpresion, LiquidacionConElEncabezadoDeLaEmpresa) {
-  for (const auto& [k, v] : {std::pair{"Nombre", "Distribuidora Sur SA"}, {"TELEFONO", " 351-4000000 "},
-                             {"CPOSTAL", "5000"}})
+  for (const auto& [k, v] :
+       {std::pair{"Nombre", "Distribuidora Sur SA"}, {"TELEFONO", " 351-4000000 "}, {"CPOSTAL", "5000"}})
     GrabaDfg(QString::fromLatin1(k), QString::fromUtf8(v));
   RefrescaCfg();
   Escribe(carpeta + "/liq.rpt", Forma("LIQ|{@Empresa}|{@Telefono}|", "{@CodigoPostal}|"));
   SqlPrueba(cn(), "INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES ('RP_Liq_Com', ?)", {carpeta + "/liq.rpt"});
   Comprobante("OT", "000100000008X");
-  const QString pdf = QDir(carpeta).filePath("lq.pdf");
-  Reporte::Instancia().AsignaPropiedad("PrintFileName", pdf);
-  Reporte::Instancia().AsignaPropiedad("PrintFileType", 31);
-  QStringList orden{QString()};
-  QString seleccion;
-  int16_t destino = 2;
-  bool contable = false;
-  ImprimirComprobante("LQ", "000100000008X", "0", QString(), orden, seleccion, {}, destino, false, QString(),
-                      QString(), contable, true);
-  ASSERT_TRUE(QFile::exists(pdf)) << op->Textos().join(" | ").toStdString();
-  const QString t = TextoDePdf(pdf);
+  const QString t = APdf("LQ", "000100000008X", true, "lq");
   EXPECT_TRUE(t.contains("LIQ|Distribuidora Sur SA|Telefono:351-4000000|")) << t.toStdString();
   EXPECT_TRUE(t.contains("5000|")) << t.toStdString();
   EXPECT_TRUE(t.contains("renglon del comprobante")) << t.toStdString();
