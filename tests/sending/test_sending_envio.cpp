@@ -14,6 +14,7 @@
 #include "platform/kolmvek2/kolmvek2.h"
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
+#include "platform/report/vistaprevia.h"
 #include "session/cfg.h"
 #include "session/sesion.h"
 #include "ui/frmmsgbox.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -654,4 +656,38 @@ TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
   ASSERT_EQ(m[0]["adjuntos"].toArray().size(), 1);
   EXPECT_EQ(m[0]["adjuntos"].toArray()[0].toObject()["nombre"].toString(), "aviso.htm");
   if (e.Cargado()) e.Unload();
+}
+
+// Another type of voucher goes with its own print data and form: the demo company's invoice 0001-00000101.
+TEST_F(Envio, FacturaSeEnviaConSuFormulario) {
+  EnvioAutomaticoSesion() = 1;
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("FC"), QStringLiteral("000100000101A"), false, true,
+                                       QString());
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 1);
+  EXPECT_EQ(adj[0].toObject()["nombre"].toString(), "CL0001_FC1.PDF");
+  const QString texto = PdfATexto(adj[0].toObject()["ruta"].toString());
+  for (const char* t : {"FACTURA", "0001-00000101", "Ferretería El Tornillo"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+// Screen mode by rule: the voucher is shown once in the preview; nothing is written, sent or journalled.
+TEST_F(Envio, PorPantallaSoloMuestraElComprobante) {
+  Regla(*this, QStringLiteral("CB"), Variant(1));
+  QString mostrado;
+  MotorReporte::VistaPrevia::AlMostrar() = [&](MotorReporte::VistaPrevia& v) {
+    mostrado = KolmVek2::Reporte::Instancia().UltimoDocumento().TextoPlano();
+    v.findChild<QPushButton*>(QStringLiteral("cmdCerrar"))->click();
+  };
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, true, false, QString());
+  MotorReporte::VistaPrevia::AlMostrar() = nullptr;
+  EXPECT_TRUE(mostrado.contains("FC-000100000101A")) << mostrado.toStdString();
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+  EXPECT_TRUE(Diario().isEmpty());
+  EXPECT_TRUE(ArchivosEnviados().isEmpty());
 }
