@@ -318,3 +318,23 @@ TEST_F(FamiliasImpresion, LiquidacionConElEncabezadoDeLaEmpresa) {
 }
 
 }  // namespace
+
+namespace {
+
+// A withholding certificate of a payment order prints the certificate's own form of the program.
+TEST_F(FamiliasImpresion, CertificadoDeRetencionConSuFormulario) {
+  GrabaDfg("NOMBRE", "Distribuidora Sur SA");
+  RefrescaCfg();
+  SqlPrueba(
+      cn(),
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE, DOCUMENTONUMERO, SUCURSAL, "
+      "NUMERO, LETRA, RETIVA_IMPORTE) VALUES ('OPG', '000100000009X', 0, '2026-12-20', 'PR0001', 'Papelera "
+      "Centro S.A.', '20-25111222-4', '0001', '00000009', 'X', 210)");
+  const QString t = APdf("OPG", "000100000009X", true, "retiva", "RETIVA");
+  for (const char* x : {"Distribuidora Sur SA", "CERTIFICADO DE RETENCIÓN", "IMPUESTO AL VALOR AGREGADO",
+                        "0001-00000009", "Papelera Centro S.A. (PR0001)", "210,00"})
+    EXPECT_TRUE(t.contains(QString::fromUtf8(x))) << x << "\n" << t.toStdString();
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+}
+
+}  // namespace
