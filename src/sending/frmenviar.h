@@ -47,12 +47,6 @@ struct CuentaAutomatica {
 CuentaAutomatica LeeCuentaAutomatica();
 QString RutaCuentaAutomatica();
 
-// The receipt print data builder (the printing side installs it): fills AUX_MV_CPTE for one voucher and
-// returns its formula list. When none is installed, the rows already in AUX_MV_CPTE are printed.
-using ArmaDatosImpresion = std::function<void(const QString& tc, const QString& sucursal, const QString& numero,
-                                              const QString& letra, QStringList& formulas)>;
-void InstalaDatosImpresionRecibo(ArmaDatosImpresion f);
-
 class FrmEnviar : public Form {
 public:
   FrmEnviar();
@@ -121,6 +115,9 @@ public:
   long ObtenerIdContacto(const QString& EMail);
   void RegistrarEnvio(bool HayError, const QString& TextoError, QString CodigoActivador, bool esWhatsapp);
   void AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana);
+  // Opens the form (not modal) for an account with an HTML page as the message and the attachment; the account's
+  // address as the recipient, the user's own as the sender. An empty Arch only prepares the boxes.
+  void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
   // The toolbar's dispatch (the tag as the toolbar reports it).
   void UtilVek1_click(const QString& tag);
   // The messaging mode: its frame, the switch between the modes, uploads and links.
