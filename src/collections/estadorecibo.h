@@ -53,9 +53,11 @@ struct EstadoRecibo {
   Currency RetencionesIB;         // withholding rows RB
   Currency RetencionesGanancias;  // withholding rows RG
   // The field checks and the posting.
-  QString Mensaje;                    // the refusing check's operator message, shown by CampoValida's exit
-  bool EsModificacion = false;        // the receipt on screen is a stored one being changed
-  std::shared_ptr<ClsCCosto> CCosto;  // the cost-centre split, created by the first posting that needs it
+  QString Mensaje;                       // the refusing check's operator message, shown by CampoValida's exit
+  // The field checks and the pre-save checks.
+  QString VendedorRecibo;                // seller the pre-save checks settled for the receipt
+  bool EsModificacion = false;           // the receipt on screen is a stored one being changed
+  std::shared_ptr<ClsCCosto> CCosto;     // the cost-centre split, created by the first posting that needs it
   // The posting.
   bool PosteoEnCurso = false;  // a save click is running: a second one (F2 during the save's yields) is ignored
   QString UltimoGrabado;       // type and key of the last receipt saved by this screen ("CB 0001-00000054X")
