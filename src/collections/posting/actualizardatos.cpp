@@ -43,14 +43,12 @@ void FrmMvPercibos::ComandoGrabar() {
     Estado.Abortar = false;
     QString suc = Campo(QStringLiteral("SUCURSAL")).Text(), nro = Campo(QStringLiteral("NUMERO")).Text(),
             let = Campo(QStringLiteral("LETRA")).Text();
-    if (!Obtener_Nro_Comprobante(TipoDelRecibo(Estado.EsProforma), suc, nro, let, 0, true, QString(),
-                                 UnidadNegocioSesion(), false)) {
+    if (!Obtener_Nro_Comprobante(FNTC(), suc, nro, let, 0, true, QString(), UnidadNegocioSesion(), false)) {
       // No next number could be proposed (the operator has been told why): the receipt stays on screen.
       Estado.Abortar = true;
       break;
     }
-    Estado.NumeroAsignado =
-        TipoDelRecibo(Estado.EsProforma) + QStringLiteral(" ") + suc + QStringLiteral(" ") + nro + let;
+    Estado.NumeroAsignado = FNTC() + QStringLiteral(" ") + suc + QStringLiteral(" ") + nro + let;
     Campo(QStringLiteral("SUCURSAL"))
         .SetText(QStringLiteral("%1").arg(suc.trimmed().toLongLong(), 4, 10, QLatin1Char('0')));
     Campo(QStringLiteral("NUMERO"))

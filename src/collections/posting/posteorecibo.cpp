@@ -63,8 +63,6 @@ ServiciosPosteo& ServiciosDelPosteo() {
   return s;
 }
 
-QString TipoDelRecibo(bool EsProforma) { return EsProforma ? QStringLiteral("CBFP") : QStringLiteral("CB"); }
-
 PosteoRecibo::PosteoRecibo(FrmMvPercibos& pantalla) : p_(pantalla) {}
 PosteoRecibo::~PosteoRecibo() = default;
 
@@ -117,7 +115,7 @@ bool PosteoRecibo::Intenta() {
   if (!e.UnidadNegocio.trimmed().isEmpty()) UnidadNegocioSesion() = U::AjustaLargo(e.UnidadNegocio.trimmed(), 4);
   idComprobante_ =
       (Texto(QStringLiteral("SUCURSAL")) + Texto(QStringLiteral("NUMERO")) + Texto(QStringLiteral("LETRA"))).trimmed();
-  tcRecibo_ = TipoDelRecibo(e.EsProforma);
+  tcRecibo_ = p_.FNTC();
   e.TC = tcRecibo_;
   fechaTexto_ = Texto(QStringLiteral("FECHA"));
   PeriodoSesion() = ObtienePeriodo(fechaTexto_);

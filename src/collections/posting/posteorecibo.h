@@ -30,9 +30,6 @@ struct ServiciosPosteo {
 };
 ServiciosPosteo& ServiciosDelPosteo();
 
-// The receipt's voucher type: "CBFP" on a screen that issues proforma receipts, else "CB".
-QString TipoDelRecibo(bool EsProforma);
-
 class PosteoRecibo {
 public:
   explicit PosteoRecibo(FrmMvPercibos& pantalla);

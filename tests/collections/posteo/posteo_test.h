@@ -67,21 +67,19 @@ protected:
     ASSERT_TRUE(l.ListItems(i).Checked());
   }
   // The receipt of the demo: CL0001 pays invoices 101 and 105 with its credit note 12, a cheque of 100 000
-  // and cash for the rest. The number the receipt-number check would propose goes into the header, and the
-  // check's "new receipt" mark with it.
-  void LlenaRecibo(FrmMvPercibos& p, const QString& numero = QStringLiteral("00000053"),
-                   const QString& concepto = QStringLiteral("Pago de diciembre")) {
+  // and cash for the rest (plus Extra, an advance). The header keeps the number, letter and dates the screen
+  // proposed.
+  void LlenaRecibo(FrmMvPercibos& p, const QString& concepto = QStringLiteral("Pago de diciembre"),
+                   Currency extra = Currency()) {
     p.ChkMarcar->SetValue(vbUnchecked);
     Cliente(p, QStringLiteral("CL0001"));
     Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000101"));
     Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000105"));
     Tilda(p, *p.LvwCreditos, QStringLiteral("NC"), QStringLiteral("00000012"));
-    p.Campo(QStringLiteral("SUCURSAL")).SetText(QStringLiteral("0001"));
-    p.Campo(QStringLiteral("NUMERO")).SetText(numero);
-    p.Campo(QStringLiteral("LETRA")).SetText(QStringLiteral("X"));
-    p.Campo(QStringLiteral("FECHA")).SetText(QStringLiteral("26/12/2026"));
+    ASSERT_EQ(p.Campo(QStringLiteral("SUCURSAL")).Text() + p.Campo(QStringLiteral("NUMERO")).Text() +
+                  p.Campo(QStringLiteral("LETRA")).Text(),
+              QStringLiteral("000100000053X"));
     p.Campo(QStringLiteral("CONCEPTO")).SetText(concepto);
-    p.Estado.EsNuevo = true;
     p.ObtieneTotales();
     const Currency documentos = p.Estado.TotalDebitos;
     const Currency credito = p.Estado.TotalCreditos;
@@ -98,12 +96,12 @@ protected:
     g.SetTextMatrix(r, 7, QStringLiteral("100000.00"));
     g.SetTextMatrix(r, 8, QStringLiteral("2"));
     g.SetTextMatrix(r, 13, QStringLiteral("cheque de terceros"));
-    efectivo = documentos - credito - Currency(100000);
+    efectivo = documentos - credito - Currency(100000) + extra;
     g.SetTextMatrix(r + 1, 0, QStringLiteral("EF"));
     g.SetTextMatrix(r + 1, 7, efectivo.ToFixed(2));
     p.ObtieneTotales();
     cobrado = p.Estado.TotalMediosDePago;
-    ASSERT_EQ(cobrado, documentos - credito);
+    ASSERT_EQ(cobrado, documentos - credito + extra);
   }
   QList<Fila> Filas(const QString& sql) {
     QList<Fila> r;

@@ -1,6 +1,6 @@
 // One workstation saving receipts through the collections screen, as a process of its own, so that several can
 // post into one database file at once (or be killed while they do). Arguments: the company's folder, the
-// workstation's number and the number of receipts. Every receipt is an advance of CL0005 paid in cash; the
+// workstation's number and the number of receipts. Every receipt is an advance of CL0004 paid in cash; the
 // operator says yes to every question. Exit code 0 when every receipt was saved, 2 at the first that was not.
 #include "accounting/ast.h"
 #include "collections/frmmvpercibos.h"
@@ -20,6 +20,12 @@ public:
   QStringList inesperadas;
   int MsgBox(const QString& texto, int botones, const QString&) override {
     if ((botones & 7) == vbYesNo && texto.startsWith(QStringLiteral("Se genera un anticipo"))) return vbYes;
+    // The database busy with another workstation for longer than the wait: the cashier tries again.
+    if (texto.contains(QStringLiteral("ocupada por otro puesto")) &&
+        ((botones & 7) == vbRetryCancel || (botones & 7) == vbAbortRetryIgnore)) {
+      std::fprintf(stderr, "reintento: %s\n", qPrintable(texto));
+      return vbRetry;
+    }
     if (!texto.startsWith(QStringLiteral("El número asignado es:"))) inesperadas << texto;
     return (botones & 7) == vbYesNo ? vbNo : vbOK;
   }
@@ -65,19 +71,22 @@ int main(int argc, char** argv) {
   if (!f.Cargado()) return 4;
   f.Show();
   for (int i = 0; i < recibos; ++i) {
-    f.Campo(QStringLiteral("CABCUENTA")).SetText(QStringLiteral("CL0005"));
-    f.Campo(QStringLiteral("CABNOMBRE")).SetText(QStringLiteral("Agropecuaria Los Álamos S.A."));
-    QString s, n, l = QStringLiteral("X");
-    if (!Obtener_Nro_Comprobante(QStringLiteral("CB"), s, n, l, UnidadNegocioSesion())) return 5;
-    f.Campo(QStringLiteral("SUCURSAL")).SetText(s);
-    f.Campo(QStringLiteral("NUMERO")).SetText(n);
-    f.Campo(QStringLiteral("LETRA")).SetText(l);
-    f.Campo(QStringLiteral("FECHA")).SetText(QStringLiteral("26/12/2026"));
-    f.Estado.EsNuevo = true;
-    f.MSFlexGrid2->SetTextMatrix(1, 0, QStringLiteral("EF"));
-    f.MSFlexGrid2->SetTextMatrix(1, 7, QStringLiteral("%1.00").arg(10 + i));
-    f.UtilVek1_click(QStringLiteral("GRABAR"));
-    if (f.Estado.Abortar || !op->inesperadas.isEmpty()) {
+    bool grabado = false;
+    // Another workstation may take the proposed number before this one saves: the receipt check then says so
+    // and the cashier confirms the customer again, which proposes the next number.
+    for (int intento = 0; intento < 100 && !grabado; ++intento) {
+      op->inesperadas.clear();
+      // The customer confirmed as the cashier does: its check loads it and proposes the book's next number.
+      f.ChkMarcar->SetValue(vbUnchecked);
+      f.Campo(QStringLiteral("CABCUENTA")).SetText(QStringLiteral("CL0004"));
+      f.ValidaCampoCliente();
+      f.MSFlexGrid2->SetTextMatrix(1, 0, QStringLiteral("EF"));
+      f.MSFlexGrid2->SetTextMatrix(1, 7, QStringLiteral("%1.00").arg(10 + i));
+      f.UtilVek1_click(QStringLiteral("GRABAR"));
+      grabado = !f.Estado.Abortar && op->inesperadas.isEmpty();
+      if (!grabado && op->inesperadas != QStringList{QStringLiteral("El Comprobante ya fue Cargado!!!")}) break;
+    }
+    if (!grabado) {
       std::fprintf(stderr, "puesto %s, recibo %d: %s\n", qPrintable(puesto), i,
                    qPrintable(op->inesperadas.join(QStringLiteral(" / "))));
       return 2;

@@ -10,11 +10,11 @@ using Prueba::Pulsa;
 
 TEST_F(Posteo, ReciboCompletoDesdeLaPantalla) {
   FrmMvPercibos& p = Arranca();
-  LlenaRecibo(p, QStringLiteral("00000053"), QStringLiteral("Pago; -- dic /* 'total' */"));
+  LlenaRecibo(p, QStringLiteral("Pago; -- dic /* 'total' */"));
   p.UtilVek1->SetImpresoraChecked(true);
   p.UtilVek1->SetCompartirChecked(true);
   const int errores = Cuenta(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR"));
-  p.txtfields(0).SetFocus();
+  p.MSFlexGrid1->SetFocus();
   Pulsa(p, vbKeyF2);
   DoEvents();
   EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
@@ -48,9 +48,10 @@ TEST_F(Posteo, ReciboCompletoDesdeLaPantalla) {
       Filas("SELECT IDBANCO || '|' || NROCOMPROBANTEBANCARIO, CLEARING, CHPROPIO + 0, VENCIMIENTO FROM MV_ASIENTOS "
             "WHERE TC = 'CB' AND NUMERO = '00000053' AND SECUENCIA > 1 ORDER BY SECUENCIA"),
       (QList<Fila>{{"  11|A-40012345", "2", "0", "15/01/2027"}, {"NULL", "NULL", "NULL", "NULL"}}));
+  const QString mes = QString::number(TextoAFecha(p.Campo(QStringLiteral("FECHA")).Text())->date().month());
   EXPECT_EQ(Filas("SELECT DISTINCT MONEDA, COTIZACION, IDCAJAS, MES_OPERATIVO FROM MV_ASIENTOS WHERE TC = 'CB' AND "
                   "NUMERO = '00000053'"),
-            (QList<Fila>{{"   1", "1", "   1", "12"}}));
+            (QList<Fila>{{"   1", "1", "   1", mes}}));
   // The audit row and the numbering book.
   EXPECT_EQ(Filas("SELECT TIPO_ACCION, USUARIO, IDCOMPLEMENTO, TC FROM V_MV_CPTEACCIONES WHERE " + Recibo(id)),
             (QList<Fila>{{"A", "CAJERO", "0", "CB"}}));
@@ -67,27 +68,34 @@ TEST_F(Posteo, ReciboCompletoDesdeLaPantalla) {
 }
 
 TEST_F(Posteo, NumeroTomadoRenumeraYMuestraElNuevo) {
-  // Another workstation already saved receipt 53 (header and journal): the save takes 54 by itself.
-  Sql("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, SUCURSAL, NUMERO, LETRA) "
-      "VALUES ('2026-12-26', 'CB', '000100000053X', 0, 'CL0002', 10, '0001', '00000053', 'X')");
-  Sql("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, \"DEBE-HABER\", IMPORTE, "
-      "PERIODO, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG) VALUES ('2026-12-26', 12, 900, 'CL0002', 1, 'H', 10, 2026, "
-      "'CB', '0001', '00000053', 'X', 'CB')");
   FrmMvPercibos& p = Arranca();
-  LlenaRecibo(p);
+  LlenaRecibo(p, QStringLiteral("Pago de diciembre"), Currency(100));
   auto foto = std::make_unique<OperadorQueFotografia>();
   OperadorQueFotografia* o = foto.get();
   QString png;
+  bool otro = false;
   o->AlMostrar = [&](const QString& t) {
+    // While the cashier confirms the advance, another workstation saves receipt 53 (header and journal).
+    if (t.startsWith(QStringLiteral("Se genera un anticipo")) && !otro) {
+      otro = true;
+      SqlAparte(
+          "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE, SUCURSAL, NUMERO, "
+          "LETRA) VALUES ('2026-12-26', 'CB', '000100000053X', 0, 'CL0002', 10, '0001', '00000053', 'X')");
+      SqlAparte(
+          "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, \"DEBE-HABER\", "
+          "IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG) VALUES ('2026-12-26', 12, 900, 'CL0002', 1, "
+          "'H', 10, 2026, 'CB', '0001', '00000053', 'X', 'CB')");
+    }
     if (t.startsWith(QStringLiteral("El número asignado es:")))
       png = Prueba::Captura(p, QStringLiteral("percibos_numero_asignado"));
   };
-  o->Responde(vbOK);
+  o->Responde(vbYes).Responde(vbYes).Responde(vbOK);
   auto previo = InstalaOperador(std::move(foto));
   p.UtilVek1_click(QStringLiteral("GRABAR"));
-  ASSERT_EQ(o->Cajas().size(), 1u);
-  EXPECT_EQ(o->Cajas()[0].texto, QStringLiteral("El número asignado es:CB 0001 00000054X"));
+  const QStringList textos = o->Textos();
   InstalaOperador(std::move(previo));
+  ASSERT_EQ(textos.size(), 3) << textos.join(" / ").toStdString();
+  EXPECT_EQ(textos[2], QStringLiteral("El número asignado es:CB 0001 00000054X"));
   EXPECT_TRUE(QFile::exists(png));
   EXPECT_EQ(Valor("SELECT CUENTA FROM V_MV_CPTE WHERE " + Recibo("000100000054X")), "CL0001");
   EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '000100000053X'"), 0);

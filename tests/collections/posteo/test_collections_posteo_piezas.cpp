@@ -105,15 +105,13 @@ TEST_F(Piezas, ReciboConDescuentoConIvaBalancea) {
   // 100 at two decimals; the VAT is rounded first and the taxable part takes the rest.
   Ajuste(QStringLiteral("CBDtoLIVA"), QStringLiteral("SI"));
   LineaFactura("00000105", "21");
+  // No cost-centre dialog in this one.
+  Sql("UPDATE MA_CUENTAS SET USACCOSTOS = 0, CC_DIST = NULL WHERE CODIGO = '4.2.01.001'");
+  Sql("DELETE FROM MA_CUENTASCCOSTO WHERE CODIGO = '4.2.01.001'");
   FrmMvPercibos& p = Arranca();
   p.ChkMarcar->SetValue(vbUnchecked);
   Cliente(p, "CL0001");
   Tilda(p, *p.LvwPendientes, "FC", "00000105");
-  p.Campo("SUCURSAL").SetText("0001");
-  p.Campo("NUMERO").SetText("00000053");
-  p.Campo("LETRA").SetText("X");
-  p.Campo("FECHA").SetText("26/12/2026");
-  p.Estado.EsNuevo = true;
   p.TxtTot_Descuentos->SetText("100");
   MSFlexGrid& g = *p.MSFlexGrid2;
   g.SetTextMatrix(1, 0, "EF");
@@ -318,16 +316,6 @@ TEST_F(Piezas, ComprobacionesQueDetienenElRecibo) {
        [](FrmMvPercibos& p) { p.MSFlexGrid2->SetTextMatrix(2, 6, "31/02/2027"); },
        {vbOK},
        "Debe Informar la Fecha del Cheque"},
-      {"número incompleto",
-       nullptr,
-       [](FrmMvPercibos& p) { p.Campo("NUMERO").SetText("53"); },
-       {vbOK},
-       "El número del recibo está incompleto: indique el punto de venta (4 cifras), el número (8 cifras) y la letra."},
-      {"recibo ya grabado",
-       nullptr,
-       [](FrmMvPercibos& p) { p.Estado.EsNuevo = false; },
-       {vbOK},
-       "El recibo CB 000100000053X ya está grabado: esta pantalla no modifica recibos grabados."},
   };
   for (const CasoRechazo& k : casos) {
     SCOPED_TRACE(k.nombre);

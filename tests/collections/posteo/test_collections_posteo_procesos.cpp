@@ -41,15 +41,15 @@ protected:
     p->start(kPuesto, {dir.path(), QString::number(puesto), QString::number(recibos)});
     return p;
   }
-  // Every receipt of the workstations' (CL0005, cash) is whole: header, audit row and a balanced entry of
+  // Every receipt of the workstations' (CL0004, cash) is whole: header, audit row and a balanced entry of
   // two lines; none is half there.
   void CompruebaEnteros() {
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'CB' AND c.CUENTA = 'CL0005' AND "
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'CB' AND c.CUENTA = 'CL0004' AND "
                     "((SELECT COUNT(*) FROM MV_ASIENTOS a WHERE a.TC = 'CB' AND a.SUCURSAL = c.SUCURSAL AND a.NUMERO = "
                     "c.NUMERO AND a.LETRA = c.LETRA) <> 2 OR (SELECT COUNT(*) FROM V_MV_CPTEACCIONES x WHERE x.TC = "
                     "c.TC AND x.IDCOMPROBANTE = c.IDCOMPROBANTE) <> 1)"),
               "0");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS a WHERE a.TC = 'CB' AND a.CUENTA = 'CL0005' AND NOT EXISTS "
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS a WHERE a.TC = 'CB' AND a.CUENTA = 'CL0004' AND NOT EXISTS "
                     "(SELECT 1 FROM V_MV_CPTE c WHERE c.TC = 'CB' AND c.SUCURSAL = a.SUCURSAL AND c.NUMERO = a.NUMERO "
                     "AND c.LETRA = a.LETRA)"),
               "0");
@@ -97,7 +97,7 @@ TEST_F(Procesos, PuestoMatadoEnCualquierMomento) {
     p->waitForFinished(10000);
   }
   CompruebaEnteros();
-  EXPECT_GT(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CB' AND CUENTA = 'CL0005'").toInt(), 0);
+  EXPECT_GT(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CB' AND CUENTA = 'CL0004'").toInt(), 0);
 }
 
 }  // namespace
