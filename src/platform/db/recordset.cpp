@@ -126,8 +126,7 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   modo_ = o.modo_;
   edicion_ = std::move(o.edicion_);
   cambiado_ = std::move(o.cambiado_);
-  campos_.clear();
-  for (size_t i = 0; i < columnas_.size(); ++i) campos_.emplace_back(new Field(this, int(i)));
+  ArmaCampos();
   o.abierto_ = false;
   o.campos_.clear();
   return *this;
@@ -137,8 +136,7 @@ void Recordset::Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<V
   columnas_ = std::move(columnas);
   filas_ = std::move(filas);
   fuente_ = fuente;
-  campos_.clear();
-  for (size_t i = 0; i < columnas_.size(); ++i) campos_.emplace_back(new Field(this, int(i)));
+  ArmaCampos();
   pos_ = filas_.empty() ? 0 : 0;
   abierto_ = true;
   actualizable_ = false;
@@ -239,6 +237,7 @@ void Recordset::Close() {
   columnas_.clear();
   filas_.clear();
   campos_.clear();
+  claves_.clear();
   actualizable_ = false;
   cn_ = nullptr;
 }
@@ -303,10 +302,21 @@ int Recordset::FieldCount() const {
   ExigeAbierto();
   return int(columnas_.size());
 }
+void Recordset::ArmaCampos() {
+  campos_.clear();
+  claves_.clear();
+  for (size_t i = 0; i < columnas_.size(); ++i) {
+    campos_.emplace_back(new Field(this, int(i)));
+    // The comparable form of each name once: a field read by name in a loop over thousands of rows compared
+    // every column name again on every read.
+    claves_.push_back(ClaveNombre(columnas_[i].Nombre));
+  }
+}
+
 int Recordset::IndiceDe(const QString& nombre) const {
   const QString k = ClaveNombre(nombre);
   for (size_t i = 0; i < columnas_.size(); ++i)
-    if (ClaveNombre(columnas_[i].Nombre) == k) return int(i);
+    if ((i < claves_.size() ? claves_[i] : ClaveNombre(columnas_[i].Nombre)) == k) return int(i);
   return -1;
 }
 bool Recordset::TieneCampo(const QString& nombre) const { return abierto_ && IndiceDe(nombre) >= 0; }
