@@ -247,7 +247,7 @@ void FrmMvPercibos::CargaLvwPendientes() {
         }
       }
     << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] { ObtieneTotales(); }
-    << [&] { l.SetSorted(false); } << [&] {
+    << [&] { l.SetSorted(false); } << [&] { l.EnsanchaColumnasAlTexto(); } << [&] {
          LblPendientes->SetCaption(QStringLiteral("Total Comprobantes Pendientes: ") +
                                    FmtMonedaCur(Estado.TotalPendiente, -1, true));
        };
@@ -358,7 +358,8 @@ void FrmMvPercibos::CargaLvwCreditos() {
           }
         }
       }
-    << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] {
+    << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] { l.EnsanchaColumnasAlTexto(); }
+    << [&] {
          lblCreditosPendientes->SetCaption(QStringLiteral("Total Anticipos/Créditos Pendientes: ") +
                                            FmtMonedaCur(total, -1, true));
          LblSaldo->SetCaption(QStringLiteral("SaldoActual: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));

@@ -256,6 +256,25 @@ ColumnHeader& ListView::ColumnHeaders(const QString& k) {
   ErrorFormularios(35601, QStringLiteral("No se encontró el elemento (columna %1)").arg(k));
 }
 
+void ListView::EnsanchaColumnasAlTexto() {
+  auto* t = Vista();
+  if (!t) return;
+  poniendo_ = true;
+  for (int c = 0; c < t->columnCount() && size_t(c) < columnas_.size(); ++c) {
+    // The rows the view would show measure the cells (the check box of the first column included), the caption
+    // its header.
+    const int antes = t->columnWidth(c);
+    t->resizeColumnToContents(c);
+    const int necesita = t->columnWidth(c);
+    if (necesita <= antes) {
+      t->setColumnWidth(c, antes);
+      continue;
+    }
+    columnas_[size_t(c)]->Width = PixelesATwips(necesita);
+  }
+  poniendo_ = false;
+}
+
 void ListView::ActualizaColumnas() {
   auto* t = Vista();
   if (!t) return;
