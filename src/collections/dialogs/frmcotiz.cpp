@@ -25,7 +25,7 @@ DisenoFormulario Diseno() {
        0,
        0,
        6885,
-       3405,
+       3900,  // the keypad's last row fits under the title bar
        "Ingrese Moneda y Cotización",
        {{"BorderStyle", "4"},
         {"ControlBox", "False"},
@@ -34,7 +34,7 @@ DisenoFormulario Diseno() {
         {"ShowInTaskbar", "False"}}},
       {"Frame", "Frame1", -1, "", 0, 0, 3015, 1575, ""},
       {"Label", "Label1", 0, "Frame1", 120, 240, 735, 255, "Moneda:"},
-      {"ComboBox", "CmbMoneda", -1, "Frame1", 960, 240, 1935, 315, "", {{"TabIndex", "3"}}},
+      {"ComboBox", "CmbMoneda", -1, "Frame1", 960, 240, 1935, 315, "", {{"TabIndex", "3"}, {"Style", "2"}}},
       {"Label", "Label1", 1, "Frame1", 120, 720, 835, 255, "Cotización:"},
       {"TextBox", "TxtCotiz", -1, "Frame1", 960, 720, 1695, 285, "", {{"TabIndex", "2"}}},
       {"Label", "Label1", 2, "Frame1", 120, 960, 735, 255, "Cantidad"},
@@ -68,7 +68,7 @@ DisenoFormulario Diseno() {
        120,
        2400,
        2895,
-       855,
+       1215,
        "",
        {{"Visible", "False"}, {"ForeColor", "&H000000C0&"}, {"FontBold", "True"}}},
       {"UCTecladoNum", "UCTecladoNum1", -1, "", 3120, -120, 3855, 3615, "", {{"TabStop", "False"}}},
@@ -225,43 +225,53 @@ void FrmCotiz::CmdCancelar_Click() {
 bool PideCotizacion(QString& Moneda, QString& Cotizacion, QString& Cantidad, QString& Importe,
                     const QString& FechaAsiento, QString* Motivo) {
   auto f = std::make_unique<FrmCotiz>();
-  f->Load();
-  const int numero = int(U::TextoAEntero(Variant(Moneda)));
-  if (numero < 1 || numero > f->CmbMoneda->ListCount()) {
-    f->Destruye();
-    if (Motivo)
-      *Motivo = QStringLiteral(
-                    "La moneda %1 de la cuenta no figura en la tabla de monedas: no se puede ingresar su "
-                    "cotización.")
-                    .arg(Moneda.trimmed());
-    return false;
-  }
-  f->TxtCantidad->SetText(Cantidad);
-  f->TxtImporte->SetText(Importe);
-  f->CmbMoneda->SetListIndex(numero - 1);
-  const std::optional<QDateTime> fecha = TextoAFecha(FechaAsiento);
-  f->FechaAsiento = fecha ? fecha->date() : QDate::currentDate();
-  f->CmbMoneda->SetEnabled(false);
-  const std::optional<Currency> cotiz = BuscaCotizacion()(numero, f->FechaAsiento);
-  if (cotiz) {
-    f->TxtCotiz->SetText(CStr(Variant(*cotiz)));
-  } else {
+  bool aceptado = false;
+  QString motivo = MotivoCotizacionCancelada;
+  int numero = 0;
+  Pasos p([](const Err& e) {
+    return DBPrincipal().TratamientoErrores(e, vbCritical | vbAbortRetryIgnore, QStringLiteral("PideCotizacion"));
+  });
+  p << [&] { f->Load(); } << [&] {
+    numero = int(U::TextoAEntero(Variant(Moneda)));
+    if (numero < 1 || numero > f->CmbMoneda->ListCount()) {
+      motivo = QStringLiteral(
+                   "La moneda %1 de la cuenta no figura en la tabla de monedas: no se puede ingresar su "
+                   "cotización.")
+                   .arg(Moneda.trimmed());
+      Pasos::Sale();
+    }
+  } << [&] {
+    f->TxtCantidad->SetText(Cantidad);
+    f->TxtImporte->SetText(Importe);
+    f->CmbMoneda->SetListIndex(numero - 1);
+    const std::optional<QDateTime> fecha = TextoAFecha(FechaAsiento);
+    f->FechaAsiento = fecha ? fecha->date() : QDate::currentDate();
+    f->CmbMoneda->SetEnabled(false);
+  } << [&] {
+    const std::optional<Currency> cotiz = BuscaCotizacion()(numero, f->FechaAsiento);
+    if (cotiz) {
+      f->TxtCotiz->SetText(CStr(Variant(*cotiz)));
+      return;
+    }
     f->TxtCotiz->SetText(QString());
     f->LblSinCotizacion->SetCaption(
         QStringLiteral("No hay cotización registrada para %1 al %2: ingrese la cotización del día.")
             .arg(f->CmbMoneda->Text(), f->FechaAsiento.toString(QStringLiteral("dd/MM/yyyy"))));
     f->LblSinCotizacion->SetWordWrap(true);
     f->LblSinCotizacion->SetVisible(true);
-  }
-  f->Show(vbModal);
-  const bool aceptado = f->Cargado() && !f->Cancelar;
-  if (aceptado) {
+  } << [&] {
+    f->Show(vbModal);
+  } << [&] {
+    if (!f->Cargado() || f->Cancelar) return;
     Cantidad = f->TxtCantidad->Text();
     Cotizacion = f->TxtCotiz->Text();
     Importe = f->TxtImporte->Text();
     Moneda = QString::number(f->CmbMoneda->ListIndex() + 1);
-  }
-  f->Destruye();
-  if (!aceptado && Motivo) *Motivo = MotivoCotizacionCancelada;
+    aceptado = true;
+  };
+  p.AlSalir([&] { f->Destruye(); });
+  if (!p.Run() && motivo == MotivoCotizacionCancelada)
+    motivo = QStringLiteral("No se pudo ingresar la cotización: la cuenta en moneda extranjera queda sin cargar.");
+  if (!aceptado && Motivo) *Motivo = motivo;
   return aceptado;
 }

@@ -1,6 +1,7 @@
 #include "collections/dialogs/frmdatostarjeta.h"
 #include "platform/err/err.h"
 
+#include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
 #include "ui/dll_texto.h"
@@ -190,20 +191,29 @@ void FrmDatosTarjeta::TxtFields_KeyDown(int Index, int& KeyCode, int) {
 void PideDatosTarjetaCredito(QString& pCodigoCta, QString& pDescripcionCta, QString& SocioNro, QString& CuponNro,
                              QString& Cuotas, QString& Autorizacion, QString& Observaciones) {
   auto f = std::make_unique<FrmDatosTarjeta>();
-  f->pCodigoCta = pCodigoCta;
-  f->pDescripcionCta = pDescripcionCta;
-  f->SocioNro = SocioNro;
-  f->CuponNro = CuponNro;
-  f->Cuotas = Cuotas;
-  f->Autorizacion = Autorizacion;
-  f->Observaciones = Observaciones;
-  f->Show(vbModal);
-  pCodigoCta = f->pCodigoCta;
-  pDescripcionCta = f->pDescripcionCta;
-  SocioNro = f->SocioNro;
-  CuponNro = f->CuponNro;
-  Cuotas = f->Cuotas;
-  Autorizacion = f->Autorizacion;
-  Observaciones = f->Observaciones;
-  f->Destruye();
+  Pasos p([](const Err& e) {
+    return DBPrincipal().TratamientoErrores(e, vbCritical | vbAbortRetryIgnore,
+                                            QStringLiteral("PideDatosTarjetaCredito"));
+  });
+  p << [&] {
+    f->pCodigoCta = pCodigoCta;
+    f->pDescripcionCta = pDescripcionCta;
+    f->SocioNro = SocioNro;
+    f->CuponNro = CuponNro;
+    f->Cuotas = Cuotas;
+    f->Autorizacion = Autorizacion;
+    f->Observaciones = Observaciones;
+  } << [&] {
+    f->Show(vbModal);
+  } << [&] {
+    pCodigoCta = f->pCodigoCta;
+    pDescripcionCta = f->pDescripcionCta;
+    SocioNro = f->SocioNro;
+    CuponNro = f->CuponNro;
+    Cuotas = f->Cuotas;
+    Autorizacion = f->Autorizacion;
+    Observaciones = f->Observaciones;
+  };
+  p.AlSalir([&] { f->Destruye(); });
+  p.Run();
 }

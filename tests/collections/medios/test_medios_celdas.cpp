@@ -194,6 +194,16 @@ TEST_F(Medios, MonedaExtranjeraSinCotizacionRegistrada) {
                                       "para ingresar la cantidad y la cotización."));
 }
 
+TEST_F(Medios, MonedaQueNoEstaEnLaTablaDeMonedas) {
+  Sql(QStringLiteral("DELETE FROM TA_MONEDAS WHERE TRIM(CODIGO) = '2'"));
+  FrmMvPercibos& p = Abre();
+  const int r = FilaLibre(p);
+  Teclea(p, r, 0, QStringLiteral("EFU"));  // no dialog: one without a script fails the test
+  EXPECT_EQ(Rechazo(), QStringLiteral("La moneda 2 de la cuenta no figura en la tabla de monedas: no se puede "
+                                      "ingresar su cotización."));
+  EXPECT_TRUE(Celda(p, r, 17).isEmpty());
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Cheque and bank cells
 
@@ -449,6 +459,61 @@ TEST_F(Medios, ChequeQueYaEstaEnCartera) {
   op->Limpia();
   Teclea(p, r, 7, QStringLiteral("1"));
   EXPECT_EQ(Rechazo(), QStringLiteral("Cheque 12345678  ya informado en comprobante CB 000200000007X"));
+}
+
+TEST_F(Medios, TransferenciaYaInformadaEnElDiario) {
+  // A transfer of 1500.50 into the Galicia account, voucher -0004711, booked by receipt CB 0001 00000040 X.
+  Sql(QStringLiteral(
+      "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, IMPORTE, \"DEBE-HABER\", "
+      "TC, SUCURSAL, NUMERO, LETRA, IDBANCO, NROCOMPROBANTEBANCARIO) VALUES ('2026-12-10', 12, 90, '1.1.03.001', 1, "
+      "1500.50, 'D', 'CB', '0001', '00000040', 'X', '', '-0004711')"));
+  FrmMvPercibos& p = Abre();
+  const int r = FilaLibre(p);
+  Teclea(p, r, 0, QStringLiteral("GAL"));
+  Teclea(p, r, 5, QStringLiteral("0004711"));
+  struct Caso {
+    const char* importe;
+    QString rechazo;
+  };
+  // Only the same amount, cents included, is the same voucher.
+  for (const Caso& k :
+       {Caso{"1500", QString()}, Caso{"1501", QString()},
+        Caso{"1500.50", QStringLiteral("COMPROBANTE 0004711  ya informado en comprobante CB 000100000040X "
+                                       "con fecha 10/12/2026")}}) {
+    SCOPED_TRACE(k.importe);
+    op->Limpia();
+    Teclea(p, r, 7, QString::fromUtf8(k.importe));
+    EXPECT_EQ(Rechazo(), k.rechazo);
+    Deja(p);
+  }
+}
+
+TEST_F(Medios, AlGrabarLaCuentaSoloSeValida) {
+  FrmMvPercibos& p = Abre();
+  MSFlexGrid& g = *p.MSFlexGrid2;
+  const int r = FilaLibre(p);
+  // A foreign-currency account during the save: no dialog (one without a script fails the test), no cell written.
+  g.SetRow(r);
+  g.SetTextMatrix(r, 0, QStringLiteral("EFU"));
+  QStringList antes;
+  for (int c : {1, 7, 15, 16, 17}) antes << Celda(p, r, c);
+  p.Estado.Grabando = true;
+  p.txtEdit2->SetDataField(QStringLiteral("MP_Cuenta"));
+  p.txtEdit2->SetText(QStringLiteral("EFU"));
+  p.CampoValida(*p.txtEdit2);
+  EXPECT_FALSE(p.Estado.Abortar);
+  QStringList despues;
+  for (int c : {1, 7, 15, 16, 17}) despues << Celda(p, r, c);
+  EXPECT_EQ(despues, antes);
+  EXPECT_TRUE(Celda(p, r, 17).isEmpty());
+  // A card row opens no card dialog either.
+  g.SetTextMatrix(r, 0, QStringLiteral("VISA"));
+  p.txtEdit2->SetDataField(QStringLiteral("MP_Importe"));
+  p.txtEdit2->SetText(QStringLiteral("100"));
+  p.CampoValida(*p.txtEdit2);
+  p.Estado.Grabando = false;
+  EXPECT_FALSE(p.Estado.Abortar);
+  EXPECT_TRUE(Celda(p, r, 9).isEmpty());
 }
 
 TEST_F(Medios, CuitDelLibradorDeUnChequeGrande) {
