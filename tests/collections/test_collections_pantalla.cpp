@@ -361,6 +361,7 @@ TEST_F(Pantalla, PuntoDeVentaQueNoEsNumeroNoSeGuarda) {
 }
 
 TEST_F(Pantalla, ReinicioDelRecibo) {
+  Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'ValorTopeRG1547'"));
   Ajuste(QStringLiteral("TituloClientes"), QStringLiteral("  1.1.3.  "));
   Ajuste(QStringLiteral("NoMostrarDescuentosEnPercibos"), QStringLiteral("SI"));
   Ajuste(QStringLiteral("PerciboAplicacionAuto"), QStringLiteral("NO"));

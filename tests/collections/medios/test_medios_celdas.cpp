@@ -109,7 +109,9 @@ TEST_F(Medios, LineaDeCodigoDeUnCheque) {
   EXPECT_EQ(Celda(p, r, 8), QStringLiteral("48"));
   EXPECT_EQ(Celda(p, r, 13), QStringLiteral("."));
   // On the last row a new row is added and the editor waits in its first column.
-  if (r == filas - 1) EXPECT_EQ(g.Rows(), filas + 1);
+  if (r == filas - 1) {
+    EXPECT_EQ(g.Rows(), filas + 1);
+  }
   EXPECT_EQ(g.Row(), r + 1);
   EXPECT_EQ(g.Col(), 0);
   EXPECT_TRUE(Celda(p, r + 1, 0).isEmpty());
@@ -247,8 +249,12 @@ TEST_F(Medios, CeldasDeChequeYBanco) {
     EXPECT_EQ(Rechazo(), k.rechazo);
     EXPECT_EQ(p.Estado.Abortar, !k.rechazo.isEmpty());
     EXPECT_EQ(op->Cajas().size(), k.rechazo.isEmpty() ? 0u : 1u);
-    if (k.rechazo.isEmpty()) EXPECT_FALSE(p.txtEdit2->Visible());
-    if (k.col == 2) EXPECT_EQ(Celda(p, r, 3).isEmpty(), !k.rechazo.isEmpty());
+    if (k.rechazo.isEmpty()) {
+      EXPECT_FALSE(p.txtEdit2->Visible());
+    }
+    if (k.col == 2) {
+      EXPECT_EQ(Celda(p, r, 3).isEmpty(), !k.rechazo.isEmpty());
+    }
     Deja(p);
     p.CpteMPVaciaLinea(r);
   }
