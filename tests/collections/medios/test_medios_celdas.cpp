@@ -31,6 +31,7 @@ TEST_F(Medios, CuentaDeCadaMedioDePago) {
   MSFlexGrid& g = *p.MSFlexGrid2;
   const CasoCuenta casos[] = {
       {"efectivo", "EF", "Caja en pesos", "EF", 7},
+      {"cheque propio", "CH", "Cheques propios", "CH", 2},
       {"cheque de terceros", "CHT", "Cheques de terceros en cartera", "CH", 2},
       {"cheque diferido", "CHD", "Cheques de pago diferido en cartera", "CH", 2},
       {"transferencia", "GAL", "Banco Galicia cuenta corriente", "DB", 2},
