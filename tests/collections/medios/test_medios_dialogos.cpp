@@ -101,6 +101,27 @@ TEST_F(Dialogos, TecladoEscribeEnLaCajaActivaYCalculaElImporte) {
   EXPECT_FALSE(QImage(png).isNull());
 }
 
+TEST_F(Dialogos, CotizacionRegistradaNuncaUnoPorFalta) {
+  Arranca();
+  struct Caso {
+    int moneda;
+    QDate fecha;
+    std::optional<Currency> cotizacion;
+  };
+  const Caso casos[] = {
+      {1, QDate(2020, 1, 1), Currency(1)},                                        // the local currency
+      {2, QDate(2026, 12, 22), Currency::DesdeTexto(QStringLiteral("1468.75"))},  // recorded that morning
+      {2, QDate(2026, 12, 21), Currency::DesdeTexto(QStringLiteral("1452.5"))},   // the latest before
+      {2, QDate(2026, 11, 30), std::nullopt},                                     // none recorded yet
+      {3, QDate(2026, 12, 27), std::nullopt},                                     // recorded as 0
+      {7, QDate(2026, 12, 27), std::nullopt},                                     // no such rate column
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.fecha.toString(Qt::ISODate).toStdString() + " moneda " + std::to_string(k.moneda));
+    EXPECT_EQ(CotizacionRegistrada(k.moneda, k.fecha), k.cotizacion);
+  }
+}
+
 TEST_F(Dialogos, TarjetaTrackYNumerosTecleados) {
   Arranca();
   struct Caso {
