@@ -80,45 +80,45 @@ const DisenoFormulario& Diseno() {
          -1,
          "",
          120,
-         1290,
-         7800,
-         560,
+         1280,
+         7860,
+         680,
          "Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y pulsar F2 para dar "
          "de alta el producto desde esta misma pantalla. El Rubro unidad y Marca pueden ser cambiados.",
          {{"WordWrap", "True"}}},
-        {"Label", "Label9", -1, "", 240, 1900, 1800, 255, "Codigo de Barras"},
-        {"TextBox", "txtFields", 8, "", 2160, 1860, 2800, 315, ""},
-        {"Label", "lbRubro", 0, "", 5160, 1900, 800, 255, "Codigo :"},
-        {"TextBox", "txtFields", 0, "", 6000, 1860, 1800, 315, ""},
-        {"Label", "lbRubro", 1, "", 240, 2320, 1800, 255, "Descripción"},
-        {"TextBox", "txtFields", 1, "", 2160, 2280, 5640, 315, "", {{"FontBold", "True"}}},
-        {"Label", "lbRubro", 2, "", 240, 2740, 1800, 255, "Rubro:"},
-        {"TextBox", "txtFields", 4, "", 2160, 2700, 800, 315, ""},
-        {"TextBox", "TxtDesc", 0, "", 3040, 2700, 4760, 315, ""},
-        {"Label", "lbRubro", 3, "", 240, 3160, 1800, 255, "Marca"},
-        {"TextBox", "txtFields", 5, "", 2160, 3120, 800, 315, ""},
-        {"TextBox", "TxtDesc", 1, "", 3040, 3120, 4760, 315, ""},
-        {"Label", "lbRubro", 5, "", 240, 3580, 1800, 255, "Unidad Medida:"},
-        {"TextBox", "txtFields", 3, "", 2160, 3540, 800, 315, ""},
-        {"TextBox", "TxtDesc", 2, "", 3040, 3540, 4760, 315, ""},
-        {"Label", "lbRubro", 6, "", 240, 4000, 1800, 255, "Costo......................"},
-        {"TextBox", "txtFields", 7, "", 2160, 3960, 1400, 315, ""},
-        {"Label", "lbRubro", 4, "", 3700, 4000, 1300, 255, "Utilidad"},
-        {"TextBox", "txtFields", 10, "", 5060, 3960, 1000, 315, ""},
-        {"Label", "lbRubro", 7, "", 6120, 4000, 300, 255, "%"},
-        {"Label", "lbRubro", 8, "", 240, 4420, 1800, 255, "Precio de venta...."},
-        {"TextBox", "txtFields", 2, "", 2160, 4380, 1400, 315, "", {{"FontBold", "True"}}},
-        {"Label", "lbRubro", 9, "", 3700, 4420, 1340, 255, "Alicuota de IVA......"},
-        {"TextBox", "txtFields", 9, "", 5060, 4380, 1000, 315, "", {{"Alignment", "1"}}},
-        {"Label", "lbRubro", 10, "", 6120, 4420, 300, 255, "%"},
-        {"Label", "lbRubro", 11, "", 240, 4840, 1800, 255, "Codigo Proveedor"},
-        {"TextBox", "txtFields", 12, "", 2160, 4800, 1400, 315, ""},
-        {"Label", "lblDesc", 4, "", 3700, 4840, 4100, 255, "...", {{"Enabled", "False"}}},
-        {"Label", "lbRubro", 12, "", 240, 5260, 1800, 255, "Artículo Proveedor"},
-        {"TextBox", "txtFields", 11, "", 2160, 5220, 2800, 315, ""},
-        {"CheckBox", "ChkFields", 0, "", 2160, 5640, 2400, 315, "Exento de IVA"},
-        {"CheckBox", "ChkFields", 1, "", 4800, 5640, 3000, 315, "Producto para Balanza"},
-        {"Label", "LblLista", -1, "", 240, 6060, 3300, 255, "LISTA:", {{"FontBold", "True"}}},
+        {"Label", "Label9", -1, "", 240, 2020, 1800, 255, "Codigo de Barras"},
+        {"TextBox", "txtFields", 8, "", 2160, 1980, 2800, 315, ""},
+        {"Label", "lbRubro", 0, "", 5160, 2020, 800, 255, "Codigo :"},
+        {"TextBox", "txtFields", 0, "", 6000, 1980, 1800, 315, ""},
+        {"Label", "lbRubro", 1, "", 240, 2440, 1800, 255, "Descripción"},
+        {"TextBox", "txtFields", 1, "", 2160, 2400, 5640, 315, "", {{"FontBold", "True"}}},
+        {"Label", "lbRubro", 2, "", 240, 2860, 1800, 255, "Rubro:"},
+        {"TextBox", "txtFields", 4, "", 2160, 2820, 800, 315, ""},
+        {"TextBox", "TxtDesc", 0, "", 3040, 2820, 4760, 315, ""},
+        {"Label", "lbRubro", 3, "", 240, 3280, 1800, 255, "Marca"},
+        {"TextBox", "txtFields", 5, "", 2160, 3240, 800, 315, ""},
+        {"TextBox", "TxtDesc", 1, "", 3040, 3240, 4760, 315, ""},
+        {"Label", "lbRubro", 5, "", 240, 3700, 1800, 255, "Unidad Medida:"},
+        {"TextBox", "txtFields", 3, "", 2160, 3660, 800, 315, ""},
+        {"TextBox", "TxtDesc", 2, "", 3040, 3660, 4760, 315, ""},
+        {"Label", "lbRubro", 6, "", 240, 4120, 1800, 255, "Costo......................"},
+        {"TextBox", "txtFields", 7, "", 2160, 4080, 1400, 315, ""},
+        {"Label", "lbRubro", 4, "", 3640, 4120, 1620, 255, "Utilidad"},
+        {"TextBox", "txtFields", 10, "", 5300, 4080, 1000, 315, ""},
+        {"Label", "lbRubro", 7, "", 6360, 4120, 300, 255, "%"},
+        {"Label", "lbRubro", 8, "", 240, 4540, 1800, 255, "Precio de venta...."},
+        {"TextBox", "txtFields", 2, "", 2160, 4500, 1400, 315, "", {{"FontBold", "True"}}},
+        {"Label", "lbRubro", 9, "", 3640, 4540, 1620, 255, "Alicuota de IVA......"},
+        {"TextBox", "txtFields", 9, "", 5300, 4500, 1000, 315, "", {{"Alignment", "1"}}},
+        {"Label", "lbRubro", 10, "", 6360, 4540, 300, 255, "%"},
+        {"Label", "lbRubro", 11, "", 240, 4960, 1800, 255, "Codigo Proveedor"},
+        {"TextBox", "txtFields", 12, "", 2160, 4920, 1400, 315, ""},
+        {"Label", "lblDesc", 4, "", 3700, 4960, 4100, 255, "...", {{"Enabled", "False"}}},
+        {"Label", "lbRubro", 12, "", 240, 5380, 1800, 255, "Artículo Proveedor"},
+        {"TextBox", "txtFields", 11, "", 2160, 5340, 2800, 315, ""},
+        {"CheckBox", "ChkFields", 0, "", 2160, 5760, 2400, 315, "Exento de IVA"},
+        {"CheckBox", "ChkFields", 1, "", 4800, 5760, 3000, 315, "Producto para Balanza"},
+        {"Label", "LblLista", -1, "", 240, 6180, 3300, 255, "LISTA:", {{"FontBold", "True"}}},
         {"Label",
          "lblPreciosIva",
          -1,
@@ -474,7 +474,10 @@ void FrmArtAlta::txtFields_KeyDown(int Index, int& KeyCode, int) {
 
 void FrmArtAlta::txtFields_Validate(int Index, int&) {
   if (Index == kDescripcion || !txtFields(Index).CausesValidation()) return;
+  // The field is being left where the operator chose: the check does not pull the focus elsewhere.
+  saliendo_ = true;
   CampoValida(Index);
+  saliendo_ = false;
 }
 
 void FrmArtAlta::VerRelacion() {
@@ -523,7 +526,7 @@ void FrmArtAlta::ChequeaCodigoClasificacion(int Index, const QString& tabla, con
       TxtDesc(caja).SetText(d);
     }
     if (Igual(tabla, "v_ta_rubros")) ChkFields(1).SetValue(rs.Fields(QStringLiteral("PESABLE")).Value().ToBool());
-  } else if (caja >= 0 && !codigo.isEmpty()) {
+  } else if (caja >= 0 && !codigo.isEmpty() && !saliendo_) {
     TxtDesc(caja).SetFocus();  // a new description becomes a code when the article is saved
   }
 }
@@ -743,7 +746,7 @@ void FrmArtAlta::ChequeaCodigo() {
       VerRelacion();
       for (int i = 0; i < 3; ++i) TxtDesc(i).SetText(lblDesc(i).Caption());
       Estado(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"), kVerde);
-      txtFields(kPrecio).SetFocus();
+      if (!saliendo_) txtFields(kPrecio).SetFocus();
       return;
     }
     esModificacion_ = false;
@@ -804,7 +807,7 @@ void FrmArtAlta::ChequeaCodigo() {
     lblMensaje->SetCaption(d.mensaje);
     if (d.ok) MuestraImagen(d.imagen, d.archivo);
   }
-  txtFields(kPrecio).SetFocus();
+  if (!saliendo_) txtFields(kPrecio).SetFocus();
 }
 
 bool FrmArtAlta::Grabar() {

@@ -117,7 +117,7 @@ private:
 
   QImage imagen_;
   Currency ultimoPrecio_, ultimoCosto_, ultimaUtilidad_, tasaIvaArticulo_;
-  bool abortar_ = false, grabando_ = false, esModificacion_ = false, cargando_ = false;
+  bool abortar_ = false, grabando_ = false, esModificacion_ = false, cargando_ = false, saliendo_ = false;
   int campoActual_ = 8;
   QString mensaje_;  // the refusal of the check under way
 };
