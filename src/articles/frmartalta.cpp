@@ -284,6 +284,7 @@ void FrmArtAlta::Form_Activate() {
 
 void FrmArtAlta::Form_Unload(int&) {
   cargando_ = true;
+  GrabaUltimosValoresDB(*this);
   Ini::Escribe(ArchivoIni(), ClaveEstacion() + QStringLiteral("LimpiarPantallaDeArticulos"), QStringLiteral("Valor"),
                QString::number(ChkLimpiar->Value()));
   cargando_ = false;

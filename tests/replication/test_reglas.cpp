@@ -137,3 +137,59 @@ TEST_F(Reglas, LaPruebaDeUnPuntoDeVentaDejaSuMarcaEnVTaTpv) {
                                     QString(), QString()));
   EXPECT_EQ(fila("   3"), QStringLiteral("0/0/0000"));
 }
+
+TEST_F(Reglas, LaBaseDeEstadisticasSeAbreConSusAjustesYSinClaveIncorporada) {
+  ConexionRemota c = rep->remotas;
+  c.estadistica = &DBPrincipal();  // its settings table stands for the statistics database's
+  // Nothing configured and no installation address: not tried, and nothing is written back.
+  EXPECT_FALSE(c.ConexionBaseRemota(QString(), QString(), QString(), QString(), QStringLiteral("1"), QString()));
+  EXPECT_EQ(Lee(QStringLiteral("EMPRESA"),
+                QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'GR%PASS%'")),
+            QStringLiteral("0"));
+  // A former host name is replaced by the installation's address; the fallback set is tried after the first.
+  Ajuste("grServer", QStringLiteral("viejo.example"));
+  Ajuste("grdbname", QStringLiteral("NOHAY"));
+  Ajuste("gruser", QStringLiteral("estad"));
+  Ajuste("grServer1", servidor);
+  Ajuste("grdbname1", QStringLiteral("TPV1"));
+  Ajuste("gruser1", QStringLiteral("estad"));
+  c.servidoresAnteriores = {QStringLiteral("VIEJO.example")};
+  c.servidorEstadistica = servidor;
+  EXPECT_TRUE(c.ConexionBaseRemota(QString(), QString(), QString(), QString(), QStringLiteral("1"), QString()));
+  EXPECT_EQ(remota.gDBName, QStringLiteral("TPV1")) << "the first set names no database there: the fallback opened";
+  EXPECT_EQ(
+      Lee(QStringLiteral("EMPRESA"), QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'GRSERVER'")),
+      servidor);
+  EXPECT_EQ(
+      Lee(QStringLiteral("EMPRESA"), QStringLiteral("SELECT '' || CONECTADO FROM V_TA_TPV WHERE CODIGO = '   1'")),
+      QStringLiteral("0"))
+      << "the statistics mode marks no point of sale";
+}
+
+TEST_F(Reglas, UnaActualizacionRechazadaQuedaEnAuxErrYSeAvisa) {
+  Ejecuta(DBPrincipal(), QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES "
+                                        "('                        5', 'NUEVA')"));
+  DB_Dll tpv;
+  ASSERT_TRUE(tpv.OpenServerADODB(false, 3, QDir(carpeta).filePath(QStringLiteral("TPV1.db")), false, false));
+  Ejecuta(tpv,
+          QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('                        5', "
+                         "'VIEJA')"));
+  ASSERT_TRUE(
+      tpv.gCnn.EjecutaScriptNativo(QStringLiteral("CREATE TRIGGER NO_CAMBIA BEFORE UPDATE ON V_MA_ARTICULOS BEGIN "
+                                                  "SELECT RAISE(ABORT, 'articulo bloqueado'); END;")));
+  tpv.Cierra();
+  QString tabla = QStringLiteral("V_MA_ARTICULOS");
+  rep->ActualizaGEmpresas(tabla, ModGruposEmp::Copia, QStringLiteral("'                        5'"));
+  ASSERT_FALSE(rep->avisos.isEmpty());
+  EXPECT_TRUE(rep->avisos.first().contains(QStringLiteral("No se pudo actualizar la base de datos TPV1 Server: ")))
+      << rep->avisos.first().toStdString();
+  EXPECT_EQ(
+      Lee(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE PROCESO LIKE '%/sqlite:%' "
+                                                    "AND SQL LIKE 'UPDATE V_MA_ARTICULOS SET DESCRIPCION=''NUEVA''%'")),
+      QStringLiteral("1"));
+  EXPECT_EQ(Lee(QStringLiteral("TPV1"), QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS")),
+            QStringLiteral("VIEJA"));
+  EXPECT_EQ(Lee(QStringLiteral("GRUPO"), QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS")),
+            QStringLiteral("NUEVA"))
+      << "the next target is served all the same";
+}
