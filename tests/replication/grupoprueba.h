@@ -22,7 +22,9 @@ protected:
   void SetUp() override {
     const QString principal = CreaBasePrueba(QStringLiteral("EMPRESA.db"));
     carpeta = QFileInfo(principal).absolutePath();
-    servidor = QStringLiteral("sqlite:") + carpeta;
+    // The server text as the test's own folder seen from where it runs: short, as a V_TA_TPV server is.
+    QString relativa = QDir::current().relativeFilePath(carpeta);
+    servidor = QStringLiteral("sqlite:") + (relativa.isEmpty() ? QStringLiteral(".") : relativa);
     for (const char* s : {"TPV2.db", "TPV2.db-wal", "TPV2.db-shm", "GRUPO2.db", "GRUPO2.db-wal", "GRUPO2.db-shm"})
       QFile::remove(QDir(carpeta).filePath(QLatin1String(s)));
     DBPrincipal().Cierra();
