@@ -245,15 +245,19 @@ bool ModGruposEmp::Copia_(const Destino& d, const Cambio& c, const QString& colu
   sets = sets.trimmed();
   sets.chop(1);
   const QString sql = QStringLiteral("UPDATE ") + c.tabla + QStringLiteral(" SET ") + sets + condicion;
-  if (!grupo_.EjecutaConsultaSQL(sql)) {
-    const QString desc = PrimerError(grupo_.gCnn);
-    QString proceso = ConfiguracionDatosSesion().NombreEjecutable + QLatin1Char('/') + grupo_.gServidor;
-    GrabaErrorSQL(sql, proceso, grupo_.gCnn.PrimerErrorNativo(), desc);
-    Aviso(desc + QStringLiteral("\r\nNo se pudo actualizar la base de datos ") + grupo_.gDBName +
-              QStringLiteral(" Server: ") + grupo_.gServidor,
-          vbCritical, QStringLiteral("Atención"));
-  }
+  EnviaCambio(sql);
   return true;
+}
+
+void ModGruposEmp::EnviaCambio(const QString& sql) {
+  if (grupo_.EjecutaConsultaSQL(sql)) return;
+  // A refused update or delete is kept in AUX_ERR with the target, and told; the next target is served.
+  const QString desc = PrimerError(grupo_.gCnn);
+  QString proceso = ConfiguracionDatosSesion().NombreEjecutable + QLatin1Char('/') + grupo_.gServidor;
+  GrabaErrorSQL(sql, proceso, grupo_.gCnn.PrimerErrorNativo(), desc);
+  Aviso(desc + QStringLiteral("\r\nNo se pudo actualizar la base de datos ") + grupo_.gDBName +
+            QStringLiteral(" Server: ") + grupo_.gServidor,
+        vbCritical, QStringLiteral("Atención"));
 }
 
 bool ModGruposEmp::Replica(const Destino& d, const Cambio& c) {
@@ -277,14 +281,7 @@ bool ModGruposEmp::Replica(const Destino& d, const Cambio& c) {
   if (c.operacion == 1 || c.operacion == 2) return Copia_(d, c, columnas, condicion);
   if (c.operacion == 3 && d.permisos.mid(2, 1) == u"1") {
     const QString sql = QStringLiteral("DELETE FROM ") + c.tabla + condicion;
-    if (!grupo_.EjecutaConsultaSQL(sql)) {
-      const QString desc = PrimerError(grupo_.gCnn);
-      QString proceso = ConfiguracionDatosSesion().NombreEjecutable + QLatin1Char('/') + grupo_.gServidor;
-      GrabaErrorSQL(sql, proceso, grupo_.gCnn.PrimerErrorNativo(), desc);
-      Aviso(desc + QStringLiteral("\r\nNo se pudo actualizar la base de datos ") + grupo_.gDBName +
-                QStringLiteral(" Server: ") + grupo_.gServidor,
-            vbCritical, QStringLiteral("Atención"));
-    }
+    EnviaCambio(sql);
   }
   return true;
 }

@@ -56,6 +56,7 @@ private:
   void Aviso(const QString& texto, int botones, const QString& titulo);
   bool Replica(const Destino& d, const Cambio& c);  // false: the target could not be served at all
   bool Copia_(const Destino& d, const Cambio& c, const QString& columnas, const QString& condicion);
+  void EnviaCambio(const QString& sql);  // an update or delete at the target in hand
   void Pendientes(const Destino& d, const Cambio* actual);
   void Guarda(const Destino& d, const Cambio& c);
   void Quita(const Destino& d, const Cambio& c);

@@ -2,7 +2,7 @@
 // Four company database files of the test's own, side by side in the test's folder: the main company
 // (DBPrincipal), the group's other company and two points of sale; the second point of sale's file is made
 // only when a test wants it reachable.
-#include "../accounting/basedatos_prueba.h"
+#include "../articles/baseart.h"
 #include "data/db_dll.h"
 #include "platform/db/recordset.h"
 #include "replication/modgruposemp.h"
@@ -66,20 +66,12 @@ protected:
   // The first column of every row of a query on one of the files, joined by "|" (Null as <null>).
   QString Lee(const QString& base, const QString& sql) {
     DB_Dll db;
-    if (base == u"EMPRESA") return Filas(DBPrincipal(), sql);
+    if (base == u"EMPRESA") return Columna(DBPrincipal(), sql);
     if (!db.OpenServerADODB(false, 3, QDir(carpeta).filePath(base + QStringLiteral(".db")), false, false))
       return QStringLiteral("<sin base>");
-    const QString r = Filas(db, sql);
+    const QString r = Columna(db, sql);
     db.Cierra();
     return r;
-  }
-  static QString Filas(DB_Dll& db, const QString& sql) {
-    Recordset rs;
-    EXPECT_TRUE(db.gCnn.Execute(sql, nullptr, &rs)) << sql.toStdString();
-    QStringList r;
-    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext())
-      r << (rs.Fields(0).Value().IsNull() ? QStringLiteral("<null>") : rs.Fields(0).Value().ToString());
-    return r.join(QLatin1Char('|'));
   }
 
   OperadorDePrueba op;
