@@ -95,6 +95,7 @@ QString PrimerError(const Conexion& cn) {
 
 ModGruposEmp& ReplicacionSesion() {
   static ModGruposEmp m;
+  m.parametroAdicional = ParametroAdicionalSesion();
   return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/db_dll.h"
 #include "session/cfg.h"
+#include "session/formato.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -297,11 +298,7 @@ QString VerificaCampos(const QString& Tabla, DB_Dll& Conexion, const QString& Ex
 
 QString ServidorDeDestino(const QString& Servidor) {
   if (Servidor.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) return Servidor;
-  const int barra = int(Servidor.indexOf(QLatin1Char('/')));
-  QString r = barra < 0 ? Servidor : Servidor.mid(barra + 1);
-  const int dp = int(r.indexOf(QLatin1Char(':')));
-  if (dp >= 0) r = r.left(dp);
-  return r;
+  return ObtieneIP(Servidor);
 }
 
 bool ConectaBaseGrupo(DB_Dll& grupo, DB_Dll& principal, QString& Servidor, QString& Base, bool MuestraError) {

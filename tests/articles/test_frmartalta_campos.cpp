@@ -215,6 +215,22 @@ TEST_F(CamposArticulo, LaBarraF5YEscLlamanASusOrdenes) {
   EXPECT_FALSE(f.Cargado());
 }
 
+TEST_F(CamposArticulo, F7VuelveAConsultarElCodigoDeBarrasEscrito) {
+  FrmArtAlta f;
+  Configura(f);
+  f.Show();
+  QCoreApplication::processEvents();
+  f.Campo(QStringLiteral("Codigo")).SetFocus();
+  Prueba::Escribe(f, QStringLiteral("7790000000070"));
+  f.Campo(QStringLiteral("Descripcion")).SetText(QStringLiteral("a medio escribir"));
+  Prueba::Pulsa(f, 118);  // F7
+  EXPECT_EQ(f.Campo(QStringLiteral("Descripcion")).Text(), QStringLiteral("QUESO"));
+  EXPECT_EQ(f.Campo(QStringLiteral("IdArticulo")).Text(), QStringLiteral("7"));
+  EXPECT_EQ(f.Campo(QStringLiteral("TasaIVA")).Text().left(2), QStringLiteral("21"));
+  EXPECT_EQ(Foco(f), &f.Campo(QStringLiteral("Precio")));
+  f.Unload();
+}
+
 TEST_F(CamposArticulo, ElAnfitrionProponeUnCodigoYElTipoEanDaLosDigitos) {
   FrmArtAlta f;
   Configura(f);
