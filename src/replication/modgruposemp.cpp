@@ -129,6 +129,7 @@ bool ModGruposEmp::EnFamilia(const QString& tabla, DB_Dll&, Recordset& tpv) cons
 }
 
 void ModGruposEmp::Guarda(const Destino& d, const Cambio& c) {
+  if (c.operacion < 1 || c.operacion > 3) return;  // nothing would be sent
   Quita(d, c);
   QList<Variant> valores = {Variant(d.codigo), Variant(c.tabla), Variant(c.operacion)};
   for (const QString& k : c.claves) valores << Variant(k);

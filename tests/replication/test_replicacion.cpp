@@ -139,17 +139,34 @@ TEST_F(Replicacion, UnCambioSinFilaNoSeEnviaYUnoPendienteDeOtraFilaSeMandaUnaVez
   rep->ActualizaGEmpresas(tabla, ModGruposEmp::Borra, QString());
   EXPECT_EQ(rep->avisos, QStringList{QStringLiteral("No se replica el cambio de V_MA_ARTICULOS: no indica qué fila.")});
   EXPECT_EQ(Marca("   1"), QStringLiteral("0/0/0")) << "no target was even tested";
+  // An operation that is no copy nor delete sends no row, though the points of sale are tested.
+  rep->ActualizaGEmpresas(tabla, 4, QStringLiteral("'                        5'"));
+  EXPECT_EQ(Marca("   1"), QStringLiteral("1/0/0"));
+  EXPECT_EQ(Lee(QStringLiteral("TPV1"), QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), QStringLiteral("0"));
+  // The settings go to every point of sale, whatever its exceptions; a table of no family to none.
+  Ajuste("TIPOEAN", QStringLiteral("CCCCC"));
+  QString config = QStringLiteral("TA_CONFIGURACION");
+  rep->ActualizaGEmpresas(config, ModGruposEmp::Copia, QStringLiteral("'TIPOEAN'"));
+  EXPECT_EQ(Marca("   3"), QStringLiteral("1/0/0"));
+  EXPECT_EQ(Lee(QStringLiteral("TPV1"), QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIPOEAN'")),
+            QStringLiteral("CCCCC"));
+  Ejecuta(DBPrincipal(), QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0"));
+  QString ajena = QStringLiteral("MV_EJERCICIOS");
+  rep->ActualizaGEmpresas(ajena, ModGruposEmp::Copia, QStringLiteral("1"));
+  EXPECT_EQ(Marca("   1"), QStringLiteral("0/0/0")) << "no point of sale takes it";
 
   Ejecuta(DBPrincipal(), QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES "
                                         "('                        5', 'A'), ('                        6', 'B')"));
   rep->ActualizaGEmpresas(tabla, ModGruposEmp::Copia, QStringLiteral("'                        5'"));
   rep->ActualizaGEmpresas(tabla, ModGruposEmp::Copia, QStringLiteral("'                        5'"));
-  EXPECT_EQ(Pendientes(), QStringLiteral("2:V_MA_ARTICULOS:2:5")) << "one row waits once";
+  EXPECT_EQ(Pendientes(), QStringLiteral("2:TA_CONFIGURACION:2:TIPOEAN|2:V_MA_ARTICULOS:2:5")) << "one row waits once";
   CreaBasePrueba(QStringLiteral("TPV2.db"));
   rep->ActualizaGEmpresas(tabla, ModGruposEmp::Copia, QStringLiteral("'                        6'"));
   EXPECT_EQ(Lee(QStringLiteral("TPV2"), QStringLiteral("SELECT TRIM(IDARTICULO) || DESCRIPCION FROM V_MA_ARTICULOS "
                                                        "ORDER BY IDARTICULO")),
             QStringLiteral("5A|6B"));
+  EXPECT_EQ(Lee(QStringLiteral("TPV2"), QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIPOEAN'")),
+            QStringLiteral("CCCCC"));
   EXPECT_EQ(Pendientes(), QString());
 }
 
