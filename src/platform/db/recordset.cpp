@@ -126,8 +126,13 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   modo_ = o.modo_;
   edicion_ = std::move(o.edicion_);
   cambiado_ = std::move(o.cambiado_);
-  campos_.clear();
-  for (size_t i = 0; i < columnas_.size(); ++i) campos_.emplace_back(new Field(this, int(i)));
+  // The fields move with their columns; they only need to know their new recordset.
+  campos_ = std::move(o.campos_);
+  for (auto& c : campos_) c->rs_ = this;
+  if (campos_.size() != columnas_.size()) {
+    campos_.clear();
+    for (size_t i = 0; i < columnas_.size(); ++i) campos_.emplace_back(new Field(this, int(i)));
+  }
   o.abierto_ = false;
   o.campos_.clear();
   return *this;
