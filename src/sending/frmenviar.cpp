@@ -1,5 +1,6 @@
 #include "frmenviar.h"
 
+#include "mensajeriaenvio.h"
 #include "textoscorreo.h"
 
 #include "data/db_dll.h"
@@ -220,6 +221,11 @@ void InstalaDatosImpresionRecibo(ArmaDatosImpresion f) { DatosImpresionRecibo() 
 FrmEnviar::FrmEnviar() : Form(QStringLiteral("FrmEnviar"), Diseno()) {}
 FrmEnviar::~FrmEnviar() = default;
 
+MensajeriaEnvio& FrmEnviar::Mensajeria() {
+  if (!mensajeria_) mensajeria_ = std::make_unique<MensajeriaEnvio>(*this);
+  return *mensajeria_;
+}
+
 TextBox& FrmEnviar::Caja(const QString& campo) {
   for (TextBox* t : txtfields.Miembros())
     if (Igual(t->DataField(), campo)) return *t;
@@ -292,6 +298,7 @@ void FrmEnviar::Form_Load() {
     b.SetItemChecked(QStringLiteral("Email"), true);
     b.SetTopOffset(90);
   });
+  paso([&] { Mensajeria().Monta(); });
   paso([&] { AplicarEstiloFormulario(*this, true, -1); });
   paso([&] { DestinatariosElegidos() = QStringList{QString()}; });
   paso([&] { MuestraVista(!ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual); });
@@ -323,10 +330,22 @@ void FrmEnviar::Form_KeyDown(int& KeyCode, int Shift) {
   const bool correo = optMetodoEnvio(0).Value();
   if (KeyCode == vbKeyF2) {
     KeyCode = 0;
-    if (correo) cmdSend_Click();
+    if (correo)
+      cmdSend_Click();
+    else
+      Mensajeria().cmdEnviarWhatsapp_Click();
+  } else if (KeyCode == vbKeyF5) {
+    KeyCode = 0;
+    if (correo)
+      Mensajeria().CmdConsultar_Click();
+    else
+      Mensajeria().cmdConsultarContacto_Click();
   } else if (KeyCode == vbKeyEscape) {
     KeyCode = 0;
-    if (correo) cmdExit_Click();
+    if (correo)
+      cmdExit_Click();
+    else
+      Mensajeria().cmdSalir_Click();
   }
 }
 
@@ -409,19 +428,31 @@ void FrmEnviar::cmdExit_Click() {
 
 void FrmEnviar::UtilVek1_click(const QString& tag) {
   const QString t = tag.toUpper();
-  if (!frameWhatsapp->Visible()) {
+  if (frameWhatsapp->Visible()) {
+    if (t == QLatin1String("ENVIAR"))
+      Mensajeria().cmdEnviarWhatsapp_Click();
+    else if (t == QLatin1String("CONSULTAR"))
+      Mensajeria().cmdConsultarContacto_Click();
+    else if (t == QLatin1String("CERRAR"))
+      Mensajeria().cmdSalir_Click();
+  } else {
     if (t == QLatin1String("ENVIAR"))
       cmdSend_Click();
+    else if (t == QLatin1String("CONSULTAR"))
+      Mensajeria().CmdConsultar_Click();
     else if (t == QLatin1String("CERRAR"))
       cmdExit_Click();
-    // "CONSULTAR": the contact lookup belongs to the messaging half of the form, not built in this program.
   }
   if (t == QLatin1String("EMAIL")) {
     UtilVek1->SetItemChecked(QStringLiteral("Whatsapp"), false);
-    optMetodoEnvio(0).SetValue(true);
-  } else if (t == QLatin1String("WHATSAPP")) {
     UtilVek1->SetItemChecked(QStringLiteral("Email"), true);
-    MsgBox(QStringLiteral("El envío por Whatsapp no está disponible en este programa"), vbInformation, kTitulo);
+    optMetodoEnvio(0).SetValue(true);
+    Mensajeria().optMetodoEnvio_Click(0);
+  } else if (t == QLatin1String("WHATSAPP")) {
+    UtilVek1->SetItemChecked(QStringLiteral("Email"), false);
+    UtilVek1->SetItemChecked(QStringLiteral("Whatsapp"), true);
+    optMetodoEnvio(1).SetValue(true);
+    Mensajeria().optMetodoEnvio_Click(1);
   }
 }
 
@@ -443,7 +474,10 @@ void FrmEnviar::Contacto_LostFocus(TextBox& t, const QString& pista) {
 }
 
 void FrmEnviar::txtfields_LostFocus(int Index) {
-  if (Index == 1) VerificarContacto();
+  if (Index != 1) return;
+  VerificarContacto();
+  QString pagina, adjunto;
+  Mensajeria().ObtenerLink(QString(), QString(), QString(), true, pagina, adjunto);
 }
 
 void FrmEnviar::VerificarContacto() {

@@ -14,10 +14,12 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Correo {
 class ZoEmail;
 }
+class MensajeriaEnvio;
 
 // The sending account of the form, resolved at each load: the user's row, then the settings, then the
 // installation's automatic-sending account.
@@ -121,6 +123,8 @@ public:
   void AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana);
   // The toolbar's dispatch (the tag as the toolbar reports it).
   void UtilVek1_click(const QString& tag);
+  // The messaging mode: its frame, the switch between the modes, uploads and links.
+  MensajeriaEnvio& Mensajeria();
 
   // The command that starts the desktop mail client's helper (setting "eMail_OutlookPrograma", else the
   // program folder's "mandar_doc_outlook"); run with an argument list, never through a shell.
@@ -147,6 +151,7 @@ private:
                                const QString& idComprobante, QString& paginaHtml);
 
   CuentaCorreo cuenta_;
+  std::unique_ptr<MensajeriaEnvio> mensajeria_;
   bool enviando_ = false;  // one delivery at a time: a second click while one runs is ignored
 };
 
