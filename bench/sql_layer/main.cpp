@@ -17,7 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -169,6 +171,12 @@ void Figura(const char* nombre, double valor, const char* unidad) {
   fflush(stdout);
 }
 
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // A screen's lookup: SELECT ... WHERE key = 'x' on a 10,000-row table, as text through the layer (a
 // recordset read to its end) against one prepared statement bound and stepped, reading the same columns.
 bool SeleccionPorClave(Conexion& cn, sqlite3* db) {
@@ -196,15 +204,18 @@ bool SeleccionPorClave(Conexion& cn, sqlite3* db) {
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
   auto clave = [](int i) { return QStringLiteral("C%1").arg((i * 7919) % kFilas, 6, 10, QChar(u'0')); };
-  double capa = 0, preparada = 0;
+  // Rounds of each side in turn; the figures are the medians of the rounds, so that a burst of load from
+  // other programs on the machine moves one round, not the result.
+  const int kRondas = 20;
+  std::vector<double> capas, preparadas, razones;
   long leidas = 0;
   sqlite3_stmt* sel = nullptr;
   sqlite3_prepare_v2(db, "SELECT CODIGO, RAZON_SOCIAL, LIMITE, ALTA FROM MA_CLIENTES WHERE CODIGO = ?1", -1, &sel,
                      nullptr);
-  for (int ronda = 0; ronda < 2; ++ronda) {
+  for (int ronda = 0; ronda < kRondas; ++ronda) {
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < kConsultas / 2; ++i) {
+    for (int i = 0; i < kConsultas / kRondas; ++i) {
       Recordset rs;
       if (!rs.Open(QStringLiteral("SELECT CODIGO, RAZON_SOCIAL, LIMITE, ALTA FROM MA_CLIENTES WHERE CODIGO = '") +
                        clave(i) + u'\'',
@@ -214,9 +225,9 @@ bool SeleccionPorClave(Conexion& cn, sqlite3* db) {
       }
       for (; !rs.EOF_(); rs.MoveNext()) leidas += rs.Fields(1).Value().ToString().size();
     }
-    capa += double(t.nsecsElapsed());
+    const double capa = double(t.nsecsElapsed());
     t.restart();
-    for (int i = 0; i < kConsultas / 2; ++i) {
+    for (int i = 0; i < kConsultas / kRondas; ++i) {
       const QByteArray c = clave(i).toUtf8();
       sqlite3_bind_text(sel, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
       while (sqlite3_step(sel) == SQLITE_ROW) {
@@ -228,14 +239,17 @@ bool SeleccionPorClave(Conexion& cn, sqlite3* db) {
       }
       sqlite3_reset(sel);
     }
-    preparada += double(t.nsecsElapsed());
+    const double preparada = double(t.nsecsElapsed());
+    capas.push_back(capa / (kConsultas / kRondas) / 1e3);
+    preparadas.push_back(preparada / (kConsultas / kRondas) / 1e3);
+    razones.push_back(capa / preparada);
   }
   sqlite3_finalize(sel);
   if (leidas <= 0) return false;
-  const double usCapa = capa / kConsultas / 1e3, usPrep = preparada / kConsultas / 1e3;
+  const double usCapa = Mediana(capas), usPrep = Mediana(preparadas);
   Figura("select_by_key_layer_us", usCapa, "us");
   Figura("select_by_key_prepared_us", usPrep, "us");
-  Figura("select_by_key_vs_prepared_ratio", usCapa / usPrep, "x");
+  Figura("select_by_key_vs_prepared_ratio", Mediana(razones), "x");
   return true;
 }
 
@@ -274,7 +288,7 @@ int main(int argc, char** argv) {
   if (app.arguments().contains(QStringLiteral("--solo-clave"))) return 0;
   long historia = 0;
   long siguiente = 90000000;  // measured receipts get numbers of their own
-  const int kMedidos = 200;
+  const int kMedidos = 400;
   struct Nivel {
     long recibos;
     const char* nombre;
@@ -294,34 +308,38 @@ int main(int argc, char** argv) {
     printf("history_fill_%s: %.1f s\n", nv.nombre, llenado.elapsed() / 1000.0);
 
     // Layer: the batch as text, then the commit, as the posting does.
-    double capa = 0, preparada = 0;
-    for (int ronda = 0; ronda < 2; ++ronda) {  // interleaved rounds even out cache effects
+    const int kRondas = 20;
+    std::vector<double> capas, preparadas, razones;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {  // each side in turn, medians of the rounds
       QElapsedTimer t;
       t.start();
-      for (int i = 0; i < kMedidos / 2; ++i) {
+      for (int i = 0; i < kMedidos / kRondas; ++i) {
         const QString lote = LoteRecibo(siguiente++);
         if (!cn.Execute(lote) || !cn.Execute(QStringLiteral("COMMIT TRANSACTION"))) {
           fprintf(stderr, "el lote falló: %s\n", qPrintable(cn.Errors().first().Description));
           return 1;
         }
       }
-      capa += double(t.nsecsElapsed());
+      const double capa = double(t.nsecsElapsed());
       t.restart();
-      for (int i = 0; i < kMedidos / 2; ++i) {
+      for (int i = 0; i < kMedidos / kRondas; ++i) {
         sqlite3_exec(p.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         p.Recibo(siguiente++, true);
         sqlite3_exec(p.db, "COMMIT", nullptr, nullptr, nullptr);
       }
-      preparada += double(t.nsecsElapsed());
+      const double preparada = double(t.nsecsElapsed());
+      capas.push_back(capa / (kMedidos / kRondas) / 1e6);
+      preparadas.push_back(preparada / (kMedidos / kRondas) / 1e6);
+      razones.push_back(capa / preparada);
     }
-    const double msCapa = capa / kMedidos / 1e6, msPrep = preparada / kMedidos / 1e6;
+    const double msCapa = Mediana(capas), msPrep = Mediana(preparadas);
     char nombre[64];
     snprintf(nombre, sizeof nombre, "batch_layer_ms_%s", nv.nombre);
     Figura(nombre, msCapa, "ms");
     snprintf(nombre, sizeof nombre, "batch_prepared_ms_%s", nv.nombre);
     Figura(nombre, msPrep, "ms");
     snprintf(nombre, sizeof nombre, "batch_vs_prepared_ratio_%s", nv.nombre);
-    Figura(nombre, msCapa / msPrep, "x");
+    Figura(nombre, Mediana(razones), "x");
   }
   // A 5,000-row recordset: open (all rows read into memory, values converted).
   if (solo1k) return 0;

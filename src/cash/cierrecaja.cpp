@@ -295,3 +295,48 @@ bool CierreCaja::DatosObligatorios() {
   if (!r.Ok) MsgBox(r.Error, vbCritical, QStringLiteral("QZ - Aviso al Usuario"));
   return true;
 }
+
+QString EstadoCaja(const QString& Caja, const QString& Fecha, bool* Fallo) {
+  const QString abierto = QStringLiteral("Abierto"), cerrado = QStringLiteral("Cerrado");
+  if (Fallo) *Fallo = false;
+  const auto falla = [&] {
+    if (Fallo) *Fallo = true;
+    return cerrado;
+  };
+  const QDate dia = FechaOperativaCaja::LeeFecha(Fecha);
+  if (!dia.isValid()) return falla();
+  DB_Dll& db = DBPrincipal();
+  const QString caja = U::LargoFijo(Caja, 4);
+  QString sql = QStringLiteral("SELECT FECHACIERRE FROM V_MV_CIERRECAJA with(nolock) WHERE FECHAOPERATIVA = ") +
+                FechaOperativaCaja::Literal(dia);
+  if (!caja.trimmed().isEmpty()) sql += QStringLiteral(" AND IDCAJA = ") + Texto(caja);
+  Recordset rs;
+  QString estado = abierto;
+  if (!db.AbrirRecordset(sql, rs)) return falla();
+  try {
+    if (!rs.EOF_()) {
+      const Variant v = rs.Fields(0).Value();
+      if (!v.IsNull() && !v.IsEmpty() && !v.ToString().trimmed().isEmpty()) estado = cerrado;
+    }
+  } catch (const std::exception&) {
+    db.CierraRecordset(rs);
+    return falla();
+  }
+  db.CierraRecordset(rs);
+  if (estado == cerrado) return estado;
+  if (!db.AbrirRecordset(QStringLiteral("SELECT CERRADA FROM V_MV_COMANDACAB with(nolock) WHERE FECHA = ") +
+                             FechaOperativaCaja::Literal(dia),
+                         rs))
+    return falla();
+  try {
+    if (!rs.EOF_()) {
+      const Variant v = rs.Fields(0).Value();
+      // A bit column may come back as a Boolean: its True is the stored 1.
+      if (!v.IsNull() && !v.IsEmpty() && (v.VarType() == vbBoolean ? v.ToBool() : v.ToLong() == 1)) estado = cerrado;
+    }
+  } catch (const std::exception&) {
+    estado = falla();
+  }
+  db.CierraRecordset(rs);
+  return estado;
+}

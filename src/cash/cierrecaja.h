@@ -76,3 +76,8 @@ private:
   DB_Dll& db_;
   long ultimoNativo_ = 0;
 };
+
+// "Abierto" or "Cerrado": the register's closing of the operating date (Fecha, a date text) is closed, or the
+// whole operating day is (V_MV_COMANDACAB.CERRADA = 1). An empty Caja looks at the closings of every register.
+// A read that fails counts as closed, so a box is never taken as open on an error; *Fallo tells the caller.
+QString EstadoCaja(const QString& Caja, const QString& Fecha, bool* Fallo = nullptr);

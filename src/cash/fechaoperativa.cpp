@@ -154,3 +154,17 @@ bool FechaOperativaCaja::Rechaza(const QString& texto) {
   }
   return false;
 }
+
+bool ValidaFechaOperativa(const QDate& Fecha) {
+  const QDate diaCero(1899, 12, 30);
+  const auto extremo = [&](const char* clave, const char* nombre) {
+    const QDate d = FechaOperativaCaja::LeeFecha(Cfg(QString::fromLatin1(clave)).trimmed());
+    if (d.isValid()) return d;
+    MsgBox(QStringLiteral("Verifique la configuracion %1 en Fechas Operativas Posibles").arg(QLatin1String(nombre)),
+           vbCritical, QStringLiteral("AVISO AL OPERADOR"));
+    return diaCero;
+  };
+  const QDate desde = extremo("FECHAOPERDESDE", "FECHA DESDE");
+  const QDate hasta = extremo("FECHAOPERHASTA", "FECHA HASTA");
+  return Fecha.isValid() && Fecha >= desde && Fecha <= hasta;
+}

@@ -38,3 +38,8 @@ private:
   bool DiaCerrado(const QDate& d);
   DB_Dll& db_;
 };
+
+// The operating-date range of the company: the day lies between settings FECHAOPERDESDE and FECHAOPERHASTA,
+// both included. A setting that is no date is told to the operator and counts as 30/12/1899, so a broken upper
+// end refuses every day and a broken lower end opens the range downwards.
+bool ValidaFechaOperativa(const QDate& Fecha);

@@ -54,6 +54,8 @@ struct EstadoRecibo {
   Currency RetencionesGanancias;  // withholding rows RG
   // The field checks and the posting.
   QString Mensaje;                       // the refusing check's operator message, shown by CampoValida's exit
+  // The field checks and the pre-save checks.
+  QString VendedorRecibo;                // seller the pre-save checks settled for the receipt
   bool EsModificacion = false;           // the receipt on screen is a stored one being changed
   std::shared_ptr<ClsCCosto> CCosto;     // the cost-centre split, created by the first posting that needs it
 };

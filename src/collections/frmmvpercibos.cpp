@@ -1,7 +1,6 @@
 #include "collections/frmmvpercibos.h"
 
 #include "cash/frmbilletes.h"
-#include "collections/cargacliente.h"
 
 #include "data/db_dll.h"
 #include "platform/err/err.h"
@@ -461,7 +460,7 @@ ServiciosPercibos::ServiciosPercibos()
       AsignarIcono([](Form& f) { AsignarIconoFormulario(f); }),
       LineaDeComandos([] { return LineaDeComandosSesion(); }),
       TerminaPrograma([] { End(); }),
-      ValidacionCliente([](FrmMvPercibos& f) { CargaClienteEnPantalla(f); }) {}
+      ValidacionCliente([](FrmMvPercibos& f) { f.CampoValida(f.Campo(QStringLiteral("CABCUENTA"))); }) {}
 
 ServiciosPercibos& ServiciosPantallaPercibos() {
   static ServiciosPercibos s;

@@ -27,13 +27,12 @@ struct ServiciosPercibos {
   std::function<void(Form&)> AsignarIcono;                  // the window icon
   std::function<QString()> LineaDeComandos;                 // the command line (default: the session's)
   std::function<void()> TerminaPrograma;                    // program end (default: End())
-  // The customer field's validation (loads the customer, proposes the number, fills the pending lists);
-  // the receipt-validation module registers it. FrmMvPercibos::ValidaCampoCliente calls it.
-  // Default: the customer's minimal loading (CargaClienteEnPantalla) until the receipt validation lands.
+  // The customer field's validation where a customer comes in from outside the box's Enter ("@CLIENTE",
+  // the proforma switch, the data sheet): loads the customer, proposes the number, fills the pending lists.
+  // FrmMvPercibos::ValidaCampoCliente calls it. Default: CampoValida on the customer box.
   std::function<void(class FrmMvPercibos&)> ValidacionCliente;
-  // The validation of one header field (other than the customer) or of one grid cell, given the edit box
-  // (a txtfields member, TxtEdit or txtEdit2); it sets Estado.Abortar to keep the focus there. The
-  // receipt-validation module registers it; while none is registered every value is accepted.
+  // When set (tests of other modules), replaces the check of the header fields other than the customer and of
+  // the document cells; it sets Estado.Abortar to keep the focus there. Empty: the screen's own checks.
   std::function<void(class FrmMvPercibos&, TextBox&)> ValidacionCampo;
   // Shows the data sheet of unpaid vouchers (the toolbar's "Planilla"); the data sheet registers it.
   std::function<void(class FrmMvPercibos&)> MostrarPlanillaDatos;
@@ -117,9 +116,10 @@ public:
   void ValidaCampoCliente();
   // Focus to the customer box; when the window is not shown yet, as soon as it is.
   void EnfocaCliente();
-  // Validates the field or cell of an edit box (header field, TxtEdit, txtEdit2): the customer through
-  // ValidaCampoCliente, the rest through the registered ValidacionCampo. Leaves Estado.Abortar set on refusal.
-  void CampoValida(TextBox& Campo);
+  // Validates the field or cell of an edit box (header field, TxtEdit, txtEdit2) by its data field: a
+  // refusal shows its message and leaves Estado.Abortar set. True only after an accepted document letter,
+  // collected amount, payment amount or due date.
+  bool CampoValida(TextBox& Campo);
 
   // ---- header fields and code search (frmmvpercibos_encabezado.cpp)
   void txtfields_GotFocus(int Index);
@@ -191,12 +191,42 @@ public:
   // Runs every header box and every filled grid cell through CampoValida with Grabando on; false at the first
   // refusal.
   bool DatosValidos();
+  // The receipt's voucher type: "CBFP" for a proforma receipt, else "CB".
+  QString FNTC();
+  // Proposes point of sale, number and letter of the customer's receipt into their header boxes.
+  void AsignarNumeroComprobante();
+  // Shows the active notices of an account in one box.
+  void MuestraAlertasCliente(const QString& Cuenta);
+  // The branches of CampoValida, by data field. Each one refuses through Rechaza; the document cells answer
+  // CampoValida's result (true after an accepted letter or amount).
+  void ValidaFechaContable(TextBox& Campo, const QString& Texto);
+  void ValidaFechaRecibo(TextBox& Campo, const QString& Texto);
+  void ValidaCuentaCliente(TextBox& Campo, QString Texto);
+  void ValidaSucursal(TextBox& Campo, const QString& Texto);
+  void ValidaNumero(TextBox& Campo, const QString& Texto);
+  void ValidaLetra();
+  bool ValidaCeldaDocumento(TextBox& Campo, const QString& Nombre, const QString& Texto);
+  void ValidaNotaDePedido(TextBox& Campo, const QString& Nombre, const QString& Texto);
+  // A refusal: Abortar on, the operator message for CampoValida's exit.
+  void Rechaza(const QString& Mensaje);
 
   // ---- payment-means cells and their dialogs (frmmvpercibos_medios*.cpp, dialogs/)
   // The branch of CampoValida for a payment-means cell (MP_CUENTA, MP_IMPORTE, MP_CLEARING, MP_SERIE,
   // MP_COMPROBANTE, MP_BANCO, MP_VENCIMIENTO; Nombre in upper case): a refusal sets Estado.Abortar and
   // Estado.Mensaje; the answer is CampoValida's result (true after an accepted amount or due date).
   bool CampoValidaMedioDePago(TextBox& Campo, const QString& Nombre);
+  // The account cell: decides the row's kind and description, reads a cheque's code line, asks the rate of
+  // a foreign-currency account.
+  void ValidaCuentaMedioDePago(TextBox& Campo);
+  // The amount cell: the amount, then per kind the card data, the withholding certificate, the cheque and
+  // bank-voucher duplicates and the issuer's tax number; true when accepted.
+  bool ValidaImporteMedioDePago(TextBox& Campo);
+  // The bank, series, number, due-date and clearing cells; true after an accepted due date.
+  bool ValidaCeldaChequeBanco(TextBox& Campo, const QString& Nombre);
+  // Refuses the cell being checked with the operator message.
+  void RechazaMedioDePago(const QString& Mensaje);
+  // Another cheque row of the receipt with the same bank, series and number.
+  bool ChequeRepetido(int Fila);
 
   // ---- posting (posting/)
   // Writes the new receipt on screen to the database; the outcome is Estado.Abortar and

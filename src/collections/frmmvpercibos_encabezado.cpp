@@ -40,25 +40,6 @@ void FrmMvPercibos::EnlazaEventosEncabezado() {
   };
 }
 
-void FrmMvPercibos::CampoValida(TextBox& Campo) {
-  Estado.Abortar = false;
-  if (&Campo == &this->Campo(QStringLiteral("CABCUENTA"))) {
-    ValidaCampoCliente();
-    return;
-  }
-  const QString nombre = Campo.DataField().trimmed().toUpper();
-  if (nombre.startsWith(QStringLiteral("MP_"))) {
-    Estado.Mensaje.clear();
-    CampoValidaMedioDePago(Campo, nombre);
-    if (Estado.Abortar && !Estado.Mensaje.isEmpty()) {
-      MsgBox(Estado.Mensaje, vbCritical | vbOKOnly, QStringLiteral("Aviso al operador..."));
-      Estado.Mensaje.clear();
-    }
-    return;
-  }
-  if (auto& v = ServiciosPantallaPercibos().ValidacionCampo) v(*this, Campo);
-}
-
 void FrmMvPercibos::txtfields_GotFocus(int Index) {
   TextBox& t = txtfields(Index);
   Estado.IndiceCampoActivo = int16_t(Index);

@@ -38,7 +38,7 @@ void FrmMvPercibos::EnlazaEventosGrillas() {
   g1.EnterCell = prepara1;
   g1.GotFocus = [this, prepara1] {
     prepara1();
-    CierraEditor(*MSFlexGrid1, *TxtEdit);
+    if (CierraEditor(*MSFlexGrid1, *TxtEdit) && !Estado.Grabando) ObtieneTotales();
   };
   g1.KeyDown = [this, prepara1](int& KeyCode, int) {
     prepara1();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -67,6 +68,16 @@ QString ParteNombre(const QString& ruta) {
 }  // namespace
 
 QString CarpetaCacheReportes() { return CarpetaTemporal() + QStringLiteral("/VQK_RPT_CACHE"); }
+
+namespace {
+// The source of each copy handed out by this run.
+QHash<QString, QString>& Origenes() {
+  static QHash<QString, QString> h;
+  return h;
+}
+}  // namespace
+
+QString OrigenReporte(const QString& ruta) { return Origenes().value(ruta, ruta); }
 
 namespace {
 
@@ -155,6 +166,9 @@ QString ResuelveArchivoReporte(const QString& ArchivoIn, const QString& Nombre) 
            vbCritical | vbOKOnly, QStringLiteral("Aviso al Operador"));
     Archivo = defecto;
   }
-  const QString copia = CopiaLocalReporte(QString(Archivo).remove(QLatin1Char('"')));
-  return copia.isEmpty() ? Archivo : copia;
+  const QString fuente = QString(Archivo).remove(QLatin1Char('"'));
+  const QString copia = CopiaLocalReporte(fuente);
+  if (copia.isEmpty()) return Archivo;
+  Origenes().insert(copia, fuente);
+  return copia;
 }

@@ -15,6 +15,10 @@
 // caller; a file that cannot be found is reported to the operator and replaced by the default form.
 QString ResuelveArchivoReporte(const QString& Archivo, const QString& Nombre);
 
+// The file a path returned by ResuelveArchivoReporte was copied from (the path itself when it is no copy), so
+// a variant of a template ("2.rpt") is looked for beside its source.
+QString OrigenReporte(const QString& ruta);
+
 // The cache folder (temporary folder + "/VQK_RPT_CACHE").
 QString CarpetaCacheReportes();
 

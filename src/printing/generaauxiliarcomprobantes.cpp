@@ -1,5 +1,6 @@
 #include "generaauxiliarcomprobantes.h"
 
+#include "fechacomprobante.h"
 #include "qrcomprobante.h"
 #include "serieslotes.h"
 #include "textortf.h"
@@ -56,20 +57,6 @@ bool EsUno(const QString& a, std::initializer_list<const char*> lista) {
 bool Si(const QString& v) { return v.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
 QString Monto(const Variant& v) { return FmtMoneda(v.IsNull() ? Variant(QString()) : v, -1, false, 0); }
-
-// A date of the database as a QDate (a Date value or a text in ISO or day/month/year form).
-QDate Fecha(const Variant& v) {
-  if (v.IsNull() || v.IsEmpty()) return {};
-  if (v.IsDate()) return v.ToDateTime().date();
-  const QString t = v.ToString().trimmed();
-  QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-  if (!d.isValid()) d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
-  if (!d.isValid()) {
-    const auto f = TextoAFecha(t);
-    if (f) d = f->date();
-  }
-  return d;
-}
 
 // The leading whole number of a text ("3", " 2 ", "1x" -> 1; none -> 0), written back as text.
 QString NumeroDe(const QString& t) { return QString::number(static_cast<long long>(Val(t.trimmed()))); }
@@ -262,7 +249,7 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
 
   QList<Variant> v;
   v << Variant::Integer(1);
-  v << Variant(Fecha(Valor(cpte, QStringLiteral("fecha"))).toString(QStringLiteral("yyyy-MM-dd")));
+  v << Variant(FechaDeComprobante(Valor(cpte, QStringLiteral("fecha"))).toString(QStringLiteral("yyyy-MM-dd")));
   v << Variant(Utilidades::QuitaCaracteres(Cfg(QStringLiteral("CUIT")).trimmed(), QStringLiteral("-"),
                                            QStringLiteral(" "), QStringLiteral("/")));
   v << Variant::Long(static_cast<long long>(Val(sucursal_)));
@@ -282,7 +269,7 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
                        .trimmed();
     codigoMoneda = Variant(afip.isEmpty() ? QStringLiteral("DOL") : afip);
     // The last rate of the voucher's day; the date goes in as an ISO literal whatever the workstation's format.
-    const QString dia = Fecha(Valor(cpte, QStringLiteral("fecha"))).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString dia = FechaDeComprobante(Valor(cpte, QStringLiteral("fecha"))).toString(QStringLiteral("yyyy-MM-dd"));
     Recordset rs;
     if (!dia.isEmpty() && QRegularExpression(QStringLiteral("^[0-9A-Za-z]{1,2}$")).match(moneda).hasMatch() &&
         Abre(QStringLiteral("SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = ") +
@@ -315,7 +302,7 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
   }
   QDate desde = QDate::fromString(inicio, QStringLiteral("dd/MM/yyyy"));
   if (!desde.isValid()) desde = QDate::fromString(inicio, QStringLiteral("d/M/yyyy"));
-  const QDate fecha = Fecha(Valor(cpte, QStringLiteral("fecha")));
+  const QDate fecha = FechaDeComprobante(Valor(cpte, QStringLiteral("fecha")));
   const QString nombreLogo =
       desde.isValid() && fecha.isValid() && desde <= fecha ? QStringLiteral("ARCA.PNG") : QStringLiteral("AFIP.PNG");
   // Installed file names may differ in letter case.

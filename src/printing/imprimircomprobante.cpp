@@ -4,7 +4,9 @@
 #include "data/db_dll.h"
 #include "data/tratamientoerrores.h"
 #include "data/utilidades.h"
+#include "cachereportes.h"
 #include "detallepagofactura.h"
+#include "generaauxiliarcomprobantes.h"
 #include "impresoracomprobante.h"
 #include "nombrereporte.h"
 #include "platform/db/errordb.h"
@@ -20,7 +22,9 @@
 #include "session/sesion.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 using KolmVek2::Utilidades;
@@ -63,6 +67,7 @@ public:
         Id(id),
         Comp(comp),
         Formulario(formulario),
+        FormularioPedido(formulario.trimmed()),
         Orden(orden),
         Seleccion(seleccion),
         Formulas(formulas),
@@ -88,6 +93,20 @@ private:
   }
   void DatosEmpresa();
   void SeleccionYArchivos();
+  void OrdenarPor(const QString& campo) {
+    if (Orden.isEmpty()) Orden << QString();
+    Orden[0] = campo;
+  }
+  std::array<std::optional<QString>, 5> EncabezadoElectronico(const QString& leyenda, bool conBlanco) const {
+    return {QStringLiteral("NombreEmpresa='") + razon + QStringLiteral("'"),
+            QStringLiteral("Localidad='Ingresos Brutos: ") + ib + QStringLiteral("'"),
+            QStringLiteral("Direccion='Inicio de Actividades: ") + inicio + QStringLiteral("'"),
+            QStringLiteral("Encabezado='") + domicilio + QStringLiteral("'"),
+            QStringLiteral("CodigoPostal='") + leyenda + (conBlanco ? QStringLiteral("' ") : QStringLiteral("'"))};
+  }
+  // A form the engine finds: a file, or a bare name of the program's form folders.
+  bool ExisteForma(const QString& a) const { return ExisteArchivo(a) || !r.ResuelveArchivo(a).isEmpty(); }
+  void ReporteNombrado();
   bool VerificaImpresora() { return VerificaImpresora(impresora); }
   bool VerificaImpresora(const QString& texto);
   void ImprimePorRubroYUnidad(const QString& archivo, const QString& leyenda);
@@ -102,6 +121,7 @@ private:
 
   const QString TC, Id, Comp;
   QString& Formulario;
+  const QString FormularioPedido;  // the form name as the caller passed it
   QStringList& Orden;
   QString& Seleccion;
   const QStringList& Formulas;
@@ -113,15 +133,18 @@ private:
   const bool UnaCopia;
   KolmVek2::Reporte& r;
 
-  bool esStock = false;
+  bool esStock = false, esElectronico = false;
   QStringList lista{QString()};
+  // Company data of the voucher's business unit, for the header sets given with each print.
+  QString razon, inicio, ib, domicilio;
+  std::array<std::optional<QString>, 5> encabezadoT3;
   std::array<QString, 4> archivos;
   QString impresora, destinoDefault;
   int16_t copias = 0, lineas = 0;
 };
 
 void Impresion::DatosEmpresa() {
-  QString unidad, razon, cuit, inicio, ib, iva, pdv, domicilio;
+  QString unidad, cuit, iva, pdv;
   if (Es(TC, {"OT", "PR", "RM", "FC",   "FCE", "NC",   "NCFP", "ND",  "NDFP", "FP",
               "NP", "GF", "TK", "TKFC", "CB",  "CBFP", "CBCT", "OPG", "PG",   "REC"})) {
     Recordset rs;
@@ -153,42 +176,130 @@ void Impresion::DatosEmpresa() {
   }
   if (!esStock)
     for (const QString& f : Formulas) Formula(f);
+  if (!esStock)
+    encabezadoT3 = {QStringLiteral("Empresa='") + Cfg(QStringLiteral("Nombre")) + QStringLiteral("'"),
+                    QStringLiteral("Direccion = '") + domicilio + QStringLiteral("'"),
+                    QStringLiteral(" Localidad= '") + Cfg(QStringLiteral("LOCALIDAD")) + QStringLiteral("'"),
+                    QStringLiteral("CodigoPostal= '") + Cfg(QStringLiteral("CPOSTAL")) + QStringLiteral("'"),
+                    QStringLiteral("Telefono= 'Telefono:") + c("TELEFONO") + QStringLiteral("'")};
 }
 
 void Impresion::SeleccionYArchivos() {
   const QString letra = Id.mid(12, 1);
   const QString tc4 = Utilidades::LargoFijo(TC, 4);
   const QString id = Id.trimmed();
-  auto clave = [&](const QString& k) { Formulario = NombreReporte(k, QString(), &archivos, QString()); };
-  if (Es(TC, {"CB", "CBCT", "CBFP"})) {
-    Agrega(Seleccion, QStringLiteral(" {AUX_MV_CPTE.TC} = '") + Q(tc4) + QStringLiteral("'"));
-    Agrega(Seleccion, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) +
-                          QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + QString::number(Comp.toInt()));
-    Agrega(Seleccion, QStringLiteral(" {AUX_MV_CPTE.USUARIO} = '") + Q(ClaveEstacion()) + QStringLiteral("'"));
-    Orden = QStringList{QString()};
-    clave(TC + QStringLiteral("-") + letra);
-  } else if (Es(TC, {"PG", "PGFP"}) && !Es(Formulario, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"})) {
+  const QString tcLetra = TC + QStringLiteral("-") + letra;
+  auto clave = [&](const QString& k, const QString& estacion = QString()) {
+    Formulario = NombreReporte(k, estacion, &archivos, QString());
+  };
+  auto agrega = [&](const QString& x) { Agrega(Seleccion, x); };
+  auto texto = [](const char* t) { return QString::fromLatin1(t); };
+  const bool retencion = Es(Formulario, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"});
+  // The rows of the voucher print data carry the station text they were written with.
+  const QString usuarioFilas = ClaveEstacionFila();
+
+  if (esStock) {
+    agrega(texto(" {V_MV_STOCK.TC} = '") + Q(TC) + texto("'"));
+    if (!SinFiltro) agrega(texto("{V_MV_STOCK.IDCOMPROBANTE} = '") + Q(id) + texto("' "));
+    OrdenarPor(QString());
+    clave(QStringLiteral("STK5"));
+  }
+  if (Es(TC, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "NDFP", "FP", "NP", "GF", "TK", "TKFC", "REC", "EEFC",
+              "EENC", "EEND"})) {
+    agrega(texto(" {V_MV_CPTE.TC} = '") + Q(tc4) + texto("'"));
+    if (!SinFiltro)
+      agrega(texto("{V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") +
+             QString::number(Comp.toInt()) + texto(" AND {Aux_MV_CPte.USUARIO} = '") + Q(usuarioFilas) + texto("'"));
+    const bool ot2 = Es(Formulario, {"OT2"});
+    Formulario = NombreReporte(tcLetra, QString(), &archivos, id);
+    if (ot2) {
+      // The "2" variant of every file of the job.
+      // Looked for beside the template's source, and fetched into the local cache like the template itself.
+      auto variante = [](QString& f) {
+        const QString origen = OrigenReporte(f);
+        if (origen.size() < 4) return;
+        const QString v = origen.left(origen.size() - 4) + QStringLiteral("2.rpt");
+        const QString copia = QFileInfo(v).isFile() ? CopiaLocalReporte(v) : QString();
+        f = copia.isEmpty() ? v : copia;
+      };
+      variante(Formulario);
+      for (QString& f : archivos) variante(f);
+    }
+  } else if (Es(TC, {"OP"})) {
+    agrega(texto(" {V_MV_CPTE.TC} = '") + Q(tc4) + texto("'"));
+    if (!SinFiltro) agrega(texto("{V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("' "));
+    OrdenarPor(QStringLiteral("+{V_Mv_CpteInsumos.Id}"));
+    clave(tcLetra);
+  } else if (Es(TC, {"PE"})) {
+    OrdenarPor(QString());
+    clave(QStringLiteral("ParteConsumoPE"));
+  } else if (Es(TC, {"IR"})) {
+    agrega(texto(" {V_MV_STOCK.TC} = 'IR'"));
+    if (!SinFiltro) agrega(texto("{V_MV_STOCK.IDCOMPROBANTE} = '") + Q(id) + texto("' "));
+    OrdenarPor(QString());
+    clave(QStringLiteral("IR-OC"));
+  } else if (Es(TC, {"PEC", "PECO", "PEBA", "PEBR"})) {
+    // An order always selects its one voucher.
+    agrega(texto("{V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("' AND {V_MV_CPTE.TC} = 'PE'"));
+    if (Es(TC, {"PEC"}) && Es(destinoDefault, {"Impresora"})) {
+      Destino = r.DestinoImpresora();
+      r.Destino(Destino);
+    }
+    clave(Es(TC, {"PEC"})    ? QStringLiteral("COMANDA")
+          : Es(TC, {"PECO"}) ? QStringLiteral("COMANDA_COCINA")
+          : Es(TC, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
+                             : QStringLiteral("COMANDA_BAR2"));
+  } else if (Es(TC, {"T3"})) {
+    if (!SinFiltro)
+      Seleccion = texto("({v_mv_cpte.tc} = 'OT') and (") + texto("{V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) +
+                  texto("' ") + texto(")");
+    clave(QStringLiteral("RP_MV_3ros"), ClaveEstacion());
+  } else if (Es(TC, {"LQ"})) {
+    Seleccion = texto("{V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("' AND {V_MV_CPTE.TC} = 'OT'");
+    clave(QStringLiteral("RP_Liq_Com"), ClaveEstacion());
+  } else if (Es(TC, {"STK5", "STK7"})) {
+    if (!Es(Formulario, {"STK5CLIENTE"})) clave(tcLetra);
+  } else if (Es(TC, {"OPG"})) {
     Seleccion.clear();
-    Agrega(Seleccion, QStringLiteral("{AUX_MV_CPTE.TC} = '") + Q(tc4) + QStringLiteral("'"));
-    Agrega(Seleccion, QStringLiteral("{AUX_MV_CPTE.USUARIO} = '") + Q(ClaveEstacion()) + QStringLiteral("'"));
+    agrega(texto("{V_MV_CPTE.TC} = '") + Q(tc4) + texto("'"));
     if (!SinFiltro)
-      Agrega(Seleccion, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) +
-                            QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + QString::number(Comp.toInt()));
-    clave(QStringLiteral("LiqOPG"));
-  } else if (Es(TC, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "NDFP", "FP", "NP", "GF", "TK", "TKFC", "REC",
-                     "EEFC", "EENC", "EEND"})) {
-    Agrega(Seleccion, QStringLiteral(" {V_MV_CPTE.TC} = '") + Q(tc4) + QStringLiteral("'"));
-    // The rows carry the workstation key itself, so the same key selects them.
+      agrega(texto(" {V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("'") +
+             (retencion ? QString() : texto(" and {AUX_MV_CPTE.USUARIO} = '") + Q(ClaveEstacion()) + texto("'")));
+    // A withholding certificate prints its own form (Formulario); the payment order its key's files.
+    if (!retencion) clave(tcLetra);
+  } else if (Es(TC, {"PG", "PGFP"})) {
+    Seleccion.clear();
+    if (!retencion) {
+      agrega(texto("{AUX_MV_CPTE.TC} = '") + Q(tc4) + texto("'"));
+      agrega(texto("{AUX_MV_CPTE.USUARIO} = '") + Q(ClaveEstacion()) + texto("'"));
+      if (!SinFiltro)
+        agrega(texto(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") +
+               QString::number(Comp.toInt()));
+      clave(QStringLiteral("LiqOPG"));
+    } else {
+      agrega(texto("{V_MV_CPTE.TC} = '") + Q(tc4) + texto("'"));
+      if (!SinFiltro) agrega(texto(" {V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("'"));
+      clave(Formulario);
+    }
+  } else if (Es(TC, {"CB", "CBCT", "CBFP"})) {
+    // A receipt selects this workstation's rows of its one voucher, filtered or not.
+    agrega(texto(" {AUX_MV_CPTE.TC} = '") + Q(tc4) + texto("'"));
+    agrega(texto(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") +
+           QString::number(Comp.toInt()));
+    agrega(texto(" {AUX_MV_CPTE.USUARIO} = '") + Q(ClaveEstacion()) + texto("'"));
+    Orden = QStringList{QString()};
+    clave(tcLetra);
+  } else if (Es(TC, {"AutOt"})) {
+    agrega(texto(" {V_MV_CPTE.TC} = '") + Q(Utilidades::LargoFijo(QStringLiteral("OT"), 4)) + texto("'"));
     if (!SinFiltro)
-      Agrega(Seleccion, QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) +
-                            QStringLiteral("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + QString::number(Comp.toInt()) +
-                            QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") + Q(ClaveEstacion()) +
-                            QStringLiteral("'"));
-    Formulario = NombreReporte(TC + QStringLiteral("-") + letra, QString(), &archivos, id);
+      agrega(texto("{V_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") +
+             QString::number(Comp.toInt()) + texto(" AND {Aux_MV_CPte.USUARIO} = '") + Q(usuarioFilas) + texto("'"));
+    OrdenarPor(QStringLiteral("+{Aux_Mv_Cpte.ID}"));
+    clave(QStringLiteral("AutOT"));
+    archivos.fill(Formulario);
   } else if (Es(TC, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
-    Agrega(Seleccion, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) +
-                          QStringLiteral("' AND {C_MV_CPTE.TC} = '") + Q(TC) + QStringLiteral("'"));
-    clave(TC + QStringLiteral("-") + letra);
+    agrega(texto("{C_MV_CPTE.IDCOMPROBANTE} = '") + Q(id) + texto("' AND {C_MV_CPTE.TC} = '") + Q(TC) + texto("'"));
+    clave(tcLetra);
   }
 }
 
@@ -295,6 +406,19 @@ void Impresion::Corre() {
     ObtieneImpresoraComprobante(Es(TC, {"PEC"}) ? QStringLiteral("PE") : TC, Id.mid(12, 1), impresora, copias, lineas,
                                 destinoDefault, estacion);
   });
+  Paso([&] {
+    // An electronic invoice prints the copies its own setting asks for, with the electronic header.
+    Recordset rs;
+    if (DBPrincipal().gCnn.EjecutaConParametros(
+            QStringLiteral("SELECT 1 FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
+            {Variant(TC), Variant(Id)}, nullptr, &rs) &&
+        !rs.EOF_()) {
+      const double n = Utilidades::TextoAMoneda(Variant(Cfg(QStringLiteral("copias_efactura")))).ToDouble();
+      copias = int16_t(std::clamp<long long>(std::llround(n), 0, 32767));
+      if (copias == 0) copias = 1;
+      esElectronico = true;
+    }
+  });
   if (UnaCopia) copias = 1;
   Paso([&] { SeleccionYArchivos(); });
   if (Es(TC, {"FC", "FP"})) Paso([&] { Formula(FormulaPieFactura(TC, Id)); });
@@ -312,9 +436,9 @@ void Impresion::Corre() {
   r.Destino(Destino);
   if (r.Destino() == r.DestinoImpresora() && !VerificaImpresora()) return;
   if (copias == 0) copias = 1;
-  const bool sinInforme = Es(destinoDefault, {"Selectivo"}) || Es(destinoDefault, {"Controlador Fiscal:"}) ||
-                          destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive);
-  if (destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive)) {
+  const bool comandera = destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive);
+  const bool sinInforme = Es(destinoDefault, {"Selectivo"}) || Es(destinoDefault, {"Controlador Fiscal:"}) || comandera;
+  if (comandera) {
     const bool pe = TC.left(2).compare(QLatin1String("PE"), Qt::CaseInsensitive) == 0;
     Paso([&] {
       ImprimeEnComandera(pe ? QStringLiteral("PE") : TC, Id, destinoDefault, Es(TC, {"PECO"}),
@@ -325,11 +449,18 @@ void Impresion::Corre() {
     for (int copia = 1; copia <= copias; ++copia) {
       if (r.Destino() == r.DestinoImpresora() && !VerificaImpresora()) return;
       const QString archivo = archivos[std::min(copia, 4) - 1];
-      if (!ExisteArchivo(archivo)) {
-        FaltaArchivo(archivo);
+      const bool formaFija = Es(FormularioPedido, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
+      // A withholding certificate or the customer's stock form prints its own form, not a copy's file.
+      const bool existe = formaFija ? ExisteForma(Formulario) : ExisteArchivo(archivo);
+      if (!existe) {
+        FaltaArchivo(formaFija ? Formulario : archivo);
+      } else if (Es(TC, {"T3", "LQ"})) {
+        Imprime(archivo, encabezadoT3);
       } else if (!(r.Destino() == r.DestinoPantalla() && !anterior.isEmpty() && archivo == anterior)) {
         if (Es(TC, {"RMC", "OC", "FCC", "NCCP", "NCC", "LNCC", "NDC", "LNDC", "FPC"})) {
           Imprime(archivo, {}, QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs"));
+        } else if (formaFija) {
+          Imprime(Formulario, {});
         } else if (Es(TC, {"OPG", "PG"})) {
           Imprime(archivo, {},
                   CfgSi(QStringLiteral("ImpresionPagosConSubReporte")) ? QStringLiteral("OPGSR") : QString());
@@ -337,9 +468,13 @@ void Impresion::Corre() {
           const QString leyenda = copia == 1   ? QStringLiteral("ORIGINAL")
                                   : copia == 2 ? QStringLiteral("DUPLICADO")
                                                : QStringLiteral("TRIPLICADO");
-          Imprime(archivo, {std::nullopt, std::nullopt, std::nullopt,
-                            QStringLiteral("Encabezado = '") + leyenda + QStringLiteral("'"), std::nullopt});
-          if (Es(TC, {"NP"})) ImprimePorRubroYUnidad(archivo, leyenda);
+          if (esElectronico) {
+            Imprime(archivo, EncabezadoElectronico(leyenda, true));
+          } else {
+            Imprime(archivo, {std::nullopt, std::nullopt, std::nullopt,
+                              QStringLiteral("Encabezado = '") + leyenda + QStringLiteral("'"), std::nullopt});
+            if (Es(TC, {"NP"})) ImprimePorRubroYUnidad(archivo, leyenda);
+          }
         } else {
           Imprime(archivo, {}, QStringLiteral("opSub"));
         }
@@ -347,12 +482,26 @@ void Impresion::Corre() {
       anterior = archivo;
     }
   } else if (!sinInforme) {
-    if (!ExisteArchivo(Reporte))
-      FaltaArchivo(Reporte);
-    else
-      Imprime(Reporte, {});
+    ReporteNombrado();
   }
   r.Finaliza(30);
+}
+
+// One named report file, printed once.
+void Impresion::ReporteNombrado() {
+  if (!ExisteArchivo(Reporte)) {
+    FaltaArchivo(Reporte);
+  } else if (Es(TC, {"T3", "LQ"})) {
+    Imprime(Reporte, encabezadoT3);
+  } else if (Es(TC, {"RMC", "OC", "FCC", "NCC", "LNCC", "LNDC", "NDC", "FPC"})) {
+    Imprime(Reporte, {}, QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs"));
+  } else if (Es(Formulario, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"})) {
+    Imprime(Formulario, {});
+  } else if (esElectronico) {
+    Imprime(Reporte, EncabezadoElectronico(QString(), false));
+  } else {
+    Imprime(Reporte, {});
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "frmenviar.h"
 
+#include "documentosenvio.h"
+#include "mensajeriaenvio.h"
 #include "textoscorreo.h"
 
 #include "data/db_dll.h"
@@ -10,6 +12,7 @@
 #include "platform/operador/operador.h"
 #include "platform/report/errorreporte.h"
 #include "platform/report/reporte.h"
+#include "printing/contactosmail.h"
 #include "session/cfg.h"
 #include "session/servicios.h"
 #include "session/sesion.h"
@@ -179,11 +182,6 @@ QString Campo(Recordset& rs, const char* nombre) {
   return Utilidades::ValorCampo(rs.Fields(QString::fromLatin1(nombre))).ToString();
 }
 
-ArmaDatosImpresion& DatosImpresionRecibo() {
-  static ArmaDatosImpresion f;
-  return f;
-}
-
 // The subject as the component and the helper receive it: lower case with its first character upper.
 QString AsuntoComoOracion(const QString& s) {
   QString t = s.toLower();
@@ -214,11 +212,14 @@ CuentaAutomatica LeeCuentaAutomatica() {
   return c;
 }
 
-void InstalaDatosImpresionRecibo(ArmaDatosImpresion f) { DatosImpresionRecibo() = std::move(f); }
-
 // ---------------------------------------------------------------------------------------------
 FrmEnviar::FrmEnviar() : Form(QStringLiteral("FrmEnviar"), Diseno()) {}
 FrmEnviar::~FrmEnviar() = default;
+
+MensajeriaEnvio& FrmEnviar::Mensajeria() {
+  if (!mensajeria_) mensajeria_ = std::make_unique<MensajeriaEnvio>(*this);
+  return *mensajeria_;
+}
 
 TextBox& FrmEnviar::Caja(const QString& campo) {
   for (TextBox* t : txtfields.Miembros())
@@ -292,6 +293,7 @@ void FrmEnviar::Form_Load() {
     b.SetItemChecked(QStringLiteral("Email"), true);
     b.SetTopOffset(90);
   });
+  paso([&] { Mensajeria().Monta(); });
   paso([&] { AplicarEstiloFormulario(*this, true, -1); });
   paso([&] { DestinatariosElegidos() = QStringList{QString()}; });
   paso([&] { MuestraVista(!ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual); });
@@ -323,10 +325,22 @@ void FrmEnviar::Form_KeyDown(int& KeyCode, int Shift) {
   const bool correo = optMetodoEnvio(0).Value();
   if (KeyCode == vbKeyF2) {
     KeyCode = 0;
-    if (correo) cmdSend_Click();
+    if (correo)
+      cmdSend_Click();
+    else
+      Mensajeria().cmdEnviarWhatsapp_Click();
+  } else if (KeyCode == vbKeyF5) {
+    KeyCode = 0;
+    if (correo)
+      Mensajeria().CmdConsultar_Click();
+    else
+      Mensajeria().cmdConsultarContacto_Click();
   } else if (KeyCode == vbKeyEscape) {
     KeyCode = 0;
-    if (correo) cmdExit_Click();
+    if (correo)
+      cmdExit_Click();
+    else
+      Mensajeria().cmdSalir_Click();
   }
 }
 
@@ -409,19 +423,31 @@ void FrmEnviar::cmdExit_Click() {
 
 void FrmEnviar::UtilVek1_click(const QString& tag) {
   const QString t = tag.toUpper();
-  if (!frameWhatsapp->Visible()) {
+  if (frameWhatsapp->Visible()) {
+    if (t == QLatin1String("ENVIAR"))
+      Mensajeria().cmdEnviarWhatsapp_Click();
+    else if (t == QLatin1String("CONSULTAR"))
+      Mensajeria().cmdConsultarContacto_Click();
+    else if (t == QLatin1String("CERRAR"))
+      Mensajeria().cmdSalir_Click();
+  } else {
     if (t == QLatin1String("ENVIAR"))
       cmdSend_Click();
+    else if (t == QLatin1String("CONSULTAR"))
+      Mensajeria().CmdConsultar_Click();
     else if (t == QLatin1String("CERRAR"))
       cmdExit_Click();
-    // "CONSULTAR": the contact lookup belongs to the messaging half of the form, not built in this program.
   }
   if (t == QLatin1String("EMAIL")) {
     UtilVek1->SetItemChecked(QStringLiteral("Whatsapp"), false);
-    optMetodoEnvio(0).SetValue(true);
-  } else if (t == QLatin1String("WHATSAPP")) {
     UtilVek1->SetItemChecked(QStringLiteral("Email"), true);
-    MsgBox(QStringLiteral("El envío por Whatsapp no está disponible en este programa"), vbInformation, kTitulo);
+    optMetodoEnvio(0).SetValue(true);
+    Mensajeria().optMetodoEnvio_Click(0);
+  } else if (t == QLatin1String("WHATSAPP")) {
+    UtilVek1->SetItemChecked(QStringLiteral("Email"), false);
+    UtilVek1->SetItemChecked(QStringLiteral("Whatsapp"), true);
+    optMetodoEnvio(1).SetValue(true);
+    Mensajeria().optMetodoEnvio_Click(1);
   }
 }
 
@@ -443,7 +469,10 @@ void FrmEnviar::Contacto_LostFocus(TextBox& t, const QString& pista) {
 }
 
 void FrmEnviar::txtfields_LostFocus(int Index) {
-  if (Index == 1) VerificarContacto();
+  if (Index != 1) return;
+  VerificarContacto();
+  QString pagina, adjunto;
+  Mensajeria().ObtenerLink(QString(), QString(), QString(), true, pagina, adjunto);
 }
 
 void FrmEnviar::VerificarContacto() {
@@ -715,7 +744,10 @@ void FrmEnviar::EnviarZoMail() {
           return;
         }
         z.Motivo = AsuntoComoOracion(asunto.Text());
-        CuerpoHtml = SinAcentosHtml(TextoAHtml(mensaje.Text()));
+        // A prepared HTML page goes as it is; a typed message becomes one.
+        const QString texto = mensaje.Text();
+        CuerpoHtml =
+            SinAcentosHtml(texto.contains(QLatin1String("<html"), Qt::CaseInsensitive) ? texto : TextoAHtml(texto));
         z.MensajeTexto = Utilidades::LimpiaTexto(mensaje.Text());
         z.MensajeHTML = Utilidades::LimpiaTexto(CuerpoHtml);
         QStringList faltan;
@@ -929,79 +961,11 @@ void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana) {
 // ---------------------------------------------------------------------------------------------
 // Sending a saved voucher
 
-namespace {
-
-QString CarpetaEnvio() {
-  QString base;
-  if (!qEnvironmentVariable("TEMP").isEmpty()) base = qEnvironmentVariable("TMP").trimmed();
-  if (base.isEmpty()) base = KolmVek2::Sesion::Instancia().CarpetaTrabajo();
-  QString fecha = QDate::currentDate().toString(QLocale::system().dateFormat(QLocale::ShortFormat));
-  fecha.replace(QLatin1Char('/'), QLatin1Char('-'));
-  QString hora = QTime::currentTime().toString(QLocale::system().timeFormat(QLocale::LongFormat).section(' ', 0, 0));
-  hora.replace(QLatin1Char(':'), QLatin1Char('.'));
-  QString c = Utilidades::CarpetaConBarra(base);
-  for (const QString& parte :
-       {QStringLiteral("E-MAILS"), QStringLiteral("ENVIOS"), ParteDeNombre(fecha), ParteDeNombre(hora)}) {
-    c += parte;
-    QDir().mkpath(c);
-    c = Utilidades::CarpetaConBarra(c);
-  }
-  return c;
-}
-
-// The driver's print of one voucher to a file of a format code.
-void ImprimeAArchivo(const QString& tc, const QString& idComprobante, const QString& reporte,
-                     const QStringList& formulas, const QString& archivo, int tipo) {
-  KolmVek2::Reporte& r = KolmVek2::Reporte::Instancia();
-  r.CargaFormulas(formulas, 0);
-  r.AsignaPropiedad(QStringLiteral("PrintFileName"), archivo);
-  r.AsignaPropiedad(QStringLiteral("PrintFileType"), QString::number(tipo));
-  r.Destino(r.DestinoArchivo());
-  const QString seleccion =
-      QStringLiteral(
-          " {AUX_MV_CPTE.TC} = %1 AND  {AUX_MV_CPTE.IDCOMPROBANTE} = %2 AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0"
-          " AND  {AUX_MV_CPTE.USUARIO} = %3")
-          .arg(DB_Dll::SQLValue(Variant(Utilidades::AjustaLargo(tc))), DB_Dll::SQLValue(Variant(idComprobante)),
-               DB_Dll::SQLValue(Variant(ClaveEstacion())));
-  QString conexion = ConexionDSN();
-  if (conexion.isEmpty()) conexion = QStringLiteral("Data Source=") + DBPrincipal().ArchivoEmbebido();
-  r.Imprimir(reporte, QStringList{QString()}, seleccion, conexion, std::nullopt, std::nullopt, std::nullopt,
-             QStringLiteral("Encabezado = 'ORIGINAL'"));
-  r.Finaliza(30);
-}
-
-}  // namespace
-
 QString FrmEnviar::RenderizaComprobante(const QString& carpeta, const QString& cuenta, const QString& tc,
                                         const QString& idComprobante, QString& paginaHtml) {
-  const QString nombre = ParteDeNombre(cuenta) + QLatin1Char('_') + ParteDeNombre(tc.trimmed());
-  QStringList formulas{QString()};
-  const bool recibo = Utilidades::EnLista(
-      Variant(tc), {Variant(QStringLiteral("CB")), Variant(QStringLiteral("CBCT")), Variant(QStringLiteral("CBFP"))});
-  if (recibo && DatosImpresionRecibo())
-    DatosImpresionRecibo()(tc, idComprobante.mid(0, 4), idComprobante.mid(4, 8), idComprobante.mid(12, 1), formulas);
-  const QString reporte = tc.trimmed();
-  paginaHtml = carpeta + nombre + QStringLiteral(".htm");
-  ImprimeAArchivo(tc, idComprobante, reporte, formulas, paginaHtml, 22);
-
-  QString formato = CfgT(QStringLiteral("eMail_formatoadjunto"));
-  if (formato.isEmpty()) formato = QStringLiteral("PDF");
-  const QString f = formato.toUpper();
-  const QString base = carpeta + nombre + QStringLiteral("1.");
-  if (f == QLatin1String("PDF")) {
-    const QString guardado = base + QStringLiteral("RPT");
-    ImprimeAArchivo(tc, idComprobante, reporte, formulas, guardado, 7);
-    const QString pdf = base + formato;
-    MotorReporte::ExportaArchivoReporte(guardado, pdf, 31);
-    return pdf;
-  }
-  const int tipo = (f == QLatin1String("HTML") || f == QLatin1String("HTM")) ? 22
-                   : f == QLatin1String("RTF")                               ? 15
-                   : f == QLatin1String("XLS")                               ? 25
-                   : f == QLatin1String("RPT")                               ? 7
-                                                                             : 0;
-  ImprimeAArchivo(tc, idComprobante, reporte, formulas, base + formato, tipo);
-  return base + formato;
+  const DocumentosEnvio d = RenderizaDocumentosEnvio(carpeta, cuenta, tc, idComprobante, false);
+  paginaHtml = d.Pagina;
+  return d.Adjuntos;
 }
 
 void FrmEnviar::VerificaeMail(QString Cuenta_, QString TC_, QString IdComprobante_, bool PorPantalla, bool ForzarEnvio,
@@ -1031,6 +995,10 @@ void FrmEnviar::VerificaeMail(QString Cuenta_, QString TC_, QString IdComprobant
   QString adjuntos, pagina;
   if (!TC_.trimmed().isEmpty()) {
     try {
+      if (PorPantalla) {
+        RenderizaDocumentosEnvio(QString(), Cuenta_, TC_, IdComprobante_, true);
+        return;
+      }
       const QString carpeta = CarpetaEnvio();
       adjuntos = RenderizaComprobante(carpeta, Cuenta_, TC_, IdComprobante_, pagina);
     } catch (const std::exception& ex) {
@@ -1047,7 +1015,7 @@ void FrmEnviar::VerificaeMail(QString Cuenta_, QString TC_, QString IdComprobant
   }
   if (PorPantalla) return;
 
-  ArchivoWeb = pagina;
+  ArchivoWeb = GeneraArchivoPie();
   MostrarAntes = !sinConfirmacion;
   TC = TC_;
   IdComprobante = IdComprobante_;
@@ -1064,21 +1032,7 @@ void FrmEnviar::VerificaeMail(QString Cuenta_, QString TC_, QString IdComprobant
   if (PrimeraFila(QStringLiteral("SELECT descripcion FROM ma_cuentas WHERE codigo = ?"), {Variant(Cuenta_.trimmed())},
                   rs))
     nombreCuenta = Campo(rs, "descripcion");
-  auto mailsCuenta = [&]() {
-    if (!eMailFijo.isEmpty()) return eMailFijo;
-    QStringList m;
-    Recordset c;
-    if (DBPrincipal().gCnn.EjecutaConParametros(
-            QStringLiteral("SELECT email FROM ma_contactos WHERE CuentaRel = ? AND mailPGCB = 1"),
-            {Variant(Cuenta_.trimmed())}, nullptr, &c))
-      for (; !c.EOF_(); c.MoveNext())
-        if (!Campo(c, "email").trimmed().isEmpty()) m << Campo(c, "email").trimmed();
-    if (m.isEmpty() && PrimeraFila(QStringLiteral("SELECT mail FROM ma_cuentasadic WHERE codigo = ?"),
-                                   {Variant(Cuenta_.trimmed())}, c))
-      m << Campo(c, "mail").trimmed();
-    m.removeAll(QString());
-    return m.join(QLatin1Char(';'));
-  };
+  auto mailsCuenta = [&]() { return !eMailFijo.isEmpty() ? eMailFijo : ObtieneMailsCuenta(TC_, Cuenta_.trimmed()); };
   TextBox& de = Caja(QStringLiteral("De"));
   TextBox& para = Caja(QStringLiteral("Para"));
   TextBox& asunto = Caja(QStringLiteral("Asunto"));
@@ -1110,7 +1064,8 @@ void FrmEnviar::VerificaeMail(QString Cuenta_, QString TC_, QString IdComprobant
     Show(vbModal);
     if (Cargado()) Unload();
   }
-  if (!pagina.isEmpty()) QFile::remove(pagina);
+  // A cash closing renders no page: there is nothing to remove then.
+  if (!pagina.isEmpty() && QFileInfo::exists(pagina)) QFile::remove(pagina);
 }
 
 void CompartirRecibo(const QString& cuenta, const QString& tc, const QString& idComprobante) {

@@ -14,10 +14,12 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Correo {
 class ZoEmail;
 }
+class MensajeriaEnvio;
 
 // The sending account of the form, resolved at each load: the user's row, then the settings, then the
 // installation's automatic-sending account.
@@ -44,12 +46,6 @@ struct CuentaAutomatica {
 };
 CuentaAutomatica LeeCuentaAutomatica();
 QString RutaCuentaAutomatica();
-
-// The receipt print data builder (the printing side installs it): fills AUX_MV_CPTE for one voucher and
-// returns its formula list. When none is installed, the rows already in AUX_MV_CPTE are printed.
-using ArmaDatosImpresion = std::function<void(const QString& tc, const QString& sucursal, const QString& numero,
-                                              const QString& letra, QStringList& formulas)>;
-void InstalaDatosImpresionRecibo(ArmaDatosImpresion f);
 
 class FrmEnviar : public Form {
 public:
@@ -119,8 +115,13 @@ public:
   long ObtenerIdContacto(const QString& EMail);
   void RegistrarEnvio(bool HayError, const QString& TextoError, QString CodigoActivador, bool esWhatsapp);
   void AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana);
+  // Opens the form (not modal) for an account with an HTML page as the message and the attachment; the account's
+  // address as the recipient, the user's own as the sender. An empty Arch only prepares the boxes.
+  void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
   // The toolbar's dispatch (the tag as the toolbar reports it).
   void UtilVek1_click(const QString& tag);
+  // The messaging mode: its frame, the switch between the modes, uploads and links.
+  MensajeriaEnvio& Mensajeria();
 
   // The command that starts the desktop mail client's helper (setting "eMail_OutlookPrograma", else the
   // program folder's "mandar_doc_outlook"); run with an argument list, never through a shell.
@@ -147,6 +148,7 @@ private:
                                const QString& idComprobante, QString& paginaHtml);
 
   CuentaCorreo cuenta_;
+  std::unique_ptr<MensajeriaEnvio> mensajeria_;
   bool enviando_ = false;  // one delivery at a time: a second click while one runs is ignored
 };
 

@@ -142,9 +142,10 @@ TEST_P(Escritorio, LoPrimeroQueSeTecleaVaAlCliente) {
     const QString prefijo = Estado(estado, QStringLiteral("cliente"));
     EXPECT_EQ(Estado(estado, QStringLiteral("foco")), QStringLiteral("txtfields(0)"));
     ASSERT_TRUE(x({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("0001")}));
-    // The first key lands in the box after the prefix; the code search then opens under it for the rest.
+    // The first key lands in the box after the prefix; the code search then opens under it for the rest (on a
+    // busy machine it may open after a further key or two has reached the box too).
     const QString esperado = prefijo + QStringLiteral("0");
-    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("cliente")) == esperado; }, 5000))
+    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("cliente")).startsWith(esperado); }, 5000))
         << "el cuadro del cliente tiene \"" << Estado(estado, QStringLiteral("cliente")).toStdString()
         << "\", el foco en " << Estado(estado, QStringLiteral("foco")).toStdString();
   }

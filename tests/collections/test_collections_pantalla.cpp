@@ -239,8 +239,10 @@ TEST_F(Pantalla, ProformaSinElDerechoDelUsuario) {
 
 TEST_F(Pantalla, ClienteDeLaLineaDeComandos) {
   tags = {QStringLiteral("@CLIENTE=CL0003|;")};
+  op->Responde(vbOK);  // the customer's notice
   FrmMvPercibos& p = Arranca();
   EXPECT_EQ(p.Estado.ClienteInicial, QStringLiteral("CL0003"));
+  EXPECT_EQ(p.Campo(QStringLiteral("CABNOMBRE")).Text(), QStringLiteral("Pérez, Juan Carlos"));
   EXPECT_EQ(p.txtfields(0).Text(), QStringLiteral("CL0003"));
   // Cancelling that customer's receipt ends the program.
   op->Responde(vbYes);
@@ -361,6 +363,7 @@ TEST_F(Pantalla, PuntoDeVentaQueNoEsNumeroNoSeGuarda) {
 }
 
 TEST_F(Pantalla, ReinicioDelRecibo) {
+  Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'ValorTopeRG1547'"));
   Ajuste(QStringLiteral("TituloClientes"), QStringLiteral("  1.1.3.  "));
   Ajuste(QStringLiteral("NoMostrarDescuentosEnPercibos"), QStringLiteral("SI"));
   Ajuste(QStringLiteral("PerciboAplicacionAuto"), QStringLiteral("NO"));

@@ -40,11 +40,13 @@ TEST_F(Recibo, ElClienteTecleadoMuestraSusPendientes) {
   // The list's key is 17 characters: type, point of sale, number, letter.
   EXPECT_EQ(p.LvwPendientes->ListItems(1).Key().size(), 17);
 
-  // An unknown customer is refused and the focus stays.
+  // The accepted customer stays locked until a new receipt; an unknown customer is refused and the focus stays.
+  EXPECT_FALSE(p.Campo(QStringLiteral("CABCUENTA")).Enabled());
+  p.UtilVek1_click(QStringLiteral("NUEVO"));
   op->Responde(vbOK);
   Cliente(p, QStringLiteral("CL9999"));
   ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("No existe el cliente CL9999."));
+  EXPECT_TRUE(op->Cajas()[0].texto.startsWith(QStringLiteral("Atención, para que la cuenta sea valida")));
   EXPECT_EQ(p.ActiveControl(), &p.Campo(QStringLiteral("CABCUENTA")));
 }
 
@@ -55,6 +57,7 @@ TEST_F(Recibo, TildarLlenaLasGrillasYLosTotales) {
   Cliente(p, QStringLiteral("CL0001"));
   EXPECT_EQ(p.CuentaComprobantesTildados(), p.LvwPendientes->ListItemsCount());
   EXPECT_EQ(p.MSFlexGrid1->Rows() - 1, p.LvwPendientes->ListItemsCount());
+  p.UtilVek1_click(QStringLiteral("NUEVO"));
   p.ChkMarcar->SetValue(vbUnchecked);
   Cliente(p, QStringLiteral("CL0001"));
   ListView& l = *p.LvwPendientes;

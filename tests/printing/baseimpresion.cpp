@@ -11,6 +11,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void Escribe(const QString& ruta, const QByteArray& datos) {
+  QDir().mkpath(QFileInfo(ruta).absolutePath());
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
+  ASSERT_EQ(f.write(datos), datos.size()) << ruta.toStdString();
+}
+
+QByteArray Lee(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 void BaseImpresion::SetUpTestSuite() {
   if (QCoreApplication::instance()) return;

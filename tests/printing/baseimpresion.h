@@ -10,6 +10,11 @@
 
 #include <QString>
 
+// A file written whole (its folder made first); a failure fails the test.
+void Escribe(const QString& ruta, const QByteArray& datos);
+// A file's bytes; empty when it cannot be read.
+QByteArray Lee(const QString& ruta);
+
 class BaseImpresion : public ::testing::Test {
 protected:
   static void SetUpTestSuite();  // the Qt application the report class draws with

@@ -31,17 +31,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-void Escribe(const QString& ruta, const QByteArray& datos) {
-  QDir().mkpath(QFileInfo(ruta).absolutePath());
-  QFile f(ruta);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(datos);
-}
-QByteArray Lee(const QString& ruta) {
-  QFile f(ruta);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class ArchivosReporte : public BaseImpresion {
 protected:
   void SetUp() override {

@@ -12,7 +12,9 @@
 #include "esquema/esquema.h"
 #include "platform/correo/zoemail.h"
 #include "platform/kolmvek2/kolmvek2.h"
+#include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
+#include "platform/report/vistaprevia.h"
 #include "session/cfg.h"
 #include "session/sesion.h"
 #include "ui/frmmsgbox.h"
@@ -24,11 +26,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kClave = QStringLiteral("000100000045X");
+// The demo company's receipt 0001-00000050 of Ferretería El Tornillo, paying part of invoice 0001-00000101.
+const QString kClave = QStringLiteral("000100000050X");
 const QString kCliente = QStringLiteral("CL0001");
 const QString kDestino = QStringLiteral("administracion@eltornillo.com.ar");
 
@@ -56,7 +60,9 @@ public:
     Prueba::PantallaDeEscritorio();
     Prueba::AseguraAplicacion();
     base = Trabajo();
-    qputenv("TEMP", "x");
+    // TEMP is set, so the sending folder goes under TMP; the templates' cache and the footer page under TEMP.
+    QDir().mkpath(base + QStringLiteral("/temp"));
+    qputenv("TEMP", (base + QStringLiteral("/temp")).toUtf8());
     qputenv("TMP", base.toUtf8());
     qputenv("PERCIBOS_CONFIG_DIR", (base + QStringLiteral("/config")).toUtf8());
     QString msg;
@@ -74,10 +80,12 @@ public:
     ClaveEstacion() = QStringLiteral("PUESTO1|CAJERO");
     EnvioAutomaticoSesion() = 0;
     KolmVek2::Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
+    // As the program's start-up does: the report class reads through the open main connection.
+    KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
+        [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
     ASSERT_TRUE(srv.Inicia(base + QStringLiteral("/recibidos"), QStringLiteral("cajero@empresa.test"),
                            QStringLiteral("s3creto")));
     Cuenta(QStringLiteral("s3creto"), srv.Puerto());
-    ReciboImpreso();
     op->AceptaAvisos();
   }
   void TearDown() override {
@@ -103,17 +111,6 @@ public:
         {Variant(KolmVek2::Utilidades::CodificaClave(clave))});
     Ajuste(QStringLiteral("email_puerto"), QString::number(puerto));
     Ajuste(QStringLiteral("eMail_SSL"), QStringLiteral("NO"));
-  }
-  // What the receipt print data leaves for this workstation.
-  void ReciboImpreso() {
-    Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE, "
-                       "DOMICILIO, LOCALIDAD) VALUES ('CB', ?, 0, '2026-12-26', 2300, ?, "
-                       "'Ferretería El Tornillo S.R.L.', 'Av. San Martín 2345', 'CABA')"),
-        {Variant(kClave), Variant(kCliente)});
-    Sql(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, IDCOMPLEMENTO, COLUMNA1, COLUMNA2, "
-                       "COLUMNA3, COLUMNA4) VALUES ('CB', 'PUESTO1|CAJERO', '1', ?, 0, '05/12/2026', "
-                       "'FC A 0001-00000123', '2300.00', 'Efectivo')"),
-        {Variant(kClave)});
   }
   struct Fila {
     QString status, para, cuentaEmail, codigo, adjunto, tc, id;
@@ -156,7 +153,7 @@ TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
   EXPECT_EQ(m[0]["mail_from"].toString(), "cajero@empresa.test");
   EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{kDestino});
   EXPECT_EQ(m[0]["reply_to"].toString(), "cobranzas@empresa.test");
-  EXPECT_EQ(m[0]["subject"].toString(), "Cb 000100000045x ferretería el tornillo s.r.l.");
+  EXPECT_EQ(m[0]["subject"].toString(), "Cb 000100000050x ferretería el tornillo s.r.l.");
   EXPECT_TRUE(m[0]["html"].toString().startsWith("<HTML><BODY>")) << m[0]["html"].toString().toStdString();
   EXPECT_TRUE(m[0]["html"].toString().contains(CfgT(QStringLiteral("Nombre"))))
       << m[0]["html"].toString().toStdString();
@@ -165,7 +162,8 @@ TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
   EXPECT_EQ(adj[0]["nombre"].toString(), "CL0001_CB1.PDF");
   const QString texto = PdfATexto(adj[0]["ruta"].toString());
   EXPECT_TRUE(texto.contains("RECIBO")) << texto.toStdString();
-  EXPECT_TRUE(texto.contains("FC A 0001-00000123")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("FC-000100000101A")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Ferretería El Tornillo")) << texto.toStdString();
 
   const auto d = Diario();
   ASSERT_EQ(d.size(), 1);
@@ -328,7 +326,7 @@ TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
   EXPECT_EQ(a[0], "--to");
   EXPECT_EQ(a[1], kDestino);
   EXPECT_EQ(a[2], "--subject");
-  EXPECT_EQ(a[3], "Cb 000100000045x ferretería el tornillo s.r.l.");
+  EXPECT_EQ(a[3], "Cb 000100000050x ferretería el tornillo s.r.l.");
   EXPECT_EQ(a[4], "--log-file");
   EXPECT_EQ(a[6], "--html");
   EXPECT_EQ(a[7], "--body-file");
@@ -472,4 +470,224 @@ TEST_F(Envio, AsuntoVacioContactosYAdjuntosElegidos) {
   f.cmdBrowse_Click();
   EXPECT_EQ(f.txtAttach->Text(), "/d/uno.pdf;/d/otros/a.pdf;/d/otros/b.pdf");
   f.Unload();
+}
+
+namespace {
+
+// The voucher type's mailing rule, as an administrator leaves it.
+void Regla(Envio& e, const QString& activador, const Variant& sinConfirmacion, int baja = 0) {
+  e.Sql(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) "
+                       "VALUES (?, ?, ?, 'cobranzas@regla.test', 'respaldo@regla.test', 'Recibo de pago', "
+                       "'Adjuntamos su recibo.')"),
+        {Variant(activador), Variant(baja), sinConfirmacion});
+}
+
+}  // namespace
+
+// By rule: a "CBFP" rule also serves "CB"; without confirmation the message goes at once, with the rule's sender,
+// subject and body, to the account's address, with the receipt's PDF.
+TEST_F(Envio, PorReglaSinConfirmacionLlegaConElPdfDelRecibo) {
+  Regla(*this, QStringLiteral("XX"), Variant(1), 1);  // an old rule, out of use
+  Regla(*this, QStringLiteral("CBFP;FC"), Variant(1));
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["mail_from"].toString(), "cajero@empresa.test");
+  EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{kDestino});
+  EXPECT_EQ(m[0]["reply_to"].toString(), "cobranzas@regla.test");
+  EXPECT_EQ(m[0]["subject"].toString(), "Recibo de pago(cb 000100000050x) ferretería el tornillo s.r.l.");
+  EXPECT_TRUE(m[0]["html"].toString().contains("Adjuntamos su recibo.")) << m[0]["html"].toString().toStdString();
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 1);
+  EXPECT_EQ(adj[0]["nombre"].toString(), "CL0001_CB1.PDF");
+  const QString texto = PdfATexto(adj[0]["ruta"].toString());
+  for (const char* t : {"RECIBO", "0001-00000050", "FC-000100000101A", "Ferretería El Tornillo", "ORIGINAL"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].status, "OK");
+  EXPECT_EQ(d[0].id, kClave);
+}
+
+// A rule without its confirmation flag shows the form; no active rule: nothing happens at all.
+TEST_F(Envio, PorReglaConConfirmacionMuestraElFormularioYSinReglaNadaOcurre) {
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+  EXPECT_TRUE(Diario().isEmpty());
+  EXPECT_FALSE(QDir(base + QStringLiteral("/E-MAILS")).exists()) << "no rule: no sending folder";
+  EXPECT_TRUE(op->Textos().isEmpty());
+
+  Regla(*this, QStringLiteral("CB"), Variant::Null());
+  Sql(QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = NULL WHERE CODIGO = 'CL0001'"));
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  bool visto = false;
+  guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
+    auto& e = static_cast<FrmEnviar&>(f);
+    visto = true;
+    EXPECT_EQ(e.Caja(QStringLiteral("De")).Text(), "cobranzas@regla.test");
+    // The account has no address: the rule's own recipient.
+    EXPECT_EQ(e.Caja(QStringLiteral("Para")).Text(), "respaldo@regla.test");
+    EXPECT_EQ(e.Caja(QStringLiteral("Mensaje")).Text(), "Adjuntamos su recibo.");
+    Prueba::Pulsa(f, vbKeyF2);
+  });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+  EXPECT_TRUE(visto);
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{QStringLiteral("respaldo@regla.test")});
+  EXPECT_EQ(Diario().size(), 1);
+}
+
+// A payment order that withheld income tax and gross income from the supplier: each certificate goes before the
+// order itself, each rendered through its own form, to the supplier's address.
+TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
+  const QString clave = QStringLiteral("000100000077X"), proveedor = QStringLiteral("PR0001");
+  Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE, "
+                     "DOCUMENTONUMERO, SUCURSAL, NUMERO, LETRA, RETGAN_IMPORTE, RETIBR_IMPORTE) VALUES ('PG', ?, 0, "
+                     "'2026-12-20', 10000, ?, 'Papelera Centro S.A.', '20-25111222-4', '0001', '00000077', 'X', "
+                     "1500, 300)"),
+      {Variant(clave), Variant(proveedor)});
+  struct Linea {
+    const char *cuenta, *dh;
+    int importe, ganancias, ingresosBrutos;
+  };
+  int secuencia = 0;
+  for (const Linea& l : {Linea{"PR0001", "D", 10000, 1500, 300}, Linea{"1.1.01.001", "H", 8200, 0, 0},
+                         Linea{"2.1.03.003", "H", 300, 0, 0}, Linea{"2.1.03.001", "H", 1500, 0, 0}})
+    Sql(QStringLiteral("INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, UNEGOCIO, MES_OPERATIVO, \"NUMERO ASIENTO\", "
+                       "CUENTA, SECUENCIA, CABIMPORTE, \"DEBE-HABER\", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, "
+                       "TIPO_REG, MONEDA, COTIZACION, IDCAJAS, DETALLE, LIVA_RET_GANANCIAS, LIVA_RET_IBTOS) VALUES "
+                       "('2026-12-20', '2026-12-20', '   1', 12, 77, ?, ?, 10000, ?, ?, 2026, 'PG', '0001', "
+                       "'00000077', 'X', '', '   1', 1, '   1', 'Pago de facturas', ?, ?)"),
+        {Variant(QString::fromLatin1(l.cuenta)), Variant(++secuencia), Variant(QString::fromLatin1(l.dh)),
+         Variant(l.importe), Variant(l.ganancias), Variant(l.ingresosBrutos)});
+  // The payment orders' own form, as an installation names it for every workstation.
+  const QString forma = base + QStringLiteral("/formularios/OrdenPago.rpt");
+  QDir().mkpath(base + QStringLiteral("/formularios"));
+  QFile f(forma);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<reporte formato=\"percibos-reporte\" version=\"1\" titulo=\"Orden de pago\">\n"
+      "  <pagina tamano=\"A4\" margenes=\"10 10 10 10\"/>\n"
+      "  <datos tabla=\"AUX_MV_CPTE\"><orden campo=\"ID\"/>\n"
+      "    <enlace tabla=\"V_MV_CPTE\" campos=\"TC=TC; IDCOMPROBANTE=IDCOMPROBANTE; IDCOMPLEMENTO=IDCOMPLEMENTO\"/>\n"
+      "  </datos>\n"
+      "  <encabezadoPagina alto=\"10\"><texto x=\"0\" y=\"0\" ancho=\"190\" alto=\"6\" tam=\"10\">ORDEN DE PAGO "
+      "{V_MV_CPTE.NOMBRE}</texto></encabezadoPagina>\n"
+      "  <detalle alto=\"5\"><texto x=\"0\" y=\"0\" ancho=\"120\" alto=\"5\" tam=\"8\">{COLUMNA4}</texto>"
+      "<texto x=\"120\" y=\"0\" ancho=\"60\" alto=\"5\" tam=\"8\">{COLUMNA8}</texto></detalle>\n"
+      "</reporte>\n");
+  f.close();
+  Sql(QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES ('LiqOPG', ?)"), {Variant(forma)});
+
+  EnvioAutomaticoSesion() = 1;
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  Instancia<FrmEnviar>().VerificaeMail(proveedor, QStringLiteral("PG"), clave, false, true, QString());
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["rcpt_tos"].toArray().toVariantList(), QVariantList{QStringLiteral("ventas@papeleracentro.com.ar")});
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 3);
+  EXPECT_EQ(adj[0]["nombre"].toString(), "PR0001_IBR1.PDF");
+  EXPECT_EQ(adj[1]["nombre"].toString(), "PR0001_GAN1.PDF");
+  EXPECT_EQ(adj[2]["nombre"].toString(), "PR0001_PG1.PDF");
+  const QString ib = PdfATexto(adj[0]["ruta"].toString()), gan = PdfATexto(adj[1]["ruta"].toString()),
+                orden = PdfATexto(adj[2]["ruta"].toString());
+  for (const QString& t : {ib, gan}) {
+    EXPECT_TRUE(t.contains(QString::fromUtf8("CERTIFICADO DE RETENCIÓN"))) << t.toStdString();
+    EXPECT_TRUE(t.contains("0001-00000077")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Papelera Centro S.A. (PR0001)")) << t.toStdString();
+    EXPECT_TRUE(t.contains("20-25111222-4")) << t.toStdString();
+  }
+  EXPECT_TRUE(ib.contains("INGRESOS BRUTOS") && ib.contains("300,00")) << ib.toStdString();
+  EXPECT_TRUE(gan.contains("GANANCIAS") && gan.contains("1.500,00")) << gan.toStdString();
+  EXPECT_TRUE(orden.contains("ORDEN DE PAGO Papelera Centro S.A.")) << orden.toStdString();
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_EQ(d[0].tc, "PG");
+  EXPECT_EQ(d[0].adjunto.count(';'), 2) << d[0].adjunto.toStdString();
+}
+
+// A cash closing has no document: the message goes without an attachment and nothing is left to remove.
+TEST_F(Envio, CierreDeCajaSeEnviaSinDocumento) {
+  EnvioAutomaticoSesion() = 1;
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("@CJA"), QStringLiteral("12"), false, true, QString());
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_TRUE(m[0]["adjuntos"].toArray().isEmpty());
+  EXPECT_EQ(m[0]["subject"].toString(), "@cja 12 ferretería el tornillo s.r.l.");
+}
+
+// The form opened for an account with a prepared page: the page is the message, also the attachment; the account's
+// address is the recipient. The cashier sends it from the form.
+TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
+  const QString pagina = base + QStringLiteral("/aviso.htm");
+  QFile f(pagina);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("<html><body>\r\n<p>Estimado cliente: su saldo es <b>$ 1.000</b>.</p>\r\n</body></html>\r\n");
+  f.close();
+  FrmEnviar& e = Instancia<FrmEnviar>();
+  e.EnviarMail_Especial(kCliente, pagina);
+  ASSERT_TRUE(e.Visible());
+  EXPECT_EQ(e.Caja(QStringLiteral("Para")).Text(), kDestino);
+  EXPECT_EQ(e.Caja(QStringLiteral("De")).Text(), "cajero@empresa.test");
+  EXPECT_EQ(e.Caja(QStringLiteral("Mensaje")).Text(),
+            "<html><body><p>Estimado cliente: su saldo es <b>$ 1.000</b>.</p></body></html>");
+  EXPECT_EQ(e.txtAttach->Text(), pagina + ";");
+  const QString captura = Prueba::Captura(e, QStringLiteral("frmenviar_pagina"));
+  EXPECT_TRUE(QFileInfo(captura).size() > 0);
+  e.Caja(QStringLiteral("Asunto")).SetText(QStringLiteral("Estado de cuenta"));
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  Prueba::Pulsa(e, vbKeyF2);
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_TRUE(m[0]["html"].toString().contains("<b>$ 1.000</b>")) << m[0]["html"].toString().toStdString();
+  ASSERT_EQ(m[0]["adjuntos"].toArray().size(), 1);
+  EXPECT_EQ(m[0]["adjuntos"].toArray()[0].toObject()["nombre"].toString(), "aviso.htm");
+  if (e.Cargado()) e.Unload();
+}
+
+// Another type of voucher goes with its own print data and form: the demo company's invoice 0001-00000101.
+TEST_F(Envio, FacturaSeEnviaConSuFormulario) {
+  EnvioAutomaticoSesion() = 1;
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("FC"), QStringLiteral("000100000101A"), false, true,
+                                       QString());
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 1);
+  EXPECT_EQ(adj[0].toObject()["nombre"].toString(), "CL0001_FC1.PDF");
+  const QString texto = PdfATexto(adj[0].toObject()["ruta"].toString());
+  for (const char* t : {"FACTURA", "0001-00000101", "Ferretería El Tornillo"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+// Screen mode by rule: the voucher is shown once in the preview; nothing is written, sent or journalled.
+TEST_F(Envio, PorPantallaSoloMuestraElComprobante) {
+  Regla(*this, QStringLiteral("CB"), Variant(1));
+  QString mostrado;
+  MotorReporte::VistaPrevia::AlMostrar() = [&](MotorReporte::VistaPrevia& v) {
+    mostrado = KolmVek2::Reporte::Instancia().UltimoDocumento().TextoPlano();
+    v.findChild<QPushButton*>(QStringLiteral("cmdCerrar"))->click();
+  };
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, true, false, QString());
+  MotorReporte::VistaPrevia::AlMostrar() = nullptr;
+  EXPECT_TRUE(mostrado.contains("FC-000100000101A")) << mostrado.toStdString();
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+  EXPECT_TRUE(Diario().isEmpty());
+  EXPECT_TRUE(ArchivosEnviados().isEmpty());
 }

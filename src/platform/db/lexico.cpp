@@ -247,15 +247,38 @@ const QSet<QString>& Reservadas() {
 // ---------------------------------------------------------------------------------------------
 bool EsInicioSentencia(QLatin1StringView m) {
   using L = QLatin1StringView;
-  static constexpr L k[] = {L("SELECT"),   L("INSERT"), L("UPDATE"),  L("DELETE"),   L("BEGIN"),   L("COMMIT"),
-                            L("ROLLBACK"), L("IF"),     L("DECLARE"), L("EXEC"),     L("EXECUTE"), L("SET"),
-                            L("CREATE"),   L("DROP"),   L("ALTER"),   L("TRUNCATE"), L("PRINT"),   L("USE"),
-                            L("SAVE"),     L("MERGE"),  L("WHILE"),   L("RETURN"),   L("ELSE"),    L("END"),
-                            L("WITH"),     L("GRANT"),  L("REVOKE")};
-  if (m.isEmpty()) return false;
-  for (const L& p : k)
-    if (p.size() == m.size() && p.front() == m.front() && p == m) return true;
-  return false;
+  // Grouped by length: a name is compared only with the keywords of its own length.
+  static constexpr L k2[] = {L("IF")};
+  static constexpr L k3[] = {L("SET"), L("USE"), L("END")};
+  static constexpr L k4[] = {L("EXEC"), L("DROP"), L("SAVE"), L("ELSE"), L("WITH")};
+  static constexpr L k5[] = {L("BEGIN"), L("ALTER"), L("PRINT"), L("MERGE"), L("WHILE"), L("GRANT")};
+  static constexpr L k6[] = {L("SELECT"), L("INSERT"), L("UPDATE"), L("DELETE"),
+                             L("COMMIT"), L("CREATE"), L("RETURN"), L("REVOKE")};
+  static constexpr L k7[] = {L("DECLARE"), L("EXECUTE")};
+  static constexpr L k8[] = {L("ROLLBACK"), L("TRUNCATE")};
+  auto en = [&](const auto& lista) {
+    for (const L& p : lista)
+      if (p.front() == m.front() && p == m) return true;
+    return false;
+  };
+  switch (m.size()) {
+    case 2:
+      return en(k2);
+    case 3:
+      return en(k3);
+    case 4:
+      return en(k4);
+    case 5:
+      return en(k5);
+    case 6:
+      return en(k6);
+    case 7:
+      return en(k7);
+    case 8:
+      return en(k8);
+    default:
+      return false;
+  }
 }
 bool EsInicioSentencia(const QString& m) {
   const QByteArray b = m.toLatin1();
@@ -496,7 +519,9 @@ QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std
   const Tok* previo = nullptr;
   auto corta = [&](int fin) {
     if (ini >= 0) {
-      const QString s = lote.mid(ini, fin - ini).trimmed();
+      // The usual batch of one statement is the text itself: no copy.
+      const QString s =
+          ini == 0 && fin == lote.size() && !lote.back().isSpace() ? lote : lote.mid(ini, fin - ini).trimmed();
       if (!s.isEmpty()) {
         r << s;
         rangos->emplace_back(iniTok, actual);

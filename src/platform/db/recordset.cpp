@@ -126,9 +126,14 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   modo_ = o.modo_;
   edicion_ = std::move(o.edicion_);
   cambiado_ = std::move(o.cambiado_);
-  ArmaCampos();
+  // The fields move with their columns; they only need to know their new recordset.
+  campos_ = std::move(o.campos_);
+  claves_ = std::move(o.claves_);
+  for (auto& c : campos_) c->rs_ = this;
+  if (campos_.size() != columnas_.size() || claves_.size() != columnas_.size()) ArmaCampos();
   o.abierto_ = false;
   o.campos_.clear();
+  o.claves_.clear();
   return *this;
 }
 

@@ -29,7 +29,17 @@ void IniciaCurl() {
 
 }  // namespace
 
-ClienteHttp::Respuesta ClienteHttp::Get(const QString& url) const {
+ClienteHttp::Respuesta ClienteHttp::Get(const QString& url) const { return Pide(Metodo::Get, url, nullptr, nullptr); }
+
+ClienteHttp::Respuesta ClienteHttp::Head(const QString& url) const { return Pide(Metodo::Head, url, nullptr, nullptr); }
+
+ClienteHttp::Respuesta ClienteHttp::Post(const QString& url, const QByteArray& cuerpo,
+                                         const QList<QByteArray>& cabeceras) const {
+  return Pide(Metodo::Post, url, &cuerpo, &cabeceras);
+}
+
+ClienteHttp::Respuesta ClienteHttp::Pide(Metodo m, const QString& url, const QByteArray* cuerpo,
+                                         const QList<QByteArray>* cabeceras) const {
   IniciaCurl();
   Respuesta r;
   CURL* c = curl_easy_init();
@@ -44,7 +54,7 @@ ClienteHttp::Respuesta ClienteHttp::Get(const QString& url) const {
   curl_easy_setopt(c, CURLOPT_URL, direccion.constData());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, m == Metodo::Post ? 0L : 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -55,7 +65,21 @@ ClienteHttp::Respuesta ClienteHttp::Get(const QString& url) const {
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Recibe);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &rec);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalle);
+  const QByteArray ca = archivoCA.toLocal8Bit();
+  if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+  curl_slist* lineas = nullptr;
+  if (m == Metodo::Head) curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  if (m == Metodo::Post) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, cuerpo->constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(cuerpo->size()));
+    for (const QByteArray& l : *cabeceras) lineas = curl_slist_append(lineas, l.constData());
+    // libcurl's own "Expect: 100-continue" would wait for a server that may never answer it.
+    lineas = curl_slist_append(lineas, "Expect:");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, lineas);
+  }
   const CURLcode rc = curl_easy_perform(c);
+  if (lineas) curl_slist_free_all(lineas);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.estado);
   curl_easy_cleanup(c);
   switch (rc) {

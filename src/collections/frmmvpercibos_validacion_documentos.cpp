@@ -1,0 +1,108 @@
+// Documents typed into the documents grid (type, point of sale, number, letter, amount to collect) and the
+// sales order the receipt relates to.
+#include "collections/frmmvpercibos.h"
+
+#include "collections/formatonumerico.h"
+#include "data/db_dll.h"
+#include "platform/err/err.h"
+#include "platform/kolmvek2/utilidades.h"
+
+using U = KolmVek2::Utilidades;
+
+namespace {
+// Pending documents that the proforma switch excludes are painted this colour.
+constexpr int kAmarillo = 0x00FFFF;
+}  // namespace
+
+bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, const QString& Texto) {
+  MSFlexGrid& g = *MSFlexGrid1;
+  const int r = g.Row();
+  if (Nombre == QLatin1String("AP_TCO")) {
+    if (Texto.isEmpty() && !g.TextMatrix(r, 5).trimmed().isEmpty())
+      Rechaza(QStringLiteral("Debe informar el Tipo de Comprobante!!!"));
+    return false;
+  }
+  if (Nombre == QLatin1String("AP_SUCURSAL") || Nombre == QLatin1String("AP_NUMERO")) {
+    Caja.SetText(FormatoNumerico(Texto, Nombre == QLatin1String("AP_SUCURSAL") ? 4 : 8));
+    return false;
+  }
+  if (Nombre == QLatin1String("AP_LETRA")) {
+    // The key the pending list gives its documents: type fitted to four, point of sale, number, letter.
+    const QString tipo = g.TextMatrix(r, 0), suc = g.TextMatrix(r, 1), nro = g.TextMatrix(r, 2);
+    const QString clave = U::AjustaAncho(tipo.trimmed(), 4) + suc + nro + Texto;
+    ListView& l = *LvwPendientes;
+    bool hallado = false;
+    for (int i = 1; i <= l.ListItemsCount(); ++i) {
+      ListItem& it = l.ListItems(i);
+      if (it.Key().compare(clave, Qt::CaseInsensitive) != 0) continue;
+      if (it.ForeColor() == kAmarillo) {
+        Rechaza(QStringLiteral("No puede seleccionar este comprobante, verifique el tilde proforma...") + clave);
+        return false;
+      }
+      const QString saldo = it.SubItems(4).trimmed();
+      g.SetTextMatrix(r, 4, saldo);
+      // Ticked from here: the row being typed is the document's row, so no other row is added for it.
+      if (!it.Checked()) it.SetChecked(true);
+      if (Currency::DesdeDouble(Val(g.TextMatrix(r, 5))) <= Currency()) g.SetTextMatrix(r, 5, saldo);
+      hallado = true;
+      break;
+    }
+    if (!hallado) {
+      Rechaza(QStringLiteral("Comprobante inexistente!!!") + clave);
+      return false;
+    }
+    int16_t fila = 0;
+    if (CpteDuplicado(tipo, suc, nro, Texto, fila) && fila != r) {
+      Caja.SetText(QString());
+      Rechaza(QStringLiteral("Comprobante ya cargado!!!") + tipo + suc + nro);
+      return false;
+    }
+    if (r == g.Rows() - 1) g.SetRows(g.Rows() + 1);
+    if (g.TextMatrix(r + 1, 0).trimmed().isEmpty()) {
+      g.SetTextMatrix(r + 1, 0, g.TextMatrix(r, 0));
+      g.SetTextMatrix(r + 1, 1, g.TextMatrix(r, 1));
+      g.SetTextMatrix(r + 1, 3, g.TextMatrix(r, 3));
+    }
+    return true;
+  }
+  // AP_COBRADO: the amount is the text's leading number.
+  const Currency importe = Currency::DesdeDouble(Val(Texto));
+  if (importe <= Currency()) {
+    Rechaza(QStringLiteral("Debe informar el importe!!!"));
+    return false;
+  }
+  if (!U::EsNumero(Texto)) {
+    Rechaza(QStringLiteral("Se requiere un valor numerico!!!"));
+    return false;
+  }
+  if (importe > U::ValorMoneda(Variant(g.TextMatrix(r, 4)))) {
+    Rechaza(QStringLiteral("No puede superar el Saldo del Comprobante!!!"));
+    return false;
+  }
+  return true;
+}
+
+void FrmMvPercibos::ValidaNotaDePedido(TextBox& Caja, const QString& Nombre, const QString& Texto) {
+  if (Nombre != QLatin1String("NPLETRA")) {
+    Caja.SetText(FormatoNumerico(Texto, Nombre == QLatin1String("NPSUCURSAL") ? 4 : 8));
+    return;
+  }
+  Caja.SetText(Texto);
+  if (Texto.isEmpty()) return;
+  const QString clave = (FormatoNumerico(Campo(QStringLiteral("NPSUCURSAL")).Text().trimmed(), 4) +
+                         FormatoNumerico(Campo(QStringLiteral("NPNUMERO")).Text().trimmed(), 8) + Texto)
+                            .trimmed();
+  const QString cuenta = Campo(QStringLiteral("CABCUENTA")).Text().trimmed();
+  QString sql = QStringLiteral("SELECT TOP 1 TC FROM v_mv_cpte with(nolock) WHERE TC = ") +
+                DB_Dll::SQLValue(Variant(U::LargoFijo(QStringLiteral("NP"), 4))) +
+                QStringLiteral(" AND IDCOMPROBANTE = ") + DB_Dll::SQLValue(Variant(clave));
+  if (!cuenta.isEmpty()) sql += QStringLiteral(" AND CUENTA = ") + DB_Dll::SQLValue(Variant(cuenta));
+  Recordset rs;
+  DB_Dll& db = DBPrincipal();
+  // A lookup that cannot run never passes the order note.
+  if (!db.AbrirRecordset(sql, rs))
+    Err::Raise(ErrAutomatizacion, FuentePrograma, QStringLiteral("No se pudo buscar la nota de pedido."));
+  const bool existe = !rs.EOF_();
+  db.CierraRecordset(rs);
+  if (!existe) Rechaza(QStringLiteral("No existe la Nota de pedido indicada, o pertenece a otro cliente!!!"));
+}
