@@ -6,7 +6,8 @@
 // Builds the demo company in FOLDER (default: a temporary folder), gives one more customer 5,000 unpaid
 // invoices and 500 unapplied credit notes, starts the screen as the program does (session from the command
 // line, headless platform) and prints:
-//   pending_list_5000_ms  median of 5 loads of that customer (both lists, queries and painting)
+//   pending_list_5000_ms     median of 5 loads of that customer's lists (both lists, queries and painting)
+//   customer_accept_5000_ms  median of 5 acceptances of the customer (its whole check, the lists included)
 //   tick_500_rows_ms      ticking 500 of its documents with the space bar, one by one, until painted
 
 #include "collections/frmmvpercibos.h"
@@ -154,15 +155,25 @@ int main(int argc, char** argv) {
   f->ChkMarcar->SetValue(vbUnchecked);
   TextBox& caja = f->Campo(QStringLiteral("CABCUENTA"));
 
-  std::vector<double> cargas;
+  // Accepting the customer once (its whole check, as Enter runs it) leaves it on the screen; the measure is then
+  // the lists' own load as that check runs it: grids reset, pending documents, pending credits, painted.
+  std::vector<double> cargas, aceptaciones;
   QElapsedTimer reloj;
   for (int i = 0; i < 6; ++i) {
     caja.SetText(QString::fromLatin1(kCliente));
     reloj.start();
-    f->ValidaCampoCliente();  // what Enter in the customer box runs
+    f->ValidaCampoCliente();
     f->Ventana()->repaint();
-    const double ms = double(reloj.nsecsElapsed()) / 1e6;
-    if (i > 0) cargas.push_back(ms);  // the first load also warms the database's page cache
+    if (i > 0) aceptaciones.push_back(double(reloj.nsecsElapsed()) / 1e6);  // the first one warms the cache
+    QCoreApplication::processEvents();
+  }
+  for (int i = 0; i < 5; ++i) {
+    reloj.start();
+    f->InicializaGrids();
+    f->CargaLvwPendientes();
+    f->CargaLvwCreditos();
+    f->Ventana()->repaint();
+    cargas.push_back(double(reloj.nsecsElapsed()) / 1e6);
     QCoreApplication::processEvents();
   }
   if (f->LvwPendientes->ListItemsCount() != kDocumentos)
@@ -186,6 +197,7 @@ int main(int argc, char** argv) {
   if (f->MSFlexGrid1->Rows() - 1 != kTildes) Falla("grid rows:", QString::number(f->MSFlexGrid1->Rows() - 1));
 
   std::printf("pending_list_5000_ms: %.1f ms\n", Mediana(cargas));
+  std::printf("customer_accept_5000_ms: %.1f ms\n", Mediana(aceptaciones));
   std::printf("tick_500_rows_ms: %.1f ms\n", tildes);
   f->Destruye();
   return 0;

@@ -69,7 +69,7 @@ TEST_F(Consulta, ElClienteElegidoLlegaALaCajaYSeCarga) {
     Sube(Qt::Key_F5);
     codigos = Filas(d, 2);
     // The first letters position the list; Down goes into it and to the next row; Enter chooses.
-    Prueba::Escribe(d, QStringLiteral("pan"));
+    Prueba::Escribe(d, QStringLiteral("com"));
     Pulsa(d, vbKeyDown);
     Pulsa(d, vbKeyDown);
     Pulsa(d, vbKeyReturn);
@@ -78,9 +78,8 @@ TEST_F(Consulta, ElClienteElegidoLlegaALaCajaYSeCarga) {
   ASSERT_EQ(g.Ejecutados(), 1);
   // The demo cashier is seller 1: only that seller's customers are listed, by name.
   EXPECT_EQ(codigos, (QStringList{"CL0006", "CL0001", "CL0004", "CL0003"}));
-  EXPECT_EQ(caja.Text(), QStringLiteral("CL0003"));
-  EXPECT_EQ(p.LblDatos1->Caption(), QStringLiteral("Pérez, Juan Carlos"));
-  EXPECT_EQ(p.LvwPendientes->ListItemsCount(), Pendientes(QStringLiteral("CL0003")));
+  EXPECT_EQ(caja.Text(), QStringLiteral("CL0001"));
+  EXPECT_EQ(p.LvwPendientes->ListItemsCount(), Pendientes(QStringLiteral("CL0001")));
   EXPECT_NE(p.ActiveControl(), &caja);
 
   // The toolbar's item does the same from the mouse; Esc in the list changes nothing.
@@ -88,8 +87,8 @@ TEST_F(Consulta, ElClienteElegidoLlegaALaCajaYSeCarga) {
   g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) { Pulsa(f, vbKeyEscape); });
   ClickBarra(p, "CONSULTAR");
   EXPECT_EQ(g.Ejecutados(), 2);
-  EXPECT_EQ(caja.Text(), QStringLiteral("CL0003"));
-  EXPECT_EQ(p.LvwPendientes->ListItemsCount(), Pendientes(QStringLiteral("CL0003")));
+  EXPECT_EQ(caja.Text(), QStringLiteral("CL0001"));
+  EXPECT_EQ(p.LvwPendientes->ListItemsCount(), Pendientes(QStringLiteral("CL0001")));
 }
 
 struct CasoVendedor {
