@@ -31,12 +31,7 @@ protected:
   // The customer accepted with Enter, then the invoices with those numbers ticked with the space bar.
   void Tilda(FrmMvPercibos& p, const QStringList& numeros) {
     p.ChkMarcar->SetValue(vbUnchecked);
-    TextBox& c = p.Campo(QStringLiteral("CABCUENTA"));
-    c.SetFocus();
-    DoEvents();
-    c.SetText(QStringLiteral("CL0004"));
-    Pulsa(p, vbKeyReturn);
-    DoEvents();
+    TecleaCliente(p, QStringLiteral("CL0004"));
     ListView& l = *p.LvwPendientes;
     for (const QString& n : numeros)
       for (int i = 1; i <= l.ListItemsCount(); ++i)

@@ -9,14 +9,6 @@ namespace {
 
 class Listas : public Pantalla {
 protected:
-  void Cliente(FrmMvPercibos& p, const QString& codigo) {
-    TextBox& c = p.Campo(QStringLiteral("CABCUENTA"));
-    c.SetFocus();
-    DoEvents();
-    c.SetText(codigo);
-    Prueba::Pulsa(p, vbKeyReturn);
-    DoEvents();
-  }
   // The columns narrower than what the view itself needs to show their caption and the texts of the rows in
   // view whole (the check box of the first column included).
   static QStringList Cortadas(ListView& l) {
@@ -36,7 +28,7 @@ TEST_F(Listas, LasColumnasDeCreditosMuestranTodoSuTexto) {
   Sql(QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE = 9876543.21 WHERE TC = 'NC' AND CUENTA = 'CL0001'"));
   FrmMvPercibos& p = Arranca();
   p.ChkMarcar->SetValue(vbUnchecked);
-  Cliente(p, QStringLiteral("CL0001"));
+  TecleaCliente(p, QStringLiteral("CL0001"));
   ListView& c = *p.LvwCreditos;
   ASSERT_GE(c.ListItemsCount(), 1);
   EXPECT_EQ(c.ListItems(1).SubItems(4).trimmed(), QStringLiteral("9876543.21"));
