@@ -46,14 +46,6 @@ protected:
     Pantalla::TearDown();
   }
 
-  void Cliente(FrmMvPercibos& p, const QString& codigo) {
-    TextBox& c = p.Campo(QStringLiteral("CABCUENTA"));
-    c.SetFocus();
-    DoEvents();
-    c.SetText(codigo);
-    Prueba::Pulsa(p, vbKeyReturn);
-    DoEvents();
-  }
   int Indice(ListView& l, const QString& tc, const QString& numero) {
     for (int i = 1; i <= l.ListItemsCount(); ++i)
       if (l.ListItems(i).Text().trimmed() == tc && l.ListItems(i).SubItems(2) == numero) return i;
@@ -72,7 +64,7 @@ protected:
   void LlenaRecibo(FrmMvPercibos& p, const QString& concepto = QStringLiteral("Pago de diciembre"),
                    Currency extra = Currency()) {
     p.ChkMarcar->SetValue(vbUnchecked);
-    Cliente(p, QStringLiteral("CL0001"));
+    TecleaCliente(p, QStringLiteral("CL0001"));
     Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000101"));
     Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000105"));
     Tilda(p, *p.LvwCreditos, QStringLiteral("NC"), QStringLiteral("00000012"));

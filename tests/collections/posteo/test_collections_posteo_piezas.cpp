@@ -79,7 +79,7 @@ TEST_F(Piezas, DesgloseDelDescuentoPorAlicuotas) {
       LineaFactura(numeros[i], k.facturas[i][0], k.facturas[i][1], k.facturas[i][2]);
     FrmMvPercibos& p = Arranca();
     p.ChkMarcar->SetValue(vbUnchecked);
-    Cliente(p, "CL0001");
+    TecleaCliente(p, "CL0001");
     for (size_t i = 0; i < k.facturas.size(); ++i) Tilda(p, *p.LvwPendientes, "FC", numeros[i]);
     p.TxtTot_Descuentos->SetText(k.descuento);
     Currency neto, a[4], iva[4], ar, ir;
@@ -110,7 +110,7 @@ TEST_F(Piezas, ReciboConDescuentoConIvaBalancea) {
   Sql("DELETE FROM MA_CUENTASCCOSTO WHERE CODIGO = '4.2.01.001'");
   FrmMvPercibos& p = Arranca();
   p.ChkMarcar->SetValue(vbUnchecked);
-  Cliente(p, "CL0001");
+  TecleaCliente(p, "CL0001");
   Tilda(p, *p.LvwPendientes, "FC", "00000105");
   p.TxtTot_Descuentos->SetText("100");
   MSFlexGrid& g = *p.MSFlexGrid2;
@@ -253,7 +253,8 @@ struct CasoRechazo {
   std::function<void(Piezas&)> antes;      // before the screen starts
   std::function<void(FrmMvPercibos&)> en;  // on the filled receipt
   std::vector<int> respuestas;
-  const char* mensaje;  // the first box
+  const char* mensaje;   // the first box
+  bool directo = false;  // the posting called on its own: the pre-save checks would refuse the row first
 };
 
 TEST_F(Piezas, ComprobacionesQueDetienenElRecibo) {
@@ -292,13 +293,14 @@ TEST_F(Piezas, ComprobacionesQueDetienenElRecibo) {
        nullptr,
        [](FrmMvPercibos& p) {
          MSFlexGrid& g = *p.MSFlexGrid2;
-         g.SetTextMatrix(g.Rows() - 1, 0, "CHT");
+         g.SetTextMatrix(g.Rows() - 1, 0, "XYZ");
          g.SetTextMatrix(g.Rows() - 1, 5, "12345678");
          g.SetTextMatrix(g.Rows() - 1, 7, "0");
        },
        {vbOK},
-       "El comprobante CHT 1234-5678 de la fila 4 de los medios de pago no es un crédito pendiente del cliente; "
-       "corríjalo y vuelva a intentarlo."},
+       "El comprobante XYZ 1234-5678 de la fila 4 de los medios de pago no es un crédito pendiente del cliente; "
+       "corríjalo y vuelva a intentarlo.",
+       true},
       {"tarjeta sin cupón",
        nullptr,
        [](FrmMvPercibos& p) {
@@ -315,7 +317,8 @@ TEST_F(Piezas, ComprobacionesQueDetienenElRecibo) {
        nullptr,
        [](FrmMvPercibos& p) { p.MSFlexGrid2->SetTextMatrix(2, 6, "31/02/2027"); },
        {vbOK},
-       "Debe Informar la Fecha del Cheque"},
+       "Debe Informar la Fecha del Cheque",
+       true},
   };
   for (const CasoRechazo& k : casos) {
     SCOPED_TRACE(k.nombre);
@@ -330,7 +333,14 @@ TEST_F(Piezas, ComprobacionesQueDetienenElRecibo) {
     const QString antes = Recibos();
     const QString errores = Valor("SELECT COUNT(*) FROM AUX_ERR");
     for (int r : k.respuestas) op->Responde(r);
-    p.UtilVek1_click("GRABAR");
+    if (k.directo) {
+      p.Estado.Grabando = true;
+      p.Estado.EsNuevo = true;  // as the letter check of the pre-save checks leaves it
+      p.ActualizarDatos();
+      p.Estado.Grabando = false;
+    } else {
+      p.UtilVek1_click("GRABAR");
+    }
     ASSERT_GE(Cajas(), 1);
     EXPECT_EQ(op->Cajas()[0].texto, QString::fromUtf8(k.mensaje));
     EXPECT_EQ(Cajas(), int(k.respuestas.size())) << op->Textos().join(" / ").toStdString();
