@@ -406,7 +406,10 @@ TEST_F(Enlaces, LasConsultasDanLosDestinatariosYElNumeroDelContacto) {
       for (int k = 1; k <= 9; ++k)
         mio = mio || c.ListView1->ListItems(i).SubItems(k).endsWith(QStringLiteral("@prueba.test"));
       if (!mio) continue;
-      c.ListView1->ListItems(i).SetChecked(true);  // the dialog's own ticking is tested with the lookups
+      // As the cashier ticks a row: a click on it, then Space.
+      Prueba::ClickItem(*c.ListView1, i);
+      Prueba::Pulsa(c, vbKeySpace);
+      EXPECT_TRUE(c.ListView1->ListItems(i).Checked()) << i;
     }
     Prueba::Click(*c.CmdAceptar);
   });
