@@ -61,8 +61,8 @@ T* Agrega(Form& f, const DisenoControl& d) {
 MensajeriaEnvio::MensajeriaEnvio(FrmEnviar& f) : f_(f) {}
 
 void MensajeriaEnvio::Monta() {
-  if (montado_) return;
-  montado_ = true;
+  // Once per load: an unload takes the added controls with it, and the next load adds them again.
+  if (f_.BuscaControl(QStringLiteral("CmdCopiar"))) return;
   HostMensajeria = Cfg(QStringLiteral("Whatsapp_Host")).trimmed();
   if (HostMensajeria.isEmpty()) HostMensajeria = QStringLiteral("web.whatsapp.com");
   f_.frameWhatsapp->Move(120, 1320, 11775, 8450);

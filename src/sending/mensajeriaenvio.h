@@ -27,7 +27,7 @@ public:
   QString LinksAdjuntos;   // the links of the attachments uploaded on entering the mode
   QString HostMensajeria;  // the messaging service's web host (setting Whatsapp_Host, else web.whatsapp.com)
 
-  // Adds the frame's controls (the form's load calls it once).
+  // Adds the frame's controls (each load of the form calls it).
   void Monta();
   // The waiting notice's own colour, once the form's theme has been applied.
   void ColoreaEspera();
@@ -90,5 +90,4 @@ private:
   void PictureDesdeArchivo(const QString& tmp, const QString& sello);
   QString CarpetaImagenes() const;
   FrmEnviar& f_;
-  bool montado_ = false;
 };
