@@ -5,6 +5,7 @@
 #include "platform/kolmvek2/utilidades.h"
 #include "transaccion.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace {
@@ -170,6 +171,88 @@ QString CodigosClasificacion::ColorOTalle(const QString& tipo, const QString& va
   return QString();
 }
 
+QString CodigosClasificacion::Familia(const QString& tabla, QString& Valor) {
+  const QStringList piezas = Valor.split(QChar(0xFF));
+  QString codigo, padre;
+  for (int i = 0; i < piezas.size(); ++i) {
+    const QString pieza = piezas[i].trimmed();
+    Valor = pieza;
+    if (pieza.isEmpty()) continue;
+    const int n = 2 * (i + 1);
+    QString hallado;
+    for (int intento = 0; intento < Intentos && hallado.isEmpty(); ++intento) {
+      Transaccion t(db_.gCnn);
+      if (!t.Abierta()) {
+        error_ = QStringLiteral("No se pudo iniciar la transacción: %1").arg(PrimerError(db_.gCnn));
+        return QString();
+      }
+      Recordset rs;
+      // Looked for by description and level, whatever its parent.
+      if (!db_.gCnn.EjecutaConParametros(
+              QStringLiteral("SELECT IDFAMILIA FROM %1 WHERE DESCRIPCION = ? AND LEN(LTRIM(RTRIM(IDFAMILIA))) = ?")
+                  .arg(tabla),
+              {Variant(pieza), Variant(n)}, nullptr, &rs)) {
+        error_ = QStringLiteral("No se pudo buscar en %1: %2").arg(tabla, PrimerError(db_.gCnn));
+        return QString();
+      }
+      if (rs.IsOpen() && !rs.Eof()) {
+        hallado = rs.Fields(0).Value().ToString();
+        break;
+      }
+      rs.Close();
+      Recordset mx;
+      const bool conPadre = !padre.isEmpty();
+      const QString sql =
+          conPadre ? QStringLiteral(
+                         "SELECT MAX(IDFAMILIA) AS Maximo FROM %1 WHERE SUBSTRING(IDFAMILIA, 1, %2) = ? AND "
+                         "LEN(LTRIM(RTRIM(IDFAMILIA))) = ?")
+                         .arg(tabla)
+                         .arg(padre.size())
+                   : QStringLiteral("SELECT MAX(IDFAMILIA) AS Maximo FROM %1 WHERE LEN(LTRIM(RTRIM(IDFAMILIA))) = ?")
+                         .arg(tabla);
+      const QList<Variant> params = conPadre ? QList<Variant>{Variant(padre), Variant(n)} : QList<Variant>{Variant(n)};
+      if (!db_.gCnn.EjecutaConParametros(sql, params, nullptr, &mx)) {
+        error_ = QStringLiteral("No se pudo leer la última familia: %1").arg(PrimerError(db_.gCnn));
+        return QString();
+      }
+      const Variant m = mx.IsOpen() && !mx.Eof() ? mx.Fields(0).Value() : Variant(Variant::NullTag{});
+      mx.Close();
+      long long siguiente = 1;
+      if (!m.IsNull() && !m.ToString().trimmed().isEmpty()) {
+        const std::optional<long long> k = Numero(m.ToString().trimmed().mid(conPadre ? padre.size() : 0));
+        if (!k) {
+          error_ = QStringLiteral("La familia %1 no tiene un código numérico.").arg(m.ToString().trimmed());
+          return QString();
+        }
+        siguiente = *k + 1;
+      }
+      const int ancho = conPadre ? 2 : n;
+      const QString numero = QString::number(siguiente).rightJustified(ancho, QLatin1Char('0'));
+      // A level holds at most 99 families: a longer number would read as the next level.
+      if (numero.size() > ancho) {
+        error_ =
+            QStringLiteral("No hay más lugar para familias bajo %1.").arg(conPadre ? padre : QStringLiteral("la raíz"));
+        return QString();
+      }
+      const QString nuevo = padre + numero;
+      if (db_.gCnn.EjecutaConParametros(
+              QStringLiteral("INSERT INTO %1 (IDFAMILIA, DESCRIPCION) VALUES (?, ?)").arg(tabla),
+              {Variant(nuevo), Variant(pieza)})) {
+        if (t.Confirma()) hallado = nuevo;
+      } else if (!EsDuplicado(db_.gCnn)) {
+        error_ = QStringLiteral("No se pudo agregar la familia \"%1\": %2").arg(pieza, PrimerError(db_.gCnn));
+        return QString();
+      }
+    }
+    if (hallado.isEmpty()) {
+      error_ = QStringLiteral("No se pudo numerar la familia \"%1\".").arg(pieza);
+      return QString();
+    }
+    codigo = padre = hallado;
+  }
+  return codigo;
+}
+
 QString CodigosClasificacion::ElCodigo(const QString& Tabla, QString& Valor) {
   error_.clear();
   Valor.remove(QLatin1Char('\'')).remove(QLatin1Char('"')).remove(QLatin1Char(','));
@@ -178,6 +261,7 @@ QString CodigosClasificacion::ElCodigo(const QString& Tabla, QString& Valor) {
     return CuatroCaracteres(QStringLiteral("V_TA_TIPOARTICULO"), QStringLiteral("IDTIPO"), Valor);
   if (t == u"v_ta_rubros") return CuatroCaracteres(QStringLiteral("V_TA_RUBROS"), QStringLiteral("IDRUBRO"), Valor);
   if (t == u"v_ta_unidad") return CuatroCaracteres(QStringLiteral("V_TA_UNIDAD"), QStringLiteral("IDUNIDAD"), Valor);
+  if (t == u"v_ta_familias") return Familia(QStringLiteral("V_TA_FAMILIAS"), Valor);
   if (t == u"color" || t == u"talle")
     return ColorOTalle(t == u"color" ? QStringLiteral("Color") : QStringLiteral("Talle"), Valor);
   if (t == u"sexo") {

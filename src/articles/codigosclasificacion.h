@@ -12,7 +12,10 @@ class CodigosClasificacion {
 public:
   explicit CodigosClasificacion(DB_Dll& db) : db_(db) {}
 
-  // Tabla: "v_ta_rubros", "V_TA_TipoArticulo", "v_ta_unidad", "Color", "Talle" or "Sexo" (any case).
+  // Tabla: "v_ta_rubros", "V_TA_TipoArticulo", "v_ta_unidad", "v_ta_familias", "Color", "Talle" or "Sexo"
+  // (any case). Families: Valor holds the levels from the top down separated by the character 255; each
+  // level is found by its description and depth or made under its parent (two digits a level); the result
+  // is the last level's code and Valor ends holding that level's description.
   // Valor: the description; apostrophes, double quotes and commas are removed from it (the caller's text
   // changes). The code found or made; empty for another kind, a blank colour or size, or a failure (then
   // Error() says why and nothing was written).
@@ -26,6 +29,7 @@ public:
 private:
   QString CuatroCaracteres(const QString& tabla, const QString& columna, const QString& valor);
   QString ColorOTalle(const QString& tipo, const QString& valor);
+  QString Familia(const QString& tabla, QString& Valor);
 
   DB_Dll& db_;
   QString error_;

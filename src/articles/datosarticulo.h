@@ -3,6 +3,7 @@
 
 #include "platform/variant/variant.h"
 
+#include <QImage>
 #include <QString>
 
 struct DatosArticulo {
@@ -17,12 +18,15 @@ struct DatosArticulo {
   QString rutaImagen;
   bool exento = false;
   bool pesable = false;
+  QImage imagen;  // the picture the form holds (null: none)
 };
 
 struct ConfigArticulo {
   QString clasePrecioVenta;      // N of the sale price column PRECIO<N> ("" reads as 1)
   QString clasePrecioListaProv;  // M, retail mode only ("" reads as 1)
   bool retail = false;
-  QString idLista;        // the sale price list; blank: no price row
-  int digitosCodigo = 5;  // digits of a scale barcode made from the code
+  QString idLista;                     // the sale price list; blank: no price row
+  int digitosCodigo = 5;               // digits of a scale barcode made from the code
+  bool codigoBarraAutomatico = false;  // the barcode becomes the row number
+  QString carpetaImagenes;             // where the picture and its thumbnails are stored
 };

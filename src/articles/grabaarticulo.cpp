@@ -4,7 +4,11 @@
 #include "data/db_dll.h"
 #include "platform/db/errordb.h"
 #include "platform/kolmvek2/utilidades.h"
+#include "imagenarticulo.h"
 #include "transaccion.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QDateTime>
 #include <QStringList>
@@ -259,6 +263,7 @@ bool GrabaArticulo::Crea(DatosArticulo& d, Resultado& r) {
       return false;
     }
     if (!FilaDePrecio(d, codigo, &r.mensaje)) return false;
+    if (!Equivalencias(d, codigo, &r.mensaje)) return false;
     if (!t.Confirma()) {
       if (EsDuplicado(cn)) continue;
       r.mensaje = QStringLiteral("No se pudo confirmar la grabación del artículo: ") + PrimerError(cn);
@@ -360,5 +365,77 @@ GrabaArticulo::Resultado GrabaArticulo::Graba(DatosArticulo& d) {
   }
   if (!Clasificaciones(d, &r.mensaje)) return r;
   r.ok = d.idArticulo.trimmed().isEmpty() ? Crea(d, r) : Actualiza(d, r);
+  if (r.ok) DespuesDeGrabar(d, r);
   return r;
+}
+
+bool GrabaArticulo::Equivalencias(const DatosArticulo& d, const QString& codigo, QString* motivo) {
+  Conexion& cn = db_.gCnn;
+  Recordset rs;
+  if (!cn.EjecutaConParametros(
+          QStringLiteral(
+              "SELECT DISTINCT IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE FROM S_TA_EQUIV WHERE IDARTICULO <> ? AND "
+              "PARATODOS = 1 AND (IDUNIDAD = ? OR IDUNIDAD_EQUIV = ?)"),
+          {Variant(codigo), Variant(d.idUnidad), Variant(d.idUnidad)}, nullptr, &rs)) {
+    *motivo = QStringLiteral("No se pudieron leer las equivalencias de unidades: ") + PrimerError(cn);
+    return false;
+  }
+  struct Eq {
+    Variant unidad, equiv, coef;
+  };
+  QList<Eq> eqs;
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+    eqs << Eq{rs.Fields(0).Value(), rs.Fields(1).Value(), rs.Fields(2).Value()};
+  rs.Close();
+  for (const Eq& e : eqs) {
+    // A pair met twice keeps the coefficient read last.
+    if (!cn.EjecutaConParametros(
+            QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IDARTICULO = ? AND IDUNIDAD = ? AND IDUNIDAD_EQUIV = ?"),
+            {Variant(codigo), e.unidad, e.equiv}) ||
+        !cn.EjecutaConParametros(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, "
+                                                "COEFICIENTE, PARATODOS) VALUES (?, ?, ?, ?, 1)"),
+                                 {Variant(codigo), e.unidad, e.equiv, e.coef})) {
+      *motivo = QStringLiteral("No se pudieron grabar las equivalencias de unidades: ") + PrimerError(cn);
+      return false;
+    }
+  }
+  return true;
+}
+
+void GrabaArticulo::DespuesDeGrabar(const DatosArticulo& d, Resultado& r) {
+  Conexion& cn = db_.gCnn;
+  // The picture the form holds is stored under the article's code with its thumbnails; a picture taken
+  // off the form takes the article's picture files with it.
+  if (!d.imagen.isNull() && !config_.carpetaImagenes.isEmpty()) {
+    const QString fuente = d.rutaImagen.isEmpty() || QFileInfo(d.rutaImagen).isAbsolute()
+                               ? d.rutaImagen
+                               : QDir(config_.carpetaImagenes).filePath(d.rutaImagen);
+    if (!fuente.isEmpty()) {
+      QString nombre, motivo;
+      if (ImagenArticulo::GeneraThumbs(config_.carpetaImagenes, d.imagen, fuente, r.idArticulo.trimmed(), 0, nombre,
+                                       true, &motivo)) {
+        if (!cn.EjecutaConParametros(QStringLiteral("UPDATE V_MA_ARTICULOS SET IMAGEN = NULL, DESDETRIGGER = 1, "
+                                                    "RUTAIMAGEN = ? WHERE IDARTICULO = ?"),
+                                     {Variant(nombre), Variant(r.idArticulo)}))
+          r.avisos << QStringLiteral("No se pudo anotar la imagen del artículo: ") + PrimerError(cn);
+      } else {
+        r.avisos << motivo;
+      }
+    } else {
+      ImagenArticulo::BorraImagenYThumbs(config_.carpetaImagenes, r.idArticulo.trimmed(), 0);
+    }
+  }
+  if (config_.codigoBarraAutomatico) {
+    // The row number as barcode, right-aligned as every barcode is stored.
+    const std::optional<Variant> id =
+        Valor(cn, QStringLiteral("SELECT ID FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {Variant(r.idArticulo)});
+    if (id && !id->IsNull()) {
+      const QString barra = Ajusta(id->ToString(), 25);
+      if (cn.EjecutaConParametros(QStringLiteral("UPDATE V_MA_ARTICULOS SET CODIGOBARRA = ? WHERE IDARTICULO = ?"),
+                                  {Variant(barra), Variant(r.idArticulo)}))
+        r.codigoBarra = barra.trimmed();
+      else
+        r.avisos << QStringLiteral("No se pudo poner el código de barras automático: ") + PrimerError(cn);
+    }
+  }
 }

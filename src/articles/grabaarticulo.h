@@ -8,6 +8,7 @@
 #include "datosarticulo.h"
 
 #include <QString>
+#include <QStringList>
 
 class DB_Dll;
 
@@ -19,6 +20,7 @@ public:
     QString idArticulo;   // the code, right-aligned in 25
     QString codigoBarra;  // as stored (a scale barcode made from the code included)
     QString mensaje;      // why it failed, in the operator's words
+    QStringList avisos;   // what went wrong after the article was saved (picture, automatic barcode)
   };
 
   GrabaArticulo(DB_Dll& db, ConfigArticulo config) : db_(db), config_(std::move(config)) {}
@@ -36,6 +38,8 @@ private:
   bool Crea(DatosArticulo& d, Resultado& r);
   bool Actualiza(DatosArticulo& d, Resultado& r);
   bool FilaDePrecio(const DatosArticulo& d, const QString& codigo, QString* motivo);
+  bool Equivalencias(const DatosArticulo& d, const QString& codigo, QString* motivo);
+  void DespuesDeGrabar(const DatosArticulo& d, Resultado& r);
   bool ColumnasDePrecio(QString* n, QString* m, QString* motivo) const;
 
   DB_Dll& db_;

@@ -1,6 +1,7 @@
 #include "imagenarticulo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryFile>
@@ -84,4 +85,56 @@ ImagenArticulo::Descarga ImagenArticulo::DescargaPorCodigo(const ClienteHttp& ht
   d.imagen = imagen;
   d.mensaje = QStringLiteral("Imagen descargada con exito...");
   return d;
+}
+
+namespace {
+const QSize kThumbs[] = {{20, 24}, {60, 80}, {100, 120}, {200, 240}, {300, 360}};
+QString NombreBase(const QString& nombre, int indice) {
+  return indice != 0 ? nombre.trimmed() + QLatin1Char('_') + QString::number(indice) : nombre.trimmed();
+}
+}  // namespace
+
+bool ImagenArticulo::GeneraThumbs(const QString& carpeta, const QImage& origen, const QString& origenRuta,
+                                  const QString& Nombre, int Indice, QString& NombreFinal, bool AJpg, QString* motivo) {
+  const QString base = NombreBase(Nombre, Indice);
+  const QString ext = AJpg ? QStringLiteral("jpg") : QFileInfo(origenRuta).suffix().toLower();
+  NombreFinal = base + QLatin1Char('.') + (ext.isEmpty() ? QStringLiteral("jpg") : ext);
+  QImage img = origen.isNull() ? QImage(origenRuta) : origen;
+  if (img.isNull()) {
+    if (motivo) *motivo = QStringLiteral("No se pudo cargar la imagen ") + origenRuta;
+    return false;
+  }
+  const QDir dir(carpeta);
+  for (int i = 0; i < 5; ++i)
+    if (!QDir().mkpath(dir.filePath(QStringLiteral("thumbs%1").arg(i)))) {
+      if (motivo) *motivo = QStringLiteral("No se pudo crear la carpeta de imágenes ") + carpeta;
+      return false;
+    }
+  const QString destino = dir.filePath(NombreFinal);
+  // The picture already stored under its final name (the same file) is kept as it is.
+  const bool mismo = QFileInfo(origenRuta).exists() &&
+                     QFileInfo(origenRuta).canonicalFilePath() == QFileInfo(destino).canonicalFilePath();
+  if (!mismo && !img.save(destino, AJpg ? "JPG" : nullptr)) {
+    if (motivo) *motivo = QStringLiteral("No se pudo guardar la imagen ") + destino;
+    return false;
+  }
+  for (int i = 0; i < 5; ++i) {
+    const QString t = dir.filePath(QStringLiteral("thumbs%1/").arg(i) + base + QStringLiteral(".bmp"));
+    if (!img.scaled(kThumbs[i], Qt::KeepAspectRatio, Qt::SmoothTransformation).save(t, "BMP")) {
+      if (motivo) *motivo = QStringLiteral("No se pudo guardar la miniatura ") + t;
+      return false;
+    }
+  }
+  return true;
+}
+
+void ImagenArticulo::BorraImagenYThumbs(const QString& carpeta, const QString& Nombre, int Indice) {
+  const QString base = NombreBase(Nombre, Indice);
+  if (base.isEmpty()) return;
+  const QDir dir(carpeta);
+  for (const char* ext : {"jpg", "jpeg", "bmp", "gif", "png"}) {
+    QFile::remove(dir.filePath(base + QLatin1Char('.') + QLatin1String(ext)));
+    for (int i = 4; i >= 0; --i)
+      QFile::remove(dir.filePath(QStringLiteral("thumbs%1/").arg(i) + base + QLatin1Char('.') + QLatin1String(ext)));
+  }
 }

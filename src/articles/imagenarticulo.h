@@ -28,6 +28,16 @@ public:
   };
   // Downloads servidor + "/UPC/" + barcode + ".png" into a new file of `carpeta` and checks that it is a
   // picture; a failed download writes nothing and removes only what it wrote itself.
+  // Stores the picture `origen` in `carpeta` as Nombre (+ "_" + Indice when not 0) with its extension
+  // ("jpg" when AJpg), and its five thumbnails (20x24 ... 300x360, proportions kept) as bitmaps named
+  // after Nombre in thumbs0 .. thumbs4, creating the folders. NombreFinal receives the stored name. False,
+  // with the reason in *motivo, when the picture cannot be read or a file cannot be written.
+  static bool GeneraThumbs(const QString& carpeta, const QImage& origen, const QString& origenRuta,
+                           const QString& Nombre, int Indice, QString& NombreFinal, bool AJpg, QString* motivo);
+  // Deletes the pictures named Nombre (+ "_" + Indice) with the extensions jpg, jpeg, bmp, gif and png in
+  // the folder and in its thumbnail folders; missing files are skipped.
+  static void BorraImagenYThumbs(const QString& carpeta, const QString& Nombre, int Indice);
+
   static Descarga DescargaPorCodigo(const ClienteHttp& http, const QString& servidor, const QString& barcode,
                                     const QString& carpeta);
 };

@@ -215,6 +215,18 @@ public:
   // MP_COMPROBANTE, MP_BANCO, MP_VENCIMIENTO; Nombre in upper case): a refusal sets Estado.Abortar and
   // Estado.Mensaje; the answer is CampoValida's result (true after an accepted amount or due date).
   bool CampoValidaMedioDePago(TextBox& Campo, const QString& Nombre);
+  // The account cell: decides the row's kind and description, reads a cheque's code line, asks the rate of
+  // a foreign-currency account.
+  void ValidaCuentaMedioDePago(TextBox& Campo);
+  // The amount cell: the amount, then per kind the card data, the withholding certificate, the cheque and
+  // bank-voucher duplicates and the issuer's tax number; true when accepted.
+  bool ValidaImporteMedioDePago(TextBox& Campo);
+  // The bank, series, number, due-date and clearing cells; true after an accepted due date.
+  bool ValidaCeldaChequeBanco(TextBox& Campo, const QString& Nombre);
+  // Refuses the cell being checked with the operator message.
+  void RechazaMedioDePago(const QString& Mensaje);
+  // Another cheque row of the receipt with the same bank, series and number.
+  bool ChequeRepetido(int Fila);
 
   // ---- posting (posting/)
   // Writes the new receipt on screen to the database; the outcome is Estado.Abortar and

@@ -2,6 +2,8 @@
 // drop-down code search and the right-click lookup; the lookup command itself and the credit-risk page.
 #include "collections/frmmvpercibos.h"
 
+#include "collections/frmriesgocrediticiobcra.h"
+
 #include "controls/codesearch/rt_busquedacodigo.h"
 #include "data/db_dll.h"
 #include "lookup/def_qconsulta.h"
@@ -183,15 +185,7 @@ void FrmMvPercibos::CmdConsultar() {
 // ---------------------------------------------------------------------------------------------------------
 // The credit-risk page
 
-// The central bank's public credit-situation page.
-const QString PaginaBCRAPorDefecto = QStringLiteral("https://www.bcra.gob.ar/BCRAyVos/Situacion_Crediticia.asp");
-
 void FrmMvPercibos::MostrarRiesgoCrediticio() {
-  QString pagina = Cfg(QStringLiteral("PaginaBCRA")).trimmed();
-  if (pagina.isEmpty()) pagina = PaginaBCRAPorDefecto;
-  // Only web addresses are opened: a setting holding a path or a program is refused, not run.
-  if (!KolmVek2::Sesion::Instancia().Ejecuta(QStringLiteral("Open"), pagina))
-    MsgBox(
-        QStringLiteral("No se puede abrir la página de riesgo crediticio: \"%1\" no es una dirección web.").arg(pagina),
-        vbExclamation, TituloAvisoOperador);
+  // The form stays loaded (hidden) after its page opened; the screen keeps no hold on it.
+  Instancia<FrmRiesgoCrediticioBCRA>().Mostrar();
 }

@@ -13,6 +13,10 @@
 #include "ui/frmmenus.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <QHash>
 
 using U = KolmVek2::Utilidades;
@@ -24,6 +28,7 @@ constexpr int kAmarillo = 0x00FFFF;  // RGB 255, 255, 0
 constexpr int kNegro = 0x000000;
 
 QString Txt(Recordset& rs, const char* campo) { return U::ValorCampo(rs.Fields(QLatin1String(campo))).ToString(); }
+QString Txt(Field& f) { return U::ValorCampo(f).ToString(); }
 
 // The code-style fit: exactly n characters, left-aligned. The number-style fit: exactly n, right-aligned.
 QString Codigo(const QString& t, int n) { return U::AjustaAncho(t.trimmed(), n); }
@@ -39,6 +44,17 @@ QString Importe10(Currency c) { return U::AlineaDerecha(FmtMonedaCur(c), 10); }
 
 QString FechaCorta(const Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return QString();
+  // A date value gives its day straight from the serial: building a date-time of local time for each row asked
+  // the system's time-zone file every time, which cost more than the rest of the row.
+  if (v.IsDate()) {
+    const double serial = v.ToDouble();
+    double dias = std::trunc(serial);
+    if (std::llround(std::fabs(serial - dias) * 86400.0) >= 86400) dias += serial < 0 ? -1 : 1;
+    const QDate d = QDate(1899, 12, 30).addDays(qint64(dias));
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d/%02d/%02d", d.day(), d.month(), std::abs(d.year()) % 100);
+    return QString::fromLatin1(b);
+  }
   const QString t = v.ToString().trimmed();
   QDate d = QDate::fromString(t.left(10), Qt::ISODate);
   if (!d.isValid()) d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
@@ -66,6 +82,20 @@ void ReglaProforma(const EstadoRecibo& e, bool deProforma, int& color, QString& 
     aviso.clear();
   }
 }
+
+// The banner follows a load at most every 100 ms: each refresh yields to the event loop, which lays out and
+// paints the growing list again, so a refresh per row (or per hundred rows) cost more than the load itself.
+class RitmoCartel {
+public:
+  bool Toca() {
+    if (reloj_.isValid() && reloj_.elapsed() < 100) return false;
+    reloj_.start();
+    return true;
+  }
+
+private:
+  QElapsedTimer reloj_;
+};
 
 int Responde(const Err& e, const QString& rutina) {
   Dll_Display().CartelCerrar();
@@ -149,18 +179,22 @@ void FrmMvPercibos::CargaLvwPendientes() {
       [&] {
         const bool marcar = ChkMarcar->Value() == vbChecked;
         QHash<QString, QString> monedas;
-        long fila = 0;
+        RitmoCartel ritmo;
+        // The columns are found by name once; each then reads the current row.
+        Field &fImporte = rs.Fields(QStringLiteral("Importe")), &fPago = rs.Fields(QStringLiteral("PAGO")),
+              &fTC = rs.Fields(QStringLiteral("TC")), &fSucursal = rs.Fields(QStringLiteral("Sucursal")),
+              &fNumero = rs.Fields(QStringLiteral("Numero")), &fLetra = rs.Fields(QStringLiteral("Letra")),
+              &fMoneda = rs.Fields(QStringLiteral("Moneda")), &fFecha = rs.Fields(QStringLiteral("fecha")),
+              &fVencimiento = rs.Fields(QStringLiteral("vencimiento"));
         for (; !rs.EOF_(); rs.MoveNext()) {
-          const Variant dif = Variant(U::ValorMoneda(rs.Fields(QStringLiteral("Importe")).Value()) -
-                                      U::ValorMoneda(rs.Fields(QStringLiteral("PAGO")).Value()));
+          const Variant dif = Variant(U::ValorMoneda(fImporte.Value()) - U::ValorMoneda(fPago.Value()));
           const Currency difSinRedondeo = U::ValorMoneda(dif);
-          const Currency saldo = U::ValorMoneda(Variant(FmtMonedaCur(difSinRedondeo)));
+          const QString saldoTexto = FmtMonedaCur(difSinRedondeo);
+          const Currency saldo = U::ValorMoneda(Variant(saldoTexto));
           if (saldo == Currency()) continue;
-          const QString tc = Txt(rs, "TC"), suc = Txt(rs, "Sucursal"), nro = Txt(rs, "Numero"),
-                        letra = Txt(rs, "Letra");
+          const QString tc = Txt(fTC), suc = Txt(fSucursal), nro = Txt(fNumero), letra = Txt(fLetra);
           const QString clave = ClaveDocumento(tc, suc, nro, letra);
-          // The banner follows the load every hundred rows: a refresh per row would cost more than the load.
-          if (++fila % 100 == 1) {
+          if (ritmo.Toca()) {
             bool cancelado = false;
             Dll_Display().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), suc + nro + letra, tc);
           }
@@ -172,7 +206,7 @@ void FrmMvPercibos::CargaLvwPendientes() {
           }
           int color = vbWindowText;
           QString aviso;
-          const QString moneda = Txt(rs, "Moneda").trimmed();
+          const QString moneda = Txt(fMoneda).trimmed();
           if (moneda != QLatin1String("1")) {
             color = kRojo;
             if (!monedas.contains(moneda)) {
@@ -193,10 +227,10 @@ void FrmMvPercibos::CargaLvwPendientes() {
           const QStringList celdas{suc,
                                    nro,
                                    letra,
-                                   Importe10(saldo),
-                                   FechaCorta(rs.Fields(QStringLiteral("fecha")).Value()),
-                                   FechaCorta(rs.Fields(QStringLiteral("vencimiento")).Value()),
-                                   Importe10(U::ValorMoneda(rs.Fields(QStringLiteral("Importe")).Value()))};
+                                   U::AlineaDerecha(saldoTexto, 10),
+                                   FechaCorta(fFecha.Value()),
+                                   FechaCorta(fVencimiento.Value()),
+                                   Importe10(U::ValorMoneda(fImporte.Value()))};
           ListItem& it = l.ListItemsAddFila(Codigo(tc, 4), celdas, false, color, clave);
           porClave.insert(clave.toUpper(), &it);
           if (!aviso.isEmpty()) it.SetToolTipText(aviso);
@@ -209,11 +243,11 @@ void FrmMvPercibos::CargaLvwPendientes() {
             else
               AgregaGridCpte(it.Text(), it.SubItems(1), it.SubItems(2), it.SubItems(3), true, &rs);
           }
-          Estado.TotalPendiente = Estado.TotalPendiente + U::ValorMoneda(Variant(it.SubItems(4)));
+          Estado.TotalPendiente = Estado.TotalPendiente + saldo;  // what its "Saldo" shows
         }
       }
     << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] { ObtieneTotales(); }
-    << [&] { l.SetSorted(false); } << [&] {
+    << [&] { l.SetSorted(false); } << [&] { l.EnsanchaColumnasAlTexto(); } << [&] {
          LblPendientes->SetCaption(QStringLiteral("Total Comprobantes Pendientes: ") +
                                    FmtMonedaCur(Estado.TotalPendiente, -1, true));
        };
@@ -297,12 +331,13 @@ void FrmMvPercibos::CargaLvwCreditos() {
       [&] {
         const bool marcar = ChkMarcar->Value() == vbChecked;
         int32_t secuencia = 0;  // 32 bits: a long list never overflows the counter
+        RitmoCartel ritmo;
         for (; !rs.EOF_(); rs.MoveNext()) {
           ++secuencia;
           const QString tc = Txt(rs, "TC"), suc = Txt(rs, "Sucursal"), nro = Txt(rs, "Numero"),
                         letra = Txt(rs, "Letra");
           const Currency saldo = U::ValorMoneda(rs.Fields(QStringLiteral("Saldo")).Value());
-          if (secuencia % 100 == 1) {
+          if (ritmo.Toca()) {
             bool cancelado = false;
             Dll_Display().CartelMostrar(cancelado, QStringLiteral("CREDITOS PENDIENTES"), suc + nro + letra, tc);
           }
@@ -323,10 +358,11 @@ void FrmMvPercibos::CargaLvwCreditos() {
           }
         }
       }
-    << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] {
+    << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] { l.EnsanchaColumnasAlTexto(); }
+    << [&] {
          lblCreditosPendientes->SetCaption(QStringLiteral("Total Anticipos/Créditos Pendientes: ") +
                                            FmtMonedaCur(total, -1, true));
-         LblSaldo->SetCaption(QStringLiteral("Saldo: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));
+         LblSaldo->SetCaption(QStringLiteral("SaldoActual: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));
        };
   p.AlSalir([&] { Dll_Display().CartelCerrar(); });
   p.Run();

@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,5 +67,11 @@ bool EsPrograma(const QString& nombre) {
 }
 
 void CedeEventos() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  // Every query yields; a run of quick ones (ticking documents, each read again) repainted the screen after each
+  // one, which cost far more than the queries. Pending events still run at least every 40 ms of such work.
+  static QElapsedTimer ultima;
+  if (!QCoreApplication::instance()) return;
+  if (ultima.isValid() && ultima.elapsed() < 40) return;
+  QCoreApplication::processEvents();
+  ultima.start();
 }

@@ -32,5 +32,5 @@ QString NombreEjecutable();
 QString VersionPrograma();
 // True when the running program is the one named (executable name, any case).
 bool EsPrograma(const QString& nombre);
-// Yields to the event loop once.
+// Yields to the event loop: pending events run, unless they already ran less than 40 ms ago.
 void CedeEventos();

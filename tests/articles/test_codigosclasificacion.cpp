@@ -100,3 +100,35 @@ TEST(CodigosClasificacion, Sexo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CodigosClasificacion, LasFamiliasSeNumeranPorNivelBajoSuPadre) {
+  auto db = AbreBaseArticulos("familias.db");
+  CodigosClasificacion cc(*db);
+  const QChar sep(0xFF);
+  QString v = QStringLiteral("BEBIDAS") + sep + QStringLiteral("GASEOSAS");
+  EXPECT_EQ(cc.ElCodigo(QStringLiteral("v_ta_familias"), v), QStringLiteral("0101"));
+  EXPECT_EQ(v, QStringLiteral("GASEOSAS")) << "the caller holds the last level";
+  QString w = QStringLiteral("ALMACEN");
+  EXPECT_EQ(cc.ElCodigo(QStringLiteral("V_TA_FAMILIAS"), w), QStringLiteral("02"));
+  // A second-level family already under another parent is found there.
+  QString x = QStringLiteral("ALMACEN") + sep + QStringLiteral("GASEOSAS");
+  EXPECT_EQ(cc.ElCodigo(QStringLiteral("v_ta_familias"), x), QStringLiteral("0101"));
+  QString y = QStringLiteral("BEBIDAS") + sep + QStringLiteral("JUGOS");
+  EXPECT_EQ(cc.ElCodigo(QStringLiteral("v_ta_familias"), y), QStringLiteral("0102"));
+  EXPECT_EQ(Columna(*db, "SELECT IDFAMILIA || '=' || DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA"),
+            QStringLiteral("01=BEBIDAS|0101=GASEOSAS|0102=JUGOS|02=ALMACEN"));
+  // A parent with 99 children takes no hundredth: the code would read as the next level.
+  for (int i = 3; i <= 99; ++i)
+    ASSERT_TRUE(db->gCnn.EjecutaConParametros(
+        "INSERT INTO V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES (?, ?)",
+        {Variant(QStringLiteral("01%1").arg(i, 2, 10, QLatin1Char('0'))), Variant(QStringLiteral("HIJA %1").arg(i))}));
+  QString z = QStringLiteral("BEBIDAS") + sep + QStringLiteral("AGUAS");
+  EXPECT_EQ(cc.ElCodigo(QStringLiteral("v_ta_familias"), z), QString());
+  EXPECT_EQ(cc.Error(), QStringLiteral("No hay más lugar para familias bajo 01."));
+  QString vacio = QStringLiteral(" ") + sep + QStringLiteral(" ");
+  EXPECT_EQ(cc.ElCodigo(QStringLiteral("v_ta_familias"), vacio), QString());
+}
+
+}  // namespace

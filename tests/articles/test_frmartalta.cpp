@@ -7,6 +7,8 @@
 #include "session/formato.h"
 #include "support_forms/forms_test.h"
 
+#include <QFileInfo>
+
 namespace {
 
 class FormArticulo : public ServidorPrueba {
@@ -59,16 +61,23 @@ TEST_F(FormArticulo, UnCodigoDeBarrasLlenaElFormularioYF2Graba) {
   Prueba::Captura(f, QStringLiteral("frmartalta"));
   Prueba::Pulsa(f, 113);  // F2
   ASSERT_TRUE(f.GrabadoOk) << f.LblProceso->Caption().toStdString();
-  EXPECT_EQ(f.CodArtNuevo.trimmed(), QStringLiteral("1"));
+  EXPECT_TRUE(f.pAceptar);
+  EXPECT_FALSE(f.Visible()) << "the save hands control back to the host";
+  EXPECT_EQ(f.CodigoGrabado.trimmed(), QStringLiteral("1"));
+  EXPECT_EQ(f.CodArtNuevo, QStringLiteral("7790001234567")) << "the last barcode queried";
   EXPECT_EQ(
       Columna(*base_,
               "SELECT DESCRIPCION || '/' || TRIM(CODIGOBARRA) || '/' || PRECIO1 || '/' || COSTO FROM V_MA_ARTICULOS"),
       QStringLiteral("YERBA [PREMIUM] 1KG/7790001234567/130/100"));
   EXPECT_EQ(Columna(*base_, "SELECT COUNT(*) FROM V_MA_PRECIOS"), QStringLiteral("1"));
-  EXPECT_EQ(Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS"), QStringLiteral("7790001234567.jpg"))
-      << "stored by its name in the picture folder";
+  EXPECT_EQ(Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS"), QStringLiteral("1.jpg"))
+      << "stored under the article's code in the picture folder";
+  for (int i = 0; i < 5; ++i)
+    EXPECT_TRUE(QFileInfo::exists(QDir(f.config.carpetaImagenes).filePath(QStringLiteral("thumbs%1/1.bmp").arg(i))))
+        << "thumbnail " << i;
+  EXPECT_EQ(QImage(QDir(f.config.carpetaImagenes).filePath(QStringLiteral("thumbs0/1.bmp"))).width(), 20);
   // The same barcode again loads the stored article, picture included.
-  f.Inicializa();
+  f.Show();
   f.Campo("Codigo").SetFocus();
   Prueba::Escribe(f, QStringLiteral("7790001234567"));
   Prueba::Pulsa(f, 13);
@@ -82,7 +91,9 @@ TEST_F(FormArticulo, SinBaseMaestraElServicioDeProductosLlenaElFormulario) {
   FrmArtAlta f;
   Configura(f);
   f.config.wsArticulos = DireccionCerrada() + QStringLiteral("/maestra/");
+  f.DesdeConsulta = true;
   f.Show();
+  f.ChkBuscarImagen->SetValue(1);
   f.Campo("Codigo").SetFocus();
   Prueba::Escribe(f, QStringLiteral("7790001234567"));
   Prueba::Pulsa(f, 13);
@@ -96,10 +107,12 @@ TEST_F(FormArticulo, SinBaseMaestraElServicioDeProductosLlenaElFormulario) {
   EXPECT_TRUE(f.LblProceso->Caption().contains(QStringLiteral("No se ha encontrado el CODIGO de BARRAS")))
       << f.LblProceso->Caption().toStdString();
   EXPECT_EQ(f.lblMensaje->Caption(), QStringLiteral("No se encontro la imagen para el Codigo 999"));
-  // Saving without description says why and writes nothing.
+  // F2 without description writes nothing; the host still reads the save command as run.
+  f.Campo("Descripcion").SetText(QString());
   Prueba::Pulsa(f, 113);
   EXPECT_FALSE(f.GrabadoOk);
-  EXPECT_EQ(f.LblProceso->Caption(), QStringLiteral("Falta la descripción del artículo."));
+  EXPECT_TRUE(f.pAceptar);
+  EXPECT_TRUE(f.Visible()) << "opened from a lookup, the form stays";
   EXPECT_EQ(Columna(*base_, "SELECT COUNT(*) FROM V_MA_ARTICULOS"), QStringLiteral("0"));
   f.Unload();
 }

@@ -109,6 +109,16 @@ protected:
                     QStringLiteral("<nada>"));
   }
 
+  // Types the customer's code into its box and confirms it with Enter in the box itself.
+  void TecleaCliente(FrmMvPercibos& p, const QString& codigo) {
+    TextBox& c = p.Campo(QStringLiteral("CABCUENTA"));
+    c.SetFocus();
+    DoEvents();
+    c.SetText(codigo);
+    Prueba::Pulsa(p, vbKeyReturn);
+    DoEvents();
+  }
+
   // Starts the screen as the program does: load (the session opens inside), then show.
   FrmMvPercibos& Arranca() {
     f = std::make_unique<FrmMvPercibos>();

@@ -156,6 +156,14 @@ TEST_F(Pantalla, LosTextosSeLeenEnteros) {
   }
   EXPECT_GT(revisados, 15);
 
+  // The receipt's point of sale, number and letter boxes show their longest texts whole.
+  for (const auto& [campo, texto] : {std::pair{"SUCURSAL", "0000"}, {"NUMERO", "00000000"}, {"LETRA", "X"}}) {
+    QWidget* w = p.Campo(QString::fromLatin1(campo)).Widget();
+    ASSERT_NE(w, nullptr);
+    SCOPED_TRACE(campo);
+    EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString::fromLatin1(texto)) + 8, w->width());
+  }
+
   auto* barra = p.SSTab1->Widget()->findChild<QTabBar*>();
   ASSERT_NE(barra, nullptr);
   for (int i = 0; i < barra->count(); ++i) {
@@ -363,6 +371,7 @@ TEST_F(Pantalla, PuntoDeVentaQueNoEsNumeroNoSeGuarda) {
 }
 
 TEST_F(Pantalla, ReinicioDelRecibo) {
+  Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'ValorTopeRG1547'"));
   Ajuste(QStringLiteral("TituloClientes"), QStringLiteral("  1.1.3.  "));
   Ajuste(QStringLiteral("NoMostrarDescuentosEnPercibos"), QStringLiteral("SI"));
   Ajuste(QStringLiteral("PerciboAplicacionAuto"), QStringLiteral("NO"));

@@ -14,14 +14,7 @@ using Prueba::Pulsa;
 class Recibo : public Pantalla {
 protected:
   // Types the customer's code into the box and confirms it with Enter in the box itself.
-  void Cliente(FrmMvPercibos& p, const QString& codigo) {
-    TextBox& c = p.Campo(QStringLiteral("CABCUENTA"));
-    c.SetFocus();
-    DoEvents();
-    c.SetText(codigo);
-    Pulsa(p, vbKeyReturn);
-    DoEvents();
-  }
+  void Cliente(FrmMvPercibos& p, const QString& codigo) { TecleaCliente(p, codigo); }
   int Pendientes(const QString& vista, const QString& cuenta) {
     return Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CUENTA = '%2'").arg(vista, cuenta)).toInt();
   }

@@ -506,7 +506,7 @@ TEST(Esquema, ConsultasDeLaDemo) {
       {"los medios de pago por codigo opcional",
        "SELECT MedioDePago, COUNT(*) AS N FROM MA_CUENTAS WHERE IsNull(MedioDePago, '') <> '' GROUP BY MedioDePago "
        "ORDER BY MedioDePago",
-       "MedioDePago N", "CH|2\nDB|1\nDC|1\nEF|2\nRB|1\nRG|1\nRI|1\nRO|1\nTJ|2"},
+       "MedioDePago N", "CH|3\nDB|1\nDC|1\nEF|2\nRB|1\nRG|1\nRI|1\nRO|1\nTJ|2"},
       {"la cotizacion vigente en un momento",
        "SELECT TOP 1 Moneda2 FROM ta_Cotizacion WHERE fecha_hora <= '26/12/2026 09:00' ORDER BY fecha_hora DESC",
        "Moneda2", "1468.75"},

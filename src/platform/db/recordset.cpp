@@ -128,13 +128,12 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   cambiado_ = std::move(o.cambiado_);
   // The fields move with their columns; they only need to know their new recordset.
   campos_ = std::move(o.campos_);
+  claves_ = std::move(o.claves_);
   for (auto& c : campos_) c->rs_ = this;
-  if (campos_.size() != columnas_.size()) {
-    campos_.clear();
-    for (size_t i = 0; i < columnas_.size(); ++i) campos_.emplace_back(new Field(this, int(i)));
-  }
+  if (campos_.size() != columnas_.size() || claves_.size() != columnas_.size()) ArmaCampos();
   o.abierto_ = false;
   o.campos_.clear();
+  o.claves_.clear();
   return *this;
 }
 
@@ -142,8 +141,7 @@ void Recordset::Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<V
   columnas_ = std::move(columnas);
   filas_ = std::move(filas);
   fuente_ = fuente;
-  campos_.clear();
-  for (size_t i = 0; i < columnas_.size(); ++i) campos_.emplace_back(new Field(this, int(i)));
+  ArmaCampos();
   pos_ = filas_.empty() ? 0 : 0;
   abierto_ = true;
   actualizable_ = false;
@@ -244,6 +242,7 @@ void Recordset::Close() {
   columnas_.clear();
   filas_.clear();
   campos_.clear();
+  claves_.clear();
   actualizable_ = false;
   cn_ = nullptr;
 }
@@ -308,10 +307,21 @@ int Recordset::FieldCount() const {
   ExigeAbierto();
   return int(columnas_.size());
 }
+void Recordset::ArmaCampos() {
+  campos_.clear();
+  claves_.clear();
+  for (size_t i = 0; i < columnas_.size(); ++i) {
+    campos_.emplace_back(new Field(this, int(i)));
+    // The comparable form of each name once: a field read by name in a loop over thousands of rows compared
+    // every column name again on every read.
+    claves_.push_back(ClaveNombre(columnas_[i].Nombre));
+  }
+}
+
 int Recordset::IndiceDe(const QString& nombre) const {
   const QString k = ClaveNombre(nombre);
   for (size_t i = 0; i < columnas_.size(); ++i)
-    if (ClaveNombre(columnas_[i].Nombre) == k) return int(i);
+    if ((i < claves_.size() ? claves_[i] : ClaveNombre(columnas_[i].Nombre)) == k) return int(i);
   return -1;
 }
 bool Recordset::TieneCampo(const QString& nombre) const { return abierto_ && IndiceDe(nombre) >= 0; }

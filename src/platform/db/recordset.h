@@ -161,6 +161,7 @@ private:
   void ExigeAbierto() const;
   void ExigeFilaActual() const;
   int IndiceDe(const QString& nombre) const;
+  void ArmaCampos();
   void PreparaActualizacion(Conexion& cn, int lockType);
 
   bool abierto_ = false;
@@ -168,7 +169,8 @@ private:
   std::vector<ColumnaRS> columnas_;
   std::vector<std::vector<Variant>> filas_;
   std::vector<std::unique_ptr<Field>> campos_;
-  long pos_ = 0;  // 0-based current row; -1 = BOF, size = EOF
+  std::vector<QString> claves_;  // ClaveNombre of each column, in step with campos_
+  long pos_ = 0;                 // 0-based current row; -1 = BOF, size = EOF
 
   // Editing state.
   Conexion* cn_ = nullptr;

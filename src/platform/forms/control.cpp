@@ -664,15 +664,27 @@ void Control::CopiaDiseno(const Control& o) { Propiedades().Copia(*this, o); }
 
 namespace {
 // A key a widget leaves unused goes on to its parents; the key handlers run once, at the first widget.
+struct UltimaTecla {
+  const QEvent* evento = nullptr;
+  QEvent::Type tipo = QEvent::None;
+  QPointer<QWidget> primero;
+};
+UltimaTecla& Ultima() {
+  static UltimaTecla u;
+  return u;
+}
+void RecuerdaTecla(QWidget* w, QEvent* e) {
+  UltimaTecla& u = Ultima();
+  u.evento = e;
+  u.tipo = e->type();
+  u.primero = w;
+}
 bool EsPropagacion(QObject* o, QEvent* e) {
-  static const QEvent* evento = nullptr;
-  static QEvent::Type tipo = QEvent::None;
-  static QPointer<QWidget> primero;
+  const UltimaTecla& u = Ultima();
   auto* w = qobject_cast<QWidget*>(o);
-  if (e == evento && e->type() == tipo && primero && w && w != primero && w->isAncestorOf(primero)) return true;
-  evento = e;
-  tipo = e->type();
-  primero = w;
+  if (e == u.evento && e->type() == u.tipo && u.primero && w && w != u.primero && w->isAncestorOf(u.primero))
+    return true;
+  RecuerdaTecla(w, e);
   return false;
 }
 }  // namespace
@@ -681,11 +693,17 @@ bool Control::eventFilter(QObject* o, QEvent* e) {
   if (!form_) return false;
   switch (e->type()) {
     case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
       if (enviandoTecla_ || EsPropagacion(o, e)) return false;
-      return !TeclaPresionada(static_cast<QKeyEvent*>(e));
-    case QEvent::KeyRelease:
-      if (enviandoTecla_ || EsPropagacion(o, e)) return false;
-      return !TeclaSoltada(static_cast<QKeyEvent*>(e));
+      const QPointer<QWidget> w = qobject_cast<QWidget*>(o);
+      const bool usada = e->type() == QEvent::KeyPress ? TeclaPresionada(static_cast<QKeyEvent*>(e))
+                                                       : TeclaSoltada(static_cast<QKeyEvent*>(e));
+      // A handler that opened a modal form saw that form's keys pass here meanwhile: this key, still on its
+      // way up to the parents, must be known again, or each container would run the handlers once more
+      // (F5 in a box opened the lookup a second time after the first was closed).
+      RecuerdaTecla(w, e);
+      return !usada;
+    }
     case QEvent::ShortcutOverride: {
       // Keys the form handles itself must reach the key handlers, not Qt's shortcuts.
       return false;

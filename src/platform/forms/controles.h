@@ -1,6 +1,6 @@
 // The common controls: Label, TextBox, CommandButton, CheckBox, OptionButton, ComboBox, ListBox, Frame,
 // PictureBox, Image, Line, Shape, Timer, scroll bars, SSTab, StatusBar, ProgressBar, ImageList,
-// CommonDialog, RichTextBox and menus, one header each; this header includes them all.
+// CommonDialog, RichTextBox, WebBrowser and menus, one header each; this header includes them all.
 #pragma once
 
 #include <QImage>
@@ -30,4 +30,5 @@
 #include "imagelist.h"
 #include "commondialog.h"
 #include "richtextbox.h"
+#include "webbrowser.h"
 #include "menu.h"

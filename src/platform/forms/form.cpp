@@ -52,6 +52,7 @@ std::map<QString, std::function<std::unique_ptr<Control>()>>& Fabricas() {
     reg("ImageList", [] { return std::make_unique<ImageList>(); });
     reg("CommonDialog", [] { return std::make_unique<CommonDialog>(); });
     reg("RichTextBox", [] { return std::make_unique<RichTextBox>(); });
+    reg("WebBrowser", [] { return std::make_unique<WebBrowser>(); });
     reg("Menu", [] { return std::make_unique<Menu>(); });
     reg("MSFlexGrid", [] { return std::make_unique<MSFlexGrid>(); });
     reg("MSHFlexGrid", [] { return std::make_unique<MSHFlexGrid>(); });

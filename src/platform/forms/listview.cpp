@@ -49,8 +49,13 @@ ListSubItem& ListItem::ListSubItems(int i) {
 }
 
 void ListItem::SetChecked(bool c) {
+  if (c == checked_) return;
   checked_ = c;
-  Muestra();
+  // Only the tick changes: redrawing the whole row cost as much as adding it, on lists of thousands.
+  if (!item_ || !lista_ || !lista_->Checkboxes()) return;
+  lista_->poniendo_ = true;
+  item_->setCheckState(0, checked_ ? Qt::Checked : Qt::Unchecked);
+  lista_->poniendo_ = false;
 }
 
 void ListItem::SetForeColor(int c) {
@@ -81,31 +86,53 @@ void ListItem::EnsureVisible() {
 
 int ListItem::Index() const { return lista_ ? lista_->Posicion(item_) : 0; }
 
+namespace {
+// A role keeps the view's default (no entry) until it differs from it: a list of thousands of rows set eight
+// columns of font, colour, tooltip and alignment per row, and those entries cost more than the texts. A value
+// set earlier and now back at the default is reset, so a refreshed row shows the default again.
+void PonRol(QTreeWidgetItem* it, int col, int rol, const QVariant& v, bool esDefecto) {
+  if (!esDefecto)
+    it->setData(col, rol, v);
+  else if (it->data(col, rol).isValid())
+    it->setData(col, rol, QVariant());
+}
+}  // namespace
+
 void ListItem::Muestra() {
   if (!item_ || !lista_) return;
   lista_->poniendo_ = true;
   item_->setText(0, text_);
   const int cols = std::max(1, lista_->ColumnHeadersCount());
+  const auto ponFuente = [&](int i, bool negrita) {
+    if (!negrita) {
+      PonRol(item_, i, Qt::FontRole, QVariant(), true);
+      return;
+    }
+    QFont f = lista_->Vista() ? lista_->Vista()->font() : QFont();
+    f.setBold(true);
+    PonRol(item_, i, Qt::FontRole, f, false);
+  };
+  const auto ponColor = [&](int i, int color) {
+    PonRol(item_, i, Qt::ForegroundRole, color == vbWindowText ? QVariant() : QVariant(QBrush(ColorQt(color))),
+           color == vbWindowText);
+  };
+  const auto ponAviso = [&](int i, const QString& t) { PonRol(item_, i, Qt::ToolTipRole, t, t.isEmpty()); };
   for (int i = 1; i < cols; ++i) {
     const ListSubItem* s = size_t(i) <= sub_.size() ? &sub_[size_t(i - 1)] : nullptr;
     item_->setText(i, s ? s->Text : QString());
-    QFont f = item_->font(0);
-    f.setBold(s && s->Bold ? true : bold_);
-    item_->setFont(i, f);
-    item_->setForeground(i, ColorQt(s && s->ForeColor != vbWindowText ? s->ForeColor : foreColor_));
-    item_->setToolTip(i, s && !s->ToolTipText.isEmpty() ? s->ToolTipText : toolTip_);
+    ponFuente(i, s && s->Bold ? true : bold_);
+    ponColor(i, s && s->ForeColor != vbWindowText ? s->ForeColor : foreColor_);
+    ponAviso(i, s && !s->ToolTipText.isEmpty() ? s->ToolTipText : toolTip_);
   }
-  QFont f = item_->font(0);
-  f.setBold(bold_);
-  item_->setFont(0, f);
-  item_->setForeground(0, ColorQt(foreColor_));
-  item_->setToolTip(0, toolTip_);
+  ponFuente(0, bold_);
+  ponColor(0, foreColor_);
+  ponAviso(0, toolTip_);
   for (int i = 0; i < cols; ++i) {
     const auto& ch = lista_->ColumnHeaders(i + 1);
-    item_->setTextAlignment(i, Qt::Alignment((ch.Alignment == lvwColumnRight    ? Qt::AlignRight
-                                              : ch.Alignment == lvwColumnCenter ? Qt::AlignHCenter
-                                                                                : Qt::AlignLeft) |
-                                             Qt::AlignVCenter));
+    const bool izquierda = ch.Alignment != lvwColumnRight && ch.Alignment != lvwColumnCenter;
+    PonRol(item_, i, Qt::TextAlignmentRole,
+           int((ch.Alignment == lvwColumnRight ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter),
+           izquierda || lista_->ColumnHeadersCount() == 0);
     if (lista_->ColumnHeadersCount() == 0) break;
   }
   if (lista_->Checkboxes())
@@ -227,6 +254,25 @@ ColumnHeader& ListView::ColumnHeaders(const QString& k) {
   for (auto& c : columnas_)
     if (MismoNombre(c->Key, k)) return *c;
   ErrorFormularios(35601, QStringLiteral("No se encontró el elemento (columna %1)").arg(k));
+}
+
+void ListView::EnsanchaColumnasAlTexto() {
+  auto* t = Vista();
+  if (!t) return;
+  poniendo_ = true;
+  for (int c = 0; c < t->columnCount() && size_t(c) < columnas_.size(); ++c) {
+    // The rows the view would show measure the cells (the check box of the first column included), the caption
+    // its header.
+    const int antes = t->columnWidth(c);
+    t->resizeColumnToContents(c);
+    const int necesita = t->columnWidth(c);
+    if (necesita <= antes) {
+      t->setColumnWidth(c, antes);
+      continue;
+    }
+    columnas_[size_t(c)]->Width = PixelesATwips(necesita);
+  }
+  poniendo_ = false;
 }
 
 void ListView::ActualizaColumnas() {

@@ -95,6 +95,9 @@ public:
   ColumnHeader& ColumnHeaders(const QString& clave);
   // Applies changed Text, Width, Alignment or Position of the headers to the view.
   void ActualizaColumnas();
+  // Widens each column that is narrower than its caption or the widest text of the rows in view; a column
+  // never narrows. The designed widths assume a narrower font than the desktop's.
+  void EnsanchaColumnasAlTexto();
 
   // ---- items (1-based); a duplicate key raises error 35602, a missing one 35601
   ListItem& ListItemsAdd(int indice = -1, const QString& clave = QString(), const QString& texto = QString(),

@@ -1,0 +1,277 @@
+#include "collections/dialogs/frmcotiz.h"
+#include "platform/err/err.h"
+
+#include "data/db_dll.h"
+#include "platform/kolmvek2/utilidades.h"
+#include "platform/operador/operador.h"
+#include "session/formato.h"
+#include "session/sesion.h"
+#include "ui/dll_texto.h"
+#include "ui/tema.h"
+
+#include <memory>
+
+using U = KolmVek2::Utilidades;
+
+namespace {
+const QString kTitulo = QStringLiteral("Aviso al operador");
+
+DisenoFormulario Diseno() {
+  return {
+      {"Form",
+       "FrmCotiz",
+       -1,
+       "",
+       0,
+       0,
+       6885,
+       3900,  // the keypad's last row fits under the title bar
+       "Ingrese Moneda y Cotización",
+       {{"BorderStyle", "4"},
+        {"ControlBox", "False"},
+        {"MinButton", "False"},
+        {"MaxButton", "False"},
+        {"ShowInTaskbar", "False"}}},
+      {"Frame", "Frame1", -1, "", 0, 0, 3015, 1575, ""},
+      {"Label", "Label1", 0, "Frame1", 120, 240, 735, 255, "Moneda:"},
+      {"ComboBox", "CmbMoneda", -1, "Frame1", 960, 240, 1935, 315, "", {{"TabIndex", "3"}, {"Style", "2"}}},
+      {"Label", "Label1", 1, "Frame1", 120, 720, 835, 255, "Cotización:"},
+      {"TextBox", "TxtCotiz", -1, "Frame1", 960, 720, 1695, 285, "", {{"TabIndex", "2"}}},
+      {"Label", "Label1", 2, "Frame1", 120, 960, 735, 255, "Cantidad"},
+      {"TextBox", "TxtCantidad", -1, "Frame1", 960, 960, 1695, 285, "", {{"TabIndex", "0"}}},
+      {"Label", "Label1", 3, "Frame1", 120, 1200, 735, 255, "Importe"},
+      {"TextBox",
+       "TxtImporte",
+       -1,
+       "Frame1",
+       960,
+       1200,
+       1695,
+       285,
+       "",
+       {{"TabIndex", "4"}, {"BackColor", "&H00FFFFC0&"}}},
+      {"CommandButton", "CmdOK", -1, "", 120, 1680, 1215, 615, "&Aceptar", {{"TabIndex", "1"}}},
+      {"CommandButton",
+       "CmdCancelar",
+       -1,
+       "",
+       1680,
+       1680,
+       1215,
+       615,
+       "&Cancelar",
+       {{"TabIndex", "5"}, {"CausesValidation", "False"}}},
+      {"Label",
+       "LblSinCotizacion",
+       -1,
+       "",
+       120,
+       2400,
+       2895,
+       1215,
+       "",
+       {{"Visible", "False"}, {"ForeColor", "&H000000C0&"}, {"FontBold", "True"}}},
+      {"UCTecladoNum", "UCTecladoNum1", -1, "", 3120, -120, 3855, 3615, "", {{"TabStop", "False"}}},
+  };
+}
+}  // namespace
+
+std::optional<Currency> CotizacionRegistrada(int Moneda, const QDate& Fecha) {
+  if (Moneda == 1) return Currency(1);
+  if (Moneda < 1 || Moneda > 5 || !Fecha.isValid()) return std::nullopt;
+  const QString hasta = Fecha.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+  Recordset rs;
+  DB_Dll& db = DBPrincipal();
+  if (!db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA <= %1 ORDER BY FECHA_HORA DESC")
+                             .arg(DB_Dll::SQLValue(Variant(hasta))),
+                         rs))
+    return std::nullopt;
+  std::optional<Currency> r;
+  try {
+    if (!rs.EOF_()) {
+      const Variant v = rs.Fields(QStringLiteral("MONEDA%1").arg(Moneda)).Value();
+      if (!v.IsNull()) {
+        const Currency c = U::ValorMoneda(v);
+        if (c > Currency()) r = c;
+      }
+    }
+  } catch (const std::exception&) {
+    r.reset();
+  }
+  db.CierraRecordset(rs);
+  return r;
+}
+
+std::function<std::optional<Currency>(int, const QDate&)>& BuscaCotizacion() {
+  static std::function<std::optional<Currency>(int, const QDate&)> f = CotizacionRegistrada;
+  return f;
+}
+
+FrmCotiz::FrmCotiz() : Form(QStringLiteral("FrmCotiz"), (RegistraUCTecladoNum(), Diseno())) {}
+
+void FrmCotiz::EnlazaEventos() {
+  CmdOK->Click.Conecta(this, &FrmCotiz::CmdOK_Click);
+  CmdCancelar->Click.Conecta(this, &FrmCotiz::CmdCancelar_Click);
+  TxtCotiz->GotFocus = [this] { AlEntrar(*TxtCotiz, 1, true); };
+  TxtCantidad->GotFocus = [this] { AlEntrar(*TxtCantidad, 2, true); };
+  TxtImporte->GotFocus = [this] { AlEntrar(*TxtImporte, 3, false); };
+  TxtCotiz->Change = [this] { UCTecladoNum1->SetImporte(TxtCotiz->Text()); };
+  TxtCantidad->Change = [this] { UCTecladoNum1->SetImporte(TxtCantidad->Text()); };
+  for (TextBox* t : {&*TxtCotiz, &*TxtCantidad}) {
+    t->LostFocus = [this, t] {
+      t->SetBackColor(vbWhite);
+      t->SetForeColor(vbBlack);
+      ObtieneTxtImporte();
+    };
+  }
+  TxtCantidad->KeyDown = [this](int& KeyCode, int) {
+    if (!Dll_Texto().ClsValidar(KeyCode)) return;
+    ObtieneTxtImporte();
+    Dll_Texto().ClsKeyDown(vbKeyReturn);
+  };
+  TxtCotiz->KeyDown = [](int& KeyCode, int) {
+    if (Dll_Texto().ClsValidar(KeyCode)) Dll_Texto().ClsKeyDown(vbKeyReturn);
+  };
+  CmbMoneda->KeyDown = [](int& KeyCode, int) {
+    if (Dll_Texto().ClsValidar(KeyCode))
+      Dll_Texto().ClsKeyDown(vbKeyReturn);
+    else
+      KeyCode = 0;
+  };
+  CmbMoneda->Click = [this] { CargarCotizacionMoneda(CmbMoneda->ListIndex() + 1); };
+  UCTecladoNum1->ImporteCambiado = [this](QString& texto) {
+    if (TextBox* t = CajaActiva()) t->SetText(texto);
+    ObtieneTxtImporte();
+  };
+  UCTecladoNum1->OKPulsado = [this] {
+    Dll_Texto().ClsKeyDown(vbKeyReturn);
+    ObtieneTxtImporte();
+  };
+}
+
+TextBox* FrmCotiz::CajaActiva() {
+  switch (campoActivo_) {
+    case 1:
+      return &*TxtCotiz;
+    case 2:
+      return &*TxtCantidad;
+    case 3:
+      return &*TxtImporte;
+    default:
+      return nullptr;
+  }
+}
+
+void FrmCotiz::AlEntrar(TextBox& t, int campo, bool colores) {
+  campoActivo_ = campo;
+  if (colores) {
+    t.SetBackColor(ColorFondoFoco());
+    t.SetForeColor(ColorLetraFoco());
+  }
+  UCTecladoNum1->SetImporte(t.Text());
+}
+
+void FrmCotiz::Form_Load() {
+  CargarMonedas();
+  Cancelar = false;
+  SigueTrasFallo(QStringLiteral("FrmCotiz"), [&] { AplicarEstiloFormulario(*this, true, -1); });
+}
+
+void FrmCotiz::CargarMonedas() {
+  ComboBox& c = *CmbMoneda;
+  c.Clear();
+  Recordset rs;
+  DB_Dll& db = DBPrincipal();
+  if (!db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_MONEDAS ORDER BY CODIGO"), rs)) return;
+  SigueTrasFallo(QStringLiteral("CargarMonedas"), [&] {
+    while (!rs.EOF_()) {
+      c.AddItem(U::ValorCampo(rs.Fields(QStringLiteral("Descripcion"))).ToString().trimmed());
+      rs.MoveNext();
+    }
+  });
+  db.CierraRecordset(rs);
+  if (c.ListCount() > 0) c.SetListIndex(0);
+}
+
+void FrmCotiz::CargarCotizacionMoneda(int) {}
+
+void FrmCotiz::ObtieneTxtImporte() {
+  const Currency cantidad = U::ValorMoneda(Variant(TxtCantidad->Text()));
+  const Currency cotiz = U::ValorMoneda(Variant(TxtCotiz->Text()));
+  TxtImporte->SetText(FmtMonedaCur(cantidad * cotiz, -1, false, 0));
+}
+
+void FrmCotiz::CmdOK_Click() {
+  ObtieneTxtImporte();
+  const QString t = TxtCotiz->Text().trimmed();
+  if (!U::EsNumero(t)) {
+    MsgBox(QStringLiteral("El campo cotización debe ser numérico"), vbCritical, kTitulo);
+    return;
+  }
+  if (U::ValorMoneda(Variant(t)) == Currency()) {
+    MsgBox(QStringLiteral("La cotización no puede ser un Cero (0)"), vbCritical, kTitulo);
+    return;
+  }
+  Moneda = QString::number(CmbMoneda->ListIndex() + 1);
+  Cotizacion = U::ValorMoneda(Variant(t));
+  Hide();
+}
+
+void FrmCotiz::CmdCancelar_Click() {
+  Cancelar = true;
+  Hide();
+}
+
+bool PideCotizacion(QString& Moneda, QString& Cotizacion, QString& Cantidad, QString& Importe,
+                    const QString& FechaAsiento, QString* Motivo) {
+  auto f = std::make_unique<FrmCotiz>();
+  bool aceptado = false;
+  QString motivo = MotivoCotizacionCancelada;
+  int numero = 0;
+  Pasos p([](const Err& e) {
+    return DBPrincipal().TratamientoErrores(e, vbCritical | vbAbortRetryIgnore, QStringLiteral("PideCotizacion"));
+  });
+  p << [&] { f->Load(); } << [&] {
+    numero = int(U::TextoAEntero(Variant(Moneda)));
+    if (numero < 1 || numero > f->CmbMoneda->ListCount()) {
+      motivo = QStringLiteral(
+                   "La moneda %1 de la cuenta no figura en la tabla de monedas: no se puede ingresar su "
+                   "cotización.")
+                   .arg(Moneda.trimmed());
+      Pasos::Sale();
+    }
+  } << [&] {
+    f->TxtCantidad->SetText(Cantidad);
+    f->TxtImporte->SetText(Importe);
+    f->CmbMoneda->SetListIndex(numero - 1);
+    const std::optional<QDateTime> fecha = TextoAFecha(FechaAsiento);
+    f->FechaAsiento = fecha ? fecha->date() : QDate::currentDate();
+    f->CmbMoneda->SetEnabled(false);
+  } << [&] {
+    const std::optional<Currency> cotiz = BuscaCotizacion()(numero, f->FechaAsiento);
+    if (cotiz) {
+      f->TxtCotiz->SetText(CStr(Variant(*cotiz)));
+      return;
+    }
+    f->TxtCotiz->SetText(QString());
+    f->LblSinCotizacion->SetCaption(
+        QStringLiteral("No hay cotización registrada para %1 al %2: ingrese la cotización del día.")
+            .arg(f->CmbMoneda->Text(), f->FechaAsiento.toString(QStringLiteral("dd/MM/yyyy"))));
+    f->LblSinCotizacion->SetWordWrap(true);
+    f->LblSinCotizacion->SetVisible(true);
+  } << [&] {
+    f->Show(vbModal);
+  } << [&] {
+    if (!f->Cargado() || f->Cancelar) return;
+    Cantidad = f->TxtCantidad->Text();
+    Cotizacion = f->TxtCotiz->Text();
+    Importe = f->TxtImporte->Text();
+    Moneda = QString::number(f->CmbMoneda->ListIndex() + 1);
+    aceptado = true;
+  };
+  p.AlSalir([&] { f->Destruye(); });
+  if (!p.Run() && motivo == MotivoCotizacionCancelada)
+    motivo = QStringLiteral("No se pudo ingresar la cotización: la cuenta en moneda extranjera queda sin cargar.");
+  if (!aceptado && Motivo) *Motivo = motivo;
+  return aceptado;
+}

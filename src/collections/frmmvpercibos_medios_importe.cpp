@@ -1,0 +1,144 @@
+// The amount cell of the payment-means grid, where a row is completed: the amount itself, then what the
+// row's kind asks for (card data, withholding certificate, no repeated cheque or bank voucher, the issuer's
+// tax number of a large cheque).
+#include "collections/dialogs/frmdatostarjeta.h"
+#include "collections/dialogs/frmnrocertificadoret.h"
+#include "collections/frmmvpercibos.h"
+
+#include "accounting/ast.h"
+#include "data/db_dll.h"
+#include "platform/kolmvek2/utilidades.h"
+#include "platform/operador/operador.h"
+#include "session/cfg.h"
+#include "session/servicios.h"
+
+using U = KolmVek2::Utilidades;
+
+namespace {
+// An amount as the clerk types it: an optional sign, digits and one decimal mark (a comma too).
+bool EsImporte(const QString& t) {
+  if (U::EsNumero(t)) return true;
+  QString c = t;
+  c.replace(QLatin1Char(','), QLatin1Char('.'));
+  return c.count(QLatin1Char('.')) <= 1 && U::EsNumero(c.replace(QLatin1Char('.'), SeparadoresRegionales().Decimal));
+}
+QString Dato(Recordset& rs, const char* nombre) {
+  return U::ValorCampo(rs.Fields(QString::fromLatin1(nombre))).ToString();
+}
+}  // namespace
+
+bool FrmMvPercibos::ChequeRepetido(int Fila) {
+  // A cheque is its bank, series and number, whatever account it was entered under.
+  MSFlexGrid& g = *MSFlexGrid2;
+  const auto clave = [&](int r) {
+    return U::AjustaLargo(g.TextMatrix(r, 2).trimmed()) + QLatin1Char('|') + g.TextMatrix(r, 4).trimmed().toUpper() +
+           QLatin1Char('|') + g.TextMatrix(r, 5).trimmed();
+  };
+  const QString k = clave(Fila);
+  QString d;
+  for (int r = 1; r < g.Rows(); ++r) {
+    if (r == Fila) continue;
+    const QString c0 = g.TextMatrix(r, 0).trimmed();
+    if (c0.isEmpty() || !EsMedioDePagoCheque(c0, d, QString())) continue;
+    if (clave(r) == k) return true;
+  }
+  return false;
+}
+
+bool FrmMvPercibos::ValidaImporteMedioDePago(TextBox& Campo) {
+  MSFlexGrid& g = *MSFlexGrid2;
+  const int fila = g.Row();
+  const QString texto = Campo.Text().trimmed();
+  const QString c0 = g.TextMatrix(fila, 0).trimmed();
+  const auto celda = [&](int col) { return g.TextMatrix(fila, col).trimmed(); };
+
+  if (texto.isEmpty()) {
+    RechazaMedioDePago(QStringLiteral("Debe informar el Importe"));
+    return false;
+  }
+  if (!EsImporte(texto)) {
+    RechazaMedioDePago(QStringLiteral("Campo Importe: Se requiere un valor numerico"));
+    return false;
+  }
+  const Currency importe = U::ValorMoneda(Variant(texto));
+  // A foreign-currency row is worth nothing without its rate: never at 1 or 0.
+  if (U::ValorDoble(Variant(celda(16))) > 1 && U::ValorMoneda(Variant(celda(17))) <= Currency()) {
+    RechazaMedioDePago(
+        QStringLiteral("La fila está en moneda extranjera y no tiene cotización: confirme la cuenta para ingresar la "
+                       "cantidad y la cotización."));
+    return false;
+  }
+
+  QString d;
+  if (!Estado.Grabando && !c0.isEmpty() && EsMedioDePagoTarjeta(c0, d, QString())) {
+    Recordset rs;
+    DB_Dll& db = DBPrincipal();
+    QString codigo, descripcion, noPide;
+    if (db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), Variant(c0), QStringLiteral("CODIGOOPCIONAL"), &rs)) {
+      codigo = Dato(rs, "CODIGO").trimmed();
+      descripcion = Dato(rs, "Descripcion").trimmed();
+      noPide = Dato(rs, "NoPideDatosTarjeta").trimmed();
+    }
+    db.CierraRecordset(rs);
+    QString socio = celda(9), cupon = celda(10), cuotas = celda(11), autorizacion = celda(12), obs = celda(13);
+    if (!U::EnLista(Variant(noPide),
+                    QStringList{QStringLiteral("Falso"), QStringLiteral("False"), QStringLiteral("0"), QString()})) {
+      socio = cupon = cuotas = autorizacion = obs = QStringLiteral("1");
+    } else {
+      PideDatosTarjetaCredito(codigo, descripcion, socio, cupon, cuotas, autorizacion, obs);
+    }
+    g.SetTextMatrix(fila, 9, socio.trimmed());
+    g.SetTextMatrix(fila, 10, cupon.trimmed());
+    g.SetTextMatrix(fila, 11, cuotas.trimmed());
+    g.SetTextMatrix(fila, 12, autorizacion.trimmed());
+    g.SetTextMatrix(fila, 13, obs.trimmed());
+  }
+
+  QString cuenta = c0;
+  Recordset rc;
+  if (!c0.isEmpty() && ExisteCuenta(cuenta, rc, true, true)) {
+    const QString medio = Dato(rc, "MedioDePago").trimmed().toUpper();
+    DBPrincipal().CierraRecordset(rc);
+    if (medio == QLatin1String("RI") || medio == QLatin1String("RB") || medio == QLatin1String("RG") ||
+        (medio == QLatin1String("RO") && !Estado.Grabando)) {
+      g.SetTextMatrix(fila, 12, PideNroCertificadoRet(g.TextMatrix(fila, 12)));
+    } else if (medio == QLatin1String("CH")) {
+      if (ChequeRepetido(fila)) {
+        RechazaMedioDePago(QStringLiteral("Cheque ") + celda(5) + QStringLiteral("  ya informado "));
+        return false;
+      }
+      Recordset cartera;
+      if (ObtieneChequeEnCartera(celda(2), Variant(celda(4) + QLatin1Char('-') + celda(5)), cartera, importe)) {
+        const QString cpte = Dato(cartera, "TC").trimmed() + QLatin1Char(' ') + Dato(cartera, "Sucursal").trimmed() +
+                             Dato(cartera, "Numero").trimmed() + Dato(cartera, "Letra").trimmed();
+        DBPrincipal().CierraRecordset(cartera);
+        RechazaMedioDePago(QStringLiteral("Cheque ") + celda(5) + QStringLiteral("  ya informado en comprobante ") +
+                           cpte);
+        return false;
+      }
+      DBPrincipal().CierraRecordset(cartera);
+    } else if (medio == QLatin1String("DB") && celda(5).size() > 1) {
+      QString cpte;
+      // The amount with its cents: a voucher of 1500.50 is the same voucher only at 1500.50.
+      if (ExisteMovimientoBancario(cuenta, celda(2), Variant(celda(5)), importe, cpte)) {
+        RechazaMedioDePago(QStringLiteral("COMPROBANTE ") + celda(5) +
+                           QStringLiteral("  ya informado en comprobante ") + cpte);
+        return false;
+      }
+    }
+  } else {
+    DBPrincipal().CierraRecordset(rc);
+  }
+
+  if (!Estado.Grabando) g.SetTextMatrix(fila, 7, Campo.Text());
+  PintarImportes();
+  if (!Estado.Grabando && importe > Estado.TopeRG1547 &&
+      Cfg(QStringLiteral("DatosChequeIngreso")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 &&
+      !c0.isEmpty() && EsMedioDePagoCheque(c0, d, QString())) {
+    g.SetTextMatrix(fila, 13,
+                    InputBox(QStringLiteral("Confirme el Nro. de CUIT del Librador:"),
+                             QStringLiteral("Res. General 1547"), celda(13))
+                        .trimmed());
+  }
+  return true;
+}

@@ -1,0 +1,368 @@
+#include "modgruposemp.h"
+
+#include "data/db_dll.h"
+#include "platform/operador/operador.h"
+#include "reglasreplicacion.h"
+#include "session/cfg.h"
+#include "session/sesion.h"
+
+#include <QCoreApplication>
+
+using namespace ReglasReplicacion;
+
+namespace {
+
+const QString Grupo = QStringLiteral("GRUPO");
+
+bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The tables a point of sale takes, by the exception flag that keeps it out of them.
+const QList<std::pair<const char*, QStringList>>& Familias() {
+  static const QList<std::pair<const char*, QStringList>> f = {
+      {"OL_ExceptoArticulos", {"V_MA_ARTICULOS", "V_MA_INSUMOS", "S_TA_EQUIV", "V_MA_ARTCATREL"}},
+      {"OL_ExceptoPrecios", {"V_MA_PRECIOS", "V_MA_PRECIOSCAB", "V_MA_Precios_Borrador"}},
+      {"OL_ExceptoCuentas", {"MA_CUENTAS", "VT_CLIENTES", "VT_PROVEEDORES", "MA_CUENTASADIC", "MA_CLAVEPIN"}},
+      {"OL_ExceptoTablas",
+       {"TA_CCOSTO",          "TA_CONDIVA",     "TA_CUENTASIVA",    "TA_ESTADOS",         "TA_MONEDAS",
+        "TA_PAISES",          "TA_TAREAS",      "TA_TIPODOCUMENTO", "TA_TIPOVEHICULO",    "TA_USUARIOS",
+        "V_TA_BANCOS",        "V_TA_CAJAS",     "V_TA_CATEGORIA",   "V_TA_COLORES",       "V_TA_CPRA_VTA",
+        "V_TA_CPRA_VTADIAS",  "V_TA_DEPOSITO",  "V_TA_FAMILIAS",    "V_TA_INPUT_COMPRAS", "V_TA_INPUT_VENTAS",
+        "V_TA_MOTIVOCPRA",    "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK", "V_TA_PERCEPCION",    "V_TA_ORIGEN",
+        "V_TA_RUBROS",        "V_TA_STATUS",    "V_TA_TAREAS",      "V_TA_TECNICOS",      "V_TA_UNIDAD",
+        "V_TA_UNIDADNEGOCIO", "V_TA_VENDEDORES"}},
+  };
+  return f;
+}
+
+// Read through the table itself, not the user's restricted view.
+bool LeeSinVista(const QString& tabla) {
+  for (const char* t : {"MA_CUENTAS", "V_TA_DEPOSITO", "MV_ASIENTOS", "V_TA_FAMILIAS", "V_TA_CAJAS"})
+    if (Igual(tabla, QString::fromLatin1(t))) return true;
+  return false;
+}
+
+bool EsNumero(int t) {
+  using namespace TipoCampo;
+  return t == adSmallInt || t == adInteger || t == adSingle || t == adDouble || t == adCurrency || t == adTinyInt ||
+         t == adBigInt || t == adNumeric || t == 14 || t == 17 || t == 18 || t == 19 || t == 21 || t == 139;
+}
+bool EsFecha(int t) {
+  using namespace TipoCampo;
+  return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp;
+}
+bool EsBinario(int t) {
+  using namespace TipoCampo;
+  return t == adBinary || t == adVarBinary || t == adLongVarBinary;
+}
+
+// A source value as the target's literal: Null stays NULL, numbers with a decimal point, Booleans 0 or 1,
+// dates as ISO text, texts quoted by the data layer (their apostrophes taken out first, as the suite's other
+// programs copy them).
+QString Literal(const Variant& v, int tipo) {
+  if (v.IsNull() || v.IsEmpty()) return QStringLiteral("NULL");
+  if (tipo == TipoCampo::adBoolean) {
+    const QString t = v.ToString();
+    return t.isEmpty() || !ValorBooleano(t, true) ? QStringLiteral("0") : QStringLiteral("1");
+  }
+  if (EsNumero(tipo)) {
+    if (tipo == TipoCampo::adDouble || tipo == TipoCampo::adSingle) {
+      bool ok = false;
+      const double d = v.ToString().toDouble(&ok);
+      if (ok) return QString::number(d, 'g', 17);
+    }
+    return DB_Dll::SQLValue(v, QStringLiteral("@"));
+  }
+  if (EsFecha(tipo) && v.IsDate())
+    return DB_Dll::SQLValue(Variant(v.ToDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+  QString t = v.ToString();
+  t.remove(QLatin1Char('\''));
+  return DB_Dll::SQLValue(Variant(t));
+}
+
+// Two stored values are the same (letter case counts; Null is not an empty text).
+bool MismoValor(const Variant& a, const Variant& b) {
+  const bool na = a.IsNull() || a.IsEmpty(), nb = b.IsNull() || b.IsEmpty();
+  if (na || nb) return na == nb;
+  if (a.IsDate() || b.IsDate()) return a.ToDateTime() == b.ToDateTime();
+  return a.ToString() == b.ToString();
+}
+
+QString PrimerError(const Conexion& cn) {
+  return cn.Errors().isEmpty() ? QStringLiteral("error desconocido") : cn.Errors().first().Description;
+}
+
+}  // namespace
+
+ModGruposEmp& ReplicacionSesion() {
+  static ModGruposEmp m;
+  m.parametroAdicional = ParametroAdicionalSesion();
+  return m;
+}
+
+ModGruposEmp::ModGruposEmp() : ModGruposEmp(DBPrincipal(), DBRemota(), DBGrupoEmpresas()) {}
+
+ModGruposEmp::ModGruposEmp(DB_Dll& principal, DB_Dll& remota, DB_Dll& grupo)
+    : principal_(principal), remota_(remota), grupo_(grupo) {
+  remotas = ConexionRemotaSesion();
+  remotas.remota = &remota_;
+  remotas.principal = &principal_;
+}
+
+void ModGruposEmp::Aviso(const QString& texto, int botones, const QString& titulo) {
+  avisos << texto;
+  MsgBox(texto, botones, titulo);
+}
+
+bool ModGruposEmp::EnFamilia(const QString& tabla, DB_Dll&, Recordset& tpv) const {
+  if (Igual(tabla, QStringLiteral("TA_CONFIGURACION"))) return true;
+  for (const auto& [bandera, tablas] : Familias()) {
+    if (!tablas.contains(tabla, Qt::CaseInsensitive)) continue;
+    const Variant v = tpv.Fields(QString::fromLatin1(bandera)).Value();
+    if (v.IsNull() || v.IsEmpty() || v.ToString().trimmed().isEmpty()) return true;
+    try {
+      return !v.ToBool();
+    } catch (const std::exception&) {
+      return Val(v.ToString()) == 0;  // a text that is no flag counts as not set
+    }
+  }
+  return false;
+}
+
+void ModGruposEmp::Guarda(const Destino& d, const Cambio& c) {
+  if (c.operacion < 1 || c.operacion > 3) return;  // nothing would be sent
+  Quita(d, c);
+  QList<Variant> valores = {Variant(d.codigo), Variant(c.tabla), Variant(c.operacion)};
+  for (const QString& k : c.claves) valores << Variant(k);
+  valores << Variant(c.condicion)
+          << Variant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  if (!principal_.gCnn.EjecutaConParametros(
+          QStringLiteral("INSERT INTO REPL_PENDIENTES (DESTINO, TABLA, OPERACION, CLAVE1, CLAVE2, CLAVE3, CLAVE4, "
+                         "CLAVE5, CLAVE6, CONDICION, FECHA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          valores))
+    Aviso(QStringLiteral("No se pudo dejar pendiente el cambio de %1 para %2: %3")
+              .arg(c.tabla, d.codigo, PrimerError(principal_.gCnn)),
+          vbExclamation, QStringLiteral("Atención"));
+}
+
+void ModGruposEmp::Quita(const Destino& d, const Cambio& c) {
+  QList<Variant> valores = {Variant(d.codigo), Variant(c.tabla)};
+  for (const QString& k : c.claves) valores << Variant(k);
+  valores << Variant(c.condicion);
+  principal_.gCnn.EjecutaConParametros(
+      QStringLiteral("DELETE FROM REPL_PENDIENTES WHERE DESTINO = ? AND TABLA = ? AND CLAVE1 = ? AND CLAVE2 = ? AND "
+                     "CLAVE3 = ? AND CLAVE4 = ? AND CLAVE5 = ? AND CLAVE6 = ? AND CONDICION = ?"),
+      valores);
+}
+
+void ModGruposEmp::Pendientes(const Destino& d, const Cambio* actual) {
+  Recordset rs;
+  if (!principal_.gCnn.EjecutaConParametros(
+          QStringLiteral("SELECT * FROM REPL_PENDIENTES WHERE DESTINO = ? ORDER BY ID"), {Variant(d.codigo)}, nullptr,
+          &rs))
+    return;
+  QList<Cambio> cola;
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    Cambio c;
+    c.tabla = rs.Fields(QStringLiteral("TABLA")).Value().ToString();
+    c.operacion = rs.Fields(QStringLiteral("OPERACION")).Value().ToLong();
+    for (int k = 1; k <= 6; ++k) c.claves << rs.Fields(QStringLiteral("CLAVE%1").arg(k)).Value().ToString();
+    c.condicion = rs.Fields(QStringLiteral("CONDICION")).Value().ToString();
+    cola << c;
+  }
+  rs.Close();
+  for (const Cambio& c : cola) {
+    Quita(d, c);
+    // The change being replayed now carries the row as it is: the waiting one is not sent as well.
+    if (actual && Igual(actual->tabla, c.tabla) && actual->claves == c.claves && actual->condicion == c.condicion)
+      continue;
+    Replica(d, c);
+  }
+}
+
+bool ModGruposEmp::Copia_(const Destino& d, const Cambio& c, const QString& columnas, const QString& condicion) {
+  Recordset destino;
+  const QString lee = QStringLiteral("SELECT * FROM ") +
+                      (LeeSinVista(c.tabla) ? QStringLiteral("@admin_") : QString()) + c.tabla + condicion;
+  if (!grupo_.AbrirRecordset(lee, destino)) {
+    Aviso(
+        QStringLiteral("No se pudo leer %1 en la base de datos %2: %3").arg(c.tabla, d.base, PrimerError(grupo_.gCnn)),
+        vbCritical, QStringLiteral("Atención"));
+    return true;
+  }
+  if (destino.Eof()) {
+    destino.Close();
+    if (d.permisos.left(1) != u"1") return true;
+    Recordset origen;
+    if (!principal_.AbrirRecordset(
+            QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") + c.tabla + condicion, origen)) {
+      Aviso(QStringLiteral("No se pudo leer %1: %2").arg(c.tabla, PrimerError(principal_.gCnn)), vbCritical,
+            QStringLiteral("Atención"));
+      return true;
+    }
+    QStringList valores;
+    for (; origen.IsOpen() && !origen.Eof(); origen.MoveNext()) {
+      QCoreApplication::processEvents();
+      valores.clear();
+      for (int i = 0; i < origen.FieldCount(); ++i)
+        valores << Literal(origen.Fields(i).Value(), origen.Fields(i).Type());
+    }
+    origen.Close();
+    if (valores.isEmpty()) return true;  // the row is gone at the source as well: nothing to copy
+    const QString sql = QStringLiteral("INSERT INTO ") + c.tabla + QLatin1Char('(') + columnas +
+                        QStringLiteral(")  VALUES (") + valores.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!grupo_.EjecutaConsultaSQL(sql))
+      Aviso(QStringLiteral("Error en base de datos ") + PrimerError(grupo_.gCnn), vbInformation,
+            QStringLiteral("Atencion"));
+    return true;
+  }
+  if (d.permisos.mid(1, 1) != u"1") return true;
+  Recordset origen;
+  if (!principal_.AbrirRecordset(QStringLiteral("SELECT * FROM  ") + c.tabla + condicion, origen)) {
+    Aviso(QStringLiteral("No se pudo leer %1: %2").arg(c.tabla, PrimerError(principal_.gCnn)), vbCritical,
+          QStringLiteral("Atención"));
+    return true;
+  }
+  QString sets;
+  if (origen.IsOpen() && !origen.Eof()) {
+    for (int i = 0; i < destino.FieldCount(); ++i) {
+      const QString nombre = destino.Fields(i).Name();
+      bool fuera = false;
+      for (const char* e : {"ID", "IMAGE", "OBSERVACIONES", "DescripcionAdicional"})
+        fuera = fuera || Igual(nombre, QString::fromLatin1(e));
+      int j = -1;
+      for (int k = 0; k < origen.FieldCount() && j < 0; ++k)
+        if (Igual(origen.Fields(k).Name(), nombre)) j = k;
+      if (fuera || j < 0) continue;  // a column only the target has keeps its value
+      const Variant v = origen.Fields(j).Value();
+      const int tipo = origen.Fields(j).Type();
+      // Pictures are not carried as text; an emptied one is emptied at the target too.
+      if (EsBinario(tipo) && !(v.IsNull() || v.IsEmpty())) continue;
+      if (MismoValor(destino.Fields(i).Value(), v)) continue;
+      sets += nombre + QLatin1Char('=') + Literal(v, tipo) + QStringLiteral("  , ");
+    }
+  }
+  origen.Close();
+  destino.Close();
+  if (sets.isEmpty()) return true;
+  sets = sets.trimmed();
+  sets.chop(1);
+  const QString sql = QStringLiteral("UPDATE ") + c.tabla + QStringLiteral(" SET ") + sets + condicion;
+  EnviaCambio(sql);
+  return true;
+}
+
+void ModGruposEmp::EnviaCambio(const QString& sql) {
+  if (grupo_.EjecutaConsultaSQL(sql)) return;
+  // A refused update or delete is kept in AUX_ERR with the target, and told; the next target is served.
+  const QString desc = PrimerError(grupo_.gCnn);
+  QString proceso = ConfiguracionDatosSesion().NombreEjecutable + QLatin1Char('/') + grupo_.gServidor;
+  GrabaErrorSQL(sql, proceso, grupo_.gCnn.PrimerErrorNativo(), desc);
+  Aviso(desc + QStringLiteral("\r\nNo se pudo actualizar la base de datos ") + grupo_.gDBName +
+            QStringLiteral(" Server: ") + grupo_.gServidor,
+        vbCritical, QStringLiteral("Atención"));
+}
+
+bool ModGruposEmp::Replica(const Destino& d, const Cambio& c) {
+  QString servidor = d.servidor, base = d.base;
+  if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, d.codigo == Grupo && preguntaAlFallarGrupo)) return false;
+  const QStringList claves = ClavesTabla(c.tabla);
+  QString tipos;
+  const QString columnas =
+      VerificaCampos(c.tabla, grupo_, QStringLiteral("ID"), QStringLiteral("IMAGEN"), QStringLiteral("TRANSMISION"),
+                     QStringLiteral("RECEPCION"), false, tipos, QStringLiteral("OBSERVACIONES"));
+  QString condicion;
+  if (!c.condicion.isEmpty())
+    condicion = c.condicion.contains(QStringLiteral("WHERE "), Qt::CaseInsensitive)
+                    ? c.condicion
+                    : QStringLiteral(" WHERE ") + c.condicion;
+  for (int k = 0; k < 6; ++k) {
+    if (c.claves.value(k).isEmpty()) continue;
+    condicion += (condicion.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + claves[k] +
+                 QStringLiteral(" = ") + c.claves[k];
+  }
+  if (c.operacion == 1 || c.operacion == 2) return Copia_(d, c, columnas, condicion);
+  if (c.operacion == 3 && d.permisos.mid(2, 1) == u"1") {
+    const QString sql = QStringLiteral("DELETE FROM ") + c.tabla + condicion;
+    EnviaCambio(sql);
+  }
+  return true;
+}
+
+void ModGruposEmp::ActualizaGEmpresas(QString& Tabla, int Operacion, const QString& ValorClave1,
+                                      const QString& ValorClave2, const QString& ValorClave3,
+                                      const QString& ValorClave4, const QString& ValorClave5,
+                                      const QString& ValorClave6, const QString& Condicion) {
+  avisos.clear();
+  Tabla = SinMarcaAdmin(Tabla);
+  Cambio c;
+  c.tabla = Tabla;
+  c.operacion = Operacion;
+  c.claves = {ValorClave1, ValorClave2, ValorClave3, ValorClave4, ValorClave5, ValorClave6};
+  c.condicion = Condicion;
+  bool fila = !Condicion.trimmed().isEmpty();
+  for (const QString& k : c.claves) fila = fila || !k.isEmpty();
+  if (!fila) {
+    // Without key nor condition every row of the table would be overwritten or deleted at each target.
+    Aviso(QStringLiteral("No se replica el cambio de %1: no indica qué fila.").arg(Tabla), vbCritical,
+          QStringLiteral("Atención"));
+    return;
+  }
+
+  Recordset tpv;
+  if (principal_.AbrirRecordset(
+          QStringLiteral("SELECT * FROM V_TA_TPV  with(nolock)  WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO "),
+          tpv)) {
+    struct Fila {
+      QString codigo, descripcion, servidor, base;
+    };
+    QList<Fila> filas;
+    for (; tpv.IsOpen() && !tpv.Eof(); tpv.MoveNext()) {
+      if (!EnFamilia(Tabla, principal_, tpv)) continue;
+      auto v = [&](const char* n) { return tpv.Fields(QString::fromLatin1(n)).Value().ToString(); };
+      filas << Fila{v("CODIGO"), v("Descripcion"), v("Server"), v("Dbname")};
+    }
+    tpv.Close();
+    for (const Fila& f : filas) {
+      Destino d{f.codigo.trimmed(), QStringLiteral("111"), ServidorDeDestino(f.servidor.trimmed()), f.base};
+      // A row without server or database would be served on whatever the group settings name.
+      if (f.servidor.trimmed().isEmpty() || f.base.trimmed().isEmpty()) {
+        Aviso(QStringLiteral("No se pudo conectar al Punto de ventas ") + f.descripcion, vbInformation,
+              QStringLiteral("Aviso al operador"));
+        continue;
+      }
+      if (!remotas.ConexionBaseRemota(f.servidor, f.base, f.base, f.base, f.codigo, QString())) {
+        Aviso(QStringLiteral("No se pudo conectar al Punto de ventas ") + f.descripcion, vbInformation,
+              QStringLiteral("Aviso al operador"));
+        Guarda(d, c);
+        continue;
+      }
+      remota_.Cierra();
+      QString servidor = d.servidor, base = d.base;
+      if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, false)) {
+        Aviso(QStringLiteral("No se pudo conectar al Punto de ventas ") + f.descripcion, vbInformation,
+              QStringLiteral("Aviso al operador"));
+        Guarda(d, c);
+        continue;
+      }
+      Pendientes(d, &c);
+      if (!Replica(d, c)) Guarda(d, c);
+    }
+  }
+
+  if (!SeReplicaTabla(principal_, Tabla, parametroAdicional)) return;
+  auto ajuste = [&](const char* clave) {
+    QString aux;
+    return CfgEn(principal_, QString::fromLatin1(clave), aux, GrupoDatos, true);
+  };
+  Destino g{Grupo, ajuste("GRP_Tipos"), ajuste("GRP_Server"), ajuste("GRP_Base")};
+  QString servidor = g.servidor, base = g.base;
+  if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, preguntaAlFallarGrupo)) {
+    Aviso(QStringLiteral("No se pudo conectar a la base de datos del grupo ") + base.trimmed() +
+              QStringLiteral(": el cambio se enviará con el próximo."),
+          vbInformation, QStringLiteral("Aviso al operador"));
+    Guarda(g, c);
+    return;
+  }
+  Pendientes(g, &c);
+  if (!Replica(g, c)) Guarda(g, c);
+}

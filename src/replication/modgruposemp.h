@@ -1,0 +1,71 @@
+// ModGruposEmp: replays one master-data change (a copy of a row, inserted or with its changed columns
+// updated, or a delete) on the database of every reachable active point of sale listed in V_TA_TPV and, for
+// the tables the group shares, on the group's other company database. Each target gets plain single
+// statements of its own; nothing spans targets and nothing is undone.
+//
+// A target that cannot be reached is reported and the change is kept in REPL_PENDIENTES (on the main
+// database) for that target; the next replay that reaches it sends what it missed first. One row of one
+// table is kept once per target: a later change of the row replaces the one waiting, so nothing is applied
+// twice, and a copy always carries the row as it is now.
+#pragma once
+
+#include "conexionbaseremota.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DB_Dll;
+
+class ModGruposEmp {
+public:
+  ModGruposEmp();  // the program's connections: DBPrincipal, DBRemota, DBGrupoEmpresas
+  ModGruposEmp(DB_Dll& principal, DB_Dll& remota, DB_Dll& grupo);
+
+  enum Operacion { Copia = 2, Borra = 3 };
+
+  // Tabla: "@ADMIN_" markers are removed and the caller's variable receives the clean name. Operacion 1 or 2
+  // copies the row, 3 deletes it, any other sends no row statement. ValorClave1..6: the key values already as
+  // SQL literals ('text', bare numbers; empty leaves that key column out). A call naming no row at all (no
+  // key value and no condition) is refused before any target is touched.
+  void ActualizaGEmpresas(QString& Tabla, int Operacion, const QString& ValorClave1,
+                          const QString& ValorClave2 = QString(), const QString& ValorClave3 = QString(),
+                          const QString& ValorClave4 = QString(), const QString& ValorClave5 = QString(),
+                          const QString& ValorClave6 = QString(), const QString& Condicion = QString());
+
+  // The reachability test and the point-of-sale marks (programs, statistics settings).
+  ConexionRemota remotas;
+  QString parametroAdicional;         // the session's additional start parameter (GRP_CHECKS)
+  bool preguntaAlFallarGrupo = true;  // the group database's failed opening offers to try again
+
+  // What the last call told the operator, in order (the boxes are shown too).
+  QStringList avisos;
+
+private:
+  struct Cambio {
+    QString tabla;
+    int operacion = 0;
+    QStringList claves;  // six literals
+    QString condicion;
+  };
+  struct Destino {
+    QString codigo;  // V_TA_TPV code, or "GRUPO"
+    QString permisos, servidor, base;
+  };
+
+  void Aviso(const QString& texto, int botones, const QString& titulo);
+  bool Replica(const Destino& d, const Cambio& c);  // false: the target could not be served at all
+  bool Copia_(const Destino& d, const Cambio& c, const QString& columnas, const QString& condicion);
+  void EnviaCambio(const QString& sql);  // an update or delete at the target in hand
+  void Pendientes(const Destino& d, const Cambio* actual);
+  void Guarda(const Destino& d, const Cambio& c);
+  void Quita(const Destino& d, const Cambio& c);
+  bool EnFamilia(const QString& tabla, DB_Dll& principal, class Recordset& tpv) const;
+
+  DB_Dll& principal_;
+  DB_Dll& remota_;
+  DB_Dll& grupo_;
+};
+
+// The session's replication (the program's connections and settings).
+ModGruposEmp& ReplicacionSesion();
