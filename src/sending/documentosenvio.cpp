@@ -1,5 +1,6 @@
 #include "documentosenvio.h"
 
+#include "emailaux.h"
 #include "textoscorreo.h"
 
 #include "data/db_dll.h"
@@ -66,9 +67,10 @@ struct Impresiones {
     Prepara(rendido, TipoAdjunto(formato));
     Imprime(tcImpresion);
     if (!pdf) return rendido;
-    // The saved report stays in the folder beside its conversion.
+    // The saved report stays in the folder beside its conversion. A conversion that fails has told the operator
+    // why; the list still names the PDF, so the delivery refuses the missing file rather than sending without it.
     const QString convertido = base + formato;
-    MotorReporte::ExportaArchivoReporte(rendido, convertido, 31);
+    EMailAux::ExportarArchivo(rendido, convertido, 31);
     return convertido;
   }
 };

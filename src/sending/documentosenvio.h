@@ -17,7 +17,8 @@ struct DocumentosEnvio {
 // Renders the voucher TC / IdComprobante of the account Cuenta (the voucher key when blank) into Carpeta with
 // its print data: receipts and payment orders through the receipt print data, "@CJA" (a cash closing) renders
 // nothing, every other type through the voucher print data. PorPantalla shows the voucher once on screen and
-// writes no file. Failures of the print itself are the driver's to report; a conversion that fails raises.
+// writes no file. Failures of the print itself are the driver's to report, those of the conversion to PDF the
+// export's (the operator may retry it); the list names the files as they should be either way.
 DocumentosEnvio RenderizaDocumentosEnvio(const QString& Carpeta, const QString& Cuenta, const QString& TC,
                                          const QString& IdComprobante, bool PorPantalla);
 

@@ -295,6 +295,7 @@ void FrmEnviar::Form_Load() {
   });
   paso([&] { Mensajeria().Monta(); });
   paso([&] { AplicarEstiloFormulario(*this, true, -1); });
+  paso([&] { Mensajeria().ColoreaEspera(); });
   paso([&] { DestinatariosElegidos() = QStringList{QString()}; });
   paso([&] { MuestraVista(!ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual); });
 }
@@ -393,7 +394,8 @@ void FrmEnviar::CargaMensaje() {
     QString aux;
     Cfg(ClaveMensajeUsuario(), aux);
     if (aux.contains(QLatin1String("http:"), Qt::CaseInsensitive)) aux.clear();
-    m.SetText(aux);
+    // The last message may hold the signing link of another customer's budget: never offered again.
+    m.SetText(MensajeriaEnvio::SinEnlaceAnterior(aux));
   }
   if (Utilidades::LimpiaTexto(m.Text()).trimmed().isEmpty())
     m.SetText(QStringLiteral("\r\n\r\n") + CfgT(QStringLiteral("Nombre")));
@@ -1052,6 +1054,12 @@ void FrmEnviar::VerificaeMail(QString Cuenta_, QString TC_, QString IdComprobant
     mensaje.SetText(Campo(regla, "mensaje"));
   }
   VerificarContacto();
+  if (Mensajeria().EnlazaPresupuesto()) {
+    // A budget goes with the link where the customer views and signs it.
+    QString pagina, adjunto = adjuntos;
+    Mensajeria().ObtenerLink(IdComprobante_.mid(0, 4), IdComprobante_.mid(4, 8), IdComprobante_.mid(12, 1), true,
+                             pagina, adjunto);
+  }
   MuestraVista(false);
   CargaMensaje();
   MostrarAntes = false;

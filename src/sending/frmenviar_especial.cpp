@@ -1,7 +1,10 @@
 // The send form opened for an account with a prepared HTML page.
 #include "frmenviar.h"
 
+#include "emailaux.h"
+
 #include "data/db_dll.h"
+#include "platform/err/err.h"
 #include "platform/kolmvek2/kolmvek2.h"
 #include "platform/operador/operador.h"
 #include "session/sesion.h"
@@ -11,6 +14,8 @@
 using KolmVek2::Utilidades;
 
 void FrmEnviar::EnviarMail_Especial(const QString& Cuenta_, const QString& Arch) {
+  // The page's style sheet goes to the workstation's folder.
+  const QString carpetaEstilo = Utilidades::CarpetaConBarra(KolmVek2::Sesion::Instancia().CarpetaTrabajo());
   // Set before the form loads, so its load shows the page in the preview.
   MostrarAntes = true;
   ArchivoWeb = Arch;
@@ -32,6 +37,13 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta_, const QString& Arch)
   // The page's lines joined as they stand.
   QString texto = QString::fromUtf8(f.readAll());
   texto.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+  try {
+    EMailAux::GeneraEstiloHTML(carpetaEstilo);
+  } catch (const std::exception& e) {
+    // The page still reads without its colours: the operator hears why and may send it as it is.
+    MsgBox(QStringLiteral("No se pudo generar la hoja de estilo de la página: ") + Err::Desde(e).Description,
+           vbExclamation, QStringLiteral("Aviso al operador"));
+  }
   Cuenta = Cuenta_;
   txtAttach->SetText(Arch + QLatin1Char(';'));
   archAdjunto = txtAttach->Text();

@@ -61,8 +61,8 @@ T* Agrega(Form& f, const DisenoControl& d) {
 MensajeriaEnvio::MensajeriaEnvio(FrmEnviar& f) : f_(f) {}
 
 void MensajeriaEnvio::Monta() {
-  if (montado_) return;
-  montado_ = true;
+  // Once per load: an unload takes the added controls with it, and the next load adds them again.
+  if (f_.BuscaControl(QStringLiteral("CmdCopiar"))) return;
   HostMensajeria = Cfg(QStringLiteral("Whatsapp_Host")).trimmed();
   if (HostMensajeria.isEmpty()) HostMensajeria = QStringLiteral("web.whatsapp.com");
   f_.frameWhatsapp->Move(120, 1320, 11775, 8450);
@@ -90,14 +90,17 @@ void MensajeriaEnvio::Monta() {
                                            {{"BackColor", "&H00FFFFFF&"}}));
   RutaImagen = Agrega<TextBox>(f_, Diseno_("TextBox", "txtfields", "frameWhatsapp", 240, 4750, 4800, 285, "",
                                            {{"DataField", "RutaImagen"}, {"Visible", "False"}}, 4));
-  frmEspera = Agrega<Frame>(f_, Diseno_("Frame", "frmEspera", "", 2520, 3600, 7000, 1900, "", {{"Visible", "False"}}));
-  Agrega<Label>(f_, Diseno_("Label", "LblEspera1", "frmEspera", 120, 240, 6760, 400, "SUBIENDO ARCHIVO",
-                            {{"Alignment", "2"}, {"FontBold", "True"}, {"FontSize", "14"}}));
-  Agrega<Label>(
-      f_, Diseno_("Label", "LblEspera2", "frmEspera", 120, 800, 6760, 300, "Aguarde por favor", {{"Alignment", "2"}}));
+  // The waiting notice, pale yellow over the frames while files go up.
+  frmEspera = Agrega<Frame>(f_, Diseno_("Frame", "frmEspera", "", 120, 1920, 11775, 2300, "",
+                                        {{"Visible", "False"}, {"BackColor", "&H00C0FFFF&"}}));
   Agrega<Label>(f_,
-                Diseno_("Label", "LblEspera3", "frmEspera", 120, 1250, 6760, 500,
-                        "Al enviar mensaje, el sistema pedirá que tenga abierto WhatsApp Web", {{"Alignment", "2"}}));
+                Diseno_("Label", "LblEspera1", "frmEspera", 120, 240, 11535, 640, "SUBIENDO ARCHIVO",
+                        {{"Alignment", "2"}, {"FontBold", "True"}, {"FontSize", "24"}, {"BackColor", "&H00C0FFFF&"}}));
+  Agrega<Label>(f_, Diseno_("Label", "LblEspera2", "frmEspera", 120, 960, 11535, 500, "Aguarde por favor",
+                            {{"Alignment", "2"}, {"FontSize", "18"}, {"BackColor", "&H00C0FFFF&"}}));
+  Agrega<Label>(f_, Diseno_("Label", "LblEspera3", "frmEspera", 120, 1600, 11535, 400,
+                            "Al enviar mensaje, el sistema pedirá que tenga abierto WhatsApp Web",
+                            {{"Alignment", "2"}, {"FontSize", "12"}, {"BackColor", "&H00C0FFFF&"}}));
   CmdCopiar->Click = [this] { CmdCopiar_Click(); };
   cmdPegar->Click = [this] { cmdPegar_Click(); };
   CmdBuscar->Click = [this] { CmdBuscar_Click(); };
@@ -141,6 +144,15 @@ QString MensajeriaEnvio::EnlaceWhatsapp(const QString& host, const QString& nume
 }
 
 // ---------------------------------------------------------------------------------------------
+void MensajeriaEnvio::ColoreaEspera() {
+  if (!frmEspera) return;
+  // Pale yellow over the form's theme, so it reads as a notice and not as one more frame.
+  constexpr int kAmarillo = 0xC0FFFF;
+  frmEspera->SetBackColor(kAmarillo);
+  for (const char* n : {"LblEspera1", "LblEspera2", "LblEspera3"})
+    if (Control* c = f_.BuscaControl(QString::fromLatin1(n))) c->SetBackColor(kAmarillo);
+}
+
 void MensajeriaEnvio::MuestraEspera(bool si) {
   if (!frmEspera) return;
   frmEspera->SetVisible(si);
@@ -355,19 +367,28 @@ void MensajeriaEnvio::cmdEnviarWhatsapp_Click() {
   f_.pSalir = true;
 }
 
+QString MensajeriaEnvio::SinEnlaceAnterior(const QString& texto) {
+  const qsizetype p1 = texto.indexOf(QLatin1String("<a href='"), 0, Qt::CaseInsensitive);
+  const qsizetype p2 = texto.indexOf(QLatin1String("' </a>."), 0, Qt::CaseInsensitive);
+  if (p1 < 0 || p2 <= p1) return texto;
+  return texto.left(p1) + kCrLf + texto.mid(p2 + 7);
+}
+
+bool MensajeriaEnvio::EnlazaPresupuesto() const {
+  return f_.TC.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
+         f_.GeneraLinkPresupuesto.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
+
 void MensajeriaEnvio::ObtenerLink(const QString& Suc, const QString& Nro, const QString& Letra, bool CambiarLink,
                                   QString& Archivo, QString& ArchivoAdjunto) {
   (void)Suc, (void)Nro, (void)Letra, (void)Archivo, (void)ArchivoAdjunto;
   if (!CambiarLink) return;
   const QString idContacto = QString::number(f_.ObtenerIdContacto(f_.Caja(QStringLiteral("Para")).Text()));
-  const bool presupuesto = f_.TC.compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
-                           f_.GeneraLinkPresupuesto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
   TextBox& caja = f_.Caja(QStringLiteral("Mensaje"));
-  QString texto = caja.Text();
-  const qsizetype p1 = texto.indexOf(QLatin1String("<a href='"), 0, Qt::CaseInsensitive);
-  const qsizetype p2 = texto.indexOf(QLatin1String("' </a>."), 0, Qt::CaseInsensitive);
-  if (p1 >= 0 && p2 > p1) texto = texto.left(p1) + kCrLf + texto.mid(p2 + 7);
-  if (!presupuesto) return;
+  // An earlier link goes in every case: it was made for another recipient or another voucher.
+  const QString texto = SinEnlaceAnterior(caja.Text());
+  if (texto != caja.Text()) caja.SetText(texto);
+  if (!EnlazaPresupuesto()) return;
   QString motivo;
   const QString link = LinkPresupuesto::ObtenerLinkPresupuesto(f_.Cuenta, idContacto.trimmed(), &motivo);
   if (link.isEmpty()) {

@@ -27,8 +27,10 @@ public:
   QString LinksAdjuntos;   // the links of the attachments uploaded on entering the mode
   QString HostMensajeria;  // the messaging service's web host (setting Whatsapp_Host, else web.whatsapp.com)
 
-  // Adds the frame's controls (the form's load calls it once).
+  // Adds the frame's controls (each load of the form calls it).
   void Monta();
+  // The waiting notice's own colour, once the form's theme has been applied.
+  void ColoreaEspera();
 
   // ---- pure rules
   // The messaging text: the message (without the budget link's markup), the subject and the links.
@@ -54,6 +56,11 @@ public:
   void AsignarFoto(const QString& Imagen);
   void GeneraThumb(QString& Tmp, const QString& id);
 
+  // The text without the budget link block ("<a href='" to "' </a>."), a line break in its place.
+  static QString SinEnlaceAnterior(const QString& texto);
+  // The message of this sending carries the budget-signing link: a budget ("PR") when the installation
+  // generates budget links.
+  bool EnlazaPresupuesto() const;
   // Link mode (CambiarLink true): the message loses an earlier budget anchor and, for a budget ("PR")
   // when the installation generates budget links, gains the signing link of the recipient's contact.
   // The other arguments belong to rendering a budget for the portal, which this program does not do.
@@ -83,5 +90,4 @@ private:
   void PictureDesdeArchivo(const QString& tmp, const QString& sello);
   QString CarpetaImagenes() const;
   FrmEnviar& f_;
-  bool montado_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringConverter>
 
 namespace {
@@ -20,6 +21,11 @@ QString ReemplazaSinCaso(QString t, const QString& buscado, const QString& por) 
 
 QString TextoAHtml(const QString& texto) {
   QString t = texto.toHtmlEscaped();
+  // The budget-signing link the form writes into the message stays a link; any other markup is text.
+  static const QRegularExpression enlace(
+      QStringLiteral("&lt;a href='(https://[^'\\s<>]+)'&gt; '([^'<>\\r\\n]*)' &lt;/a&gt;\\."),
+      QRegularExpression::CaseInsensitiveOption);
+  t.replace(enlace, QStringLiteral("<a href=\"\\1\"> '\\2' </a>."));
   // Text boxes on this platform end their lines with a line feed alone: every kind of line end counts.
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -7,7 +7,8 @@
 class QProcess;
 
 // The plain message as an HTML document: &, <, > and " escaped, every line end (CR LF, CR or LF) marked
-// with "<BR>", enclosed in "<HTML><BODY>" and "</BODY></HTML>".
+// with "<BR>", enclosed in "<HTML><BODY>" and "</BODY></HTML>". The budget-signing link block of the
+// message (<a href='https://...'> 'caption' </a>.) stays a working link.
 QString TextoAHtml(const QString& texto);
 // The HTML body handed to the mail component: each á, é, í, ó, ú (either case) becomes a plain vowel.
 QString SinAcentosHtml(const QString& html);

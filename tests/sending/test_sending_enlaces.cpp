@@ -406,7 +406,10 @@ TEST_F(Enlaces, LasConsultasDanLosDestinatariosYElNumeroDelContacto) {
       for (int k = 1; k <= 9; ++k)
         mio = mio || c.ListView1->ListItems(i).SubItems(k).endsWith(QStringLiteral("@prueba.test"));
       if (!mio) continue;
-      c.ListView1->ListItems(i).SetChecked(true);  // the dialog's own ticking is tested with the lookups
+      // As the cashier ticks a row: a click on it, then Space.
+      Prueba::ClickItem(*c.ListView1, i);
+      Prueba::Pulsa(c, vbKeySpace);
+      EXPECT_TRUE(c.ListView1->ListItems(i).Checked()) << i;
     }
     Prueba::Click(*c.CmdAceptar);
   });
@@ -429,7 +432,15 @@ TEST_F(Enlaces, LasConsultasDanLosDestinatariosYElNumeroDelContacto) {
   });
   f.UtilVek1_click(QStringLiteral("CONSULTAR"));
   EXPECT_EQ(f.txtParaWhatsapp->Text(), QStringLiteral("4555-1111"));
-  EXPECT_EQ(g.Ejecutados(), 2);
+  // F5 in this mode is the same lookup: Bruno's mobile.
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& d) {
+    auto& c = static_cast<Lib_FrmCons3&>(d);
+    Prueba::ClickItem(*c.ListView1, 2);
+    Prueba::Pulsa(c, vbKeyReturn);
+  });
+  Prueba::Pulsa(f, vbKeyF5);
+  EXPECT_EQ(f.txtParaWhatsapp->Text(), QStringLiteral("11 6666-2222"));
+  EXPECT_EQ(g.Ejecutados(), 3);
 }
 
 TEST_F(Enlaces, ElLinkDelPresupuestoEntraUnaSolaVezEnElMensaje) {

@@ -636,9 +636,24 @@ TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write("<html><body>\r\n<p>Estimado cliente: su saldo es <b>$ 1.000</b>.</p>\r\n</body></html>\r\n");
   f.close();
+  // The page's style sheet goes to the workstation's folder, here inside the test's own.
+  qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/cache")).toUtf8());
+  const QString hoja = KolmVek2::Sesion::Instancia().CarpetaTrabajo() + QStringLiteral("/Style_CtrlDIFF.css");
+  QFile::remove(hoja);
+  Sql(
+      QStringLiteral("INSERT INTO TA_CLASIFICACIONES (CODIGO, DESCRIPCION, COLOR) VALUES ('VIP', 'Preferente', "
+                     "'255')"));
   FrmEnviar& e = Instancia<FrmEnviar>();
   e.EnviarMail_Especial(kCliente, pagina);
+  qunsetenv("XDG_CACHE_HOME");
   ASSERT_TRUE(e.Visible());
+  ASSERT_TRUE(hoja.startsWith(base)) << hoja.toStdString();
+  QFile css(hoja);
+  ASSERT_TRUE(css.open(QIODevice::ReadOnly)) << hoja.toStdString();
+  const QByteArray estilo = css.readAll();
+  EXPECT_TRUE(estilo.startsWith("/* Control de Diferencias: style sheet */\r\n"));
+  EXPECT_TRUE(estilo.contains(".TableRowClasificacionVIP{ background: #FF0000; font-size: 10;"))
+      << estilo.toStdString();
   EXPECT_EQ(e.Caja(QStringLiteral("Para")).Text(), kDestino);
   EXPECT_EQ(e.Caja(QStringLiteral("De")).Text(), "cajero@empresa.test");
   EXPECT_EQ(e.Caja(QStringLiteral("Mensaje")).Text(),
@@ -690,4 +705,100 @@ TEST_F(Envio, PorPantallaSoloMuestraElComprobante) {
   EXPECT_TRUE(srv.Mensajes().isEmpty());
   EXPECT_TRUE(Diario().isEmpty());
   EXPECT_TRUE(ArchivosEnviados().isEmpty());
+}
+
+namespace {
+
+// A one-line form written into the test's folder and named for a voucher type, as an installation does.
+void Forma(Envio& e, const QString& nombre, const QByteArray& encabezado) {
+  const QString ruta = e.base + QStringLiteral("/formularios/") + nombre + QStringLiteral(".rpt");
+  QDir().mkpath(e.base + QStringLiteral("/formularios"));
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<reporte formato=\"percibos-reporte\" version=\"1\" titulo=\"Forma\">\n"
+      "  <pagina tamano=\"A4\" margenes=\"10 10 10 10\"/>\n"
+      "  <datos tabla=\"AUX_MV_CPTE\"><orden campo=\"ID\"/>\n"
+      "    <enlace tabla=\"V_MV_CPTE\" campos=\"TC=TC; IDCOMPROBANTE=IDCOMPROBANTE; IDCOMPLEMENTO=IDCOMPLEMENTO\"/>\n"
+      "  </datos>\n"
+      "  <encabezadoPagina alto=\"10\"><texto x=\"0\" y=\"0\" ancho=\"190\" alto=\"6\" tam=\"10\">" +
+      encabezado + "</texto></encabezadoPagina>\n</reporte>\n");
+  f.close();
+  e.Sql(QStringLiteral("DELETE FROM TA_REPORTES WHERE NOMBRE = ?"), {Variant(nombre)});
+  e.Sql(QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES (?, ?)"), {Variant(nombre), Variant(ruta)});
+}
+
+}  // namespace
+
+// A budget goes with the link where the customer views and signs it, made for the recipient's contact; the link
+// is a working one in the mail, and it is not offered again in the next message, which is not a budget.
+TEST_F(Envio, ElPresupuestoLlevaSuLinkParaFirmarYElSiguienteNo) {
+  const QString clave = QStringLiteral("000100000009X");
+  Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE, "
+                     "SUCURSAL, NUMERO, LETRA) VALUES ('PR', ?, 0, '2026-12-20', 5000, ?, 'Ferretería El Tornillo', "
+                     "'0001', '00000009', 'X')"),
+      {Variant(clave), Variant(kCliente)});
+  Forma(*this, QStringLiteral("PR-X"), "PRESUPUESTO {V_MV_CPTE.NOMBRE}");
+  Sql(QStringLiteral("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('Administración', ?)"),
+      {Variant(kDestino)});
+  Recordset rs;
+  ASSERT_TRUE(DBPrincipal().gCnn.EjecutaConParametros(
+      QStringLiteral("SELECT IDCONTACTO FROM MA_CONTACTOS WHERE EMAIL = ?"), {Variant(kDestino)}, nullptr, &rs));
+  const QString idContacto = rs.Fields("IDCONTACTO").Value().ToString();
+  Ajuste(QStringLiteral("GeneralinkPrespuesto"), QStringLiteral("SI"));
+  Ajuste(QStringLiteral("URL_PORTAL_WEB"), QStringLiteral("https://portal.example"));
+  Ajuste(QStringLiteral("DATABASE_ID_WEB"), QStringLiteral("31"));
+  Prueba::GuionesModales guiones;
+  for (int i = 0; i < 2; ++i) guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
+  EnvioAutomaticoSesion() = 1;
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("PR"), clave, false, true, QString());
+  EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+  auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  const QString html = m[0]["html"].toString();
+  const qsizetype i = html.indexOf(QStringLiteral("<a href=\"https://portal.example/ac/budget_file?id="));
+  ASSERT_GE(i, 0) << html.toStdString();
+  // The account hides in the noise: its characters at 1, 5, 9, 10, 14, 18 of the 18 (counting from 1).
+  const QString id = html.mid(html.indexOf(QStringLiteral("?id=")) + 4, 18);
+  EXPECT_EQ(QString(id[0]) + id[4] + id[8] + id[9] + id[13] + id[17], kCliente) << id.toStdString();
+  EXPECT_TRUE(html.contains(QStringLiteral("&amp;ib=31&amp;idc=") + idContacto +
+                            QStringLiteral("\"> LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI </a>.")))
+      << html.toStdString();
+  const QJsonArray adj = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adj.size(), 1);
+  EXPECT_EQ(adj[0].toObject()["nombre"].toString(), "CL0001_PR1.PDF");
+  EXPECT_TRUE(PdfATexto(adj[0].toObject()["ruta"].toString()).contains("PRESUPUESTO Ferretería El Tornillo"));
+
+  // The next sending, a receipt, starts from the cashier's last message: without the budget's link.
+  EnvioAutomaticoSesion() = 1;
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
+  m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 2);
+  EXPECT_FALSE(m[1]["html"].toString().contains(QStringLiteral("budget_file")))
+      << m[1]["html"].toString().toStdString();
+}
+
+// A conversion to PDF that fails is told by the export, and the mail does not leave without its document: here a
+// budget whose form the installation lacks, so no saved report reaches the conversion.
+TEST_F(Envio, UnaConversionFallidaAvisaYElCorreoNoSaleSinElDocumento) {
+  Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, CUENTA, NOMBRE, "
+                     "SUCURSAL, NUMERO, LETRA) VALUES ('PR', '000100000009X', 0, '2026-12-20', 5000, ?, 'Ferretería', "
+                     "'0001', '00000009', 'X')"),
+      {Variant(kCliente)});
+  EnvioAutomaticoSesion() = 1;
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("PR"), QStringLiteral("000100000009X"), false, true,
+                                       QString());
+  const QStringList textos = op->Textos();
+  bool dicho = false;
+  for (const QString& t : textos)
+    dicho = dicho || (t.startsWith(QStringLiteral("No se encontró el Reporte: \r\n")) && t.endsWith("CL0001_PR1.RPT"));
+  EXPECT_TRUE(dicho) << textos.join(" | ").toStdString();
+  EXPECT_TRUE(textos.constLast().startsWith(QStringLiteral("No se ha podido Adjuntar al correo")));
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+  const auto d = Diario();
+  ASSERT_EQ(d.size(), 1);
+  EXPECT_TRUE(d[0].status.startsWith(QStringLiteral("ERROR AL ENVIAR: No se pudo adjuntar: ")))
+      << d[0].status.toStdString();
+  EXPECT_TRUE(d[0].status.endsWith(QStringLiteral("CL0001_PR1.PDF"))) << d[0].status.toStdString();
 }

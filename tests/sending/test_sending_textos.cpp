@@ -23,6 +23,15 @@ TEST(TextosCorreo, CuerpoHtmlEscapadoConSaltos) {
   EXPECT_EQ(TextoAHtml(QStringLiteral("a < b & \"S\"\r\nfin")),
             "<HTML><BODY>a &lt; b &amp; &quot;S&quot;<BR>\nfin</BODY></HTML>");
   EXPECT_EQ(TextoAHtml(QStringLiteral("uno\ndos\rtres")), "<HTML><BODY>uno<BR>\ndos<BR>\ntres</BODY></HTML>");
+  // The budget link block stays a link (its address escaped inside the attribute); other markup stays text.
+  EXPECT_EQ(TextoAHtml(QStringLiteral("Ver:\r\n<a href='https://p.test/ac/budget_file?id=1&ib=2'> 'AQUI' </a>.")),
+            "<HTML><BODY>Ver:<BR>\n<a href=\"https://p.test/ac/budget_file?id=1&amp;ib=2\"> 'AQUI' </a>."
+            "</BODY></HTML>");
+  for (const char* t :
+       {"<a href='javascript:alert(1)'> 'AQUI' </a>.", "<a href='https://x.test/\"a'> 'AQUI' </a>", "<b>x</b>"})
+    EXPECT_FALSE(TextoAHtml(QString::fromUtf8(t)).contains(QLatin1String("<a ")) ||
+                 TextoAHtml(QString::fromUtf8(t)).contains(QLatin1String("<b>")))
+        << t;
   EXPECT_EQ(SinAcentosHtml(QStringLiteral("Ánimo, está aquí")), "animo, esta aqui");
   EXPECT_EQ(EntreComillas(QStringLiteral("a\"b")), "\"a\"\"b\"");
   EXPECT_EQ(EntreComillas(QString()), "\"\"");

@@ -227,7 +227,13 @@ void ClickItem(ListView& lv, int indice) {
     return;
   }
   QWidget* vp = t->viewport();
-  QPoint p(r.left() + r.width() / 2, r.center().y());
+  // The middle of the part of the row the operator sees: a row wider than the list runs past its edge.
+  const QRect visible = r.intersected(vp->rect());
+  if (visible.isEmpty()) {
+    ADD_FAILURE() << "item " << indice << " of " << lv.Name().toStdString() << " is not on screen";
+    return;
+  }
+  const QPoint p = visible.center();
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, p);
   QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, p);
   QCoreApplication::processEvents();
