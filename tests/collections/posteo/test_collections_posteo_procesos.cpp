@@ -63,8 +63,8 @@ protected:
 };
 
 TEST_F(Procesos, OchoPuestosALaVez) {
-  // 100 receipts each take about 40 s on an idle machine; the sanitizer build, several times slower, runs 30
-  // each (PERCIBOS_POSTEO_RECIBOS sets another count).
+  // 100 receipts each take about 40 s on an idle machine but many minutes while the rest of the suite runs (eight
+  // writers queue on one file); the suite runs 30 each, PERCIBOS_POSTEO_RECIBOS=100 the full count.
   const int puestos = 8;
   const int recibos = qEnvironmentVariableIntValue("PERCIBOS_POSTEO_RECIBOS") > 0
                           ? qEnvironmentVariableIntValue("PERCIBOS_POSTEO_RECIBOS")
