@@ -27,17 +27,12 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "../comun.h"
+
 namespace {
 
-[[noreturn]] void Falla(const char* que, const QString& detalle = QString()) {
-  std::fprintf(stderr, "bench_lookup: %s %s\n", que, detalle.toUtf8().constData());
-  std::exit(1);
-}
-
-void Sql(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) Falla(sql, QString::fromUtf8(error));
-}
+using bench::Falla;
+using bench::Sql;
 
 void CargaClientes(const QString& ruta, int cuantos) {
   sqlite3* db = nullptr;
@@ -85,6 +80,7 @@ double Mediana(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::Programa() = "bench_lookup";
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir temporal;

@@ -29,6 +29,8 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "../comun.h"
+
 namespace {
 
 constexpr int kDocumentos = 5000;
@@ -36,15 +38,8 @@ constexpr int kCreditos = 500;
 constexpr int kTildes = 500;
 const char* const kCliente = "BX0001";
 
-[[noreturn]] void Falla(const char* que, const QString& detalle = QString()) {
-  std::fprintf(stderr, "bench_screen: %s %s\n", que, detalle.toUtf8().constData());
-  std::exit(1);
-}
-
-void Sql(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) Falla(sql, QString::fromUtf8(error));
-}
+using bench::Falla;
+using bench::Sql;
 
 // The customer and its vouchers: invoices of 1,000.00 to 5,999.00 (a few half paid by an application) and
 // credit notes of 100.00 to 599.00, all in pesos, in the cashier's business unit.
@@ -116,6 +111,7 @@ void Espacio(QWidget* w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::Programa() = "bench_screen";
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir temporal;

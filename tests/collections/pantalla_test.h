@@ -119,6 +119,44 @@ protected:
     DoEvents();
   }
 
+  // The first free row of the payment-means grid.
+  int FilaLibre(FrmMvPercibos& p) {
+    MSFlexGrid& g = *p.MSFlexGrid2;
+    for (int r = 1; r < g.Rows(); ++r)
+      if (g.TextMatrix(r, 0).trimmed().isEmpty()) return r;
+    g.SetRows(g.Rows() + 1);
+    return g.Rows() - 1;
+  }
+  // Types `texto` into cell (fila, col) with real keys and confirms it with `tecla`. The code search that
+  // opens under the editor for some columns is closed: the cashier types the whole value.
+  void Teclea(FrmMvPercibos& p, int fila, int col, const QString& texto, int tecla = vbKeyReturn) {
+    MSFlexGrid& g = *p.MSFlexGrid2;
+    g.SetFocus();
+    DoEvents();
+    Prueba::ClickCelda(g, fila, col);
+    if (texto.isEmpty()) {
+      Prueba::Pulsa(p, vbKeySpace);  // opens the editor with the cell's text
+      p.txtEdit2->SetText(QString());
+    } else {
+      Prueba::Escribe(p, texto.left(1));
+    }
+    ASSERT_TRUE(p.txtEdit2->Visible()) << "col " << col;
+    for (const QChar ch : texto.mid(1)) {
+      CierraBusqueda(p);
+      Prueba::Escribe(p, QString(ch));
+    }
+    CierraBusqueda(p);
+    ASSERT_EQ(p.txtEdit2->Text(), texto);
+    Prueba::Pulsa(p, tecla);
+    DoEvents();
+  }
+  void CierraBusqueda(FrmMvPercibos& p) {
+    if (p.BusquedaCodigo2->Visible()) {
+      p.BusquedaCodigo2->SetVisible(false);
+      p.txtEdit2->SetFocus();
+      DoEvents();
+    }
+  }
   // Starts the screen as the program does: load (the session opens inside), then show.
   FrmMvPercibos& Arranca() {
     f = std::make_unique<FrmMvPercibos>();

@@ -25,37 +25,6 @@ protected:
     DoEvents();
     return p;
   }
-  // The first free row of the payment-means grid.
-  int FilaLibre(FrmMvPercibos& p) {
-    MSFlexGrid& g = *p.MSFlexGrid2;
-    for (int r = 1; r < g.Rows(); ++r)
-      if (g.TextMatrix(r, 0).trimmed().isEmpty()) return r;
-    g.SetRows(g.Rows() + 1);
-    return g.Rows() - 1;
-  }
-  // Types `texto` into cell (fila, col) with real keys and confirms it with `tecla`. The code search that
-  // opens under the editor for some columns is closed: the cashier types the whole value.
-  void Teclea(FrmMvPercibos& p, int fila, int col, const QString& texto, int tecla = vbKeyReturn) {
-    MSFlexGrid& g = *p.MSFlexGrid2;
-    g.SetFocus();
-    DoEvents();
-    Prueba::ClickCelda(g, fila, col);
-    if (texto.isEmpty()) {
-      Prueba::Pulsa(p, vbKeySpace);  // opens the editor with the cell's text
-      p.txtEdit2->SetText(QString());
-    } else {
-      Prueba::Escribe(p, texto.left(1));
-    }
-    ASSERT_TRUE(p.txtEdit2->Visible()) << "col " << col;
-    for (const QChar ch : texto.mid(1)) {
-      CierraBusqueda(p);
-      Prueba::Escribe(p, QString(ch));
-    }
-    CierraBusqueda(p);
-    ASSERT_EQ(p.txtEdit2->Text(), texto);
-    Prueba::Pulsa(p, tecla);
-    DoEvents();
-  }
   // A text the keys cannot type (the editor's key filter keeps letters out of numeric cells), as pasted.
   void Pega(FrmMvPercibos& p, int fila, int col, const QString& texto) {
     MSFlexGrid& g = *p.MSFlexGrid2;
@@ -72,13 +41,6 @@ protected:
   // Leaves a refused editor without writing its text (Esc would ask to abandon the receipt).
   void Deja(FrmMvPercibos& p) {
     if (p.txtEdit2->Visible()) p.txtEdit2->SetVisible(false);
-  }
-  void CierraBusqueda(FrmMvPercibos& p) {
-    if (p.BusquedaCodigo2->Visible()) {
-      p.BusquedaCodigo2->SetVisible(false);
-      p.txtEdit2->SetFocus();
-      DoEvents();
-    }
   }
   // The refusal the last confirmation showed ("" when none).
   QString Rechazo() {

@@ -63,12 +63,12 @@ protected:
 };
 
 TEST_F(Procesos, OchoPuestosALaVez) {
-  // 100 receipts each take about 40 s on an idle machine; the suite runs 30 each so that it stays quick under
-  // load (PERCIBOS_POSTEO_RECIBOS raises it).
+  // 100 receipts each take about 40 s on an idle machine but many minutes while the rest of the suite runs (eight
+  // writers queue on one file); the suite runs 30 each, PERCIBOS_POSTEO_RECIBOS=100 the full count.
   const int puestos = 8;
   const int recibos = qEnvironmentVariableIntValue("PERCIBOS_POSTEO_RECIBOS") > 0
                           ? qEnvironmentVariableIntValue("PERCIBOS_POSTEO_RECIBOS")
-                          : 30;
+                          : PERCIBOS_RECIBOS_POR_PUESTO;
   const int antes = Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CB'").toInt();
   std::vector<std::unique_ptr<QProcess>> ps;
   for (int i = 1; i <= puestos; ++i) ps.push_back(Inicia(i, recibos));
