@@ -6,6 +6,7 @@
 //   bench_posting [FOLDER] [--hasta N]
 //
 // FOLDER defaults to a temporary folder (deleted at the end); --hasta stops at the level N (1000, 100000).
+// BENCH_POSTING_DETALLE=1 prints the model rows and every receipt's grids on stderr.
 // The history is the rows of one real posting (a receipt of another customer applying 2 invoices, paid in
 // cash and by cheque) copied with prepared statements in big transactions, each copy with its own number,
 // entry number and one of 2,000 customers, plus a running balance row per customer.
@@ -16,6 +17,7 @@
 //                              rounds interleaved
 // and growth_1k_to_1m (receipt_post_ms_1m / receipt_post_ms_1k).
 
+#include "../comun.h"
 #include "collections/frmmvpercibos.h"
 #include "collections/posting/posteorecibo.h"
 #include "data/db_dll.h"
@@ -43,15 +45,8 @@ const char* const kCliente = "BX0001";    // the measured receipts' customer
 const char* const kPlantilla = "BX0002";  // the customer of the receipt the history copies
 constexpr int kClientesHistoria = 2000;
 
-[[noreturn]] void Falla(const char* que, const QString& detalle = QString()) {
-  std::fprintf(stderr, "bench_posting: %s %s\n", que, detalle.toUtf8().constData());
-  std::exit(1);
-}
-
-void Sql(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) Falla(sql, QString::fromUtf8(error));
-}
+using bench::Falla;
+using bench::Sql;
 
 sqlite3* Abre(const QString& ruta) {
   sqlite3* db = nullptr;
@@ -324,6 +319,7 @@ double Posta(FrmMvPercibos& f, const char* cliente, int aplicados, bool tarjeta,
 int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::Programa() = "bench_posting";
   QString carpeta;
   long hasta = 1000000;
   for (int i = 1; i < argc; ++i) {
