@@ -17,7 +17,7 @@
 //                              rounds interleaved
 // and growth_1k_to_1m (receipt_post_ms_1m / receipt_post_ms_1k).
 
-#include "../comun.h"
+#include "../cajero.h"
 #include "collections/frmmvpercibos.h"
 #include "collections/posting/posteorecibo.h"
 #include "data/db_dll.h"
@@ -96,16 +96,6 @@ double Mediana(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
-
-class OperadorDelBanco : public Operador {
-public:
-  int MsgBox(const QString& texto, int, const QString&) override { Falla("unexpected message box:", texto); }
-  std::optional<QString> InputBox(const QString& texto, const QString&, const QString&) override {
-    Falla("unexpected input box:", texto);
-  }
-  QString AbrirArchivo(const DialogoArchivo&) override { Falla("unexpected file dialog"); }
-  QString GuardarArchivo(const DialogoArchivo&) override { Falla("unexpected file dialog"); }
-};
 
 // The rows one posting inserted, table by table, to copy them with prepared statements.
 struct FilaEscrita {
@@ -331,32 +321,12 @@ int main(int argc, char** argv) {
   }
   QTemporaryDir temporal;
   if (carpeta.isEmpty()) carpeta = temporal.path();
-  QDir().mkpath(carpeta);
-  qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
-  qputenv("XDG_DATA_HOME", (carpeta + QStringLiteral("/datos")).toUtf8());
-  const QString archivo = carpeta + QStringLiteral("/empresa.db");
-  QFile::remove(archivo);
-  QString msg;
-  if (!CreaBaseEmbebida(archivo, true, &msg)) Falla("schema", msg);
+  const QString archivo = bench::EmpresaDemo(carpeta);
   sqlite3* db = Abre(archivo);
   CargaCliente(db, kCliente, "0009", kAplicados * (3 * kRondas + 1));
   CargaCliente(db, kPlantilla, "0008", 2);
-  InstalaOperador(std::make_unique<OperadorDelBanco>());
 
-  FijaSeparadorDecimal(QStringLiteral("."));
-  EnganchesSesion& e = Enganches();
-  e.Identidad1 = [] { return QStringLiteral("pc1"); };
-  e.Identidad2 = [] { return QStringLiteral("operador"); };
-  e.LineaDeComandos = [&] {
-    return QStringList{QStringLiteral("@server=sqlite:") + carpeta +
-                       QStringLiteral(";@dbname=empresa;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")};
-  };
-  e.Entorno = [](const QString& n) {
-    return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? QStringLiteral("caja2026") : QString();
-  };
-  e.PideAcceso = nullptr;
-  e.TerminaPrograma = [] {};
-  ServiciosPantallaPercibos().TerminaPrograma = [] {};
+  bench::SesionDelCajero(carpeta);
   ServiciosDelPosteo().Imprime = [](const QString&, const QString&, const QString&, const QString&) { return true; };
   ServiciosDelPosteo().Comparte = [](const QString&, const QString&, const QString&) {};
 

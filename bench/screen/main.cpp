@@ -29,7 +29,7 @@
 #include <sqlite3.h>
 #include <vector>
 
-#include "../comun.h"
+#include "../cajero.h"
 
 namespace {
 
@@ -90,17 +90,6 @@ double Mediana(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Any message box during the measure is a failure of the set-up: say which and stop.
-class OperadorDelBanco : public Operador {
-public:
-  int MsgBox(const QString& texto, int, const QString&) override { Falla("unexpected message box:", texto); }
-  std::optional<QString> InputBox(const QString& texto, const QString&, const QString&) override {
-    Falla("unexpected input box:", texto);
-  }
-  QString AbrirArchivo(const DialogoArchivo&) override { Falla("unexpected file dialog"); }
-  QString GuardarArchivo(const DialogoArchivo&) override { Falla("unexpected file dialog"); }
-};
-
 void Espacio(QWidget* w) {
   QKeyEvent baja(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
   QApplication::sendEvent(w, &baja);
@@ -116,31 +105,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir temporal;
   const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporal.path();
-  QDir().mkpath(carpeta);
-  qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
-  qputenv("XDG_DATA_HOME", (carpeta + QStringLiteral("/datos")).toUtf8());
-  const QString archivo = carpeta + QStringLiteral("/empresa.db");
-  QFile::remove(archivo);
-  QString msg;
-  if (!CreaBaseEmbebida(archivo, true, &msg)) Falla("schema", msg);
+  const QString archivo = bench::EmpresaDemo(carpeta);
   CargaCliente(archivo);
-  InstalaOperador(std::make_unique<OperadorDelBanco>());
 
-  // The session as the program opens it for the demo cashier (the password comes through the environment).
-  FijaSeparadorDecimal(QStringLiteral("."));
-  EnganchesSesion& e = Enganches();
-  e.Identidad1 = [] { return QStringLiteral("pc1"); };
-  e.Identidad2 = [] { return QStringLiteral("operador"); };
-  e.LineaDeComandos = [&] {
-    return QStringList{QStringLiteral("@server=sqlite:") + carpeta +
-                       QStringLiteral(";@dbname=empresa;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")};
-  };
-  e.Entorno = [](const QString& n) {
-    return n == VariableClaveEntorno() + QStringLiteral("_USUARIO") ? QStringLiteral("caja2026") : QString();
-  };
-  e.PideAcceso = nullptr;
-  e.TerminaPrograma = [] {};
-  ServiciosPantallaPercibos().TerminaPrograma = [] {};
+  bench::SesionDelCajero(carpeta);
 
   auto f = std::make_unique<FrmMvPercibos>();
   f->Load();
