@@ -7,6 +7,7 @@
 #include "platform/kolmvek2/archivoini.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
+#include "printing/imprimircomprobante.h"
 #include "session/cfg.h"
 #include "session/formato.h"
 #include "session/menuexes.h"
@@ -1318,8 +1319,11 @@ void FrmMvPercibos::CmdCtaCte_Click() {
 }
 
 void FrmMvPercibos::CmdReimprimir_Click() {
-  if (CmdReimprimir->Tag().trimmed().isEmpty()) return;
-  FuncionNoDisponible();
+  // The Tag holds the voucher: its type fitted to 4, then point of sale, number and letter.
+  const QString tag = CmdReimprimir->Tag();
+  if (tag.trimmed().isEmpty()) return;
+  QString tc = tag.left(4);
+  ImprimirGenerico(tc, tag.mid(4).trimmed(), Campo(QStringLiteral("CABCUENTA")).Text(), QString());
 }
 
 void FrmMvPercibos::SSTab1_Click(int PreviousTab) {
