@@ -1,4 +1,5 @@
 #include "collections/dialogs/frmcotiz.h"
+#include "collections/posting/cotizacion.h"
 #include "platform/err/err.h"
 
 #include "data/db_dll.h"
@@ -77,29 +78,11 @@ DisenoFormulario Diseno() {
 }  // namespace
 
 std::optional<Currency> CotizacionRegistrada(int Moneda, const QDate& Fecha) {
-  if (Moneda == 1) return Currency(1);
-  if (Moneda < 1 || Moneda > 5 || !Fecha.isValid()) return std::nullopt;
-  const QString hasta = Fecha.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-  Recordset rs;
-  DB_Dll& db = DBPrincipal();
-  if (!db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA <= %1 ORDER BY FECHA_HORA DESC")
-                             .arg(DB_Dll::SQLValue(Variant(hasta))),
-                         rs))
-    return std::nullopt;
-  std::optional<Currency> r;
-  try {
-    if (!rs.EOF_()) {
-      const Variant v = rs.Fields(QStringLiteral("MONEDA%1").arg(Moneda)).Value();
-      if (!v.IsNull()) {
-        const Currency c = U::ValorMoneda(v);
-        if (c > Currency()) r = c;
-      }
-    }
-  } catch (const std::exception&) {
-    r.reset();
-  }
-  db.CierraRecordset(rs);
-  return r;
+  if (!Fecha.isValid()) return std::nullopt;
+  // The posting's rate lookup at the day's last second: a rate recorded during the day counts.
+  QString moneda = QString::number(Moneda);
+  QString momento = Fecha.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 23:59:59");
+  return ObtieneCotizacion(moneda, momento);
 }
 
 std::function<std::optional<Currency>(int, const QDate&)>& BuscaCotizacion() {

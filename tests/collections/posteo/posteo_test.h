@@ -2,6 +2,12 @@
 // demo receipt filled in, and readers of the rows a posting writes.
 #pragma once
 
+#include "platform/report/fuenteconexion.h"
+#include "platform/report/reporte.h"
+
+#include <QDir>
+#include <QProcess>
+
 #include "../pantalla_test.h"
 
 #include "collections/posting/posteorecibo.h"
@@ -131,6 +137,27 @@ protected:
   }
   int Cuenta(const QString& sql, DB_Dll& db = DBPrincipal()) { return Valor(sql, db).toInt(); }
   QString Recibo(const QString& id) { return QStringLiteral("TC = 'CB' AND IDCOMPROBANTE = '%1'").arg(id); }
+
+  // As the program's start-up does, for the tests that print or mail for real: the templates beside the program,
+  // read through the open main connection; the templates' cache under TEMP in this test's folder.
+  void PreparaInformes() {
+    QDir().mkpath(carpeta + QStringLiteral("/temp"));
+    qputenv("TEMP", (carpeta + QStringLiteral("/temp")).toUtf8());
+    KolmVek2::Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
+    KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
+        [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+  }
+  // The text of a PDF as pdftotext reads it.
+  static QString PdfATexto(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForStarted(5000)) {
+      ADD_FAILURE() << "Falta pdftotext: instale el paquete Debian poppler-utils";
+      return QString();
+    }
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
 
   Currency efectivo, cobrado;
   QStringList impresos, compartidos;

@@ -4,25 +4,11 @@
 
 #include "platform/correo/servidorsmtp.h"
 #include "platform/kolmvek2/utilidades.h"
-#include "platform/report/fuenteconexion.h"
-#include "platform/report/reporte.h"
 #include "session/sesion.h"
 
 #include <QJsonArray>
-#include <QProcess>
 
 namespace {
-
-QString PdfATexto(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForStarted(5000)) {
-    ADD_FAILURE() << "Falta pdftotext: instale el paquete Debian poppler-utils";
-    return QString();
-  }
-  p.waitForFinished(20000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class Compartir : public Posteo {
 protected:
@@ -32,9 +18,7 @@ protected:
   }
   // The demo receipt saved with F2 and the share item checked, the cashier's account on the local server.
   FrmMvPercibos& GrabaYComparte() {
-    // The sending folder under TMP, the templates' cache under TEMP, both in this test's folder.
-    QDir().mkpath(carpeta + QStringLiteral("/temp"));
-    qputenv("TEMP", (carpeta + QStringLiteral("/temp")).toUtf8());
+    // The sending folder under TMP, in this test's folder (the templates' cache goes under TEMP, PreparaInformes).
     qputenv("TMP", carpeta.toUtf8());
     EXPECT_TRUE(srv.Inicia(carpeta + QStringLiteral("/recibidos"), QStringLiteral("cajero@empresa.test"),
                            QStringLiteral("s3creto")));
@@ -50,9 +34,7 @@ protected:
 
     FrmMvPercibos& p = Arranca();
     // As the program's start-up does: the report class reads through the open main connection.
-    KolmVek2::Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
-    KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
-        [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+    PreparaInformes();
     EnvioAutomaticoSesion() = 1;  // the operator's last sending had "ENVIO AUTOMATICO" ticked: no form to confirm
     Prueba::GuionesModales guiones;
     if (!caido) guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });

@@ -3,25 +3,11 @@
 // reprint command prints it again with the same content.
 #include "posteo_test.h"
 
-#include "platform/report/fuenteconexion.h"
-#include "platform/report/reporte.h"
 #include "platform/report/vistaprevia.h"
 
-#include <QProcess>
 #include <QPushButton>
 
 namespace {
-
-QString PdfATexto(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForStarted(5000)) {
-    ADD_FAILURE() << "Falta pdftotext: instale el paquete Debian poppler-utils";
-    return QString();
-  }
-  p.waitForFinished(20000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class Imprimir : public Posteo {
 protected:
@@ -48,14 +34,10 @@ protected:
 // totals and the applied credit note (its total received reads 293,250.00 and "queda a cuenta" -30,250.00), while the
 // reprint of the same receipt is right (323,500.00 with the credit note).
 TEST_F(Imprimir, DISABLED_ElReciboGrabadoSeVeEnLaVistaPreviaYSeReimprimeIgual) {
-  QDir().mkpath(carpeta + QStringLiteral("/temp"));
-  qputenv("TEMP", (carpeta + QStringLiteral("/temp")).toUtf8());
   ServiciosDelPosteo().Imprime = ServiciosPosteo().Imprime;  // the real printing driver
   FrmMvPercibos& p = Arranca();
   // As the program's start-up does: the templates beside the program, read through the open main connection.
-  KolmVek2::Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
-  KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
-      [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+  PreparaInformes();
   ExportaVistas();
   LlenaRecibo(p);
   p.UtilVek1->SetImpresoraChecked(true);
@@ -78,12 +60,8 @@ TEST_F(Imprimir, DISABLED_ElReciboGrabadoSeVeEnLaVistaPreviaYSeReimprimeIgual) {
 }
 
 TEST_F(Imprimir, ElComandoComprobanteReimprimeElReciboDeLaLista) {
-  QDir().mkpath(carpeta + QStringLiteral("/temp"));
-  qputenv("TEMP", (carpeta + QStringLiteral("/temp")).toUtf8());
   FrmMvPercibos& p = Arranca();
-  KolmVek2::Reporte::Instancia().RutaAplicacion(QStringLiteral(PERCIBOS_SOURCE_DIR "/"));
-  KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
-      [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
+  PreparaInformes();
   ExportaVistas();
   TecleaCliente(p, QStringLiteral("CL0001"));
   // The demo's saved receipt 0001-00000050, as a click on its list item leaves it in the button's Tag.
