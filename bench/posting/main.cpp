@@ -294,6 +294,9 @@ double Posta(FrmMvPercibos& f, const char* cliente, int aplicados, bool tarjeta,
                .trimmed();
   f.Estado.Grabando = true;
   f.Estado.EsNuevo = true;  // as the save command's checks leave it
+  // The save command arrives through the event loop, after the screen has painted what the cashier typed: the
+  // grids filled above are painted here, not inside the measure.
+  QCoreApplication::processEvents();
   QElapsedTimer reloj;
   reloj.start();
   f.ActualizarDatos();
