@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -356,6 +357,9 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
   if (gEsAdmin) return sql;
   const QSet<QString> r = TablasRestringidas();
   if (r.isEmpty()) return sql;
+  // Every statement passes here: one naming none of the restricted tables is not cut into identifiers.
+  if (std::none_of(r.begin(), r.end(), [&](const QString& t) { return sql.contains(t, Qt::CaseInsensitive); }))
+    return sql;
   return ReemplazaIdentificadores(sql, [&](const QString& id) -> std::optional<QString> {
     if (r.contains(id.toUpper())) return QStringLiteral("SS_") + id;
     return std::nullopt;
@@ -364,6 +368,7 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
 
 QString DB_Dll::QuitaMarcaAdmin(const QString& sql) {
   static const QRegularExpression re(QStringLiteral("@admin_"), QRegularExpression::CaseInsensitiveOption);
+  if (!sql.contains(QLatin1String("@admin_"), Qt::CaseInsensitive)) return sql;
   const QString prefijo = ConfiguracionDatosSesion().PrefijoBaseAdmin;
   return ReescribeCodigo(sql, [&](const QString& c) { return QString(c).replace(re, prefijo); });
 }
