@@ -166,6 +166,13 @@ const std::array<short, 6>& DigitosAcumuladosPlanCuentas();
 // The pending balance of a voucher (read on the central point-of-sale server while it is open).
 Currency ObtieneSaldoComprobante(const QString& Cuenta, const QString& TC, const QString& Sucursal,
                                  const QString& Numero, const QString& Letra);
+// One voucher of an account, by its type and number parts.
+struct ClaveComprobante {
+  QString TC, Sucursal, Numero, Letra;
+};
+// The pending balances of several vouchers of one account (in the order given), each as ObtieneSaldoComprobante
+// gives it, read in one query.
+QList<Currency> ObtieneSaldosComprobantes(const QString& Cuenta, const QList<ClaveComprobante>& Claves);
 
 // True when the journal already holds the bank movement; Comprobante then names the voucher holding it.
 // Numero is the movement's number as stored ("series-number"; a bare number is looked up as "-number");

@@ -7,6 +7,9 @@
 #include "platform/db/recordset.h"
 #include "platform/operador/operador.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -354,21 +357,67 @@ QString ObtieneCuentaChequera(const Variant& Cuenta, const Variant&, const Varia
 
 Currency ObtieneSaldoComprobante(const QString& Cuenta, const QString& TC, const QString& Sucursal,
                                  const QString& Numero, const QString& Letra) {
-  const QString tc4 = Ajusta4(TC.trimmed());
-  const Filas lado = Lee(QStringLiteral("SELECT TOP 1 DebeHaber FROM V_TA_CPTE WITH(NOLOCK) WHERE CODIGO = ? AND "
-                                        "SISTEMA = 'VENTAS'"),
-                         {Variant(tc4)});
-  const QString debeHaber = lado.isEmpty() ? QString() : Texto(lado.first()["DebeHaber"]).trimmed().toUpper();
+  return ObtieneSaldosComprobantes(Cuenta, {ClaveComprobante{TC, Sucursal, Numero, Letra}}).first();
+}
+
+QList<Currency> ObtieneSaldosComprobantes(const QString& Cuenta, const QList<ClaveComprobante>& Claves) {
+  // A key part as the database compares it: letter case and trailing blanks do not count.
+  const auto comparable = [](const QString& t) {
+    QString r = t;
+    while (r.endsWith(u' ')) r.chop(1);
+    return r.toUpper();
+  };
+  const auto clave = [&](const QString& tc4, const QString& s, const QString& n, const QString& l) {
+    return comparable(tc4) + u'|' + comparable(s) + u'|' + comparable(n) + u'|' + comparable(l);
+  };
+  // A debit document is pending while its balance is positive, a credit one while it is not zero; the side
+  // is read once per voucher type.
+  QHash<QString, bool> debito;
+  QList<Currency> r;
+  QList<QString> claves;
+  for (const ClaveComprobante& c : Claves) {
+    const QString tc4 = Ajusta4(c.TC.trimmed());
+    if (!debito.contains(comparable(tc4))) {
+      const Filas lado = Lee(
+          QStringLiteral("SELECT TOP 1 DebeHaber FROM V_TA_CPTE WITH(NOLOCK) WHERE CODIGO = ? AND SISTEMA = 'VENTAS'"),
+          {Variant(tc4)});
+      debito.insert(comparable(tc4),
+                    !lado.isEmpty() && Texto(lado.first()["DebeHaber"]).trimmed().toUpper() == QLatin1String("D"));
+    }
+    claves << clave(tc4, c.Sucursal.trimmed(), c.Numero.trimmed(), c.Letra.trimmed());
+    r << Currency();
+  }
   Conexion* central = entorno().Central();
-  const QString condicion =
-      debeHaber == QLatin1String("D") ? QStringLiteral(" AND Saldo > 0") : QStringLiteral(" AND Saldo <> 0");
-  const Filas f = Lee(QStringLiteral("SELECT TOP 1 Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WITH(NOLOCK) WHERE Cuenta = ? "
-                                     "AND TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?") +
-                          condicion,
-                      {Variant(Cuenta.trimmed()), Variant(tc4), Variant(Sucursal.trimmed()), Variant(Numero.trimmed()),
-                       Variant(Letra.trimmed())},
-                      central);
-  return f.isEmpty() ? Currency() : Moneda(f.first()["Saldo"]);
+  // One query per block of documents: the view's text is compiled once, not once per document.
+  constexpr int kBloque = 50;
+  for (int desde = 0; desde < Claves.size(); desde += kBloque) {
+    const int hasta = std::min<int>(int(Claves.size()), desde + kBloque);
+    QString sql = QStringLiteral(
+        "SELECT TC, SUCURSAL, NUMERO, LETRA, Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WITH(NOLOCK) WHERE Cuenta = ? AND "
+        "(");
+    QList<Variant> p{Variant(Cuenta.trimmed())};
+    for (int i = desde; i < hasta; ++i) {
+      const ClaveComprobante& c = Claves[i];
+      if (i > desde) sql += QStringLiteral(" OR ");
+      sql += QStringLiteral("(TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?)");
+      p << Variant(Ajusta4(c.TC.trimmed())) << Variant(c.Sucursal.trimmed()) << Variant(c.Numero.trimmed())
+        << Variant(c.Letra.trimmed());
+    }
+    sql += u')';
+    QSet<int> hallados;
+    for (const Fila& f : Lee(sql, p, central)) {
+      const QString k = clave(Texto(f["TC"]), Texto(f["SUCURSAL"]), Texto(f["NUMERO"]), Texto(f["LETRA"]));
+      const Currency saldo = Moneda(f["Saldo"]);
+      for (int i = desde; i < hasta; ++i) {
+        if (hallados.contains(i) || claves[i] != k) continue;
+        const bool pendiente = debito.value(k.section(u'|', 0, 0)) ? saldo > Currency() : saldo != Currency();
+        if (!pendiente) continue;
+        r[i] = saldo;
+        hallados.insert(i);
+      }
+    }
+  }
+  return r;
 }
 
 bool ExisteMovimientoBancario(const QString& Cuenta, const QString& IdBanco, const Variant& Numero,

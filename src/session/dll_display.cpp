@@ -4,6 +4,7 @@
 #include "session/sesion.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +26,22 @@ struct ClsDisplay::Impl {
   int paso = 0;
   QString titulo;
   QString textos[3];
+  QElapsedTimer pintado;  // since the banner last repainted and yielded
+
+  void Escribe(const Variant& l1, const Variant& l2, const Variant& l3) {
+    const Variant* ls[3] = {&l1, &l2, &l3};
+    for (int i = 0; i < 3; ++i) {
+      if (ls[i]->IsEmpty()) continue;  // omitted: keeps its text
+      textos[i] = ls[i]->IsNull() ? QString() : ls[i]->ToString();
+      lineas[i]->setText(textos[i]);
+    }
+  }
+  void Pinta() {
+    ventana->repaint();
+    QCoreApplication::processEvents();
+    pintado.start();
+  }
+  bool Abortado() const { return cancelar && cancelar->text() == kAbortado; }
 
   void Crea() {
     if (ventana) return;
@@ -87,20 +104,22 @@ void ClsDisplay::CartelInicio(const QString& Titulo, bool PermiteCancelar) {
     d_->ventana->show();
     d_->ventana->raise();
     QCoreApplication::processEvents();
+    d_->pintado.start();
   });
 }
 
 void ClsDisplay::CartelMostrar(bool& Cancelado, const Variant& l1, const Variant& l2, const Variant& l3) {
   if (!d_->ventana) return;
-  const Variant* ls[3] = {&l1, &l2, &l3};
-  for (int i = 0; i < 3; ++i) {
-    if (ls[i]->IsEmpty()) continue;  // omitted: keeps its text
-    d_->textos[i] = ls[i]->IsNull() ? QString() : ls[i]->ToString();
-    d_->lineas[i]->setText(d_->textos[i]);
-  }
-  d_->ventana->repaint();
-  QCoreApplication::processEvents();
-  if (d_->cancelar && d_->cancelar->text() == kAbortado) Cancelado = true;
+  d_->Escribe(l1, l2, l3);
+  d_->Pinta();
+  if (d_->Abortado()) Cancelado = true;
+}
+
+void ClsDisplay::CartelAvance(bool& Cancelado, const Variant& l1, const Variant& l2, const Variant& l3) {
+  if (!d_->ventana) return;
+  d_->Escribe(l1, l2, l3);
+  if (!d_->pintado.isValid() || d_->pintado.elapsed() >= 100) d_->Pinta();
+  if (d_->Abortado()) Cancelado = true;
 }
 
 void ClsDisplay::CartelCerrar() {

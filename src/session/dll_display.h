@@ -23,6 +23,11 @@ public:
   // event loop once and sets Cancelado True when the cancel button reads "Abortado".
   void CartelMostrar(bool& Cancelado, const Variant& l1 = Variant(), const Variant& l2 = Variant(),
                      const Variant& l3 = Variant());
+  // As CartelMostrar, for the progress of a loop: the lines are written every time, but the banner repaints and
+  // yields to the event loop only when 100 ms have passed since it last did (a repaint per row cost more than
+  // the rows' own work). Cancelado is set as in CartelMostrar.
+  void CartelAvance(bool& Cancelado, const Variant& l1 = Variant(), const Variant& l2 = Variant(),
+                    const Variant& l3 = Variant());
   // Stops the animation, hides and unloads the banner; harmless when none is shown.
   void CartelCerrar();
 

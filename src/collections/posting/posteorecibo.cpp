@@ -40,6 +40,13 @@ QString Plano(Currency c) {
   return s.replace(QLatin1Char('.'), SeparadorDecimal());
 }
 // An amount rounded to the configured decimals.
+// A document's key among the posting's balances, as the database compares key parts (case and outer blanks do not
+// count; a type is kept in its 4-character form).
+QString ClaveSaldo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra) {
+  return (U::AjustaLargo(TC.trimmed(), 4).trimmed() + u'|' + Sucursal.trimmed() + u'|' + Numero.trimmed() + u'|' +
+          Letra.trimmed())
+      .toUpper();
+}
 Currency AlDecimal(Currency c) { return U::ValorMoneda(Variant(FmtMonedaCur(c, -1, false))); }
 QString Fecha(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -110,6 +117,7 @@ bool PosteoRecibo::Intenta() {
   numeroAsiento_ = 0;
   desglose_ = Desglose();
   aCobrar_.clear();
+  saldos_.clear();
   e.Abortar = false;
 
   if (!e.UnidadNegocio.trimmed().isEmpty()) UnidadNegocioSesion() = U::AjustaLargo(e.UnidadNegocio.trimmed(), 4);
@@ -158,6 +166,10 @@ bool PosteoRecibo::Intenta() {
   PreguntasDeTotales();
   CalculaDesglose();
 
+  // The banner is shown (and painted, which yields to the event loop) before the write lock is taken; inside
+  // the transaction it only follows the rows at its own pace.
+  Dll_Display().CartelInicio(QStringLiteral("Actualizando datos"), false);
+  cartel_ = true;
   TransaccionDB principal(DBPrincipal().gCnn);
   if (DBCentralTPV().gOpenFlag) central_ = std::make_unique<TransaccionDB>(DBCentralTPV().gCnn);
 
@@ -172,8 +184,6 @@ bool PosteoRecibo::Intenta() {
                                      UnidadNegocioSesion(), hasta);
   }
   LineaCliente();
-  Dll_Display().CartelInicio(QStringLiteral("Actualizando datos"), false);
-  cartel_ = true;
   LineasMediosDePago();
   Dll_Display().CartelCerrar();
   cartel_ = false;
@@ -298,7 +308,7 @@ void PosteoRecibo::LineasMediosDePago() {
     const auto col = [&](int c) { return g.TextMatrix(i, c); };
     const QString cpte = col(0).trimmed();
     bool cancelado = false;
-    Dll_Display().CartelMostrar(cancelado, Variant(QStringLiteral(" %1 de %2").arg(i).arg(filas)), Variant(cpte));
+    Dll_Display().CartelAvance(cancelado, Variant(QStringLiteral(" %1 de %2").arg(i).arg(filas)), Variant(cpte));
     l.Moneda = col(16).trimmed();
     l.Cotizacion = Monto(col(17));
     QString d, c;
@@ -490,6 +500,36 @@ void PosteoRecibo::AgregaAplicacion(const QString& TC, const QString& Sucursal, 
   for (const QString& s : una)
     if (!s.trimmed().isEmpty()) texto += s + QStringLiteral("\r\n");
   EjecutaSentencia(texto);
+  // The applied amount leaves both documents' balances, as the database's view now counts it.
+  for (const QString& k :
+       {ClaveSaldo(TC, Sucursal, Numero, Letra),
+        ClaveSaldo(g.TextMatrix(Fila, 0), g.TextMatrix(Fila, 1), g.TextMatrix(Fila, 2), g.TextMatrix(Fila, 3))}) {
+    auto it = saldos_.find(k);
+    if (it != saldos_.end()) *it -= Importe;
+  }
+}
+
+Currency PosteoRecibo::Saldo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra) {
+  const QString k = ClaveSaldo(TC, Sucursal, Numero, Letra);
+  auto it = saldos_.constFind(k);
+  if (it != saldos_.cend()) return *it;
+  // The first read takes every document of the grid (and this one) at once.
+  QList<ClaveComprobante> claves{{TC.trimmed(), Sucursal.trimmed(), Numero.trimmed(), Letra.trimmed()}};
+  QStringList nombres{k};
+  if (saldos_.isEmpty()) {
+    MSFlexGrid& g = *p_.MSFlexGrid1;
+    for (int r = 1; r < g.Rows(); ++r) {
+      if (g.TextMatrix(r, 0).trimmed().isEmpty()) continue;
+      const QString n = ClaveSaldo(g.TextMatrix(r, 0), g.TextMatrix(r, 1), g.TextMatrix(r, 2), g.TextMatrix(r, 3));
+      if (nombres.contains(n)) continue;
+      nombres << n;
+      claves << ClaveComprobante{g.TextMatrix(r, 0).trimmed(), g.TextMatrix(r, 1).trimmed(),
+                                 g.TextMatrix(r, 2).trimmed(), g.TextMatrix(r, 3).trimmed()};
+    }
+  }
+  const QList<Currency> leidos = ObtieneSaldosComprobantes(cuenta_, claves);
+  for (int i = 0; i < nombres.size(); ++i) saldos_.insert(nombres[i], leidos[i]);
+  return leidos.first();
 }
 
 void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, const QString& Numero,
@@ -503,7 +543,7 @@ void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, co
   // Only a credit the customer really has pending pays anything, and never more than what is left of it: a
   // row the kinds above did not recognise (a scanned cheque without its account, say) must not lower an
   // invoice with no money behind it.
-  const Currency pendiente = ObtieneSaldoComprobante(cuenta_, TC, Sucursal, Numero, Letra);
+  const Currency pendiente = Saldo(TC, Sucursal, Numero, Letra);
   if (pendiente <= Currency())
     CancelaGrabacion(QStringLiteral("El comprobante ") + TC + QStringLiteral(" ") + Sucursal + QStringLiteral("-") +
                      Numero + Letra + QStringLiteral(" de la fila ") + QString::number(FilaMedio) +
@@ -516,8 +556,7 @@ void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, co
   for (; l < g1.Rows(); ++l) {
     if (!g1.TextMatrix(l, 0).trimmed().isEmpty() && aCobrar_[l] > Currency()) {
       Currency x = aCobrar_[l];
-      x = std::min(x, ObtieneSaldoComprobante(cuenta_, g1.TextMatrix(l, 0).trimmed(), g1.TextMatrix(l, 1).trimmed(),
-                                              g1.TextMatrix(l, 2).trimmed(), g1.TextMatrix(l, 3).trimmed()));
+      x = std::min(x, Saldo(g1.TextMatrix(l, 0), g1.TextMatrix(l, 1), g1.TextMatrix(l, 2), g1.TextMatrix(l, 3)));
       x = std::min(x, credito());
       x = std::min(x, resto);
       if (x > Currency()) {
@@ -535,8 +574,7 @@ void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, co
 void PosteoRecibo::AplicarComprobante(int Fila, Currency Importe) {
   MSFlexGrid& g = *p_.MSFlexGrid1;
   const Currency saldo =
-      ObtieneSaldoComprobante(cuenta_, g.TextMatrix(Fila, 0).trimmed(), g.TextMatrix(Fila, 1).trimmed(),
-                              g.TextMatrix(Fila, 2).trimmed(), g.TextMatrix(Fila, 3).trimmed());
+      Saldo(g.TextMatrix(Fila, 0), g.TextMatrix(Fila, 1), g.TextMatrix(Fila, 2), g.TextMatrix(Fila, 3));
   const Currency a = std::min(Importe, saldo);
   if (a > Currency())
     AgregaAplicacion(p_.Estado.TC, Texto(QStringLiteral("SUCURSAL")).trimmed(),

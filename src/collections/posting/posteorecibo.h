@@ -10,6 +10,7 @@
 #include "platform/variant/variant.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -90,6 +91,7 @@ private:
   void AplicarComprobante(int Fila, Currency Importe);
   void AgregaAplicacion(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                         int Fila, Currency Importe);
+  Currency Saldo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra);
   void AgregaCabeceraRecibo();
   void AgregaAplicacionViaje();
   void AgregaLineaAsiento(const Linea& l);
@@ -117,6 +119,9 @@ private:
   Currency creditosAplicados_;
   int filaInicio_ = 0;
   QList<Currency> aCobrar_;  // working amount to collect per documents-grid row (index = row)
+  // Pending balances of the documents this posting applies, read once under the write lock (the documents grid's
+  // in one query); each application sent lowers its two documents here as it lowers them in the database.
+  QHash<QString, Currency> saldos_;
   Desglose desglose_;
   ListaDeSentencias lista_;
   QStringList enviadas_;  // statements already sent in the open transaction, for a central copy resent later
