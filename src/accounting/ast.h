@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class Recordset;
 
@@ -146,6 +147,19 @@ CuentasFaltantes ObtieneCuentasRetenciones(QString& CuentaRetIVA, QString& Cuent
 QString CuentasFaltantesMensaje(const CuentasFaltantes& faltantes);
 
 // Payment-means classifiers (kind read from MA_CUENTAS.MedioDePago, trimmed, any case).
+// While a MemoriaDeCuentas lives, each account they look up is read once: a posting classifies every payment row several times, and the chart of accounts does not change under its
+// write lock. Instances may nest.
+class MemoriaDeCuentas {
+public:
+  MemoriaDeCuentas();
+  ~MemoriaDeCuentas();
+  MemoriaDeCuentas(const MemoriaDeCuentas&) = delete;
+  MemoriaDeCuentas& operator=(const MemoriaDeCuentas&) = delete;
+  // For the lookups that take part: the answer kept under a key (none when no memory lives or the key is new),
+  // and keeping one.
+  static std::optional<QStringList> Recuerda(const QString& Clave);
+  static void Anota(const QString& Clave, const QStringList& Valor);
+};
 bool EsMedioDePagoEfectivoRetencion(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo);
 bool EsMedioDePagoBanco(const QString& CodigoOpcional, QString& Codigo, const QString& Ignorado, QString& Descripcion);
 bool EsMedioDePagoDC(const QString& CodigoOpcional, QString& Codigo, const QString& Ignorado, QString& Descripcion);

@@ -183,16 +183,28 @@ struct CuentaHallada {
   QString codigo, descripcion, medio, tipoVista;
 };
 
+// The answers kept while a MemoriaDeCuentas lives (null when none does).
+QHash<QString, QStringList>* memoria = nullptr;
+int memorias = 0;
+
 std::optional<CuentaHallada> BuscaCuenta(const QString& columna, const QString& valor) {
+  const QString clave = QStringLiteral("MA_CUENTAS|") + columna + u'|' + valor.trimmed();
+  const auto cuenta = [](const QStringList& l) {
+    return l.isEmpty() ? std::nullopt : std::optional<CuentaHallada>(CuentaHallada{l[0], l[1], l[2], l[3]});
+  };
+  if (const auto recordada = MemoriaDeCuentas::Recuerda(clave)) return cuenta(*recordada);
   // Codes compare without regard to case or trailing blanks, as the column's collation does.
   const Filas f = Lee(QStringLiteral("SELECT Codigo, Descripcion, MedioDePago, TipoVista FROM MA_CUENTAS WITH(NOLOCK) "
                                      "WHERE ") +
                           columna + QStringLiteral(" = ?"),
                       {Variant(valor.trimmed())});
-  if (f.isEmpty()) return std::nullopt;
-  const Fila& r = f.first();
-  return CuentaHallada{Texto(r["Codigo"]).trimmed(), Texto(r["Descripcion"]).trimmed(),
-                       Texto(r["MedioDePago"]).trimmed().toUpper(), Texto(r["TipoVista"]).trimmed().toUpper()};
+  QStringList r;
+  if (!f.isEmpty())
+    r = QStringList{Texto(f.first()["Codigo"]).trimmed(), Texto(f.first()["Descripcion"]).trimmed(),
+                    Texto(f.first()["MedioDePago"]).trimmed().toUpper(),
+                    Texto(f.first()["TipoVista"]).trimmed().toUpper()};
+  MemoriaDeCuentas::Anota(clave, r);
+  return cuenta(r);
 }
 
 // Cash, cheque and card: the account code when given, else the optional code (cash and withholdings
@@ -222,6 +234,25 @@ bool ClasificaBanco(const QString& opcional, QString& codigo, QString& descripci
 }
 
 }  // namespace
+
+MemoriaDeCuentas::MemoriaDeCuentas() {
+  if (memorias++ == 0) memoria = new QHash<QString, QStringList>();
+}
+MemoriaDeCuentas::~MemoriaDeCuentas() {
+  if (--memorias == 0) {
+    delete memoria;
+    memoria = nullptr;
+  }
+}
+std::optional<QStringList> MemoriaDeCuentas::Recuerda(const QString& Clave) {
+  if (!memoria) return std::nullopt;
+  const auto it = memoria->constFind(Clave);
+  if (it == memoria->cend()) return std::nullopt;
+  return *it;
+}
+void MemoriaDeCuentas::Anota(const QString& Clave, const QStringList& Valor) {
+  if (memoria) memoria->insert(Clave, Valor);
+}
 
 bool EsMedioDePagoEfectivoRetencion(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo) {
   Descripcion.clear();

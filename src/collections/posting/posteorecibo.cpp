@@ -73,11 +73,20 @@ ServiciosPosteo& ServiciosDelPosteo() {
 PosteoRecibo::PosteoRecibo(FrmMvPercibos& pantalla) : p_(pantalla) {}
 PosteoRecibo::~PosteoRecibo() = default;
 
-QString PosteoRecibo::Texto(const QString& DataField) const { return p_.Campo(DataField).Text(); }
+QString PosteoRecibo::Texto(const QString& DataField) const {
+  // Every journal line reads several fields: each is looked for among the screen's fields once.
+  auto it = indices_.constFind(DataField);
+  if (it == indices_.cend()) it = indices_.insert(DataField, p_.IndiceCampo(DataField));
+  return p_.txtfields(*it).Text();
+}
 
 void PosteoRecibo::Ejecuta() {
   EstadoRecibo& e = p_.Estado;
   for (;;) {
+    struct Olvida {
+      std::optional<MemoriaDeCuentas>& m;
+      ~Olvida() { m.reset(); }
+    } olvida{memoria_};  // each attempt reads the accounts afresh
     bool grabado = false;
     try {
       grabado = Intenta();
@@ -118,6 +127,7 @@ bool PosteoRecibo::Intenta() {
   desglose_ = Desglose();
   aCobrar_.clear();
   saldos_.clear();
+  vendedores_.clear();
   e.Abortar = false;
 
   if (!e.UnidadNegocio.trimmed().isEmpty()) UnidadNegocioSesion() = U::AjustaLargo(e.UnidadNegocio.trimmed(), 4);
@@ -153,7 +163,10 @@ bool PosteoRecibo::Intenta() {
     e.Abortar = true;
     return false;
   }
-  p_.ObtieneTotales();
+  {
+    const MemoriaDeCuentas memoria;  // the totals classify each payment row more than once
+    p_.ObtieneTotales();
+  }
   cobrado_ = e.TotalMediosDePago;
   creditos_ = e.TotalCreditos;
   descuento_ = e.TotalDescuento;
@@ -170,6 +183,8 @@ bool PosteoRecibo::Intenta() {
   // the transaction it only follows the rows at its own pace.
   Dll_Display().CartelInicio(QStringLiteral("Actualizando datos"), false);
   cartel_ = true;
+  // From the write lock on, and through the steps after the commit, each account is read once.
+  memoria_.emplace();
   TransaccionDB principal(DBPrincipal().gCnn);
   if (DBCentralTPV().gOpenFlag) central_ = std::make_unique<TransaccionDB>(DBCentralTPV().gCnn);
 
@@ -421,11 +436,14 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
   Num(QStringLiteral("Cotización"), local ? Currency(1) : l.Cotizacion);
   Par(QStringLiteral("IdCajas"), U::AjustaLargo(CajaSesion().trimmed(), 4));
   Par(QStringLiteral("Detalle"), Texto(QStringLiteral("CONCEPTO")).trimmed());
-  const QString vendedor = DBPrincipal()
-                               .DatosTabla(QStringLiteral("MA_CUENTASADIC"), Variant(l.Cuenta),
-                                           QStringLiteral("IdVendedor"), QStringLiteral("Codigo"))
-                               .ToString()
-                               .trimmed();
+  auto v = vendedores_.constFind(l.Cuenta);
+  if (v == vendedores_.cend())
+    v = vendedores_.insert(l.Cuenta, DBPrincipal()
+                                         .DatosTabla(QStringLiteral("MA_CUENTASADIC"), Variant(l.Cuenta),
+                                                     QStringLiteral("IdVendedor"), QStringLiteral("Codigo"))
+                                         .ToString()
+                                         .trimmed());
+  const QString vendedor = *v;
   Par(QStringLiteral("IdVendedor"), vendedor.isEmpty() ? QString() : U::AjustaLargo(vendedor, 4));
   if (l.Lado.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0)
     debe_ += l.Importe;

@@ -5,6 +5,7 @@
 // cost-centre split, prints and shares. Its outcome is the screen's Abortar and NumeracionDuplicada.
 #pragma once
 
+#include "accounting/ast.h"
 #include "data/sentencias.h"
 #include "platform/db/transacciondb.h"
 #include "platform/variant/variant.h"
@@ -108,6 +109,7 @@ private:
   QString Texto(const QString& DataField) const;
 
   FrmMvPercibos& p_;
+  mutable QHash<QString, int> indices_;  // the screen's field of each DataField read
   // Working values of one attempt.
   QString idComprobante_, tcRecibo_, cuenta_, condicionIva_, fechaTexto_, letra_;
   QDate fecha_;
@@ -122,6 +124,8 @@ private:
   // Pending balances of the documents this posting applies, read once under the write lock (the documents grid's
   // in one query); each application sent lowers its two documents here as it lowers them in the database.
   QHash<QString, Currency> saldos_;
+  std::optional<MemoriaDeCuentas> memoria_;
+  QHash<QString, QString> vendedores_;  // each journal line account's salesman, read once per posting
   Desglose desglose_;
   ListaDeSentencias lista_;
   QStringList enviadas_;  // statements already sent in the open transaction, for a central copy resent later
