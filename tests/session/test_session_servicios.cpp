@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -484,6 +486,16 @@ TEST(SesCartel, MuestraLineasAnimaYCancela) {
   d.PulsaCancelar();
   EXPECT_EQ(d.TextoCancelar(), QStringLiteral("Abortado"));
   d.CartelMostrar(cancelado, QStringLiteral("1 de 10"));
+  EXPECT_TRUE(cancelado);
+  // The progress of a loop writes its lines at once and repaints once 100 ms have passed since the last paint.
+  d.CartelMostrar(cancelado, QStringLiteral("0 de 10"));
+  QThread::msleep(120);
+  bool corrio = false;
+  QTimer::singleShot(0, [&] { corrio = true; });
+  d.CartelAvance(cancelado, QStringLiteral("2 de 10"), QStringLiteral("EF"));
+  EXPECT_EQ(d.Linea(1), QStringLiteral("2 de 10"));
+  EXPECT_EQ(d.Linea(2), QStringLiteral("EF"));
+  EXPECT_TRUE(corrio);  // it yielded to the event loop
   EXPECT_TRUE(cancelado);
   // A new banner starts uncancelled.
   d.CartelInicio(QStringLiteral("Otra vez"), true);

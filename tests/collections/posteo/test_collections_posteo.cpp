@@ -4,6 +4,11 @@
 // with its central server (a second database file).
 #include "posteo_test.h"
 
+#include "session/dll_display.h"
+
+#include <QTimer>
+#include <optional>
+
 namespace {
 
 using Prueba::Pulsa;
@@ -65,6 +70,32 @@ TEST_F(Posteo, ReciboCompletoDesdeLaPantalla) {
   EXPECT_NE(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001");
   EXPECT_TRUE(p.MSFlexGrid1->TextMatrix(1, 0).trimmed().isEmpty());
   EXPECT_EQ(p.Estado.UltimoGrabado, "CB 0001-00000053X");
+}
+
+// The cashier sees "Actualizando datos" while the receipt is posted; it is painted (which lets the event loop run)
+// before the write lock is taken, so other workstations never wait on a repaint.
+TEST_F(Posteo, ElCartelSeMuestraAntesDeTomarLaBase) {
+  FrmMvPercibos& p = Arranca();
+  LlenaRecibo(p);
+  std::optional<int> nivelAlVerlo;
+  QString titulo;
+  QTimer mira;
+  mira.setInterval(0);
+  QObject::connect(&mira, &QTimer::timeout, [&] {
+    if (nivelAlVerlo || !Dll_Display().Visible()) return;
+    nivelAlVerlo = DBPrincipal().gCnn.TransactionLevel();
+    titulo = Dll_Display().Titulo();
+  });
+  mira.start();
+  p.MSFlexGrid1->SetFocus();
+  Pulsa(p, vbKeyF2);
+  mira.stop();
+  EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE " + Recibo(QStringLiteral("000100000053X"))), 1);
+  ASSERT_TRUE(nivelAlVerlo.has_value()) << "the banner never showed";
+  EXPECT_EQ(titulo, QStringLiteral("Actualizando datos"));
+  EXPECT_EQ(*nivelAlVerlo, 0);
+  EXPECT_FALSE(Dll_Display().Visible());
 }
 
 TEST_F(Posteo, NumeroTomadoRenumeraYMuestraElNuevo) {
