@@ -163,10 +163,10 @@ bool PosteoRecibo::Intenta() {
     e.Abortar = true;
     return false;
   }
-  {
-    const MemoriaDeCuentas memoria;  // the totals classify each payment row more than once
-    p_.ObtieneTotales();
-  }
+  // The totals and the journal lines classify the payment rows from one reading of their accounts, kept through
+  // the steps after the commit.
+  memoria_.emplace();
+  p_.ObtieneTotales();
   cobrado_ = e.TotalMediosDePago;
   creditos_ = e.TotalCreditos;
   descuento_ = e.TotalDescuento;
@@ -183,8 +183,6 @@ bool PosteoRecibo::Intenta() {
   // the transaction it only follows the rows at its own pace.
   Dll_Display().CartelInicio(QStringLiteral("Actualizando datos"), false);
   cartel_ = true;
-  // From the write lock on, and through the steps after the commit, each account is read once.
-  memoria_.emplace();
   TransaccionDB principal(DBPrincipal().gCnn);
   if (DBCentralTPV().gOpenFlag) central_ = std::make_unique<TransaccionDB>(DBCentralTPV().gCnn);
 
