@@ -370,10 +370,22 @@ TEST_F(AstSaldos, SegunElLadoDelTipo) {
     QString tc, numero;
     const char* saldo;
   };
-  for (const Caso& c : std::vector<Caso>{{"FC", "00000001", "70"}, {"FC", "00000002", "0"}, {"FC", "00000009", "0"}}) {
+  Documento(*cn, "NC", "00000003", "50", "0");  // credit, nothing used
+  const std::vector<Caso> casos{{"FC", "00000001", "70"},
+                                {"FC", "00000002", "0"},
+                                {"FC", "00000009", "0"},
+                                {"NC", "00000003", "50"},
+                                {"fc ", "00000001", "70"}};
+  QList<ClaveComprobante> claves;
+  for (const Caso& c : casos) {
     EXPECT_EQ(ObtieneSaldoComprobante(" C1 ", c.tc, "0001", c.numero, "A"), *Currency::DesdeTexto(c.saldo))
         << c.numero.toStdString();
+    claves << ClaveComprobante{c.tc, "0001", c.numero, "A"};
   }
+  // Read together (one query per block of documents), each in its place, the same document twice included.
+  const QList<Currency> juntos = ObtieneSaldosComprobantes(" C1 ", claves);
+  ASSERT_EQ(juntos.size(), qsizetype(casos.size()));
+  for (size_t i = 0; i < casos.size(); ++i) EXPECT_EQ(juntos[qsizetype(i)], *Currency::DesdeTexto(casos[i].saldo)) << i;
 }
 
 TEST_F(AstSaldos, ConElServidorCentralAbiertoSeLeeAlli) {
