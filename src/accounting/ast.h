@@ -147,8 +147,8 @@ CuentasFaltantes ObtieneCuentasRetenciones(QString& CuentaRetIVA, QString& Cuent
 QString CuentasFaltantesMensaje(const CuentasFaltantes& faltantes);
 
 // Payment-means classifiers (kind read from MA_CUENTAS.MedioDePago, trimmed, any case).
-// While a MemoriaDeCuentas lives, each account they look up is read once: a posting classifies every payment row several times, and the chart of accounts does not change under its
-// write lock. Instances may nest.
+// While a MemoriaDeCuentas lives, each account they look up is read once: a posting classifies every payment row
+// several times, from its totals to its journal lines, all from one reading. Instances may nest.
 class MemoriaDeCuentas {
 public:
   MemoriaDeCuentas();

@@ -39,14 +39,14 @@ QString Plano(Currency c) {
   QString s = c.ToString();
   return s.replace(QLatin1Char('.'), SeparadorDecimal());
 }
-// An amount rounded to the configured decimals.
-// A document's key among the posting's balances, as the database compares key parts (case and outer blanks do not
-// count; a type is kept in its 4-character form).
+// A document's key among the posting's balances: its parts trimmed and in capitals, so that the grid's spelling and
+// the application's meet (a type at most 4 characters, as it is stored).
 QString ClaveSaldo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra) {
   return (U::AjustaLargo(TC.trimmed(), 4).trimmed() + u'|' + Sucursal.trimmed() + u'|' + Numero.trimmed() + u'|' +
           Letra.trimmed())
       .toUpper();
 }
+// An amount rounded to the configured decimals.
 Currency AlDecimal(Currency c) { return U::ValorMoneda(Variant(FmtMonedaCur(c, -1, false))); }
 QString Fecha(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
