@@ -123,11 +123,12 @@ QString FrmMvPercibos::CuentaCliente() { return Campo(QStringLiteral("CABCUENTA"
 DB_Dll& FrmMvPercibos::ConexionPendientes() { return DBCentralTPV().gOpenFlag ? DBCentralTPV() : DBPrincipal(); }
 
 // Both pending lists read the customer's rows of their view, within the session's business unit when the
-// screen filters by it.
-void FrmMvPercibos::AbrePendientesDelCliente(DB_Dll& db, Recordset& rs, const QString& vista, const QString& orden,
-                                             const QString& siFalla) {
-  QString sql = QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" WHERE cuenta = ") +
-                DB_Dll::SQLValue(Variant(CuentaCliente()));
+// screen filters by it. Only the columns the list and its automatic ticks read: each further one is converted
+// for every row, and the balance column of the documents' view computes the applied amount once more.
+void FrmMvPercibos::AbrePendientesDelCliente(DB_Dll& db, Recordset& rs, const QString& columnas, const QString& vista,
+                                             const QString& orden, const QString& siFalla) {
+  QString sql = QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") + vista +
+                QStringLiteral(" WHERE cuenta = ") + DB_Dll::SQLValue(Variant(CuentaCliente()));
   if (Estado.FiltraPorUnidad)
     sql += QStringLiteral(" AND UNEGOCIO = ") + DB_Dll::SQLValue(Variant(UnidadNegocioSesion()));
   sql += QStringLiteral(" ORDER BY ") + orden;
@@ -172,8 +173,11 @@ void FrmMvPercibos::CargaLvwPendientes() {
   p << [&] { Estado.TotalPendiente = Currency(); }
     << [&] { Dll_Display().CartelInicio(QStringLiteral("Cargando Datos")); } << [&] { ColumnasPendientes(); } <<
       [&] {
-        AbrePendientesDelCliente(db, rs, QStringLiteral("VE_CPTES_IMPAGOS"), QStringLiteral("FECHA"),
-                                 QStringLiteral("No se pudieron leer los comprobantes pendientes."));
+        AbrePendientesDelCliente(
+            db, rs,
+            QStringLiteral("TC, SUCURSAL, NUMERO, LETRA, FECHA, VENCIMIENTO, IMPORTE, PAGO, MONEDA, IDVENDEDOR"),
+            QStringLiteral("VE_CPTES_IMPAGOS"), QStringLiteral("FECHA"),
+            QStringLiteral("No se pudieron leer los comprobantes pendientes."));
       }
     << [&] { l.ListItemsClear(); } <<
       [&] {
@@ -324,7 +328,8 @@ void FrmMvPercibos::CargaLvwCreditos() {
   p << [&] { Dll_Display().CartelInicio(QStringLiteral("CREDITOS PENDIENTES")); } << [&] { l.ListItemsClear(); }
     << [&] { ColumnasCreditos(); } <<
       [&] {
-        AbrePendientesDelCliente(db, rs, QStringLiteral("VE_CPTES_CREDITOS_PENDIENTES"), QStringLiteral("NUMERO"),
+        AbrePendientesDelCliente(db, rs, QStringLiteral("TC, SUCURSAL, NUMERO, LETRA, SALDO, FECHA"),
+                                 QStringLiteral("VE_CPTES_CREDITOS_PENDIENTES"), QStringLiteral("NUMERO"),
                                  QStringLiteral("No se pudieron leer los créditos pendientes."));
       }
     << [&] { l.ListItemsClear(); } <<
