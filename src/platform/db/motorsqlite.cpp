@@ -632,6 +632,39 @@ private:
   // Prepares and runs one SQLite statement (several when the text holds several, as schema DDL may).
   bool Corrida(const QString& sql, const QList<Variant>* parametros, const QHash<int, TipoColumnaDialecto>& tipos,
                long* afectados, Recordset* resultado, bool* lleno, QList<ErrorDB>& errores) {
+    // One statement with the caller's values: kept prepared by its text (lookups and the posting run the same
+    // few texts over and over), its values bound afresh each time.
+    if (parametros) {
+      sqlite3_stmt* st = conParametros_.value(sql);
+      if (!st) {
+        const QByteArray texto = sql.toUtf8();
+        const char* cola = nullptr;
+        const int rc = sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                          &cola);
+        if (rc != SQLITE_OK) {
+          sqlite3_finalize(st);
+          errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
+          return false;
+        }
+        const bool una =
+            st && QByteArrayView(cola, texto.constData() + texto.size() - cola).trimmed().isEmpty();
+        if (una) {
+          if (conParametros_.size() > 500) OlvidaPreparadas();
+          conParametros_.insert(sql, st);
+        } else {
+          sqlite3_finalize(st);  // several statements (or none): prepared one by one below
+          st = nullptr;
+        }
+      }
+      if (st) {
+        bool ok = true;
+        Enlaza(st, *parametros, tipos, errores, &ok);
+        ok = ok && Paso(st, sql, afectados, resultado, lleno, errores);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return ok;
+      }
+    }
     const QByteArray texto = sql.toUtf8();
     const char* resto = texto.constData();
     while (resto && *resto) {
@@ -728,6 +761,8 @@ private:
   void OlvidaPreparadas() {
     for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
     preparadas_.clear();
+    for (sqlite3_stmt* st : std::as_const(conParametros_)) sqlite3_finalize(st);
+    conParametros_.clear();
     metadatos_.clear();
   }
 
@@ -1011,6 +1046,7 @@ private:
   Dialecto dialecto_;
   mutable QHash<QString, InfoTabla> tablas_;
   QHash<QString, sqlite3_stmt*> preparadas_;
+  QHash<QString, sqlite3_stmt*> conParametros_;  // statements with the caller's "?", by their translated text
   // Result columns of the kept statements (names, declared types, origin), valid until the schema changes.
   struct Metadatos {
     std::vector<ColumnaRS> columnas;
