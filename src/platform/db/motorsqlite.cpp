@@ -385,6 +385,14 @@ public:
       Corrida(sql, parametros, {}, afectados, resultado, &lleno, errores);
       return int(errores.size()) == antes;
     }
+    // A lookup or a write of a shape run before: its template, neither split nor read as tokens again.
+    if (!parametros) {
+      SentenciaTraducida t;
+      if (dialecto_.TraduceConocida(sql, &t)) {
+        Comun(sql, t, nullptr, afectados, resultado, &lleno, errores);
+        return int(errores.size()) == antes;
+      }
+    }
     const QList<Dialecto::SentenciaLote> sentencias = Dialecto::PreparaLote(sql);
     if (parametros && sentencias.size() > 1) {
       errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::SentenciaNoAdmitida,
@@ -392,7 +400,9 @@ public:
                              QStringLiteral("07002")});
       return false;
     }
+    if (!parametros && sentencias.size() == 1) dialecto_.AprendeForma(sql);
     Lote(sentencias, parametros, afectados, resultado, &lleno, errores, 0);
+    dialecto_.AprendeForma(QString());
     return int(errores.size()) == antes;
   }
 
@@ -741,10 +751,12 @@ private:
     std::vector<ColumnaRS> columnas;
     std::vector<std::vector<Variant>> filas;
     std::vector<bool> declarada;
+    std::vector<QString> claves;
     const auto visto = guarda && lee ? metadatos_.constFind(st) : metadatos_.cend();
     if (visto != metadatos_.cend() && int(visto->columnas.size()) == ncol) {
       columnas = visto->columnas;
       declarada = visto->declarada;
+      claves = visto->claves;
     } else if (lee) {
       columnas.resize(size_t(ncol));
       declarada.resize(size_t(ncol));
@@ -776,7 +788,7 @@ private:
         }
         if (nombres_ && nombres_->contains(c)) columnas[size_t(c)].Nombre = nombres_->value(c);
       }
-      if (guarda) metadatos_.insert(st, Metadatos{columnas, declarada});
+      if (guarda) metadatos_.insert(st, Metadatos{columnas, declarada, Recordset::ClavesDe(columnas)});
     }
     for (;;) {
       rc = sqlite3_step(st);
@@ -796,7 +808,7 @@ private:
     if (afectados && !sqlite3_stmt_readonly(st) && ncol == 0) *afectados += long(sqlite3_changes(db_));
     if (lee) {
       TiposDeCalculadas(columnas, filas, declarada);
-      resultado->Carga(std::move(columnas), std::move(filas), sql);
+      resultado->Carga(std::move(columnas), std::move(filas), sql, std::move(claves));
       *lleno = true;
     }
     return true;
@@ -1015,6 +1027,7 @@ private:
   struct Metadatos {
     std::vector<ColumnaRS> columnas;
     std::vector<bool> declarada;
+    std::vector<QString> claves;  // the names as lookups compare them (Recordset::ClavesDe)
   };
   QHash<sqlite3_stmt*, Metadatos> metadatos_;
   const QList<int>* textos_ = nullptr;            // text result columns of the statement being run

@@ -152,8 +152,12 @@ public:
   void Delete();  // deletes the current row from the table
   void Requery();
 
-  // Used by the back ends to fill a recordset.
-  void Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<Variant>> filas, const QString& fuente);
+  // Used by the back ends to fill a recordset. claves: ClavesDe(columnas), when the back end keeps them
+  // for a statement it runs again (empty: worked out here).
+  void Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<Variant>> filas, const QString& fuente,
+             std::vector<QString> claves = {});
+  // The form of each column's name that lookups by name compare (letter case and accents ignored).
+  static std::vector<QString> ClavesDe(const std::vector<ColumnaRS>& columnas);
   const std::vector<ColumnaRS>& Columnas() const { return columnas_; }
 
 private:
@@ -161,14 +165,15 @@ private:
   void ExigeAbierto() const;
   void ExigeFilaActual() const;
   int IndiceDe(const QString& nombre) const;
-  void ArmaCampos();
+  void ArmaCampos(std::vector<QString> claves = {});
   void PreparaActualizacion(Conexion& cn, int lockType);
 
   bool abierto_ = false;
   QString fuente_;
   std::vector<ColumnaRS> columnas_;
   std::vector<std::vector<Variant>> filas_;
-  std::vector<std::unique_ptr<Field>> campos_;
+  // One block for all the fields; a move of the recordset moves the block, so a Field& stays valid.
+  std::vector<Field> campos_;
   std::vector<QString> claves_;  // ClaveNombre of each column, in step with campos_
   long pos_ = 0;                 // 0-based current row; -1 = BOF, size = EOF
 
