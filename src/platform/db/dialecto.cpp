@@ -69,7 +69,8 @@ QString Forma(const std::vector<Tok>& toks) {
 // a literal, a quoted name and a word start and end, so that two texts of one shape read as the same
 // tokens but for their literals' contents. False for what it does not follow: comments, ";", "?",
 // "@@" names, the marks themselves in the text, an unclosed literal or name, binary constants, and a
-// literal right before SELECT (where the batch splitter reads the literal's text).
+// literal right before SELECT (where the batch splitter reads the literal's text), and a line starting
+// with a statement's first word.
 constexpr char16_t kMarcaTexto = 0xFFFE, kMarcaNumero = 0xFFFD;
 struct LiteralDeTexto {
   Tok::T t;
@@ -81,7 +82,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
   forma.clear();
   forma.reserve(n + 4);
   qsizetype i = 0, copiado = 0;
-  bool trasLiteral = false;
+  bool trasLiteral = false, trasLinea = false;
   // The tokenizer's character classes, with ASCII answered here (the text is mostly ASCII).
   auto esLetra = [](char16_t u) {
     return u < 128 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') : QChar(u).isLetter();
@@ -98,6 +99,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
     const char16_t u = c.unicode();
     if (u >= kMarcaNumero) return false;  // the marks and kHueco
     if (esEspacio(u)) {
+      trasLinea = trasLinea || u == u'\n' || u == u'\r';
       ++i;
       continue;
     }
@@ -126,6 +128,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
       copiado = i;  // the closing quote is copied with what follows
       ++i;
       trasLiteral = true;
+      trasLinea = false;
       continue;
     }
     if (esDigito(u) || (u == u'.' && i + 1 < n && esDigito(d[i + 1].unicode()))) {
@@ -143,6 +146,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
       forma.append(QChar(kMarcaNumero));
       copiado = i;
       trasLiteral = true;
+      trasLinea = false;
       continue;
     }
     if (u == u'[' || u == u'"' || u == u'`') {
@@ -157,27 +161,33 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
         break;
       }
       ++i;
-      trasLiteral = false;
+      trasLiteral = trasLinea = false;
       continue;
     }
     if (u == u'@') {
       if (i + 1 < n && d[i + 1] == u'@') return false;
       ++i;
       while (i < n && deNombre(i)) ++i;
-      trasLiteral = false;
+      trasLiteral = trasLinea = false;
       continue;
     }
     if (esLetra(u) || u == u'_' || u == u'#') {
       const qsizetype desde = i;
       while (i < n && deNombre(i)) ++i;
-      if (trasLiteral && i - desde == 6 &&
-          QStringView(d + desde, 6).compare(QLatin1StringView("SELECT"), Qt::CaseInsensitive) == 0)
-        return false;
+      const QStringView palabra(d + desde, i - desde);
+      if (trasLiteral && palabra.compare(QLatin1StringView("SELECT"), Qt::CaseInsensitive) == 0) return false;
+      // A line that starts with a statement's first word: a batch of several, most likely (the posting's
+      // batches are long): not read further.
+      if (trasLinea)
+        for (const char* p : {"INSERT", "UPDATE", "DELETE", "IF", "BEGIN", "COMMIT", "ROLLBACK", "EXEC", "CREATE",
+                              "DROP", "ALTER", "TRUNCATE", "DECLARE"})
+          if (palabra.compare(QLatin1StringView(p), Qt::CaseInsensitive) == 0) return false;
       trasLiteral = false;
+      trasLinea = false;
       continue;
     }
     ++i;  // an operator or punctuation: copied as written
-    trasLiteral = false;
+    trasLiteral = trasLinea = false;
   }
   forma.append(d + copiado, n - copiado);
   return true;
@@ -383,12 +393,16 @@ void Dialecto::AprendeForma(const QString& texto) const {
   plantillas_->aprende = !texto.isEmpty();
 }
 
-bool Dialecto::TraduceConocida(const QString& texto, SentenciaTraducida* r) const {
+bool Dialecto::TraduceConocida(const QString& texto, SentenciaTraducida* r, bool* legible) const {
+  if (legible) *legible = true;
   if (!esquema_ || plantillas_->porTexto.isEmpty()) return false;
   QString forma;
   std::vector<LiteralDeTexto> literales;
   literales.reserve(16);
-  if (!FormaDeTexto(texto, forma, literales)) return false;
+  if (!FormaDeTexto(texto, forma, literales)) {
+    if (legible) *legible = false;
+    return false;
+  }
   const auto it = plantillas_->porTexto.constFind(forma);
   if (it == plantillas_->porTexto.constEnd() || it->ordinal.size() != literales.size()) return false;
   std::vector<Tok> valores(size_t(it->literales));

@@ -426,6 +426,7 @@ private:
             Recordset* resultado, bool* lleno, QList<ErrorDB>& errores, int profundidad) {
     for (const Dialecto::SentenciaLote& sl : sentencias) {
       const QString& s = sl.texto;
+      // (A statement of a batch has its tokens already: its shape's template is found from them.)
       const SentenciaTraducida t = dialecto_.Traduce(sl, nivel_);
       if (t.errorNativo) {
         errores.append(ErrorDeTraduccion(t));
@@ -473,13 +474,24 @@ private:
           break;
         case ClaseSentencia::Si: {
           if (t.actualizaPrimero && profundidad < 8) {
-            const QList<Dialecto::SentenciaLote> cuerpo = Dialecto::PreparaLote(t.cuerpo);
-            const SentenciaTraducida u =
-                cuerpo.size() == 1 ? dialecto_.Traduce(cuerpo[0], nivel_) : SentenciaTraducida{};
-            if (cuerpo.size() == 1 && !u.errorNativo && u.clase == ClaseSentencia::Comun) {
+            // The UPDATE: from its shape's template when seen before, else split and translated (and its
+            // shape kept).
+            SentenciaTraducida u;
+            bool legible = true;
+            bool una = dialecto_.TraduceConocida(t.cuerpo, &u, &legible);
+            if (!una) {
+              const QList<Dialecto::SentenciaLote> cuerpo = Dialecto::PreparaLote(t.cuerpo);
+              una = cuerpo.size() == 1;
+              if (una) {
+                if (legible) dialecto_.AprendeForma(t.cuerpo);
+                u = dialecto_.Traduce(cuerpo[0], nivel_);
+                dialecto_.AprendeForma(QString());
+              }
+            }
+            if (una && !u.errorNativo && u.clase == ClaseSentencia::Comun) {
               long tocadas = 0;
               const int antes = int(errores.size());
-              if (!Comun(cuerpo[0].texto, u, nullptr, &tocadas, resultado, lleno, errores)) return false;
+              if (!Comun(t.cuerpo, u, nullptr, &tocadas, resultado, lleno, errores)) return false;
               if (afectados) *afectados += tocadas;
               if (int(errores.size()) == antes && tocadas == 0 && !t.cuerpoSino.isEmpty() &&
                   !Lote(Dialecto::PreparaLote(t.cuerpoSino), nullptr, afectados, resultado, lleno, errores,

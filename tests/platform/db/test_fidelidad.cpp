@@ -485,5 +485,19 @@ TEST(DeUnaForma, CadaSentenciaDaSuRespuestaTrasLasDeSuForma) {
   for (const DeUnaForma* c : orden)
     EXPECT_EQ(Resultado(cn, QString::fromUtf8(c->consulta)), QString::fromUtf8(c->esperado)) << c->consulta << "\n"
                                                                                              << Errores(cn);
+  // The balance upsert of the posting, one shape: each runs its own UPDATE (or INSERT) with its own values.
+  const struct {
+    const char* cuenta;
+    const char* importe;
+  } saldos[] = {{"C1", "10.5"}, {"C2", "3"}, {"C1", "0.25"}, {"C3", "1"}, {"C2", "-3"}};
+  for (const auto& s : saldos)
+    ASSERT_TRUE(cn.Execute(QStringLiteral("IF EXISTS (SELECT * FROM MA_CUENTAS_SALDOS WHERE CUENTA = '%1' AND "
+                                          "IDVENDEDOR = '1') UPDATE MA_CUENTAS_SALDOS SET SALDO = SALDO + %2 WHERE "
+                                          "CUENTA = '%1' AND IDVENDEDOR = '1' ELSE INSERT INTO MA_CUENTAS_SALDOS "
+                                          "(CUENTA, IDVENDEDOR, SALDO) VALUES ('%1', '1', %2)")
+                               .arg(QLatin1StringView(s.cuenta), QLatin1StringView(s.importe))))
+        << Errores(cn);
+  EXPECT_EQ(Resultado(cn, QStringLiteral("SELECT CUENTA, SALDO FROM MA_CUENTAS_SALDOS ORDER BY CUENTA")),
+            QStringLiteral("C1|10.75;C2|0;C3|1"));
 }
 }  // namespace
