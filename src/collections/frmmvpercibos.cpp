@@ -729,6 +729,9 @@ void FrmMvPercibos::Inicializa() {
       [&] {
         LvwCreditos->ListItemsClear();
         LvwPendientes->ListItemsClear();
+        // The screen's current document goes with the lists: "Comprobante" on an empty receipt prints nothing
+        // rather than the last clicked voucher filtered by the bare account prefix.
+        CmdReimprimir->SetTag(QString());
       }
     <<
       [&] {

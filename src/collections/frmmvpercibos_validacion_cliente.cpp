@@ -105,6 +105,9 @@ void FrmMvPercibos::ValidaCuentaCliente(TextBox& Caja, QString Texto) {
     if (!Estado.Grabando) {
       Caja.SetEnabled(false);
       InicializaGrids();
+      // The document last clicked belonged to the lists being replaced: reprinting it now would print it for this
+      // customer's account.
+      CmdReimprimir->SetTag(QString());
       CargaLvwPendientes();
       CargaLvwCreditos();
     }

@@ -4,6 +4,7 @@
 
 #include "platform/report/reporte.h"
 #include "printing/qrcomprobante.h"
+#include "printing/disposicion.h"
 
 #include <QApplication>
 #include <QFile>
@@ -207,6 +208,7 @@ TEST_F(ComprobantesQR, LaPlantillaDeFacturaMuestraElCodigoYLosArticulos) {
         "Origen: L7", "Flete a cargo del cliente", "Entregar en el depósito de D'Angelo", "Gracias por su compra",
         "mil doscientos diez Pesos", "CAE Nº: 75012345678901", "Contado contra entrega"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+  CompruebaDisposicion(r.UltimoDocumento());
 
   // The page as a picture: the QR code printed on it reads back as the agency's address.
   const QString base = QDir(work_).filePath("factura");

@@ -12,6 +12,7 @@
 #include "printing/baseimpresion.h"
 #include "printing/reciboprueba.h"
 #include "session/cfg.h"
+#include "printing/disposicion.h"
 #include "support/operador_test.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,7 @@ TEST_F(FamiliasImpresion, CertificadoDeRetencionConSuFormulario) {
   for (const char* x : {"Distribuidora Sur SA", "CERTIFICADO DE RETENCIÓN", "IMPUESTO AL VALOR AGREGADO",
                         "0001-00000009", "Papelera Centro S.A. (PR0001)", "210,00"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(x))) << x << "\n" << t.toStdString();
+  CompruebaDisposicion(Reporte::Instancia().UltimoDocumento());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
 }
 

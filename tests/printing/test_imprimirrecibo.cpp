@@ -9,6 +9,7 @@
 #include "platform/report/reporte.h"
 #include "platform/report/vistaprevia.h"
 #include "printing/baseimpresion.h"
+#include "printing/disposicion.h"
 #include "printing/reciboprueba.h"
 #include "session/cfg.h"
 #include "session/formato.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPushButton>
 
@@ -135,35 +135,6 @@ TEST_F(ImprimirRecibo, DosCopiasEnLaMismaHoja) {
   EXPECT_EQ(texto.count("FC-000100000103A"), 2) << texto.toStdString();
   EXPECT_EQ(texto.count("RECIBO"), 2);
   PaginasPng(QDir(Trabajo()).filePath("copias.pdf"), QDir(Trabajo()).filePath("copias"));
-}
-
-// As a customer reads the page: no two texts share room, and no single-line text runs out of its box (a cut
-// label or amount). Widths are measured with the font the page names, at 720 dots per inch.
-void CompruebaDisposicion(const MotorReporte::Documento& doc) {
-  QImage lienzo(10, 10, QImage::Format_RGB32);
-  lienzo.setDotsPerMeterX(28346);
-  lienzo.setDotsPerMeterY(28346);
-  for (int p = 0; p < doc.paginas.size(); ++p) {
-    QList<const MotorReporte::ElementoPagina*> textos;
-    for (const auto& e : doc.paginas[p].elementos)
-      if (e.tipo == MotorReporte::ElementoPagina::Tipo::Texto && !e.texto.trimmed().isEmpty()) textos << &e;
-    for (const auto* e : textos) {
-      QFont f(e->fuente);
-      f.setPointSizeF(e->tam);
-      f.setBold(e->negrita);
-      const double ancho = QFontMetricsF(f, &lienzo).horizontalAdvance(e->texto.trimmed()) * 25.4 / 720.0;
-      if (!e->multilinea)
-        EXPECT_LE(ancho, e->rect.width() + 0.3)
-            << "página " << p + 1 << ": \"" << e->texto.toStdString() << "\" no entra en su lugar";
-    }
-    for (int i = 0; i < textos.size(); ++i)
-      for (int j = i + 1; j < textos.size(); ++j) {
-        const QRectF a = textos[i]->rect.adjusted(0.1, 0.1, -0.1, -0.1),
-                     b = textos[j]->rect.adjusted(0.1, 0.1, -0.1, -0.1);
-        EXPECT_FALSE(a.intersects(b)) << "página " << p + 1 << ": \"" << textos[i]->texto.toStdString() << "\" y \""
-                                      << textos[j]->texto.toStdString() << "\" se superponen";
-      }
-  }
 }
 
 TEST_F(ImprimirRecibo, ElReciboSeLeeSinTextosEncimadosNiCortados) {

@@ -3,6 +3,7 @@
 #include "ayuda.h"
 #include "platform/report/reporte.h"
 #include "platform/report/vistaprevia.h"
+#include "printing/disposicion.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -106,6 +107,8 @@ TEST_F(Asientos, UnAsientoTodosLosDelComprobanteYLasVariantes) {
                                      << texto.toStdString();
     for (const QString& t : c.noEsta)
       EXPECT_FALSE(texto.contains(t)) << c.reporte.toStdString() << ": sobra " << t.toStdString();
+    SCOPED_TRACE(c.reporte.toStdString());
+    CompruebaDisposicion(r_.UltimoDocumento());
   }
   EXPECT_DOUBLE_EQ(r_.UltimoDocumento().tamano.width(), 80.0);
   EXPECT_EQ(r_.Destino(), r_.DestinoPantalla());
