@@ -53,7 +53,9 @@ QString Forma(const std::vector<Tok>& toks) {
   QString k(n, Qt::Uninitialized);
   QChar* p = k.data();
   for (const Tok& t : toks) {
-    *p++ = QChar(char16_t(u'A' + int(t.t)));
+    // The kind, and whether a blank precedes it (the translation keeps the statement's spacing, and a
+    // rewrite reads it: a statement spaced otherwise is another shape).
+    *p++ = QChar(char16_t((t.esp ? u'a' : u'A') + int(t.t)));
     if (t.lit < 0) {
       std::copy(t.s.constBegin(), t.s.constEnd(), p);
       p += t.s.size();
