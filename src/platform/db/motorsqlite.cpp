@@ -763,10 +763,13 @@ private:
     std::vector<ColumnaRS> columnas;
     std::vector<std::vector<Variant>> filas;
     std::vector<bool> declarada;
-    std::vector<QString> claves;
+    // The kept statement's columns, shared with its recordsets (typed from their values when some are
+    // computed: then each recordset gets its own copy).
+    std::shared_ptr<const std::vector<ColumnaRS>> guardadas;
+    std::shared_ptr<const std::vector<QString>> claves;
     const auto visto = guarda && lee ? metadatos_.constFind(st) : metadatos_.cend();
-    if (visto != metadatos_.cend() && int(visto->columnas.size()) == ncol) {
-      columnas = visto->columnas;
+    if (visto != metadatos_.cend() && int(visto->columnas->size()) == ncol) {
+      guardadas = visto->columnas;
       declarada = visto->declarada;
       claves = visto->claves;
     } else if (lee) {
@@ -800,14 +803,19 @@ private:
         }
         if (nombres_ && nombres_->contains(c)) columnas[size_t(c)].Nombre = nombres_->value(c);
       }
-      if (guarda) metadatos_.insert(st, Metadatos{columnas, declarada, Recordset::ClavesDe(columnas)});
+      if (guarda) {
+        guardadas = std::make_shared<const std::vector<ColumnaRS>>(std::move(columnas));
+        claves = std::make_shared<const std::vector<QString>>(Recordset::ClavesDe(*guardadas));
+        metadatos_.insert(st, Metadatos{guardadas, declarada, claves});
+      }
     }
+    const std::vector<ColumnaRS>& cols = guardadas ? *guardadas : columnas;
     for (;;) {
       rc = sqlite3_step(st);
       if (rc == SQLITE_ROW) {
         if (!lee) continue;
         std::vector<Variant> fila(static_cast<size_t>(ncol));
-        for (int c = 0; c < ncol; ++c) fila[size_t(c)] = Valor(st, c, columnas[size_t(c)], declarada[size_t(c)]);
+        for (int c = 0; c < ncol; ++c) fila[size_t(c)] = Valor(st, c, cols[size_t(c)], declarada[size_t(c)]);
         filas.push_back(std::move(fila));
         continue;
       }
@@ -819,8 +827,13 @@ private:
     }
     if (afectados && !sqlite3_stmt_readonly(st) && ncol == 0) *afectados += long(sqlite3_changes(db_));
     if (lee) {
-      TiposDeCalculadas(columnas, filas, declarada);
-      resultado->Carga(std::move(columnas), std::move(filas), sql, std::move(claves));
+      if (guardadas && std::find(declarada.begin(), declarada.end(), false) == declarada.end()) {
+        resultado->Carga(std::move(guardadas), std::move(filas), sql, std::move(claves));
+      } else {
+        std::vector<ColumnaRS> propias = guardadas ? *guardadas : std::move(columnas);
+        TiposDeCalculadas(propias, filas, declarada);
+        resultado->Carga(std::move(propias), std::move(filas), sql, claves ? *claves : std::vector<QString>());
+      }
       *lleno = true;
     }
     return true;
@@ -1037,9 +1050,9 @@ private:
   QHash<QString, sqlite3_stmt*> preparadas_;
   // Result columns of the kept statements (names, declared types, origin), valid until the schema changes.
   struct Metadatos {
-    std::vector<ColumnaRS> columnas;
+    std::shared_ptr<const std::vector<ColumnaRS>> columnas;
     std::vector<bool> declarada;
-    std::vector<QString> claves;  // the names as lookups compare them (Recordset::ClavesDe)
+    std::shared_ptr<const std::vector<QString>> claves;  // the names as lookups compare them (Recordset::ClavesDe)
   };
   QHash<sqlite3_stmt*, Metadatos> metadatos_;
   const QList<int>* textos_ = nullptr;            // text result columns of the statement being run

@@ -150,6 +150,19 @@ void Recordset::Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<V
   cn_ = nullptr;
 }
 
+void Recordset::Carga(std::shared_ptr<const std::vector<ColumnaRS>> columnas, std::vector<std::vector<Variant>> filas,
+                      const QString& fuente, std::shared_ptr<const std::vector<QString>> claves) {
+  columnas_ = std::move(columnas);
+  filas_ = std::move(filas);
+  fuente_ = fuente;
+  ArmaCampos(std::move(claves));
+  pos_ = 0;
+  abierto_ = true;
+  actualizable_ = false;
+  modo_ = adEditNone;
+  cn_ = nullptr;
+}
+
 bool Recordset::Open(const QString& sql, Conexion& cn, int, int lockType) {
   if (abierto_) {
     modo_ = adEditNone;
@@ -315,13 +328,14 @@ std::vector<QString> Recordset::ClavesDe(const std::vector<ColumnaRS>& columnas)
   return r;
 }
 
-void Recordset::ArmaCampos(std::vector<QString> claves) {
+void Recordset::ArmaCampos(ListaCompartida<QString> claves) {
   campos_.clear();
   campos_.reserve(columnas_.size());
   for (size_t i = 0; i < columnas_.size(); ++i) campos_.push_back(Field(this, int(i)));
   // The comparable form of each name once: a field read by name in a loop over thousands of rows compared
   // every column name again on every read.
-  claves_ = claves.size() == columnas_.size() ? std::move(claves) : ClavesDe(columnas_);
+  claves_ =
+      claves.size() == columnas_.size() ? std::move(claves) : ListaCompartida<QString>(ClavesDe(columnas_.Vector()));
 }
 
 int Recordset::IndiceDe(const QString& nombre) const {
