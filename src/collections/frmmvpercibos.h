@@ -314,8 +314,8 @@ private:
   void ColumnasPendientes();
   void ColumnasCreditos();
   DB_Dll& ConexionPendientes();
-  void AbrePendientesDelCliente(DB_Dll& db, Recordset& rs, const QString& vista, const QString& orden,
-                                const QString& siFalla);
+  void AbrePendientesDelCliente(DB_Dll& db, Recordset& rs, const QString& columnas, const QString& vista,
+                                const QString& orden, const QString& siFalla);
   bool cargandoCombos_ = false;
   bool focoClientePendiente_ = false;
 };

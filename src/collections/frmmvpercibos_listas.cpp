@@ -15,7 +15,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <QHash>
 
@@ -51,9 +50,11 @@ QString FechaCorta(const Variant& v) {
     double dias = std::trunc(serial);
     if (std::llround(std::fabs(serial - dias) * 86400.0) >= 86400) dias += serial < 0 ? -1 : 1;
     const QDate d = QDate(1899, 12, 30).addDays(qint64(dias));
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d/%02d/%02d", d.day(), d.month(), std::abs(d.year()) % 100);
-    return QString::fromLatin1(b);
+    const int y = std::abs(d.year()) % 100;
+    const char16_t t[8] = {char16_t(u'0' + d.day() / 10),   char16_t(u'0' + d.day() % 10),   u'/',
+                           char16_t(u'0' + d.month() / 10), char16_t(u'0' + d.month() % 10), u'/',
+                           char16_t(u'0' + y / 10),         char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar*>(t), 8);
   }
   const QString t = v.ToString().trimmed();
   QDate d = QDate::fromString(t.left(10), Qt::ISODate);
@@ -123,11 +124,12 @@ QString FrmMvPercibos::CuentaCliente() { return Campo(QStringLiteral("CABCUENTA"
 DB_Dll& FrmMvPercibos::ConexionPendientes() { return DBCentralTPV().gOpenFlag ? DBCentralTPV() : DBPrincipal(); }
 
 // Both pending lists read the customer's rows of their view, within the session's business unit when the
-// screen filters by it.
-void FrmMvPercibos::AbrePendientesDelCliente(DB_Dll& db, Recordset& rs, const QString& vista, const QString& orden,
-                                             const QString& siFalla) {
-  QString sql = QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" WHERE cuenta = ") +
-                DB_Dll::SQLValue(Variant(CuentaCliente()));
+// screen filters by it. Only the columns the list and its automatic ticks read: each further one is converted
+// for every row, and the balance column of the documents' view computes the applied amount once more.
+void FrmMvPercibos::AbrePendientesDelCliente(DB_Dll& db, Recordset& rs, const QString& columnas, const QString& vista,
+                                             const QString& orden, const QString& siFalla) {
+  QString sql = QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") + vista +
+                QStringLiteral(" WHERE cuenta = ") + DB_Dll::SQLValue(Variant(CuentaCliente()));
   if (Estado.FiltraPorUnidad)
     sql += QStringLiteral(" AND UNEGOCIO = ") + DB_Dll::SQLValue(Variant(UnidadNegocioSesion()));
   sql += QStringLiteral(" ORDER BY ") + orden;
@@ -172,8 +174,11 @@ void FrmMvPercibos::CargaLvwPendientes() {
   p << [&] { Estado.TotalPendiente = Currency(); }
     << [&] { Dll_Display().CartelInicio(QStringLiteral("Cargando Datos")); } << [&] { ColumnasPendientes(); } <<
       [&] {
-        AbrePendientesDelCliente(db, rs, QStringLiteral("VE_CPTES_IMPAGOS"), QStringLiteral("FECHA"),
-                                 QStringLiteral("No se pudieron leer los comprobantes pendientes."));
+        AbrePendientesDelCliente(
+            db, rs,
+            QStringLiteral("TC, SUCURSAL, NUMERO, LETRA, FECHA, VENCIMIENTO, IMPORTE, PAGO, MONEDA, IDVENDEDOR"),
+            QStringLiteral("VE_CPTES_IMPAGOS"), QStringLiteral("FECHA"),
+            QStringLiteral("No se pudieron leer los comprobantes pendientes."));
       }
     << [&] { l.ListItemsClear(); } <<
       [&] {
@@ -189,16 +194,18 @@ void FrmMvPercibos::CargaLvwPendientes() {
         for (; !rs.EOF_(); rs.MoveNext()) {
           const Variant dif = Variant(U::ValorMoneda(fImporte.Value()) - U::ValorMoneda(fPago.Value()));
           const Currency difSinRedondeo = U::ValorMoneda(dif);
-          const QString saldoTexto = FmtMonedaCur(difSinRedondeo);
-          const Currency saldo = U::ValorMoneda(Variant(saldoTexto));
+          // The balance counts as it shows: rounded to the decimals written.
+          const Currency saldo = RedondeoDeFmtMoneda(difSinRedondeo);
           if (saldo == Currency()) continue;
+          const QString saldoTexto = FmtMonedaCur(difSinRedondeo);
           const QString tc = Txt(fTC), suc = Txt(fSucursal), nro = Txt(fNumero), letra = Txt(fLetra);
           const QString clave = ClaveDocumento(tc, suc, nro, letra);
           if (ritmo.Toca()) {
             bool cancelado = false;
             Dll_Display().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), suc + nro + letra, tc);
           }
-          if (ListItem* ya = porClave.value(clave.toUpper())) {
+          const QString claveMayus = clave.toUpper();
+          if (ListItem* ya = porClave.value(claveMayus)) {
             const Currency suma = U::ValorMoneda(Variant(ya->SubItems(4))) + difSinRedondeo;
             ya->SetSubItems(4, Importe10(suma));
             Estado.TotalPendiente = Estado.TotalPendiente + difSinRedondeo;
@@ -232,7 +239,7 @@ void FrmMvPercibos::CargaLvwPendientes() {
                                    FechaCorta(fVencimiento.Value()),
                                    Importe10(U::ValorMoneda(fImporte.Value()))};
           ListItem& it = l.ListItemsAddFila(Codigo(tc, 4), celdas, false, color, clave);
-          porClave.insert(clave.toUpper(), &it);
+          porClave.insert(claveMayus, &it);
           if (!aviso.isEmpty()) it.SetToolTipText(aviso);
           it.SetChecked(marcar);
           if (!it.Checked() && Igual(Estado.TCPlanilla, tc) && Estado.SucNroLetraPlanilla == suc + nro + letra)
@@ -324,7 +331,8 @@ void FrmMvPercibos::CargaLvwCreditos() {
   p << [&] { Dll_Display().CartelInicio(QStringLiteral("CREDITOS PENDIENTES")); } << [&] { l.ListItemsClear(); }
     << [&] { ColumnasCreditos(); } <<
       [&] {
-        AbrePendientesDelCliente(db, rs, QStringLiteral("VE_CPTES_CREDITOS_PENDIENTES"), QStringLiteral("NUMERO"),
+        AbrePendientesDelCliente(db, rs, QStringLiteral("TC, SUCURSAL, NUMERO, LETRA, SALDO, FECHA"),
+                                 QStringLiteral("VE_CPTES_CREDITOS_PENDIENTES"), QStringLiteral("NUMERO"),
                                  QStringLiteral("No se pudieron leer los créditos pendientes."));
       }
     << [&] { l.ListItemsClear(); } <<

@@ -69,18 +69,24 @@ Currency TextoAMonedaEstacion(const QString& texto) {
   return Currency::DesdeTexto(limpio).value_or(Currency());
 }
 
-QString FmtMonedaCur(Currency valor, int Decimales, bool Miles, int Ancho) {
-  int d;
-  if (Decimales > 0) {
-    d = Decimales;
-  } else if (Decimales == -2) {
-    d = 0;
-  } else if (Decimales == -1) {
+namespace {
+int DecimalesEscritos(int Decimales) {
+  if (Decimales > 0) return Decimales;
+  if (Decimales == -2) return 0;
+  if (Decimales == -1) {
     const int cfg = Sesion().CantidadDecimalesSesion;
-    d = cfg > 0 ? cfg : (cfg == -2 ? 0 : DigitosMoneda());
-  } else {
-    d = DigitosMoneda();
+    return cfg > 0 ? cfg : (cfg == -2 ? 0 : DigitosMoneda());
   }
+  return DigitosMoneda();
+}
+}  // namespace
+
+Currency RedondeoDeFmtMoneda(Currency valor, int Decimales) {
+  return valor.Redondea(qMin(DecimalesEscritos(Decimales), 4));
+}
+
+QString FmtMonedaCur(Currency valor, int Decimales, bool Miles, int Ancho) {
+  const int d = DecimalesEscritos(Decimales);
   const Currency r = valor.Redondea(qMin(d, 4));
   const int64_t crudo = r.Crudo();
   const bool negativo = crudo < 0;

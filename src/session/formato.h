@@ -30,6 +30,8 @@ inline QString FmtMoneda(const char* Valor, int Decimales = -1, bool Miles = fal
 }
 // The same for an amount already held as Currency.
 QString FmtMonedaCur(Currency Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
+// The amount FmtMonedaCur writes for Valor, as a number (what reading its text back gives, without the text).
+Currency RedondeoDeFmtMoneda(Currency Valor, int Decimales = -1);
 // Reads an amount written with the workstation's separators (or with a plain "."); 0 when it is none.
 Currency TextoAMonedaEstacion(const QString& texto);
 

@@ -35,6 +35,12 @@ TEST_P(SesFmtMonedaTabla, Formatea) {
   Sesion().CantidadDecimalesSesion = c.cantidadDecimales;
   EXPECT_EQ(FmtMoneda(QString::fromUtf8(c.valor), c.decimales, c.miles, c.ancho), QString::fromUtf8(c.esperado))
       << "valor '" << c.valor << "' dec " << c.decimales << " miles " << c.miles << " ancho " << c.ancho;
+  // The rounding as a number is what the written amount reads back as.
+  if (c.decimales != -3) {
+    const Currency v = TextoAMonedaEstacion(QString::fromUtf8(c.valor));
+    EXPECT_EQ(RedondeoDeFmtMoneda(v, c.decimales), Currency::DesdeTexto(FmtMonedaCur(v, c.decimales)).value())
+        << "valor '" << c.valor << "' dec " << c.decimales;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

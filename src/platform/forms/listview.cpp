@@ -3,9 +3,12 @@
 #include "controles.h"
 #include "form.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeWidget>
+#include <algorithm>
+#include <array>
 
 namespace {
 constexpr int kRolPuntero = Qt::UserRole + 77;
@@ -89,41 +92,43 @@ int ListItem::Index() const { return lista_ ? lista_->Posicion(item_) : 0; }
 namespace {
 // A role keeps the view's default (no entry) until it differs from it: a list of thousands of rows set eight
 // columns of font, colour, tooltip and alignment per row, and those entries cost more than the texts. A value
-// set earlier and now back at the default is reset, so a refreshed row shows the default again.
-void PonRol(QTreeWidgetItem* it, int col, int rol, const QVariant& v, bool esDefecto) {
+// set earlier and now back at the default is reset, so a refreshed row shows the default again (a new row has
+// none to reset).
+void PonRol(QTreeWidgetItem* it, int col, int rol, const QVariant& v, bool esDefecto, bool nuevo) {
   if (!esDefecto)
     it->setData(col, rol, v);
-  else if (it->data(col, rol).isValid())
+  else if (!nuevo && it->data(col, rol).isValid())
     it->setData(col, rol, QVariant());
 }
 }  // namespace
 
-void ListItem::Muestra() {
+void ListItem::Muestra(bool nuevo) {
   if (!item_ || !lista_) return;
   lista_->poniendo_ = true;
-  item_->setText(0, text_);
   const int cols = std::max(1, lista_->ColumnHeadersCount());
   const auto ponFuente = [&](int i, bool negrita) {
     if (!negrita) {
-      PonRol(item_, i, Qt::FontRole, QVariant(), true);
+      PonRol(item_, i, Qt::FontRole, QVariant(), true, nuevo);
       return;
     }
     QFont f = lista_->Vista() ? lista_->Vista()->font() : QFont();
     f.setBold(true);
-    PonRol(item_, i, Qt::FontRole, f, false);
+    PonRol(item_, i, Qt::FontRole, f, false, nuevo);
   };
   const auto ponColor = [&](int i, int color) {
     PonRol(item_, i, Qt::ForegroundRole, color == vbWindowText ? QVariant() : QVariant(QBrush(ColorQt(color))),
-           color == vbWindowText);
+           color == vbWindowText, nuevo);
   };
-  const auto ponAviso = [&](int i, const QString& t) { PonRol(item_, i, Qt::ToolTipRole, t, t.isEmpty()); };
-  for (int i = 1; i < cols; ++i) {
+  const auto ponAviso = [&](int i, const QString& t) { PonRol(item_, i, Qt::ToolTipRole, t, t.isEmpty(), nuevo); };
+  // The last column first: the item then grows its cells once rather than once per column.
+  for (int i = cols - 1; i >= 1; --i) {
     const ListSubItem* s = size_t(i) <= sub_.size() ? &sub_[size_t(i - 1)] : nullptr;
     item_->setText(i, s ? s->Text : QString());
     ponFuente(i, s && s->Bold ? true : bold_);
     ponColor(i, s && s->ForeColor != vbWindowText ? s->ForeColor : foreColor_);
     ponAviso(i, s && !s->ToolTipText.isEmpty() ? s->ToolTipText : toolTip_);
   }
+  item_->setText(0, text_);
   ponFuente(0, bold_);
   ponColor(0, foreColor_);
   ponAviso(0, toolTip_);
@@ -132,12 +137,12 @@ void ListItem::Muestra() {
     const bool izquierda = ch.Alignment != lvwColumnRight && ch.Alignment != lvwColumnCenter;
     PonRol(item_, i, Qt::TextAlignmentRole,
            int((ch.Alignment == lvwColumnRight ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter),
-           izquierda || lista_->ColumnHeadersCount() == 0);
+           izquierda || lista_->ColumnHeadersCount() == 0, nuevo);
     if (lista_->ColumnHeadersCount() == 0) break;
   }
   if (lista_->Checkboxes())
     item_->setCheckState(0, checked_ ? Qt::Checked : Qt::Unchecked);
-  else
+  else if (!nuevo)
     item_->setData(0, Qt::CheckStateRole, QVariant());
   if (lista_->SmallIcons && !SmallIcon.isEmpty() && lista_->SmallIcons->Existe(SmallIcon))
     item_->setIcon(0, QIcon(QPixmap::fromImage(lista_->SmallIcons->ListImages(SmallIcon).PictureValue.Imagen)));
@@ -256,20 +261,96 @@ ColumnHeader& ListView::ColumnHeaders(const QString& k) {
   ErrorFormularios(35601, QStringLiteral("No se encontró el elemento (columna %1)").arg(k));
 }
 
+namespace {
+// A text's width as the sum of its characters' advances, from a table filled once per font: close to what
+// the view's own measure gives (which shapes every text, and cost more than loading the list), and only used
+// to pick the few texts worth measuring for real.
+class AnchoAproximado {
+public:
+  explicit AnchoAproximado(const QFont& f) : fm_(f) { latin_.fill(-1); }
+  int Ancho(const QString& t) {
+    int w = 0;
+    for (const QChar ch : t) {
+      const char16_t u = ch.unicode();
+      if (u < latin_.size()) {
+        if (latin_[u] < 0) latin_[u] = fm_.horizontalAdvance(ch);
+        w += latin_[u];
+      } else {
+        w += fm_.horizontalAdvance(ch);
+      }
+    }
+    return w;
+  }
+
+private:
+  QFontMetrics fm_;
+  std::array<int, 256> latin_{};
+};
+}  // namespace
+
 void ListView::EnsanchaColumnasAlTexto() {
   auto* t = Vista();
   if (!t) return;
+  t->ensurePolished();
   poniendo_ = true;
-  for (int c = 0; c < t->columnCount() && size_t(c) < columnas_.size(); ++c) {
-    // The rows the view would show measure the cells (the check box of the first column included), the caption
-    // its header.
-    const int antes = t->columnWidth(c);
-    t->resizeColumnToContents(c);
-    const int necesita = t->columnWidth(c);
-    if (necesita <= antes) {
-      t->setColumnWidth(c, antes);
-      continue;
+  // The rows in view are measured as the view measures them; of the rest only the few texts that look widest
+  // are, so that a long list costs about what a short one does and no row further down is left cut.
+  constexpr size_t kCandidatos = 8;
+  const int filas = t->topLevelItemCount();
+  const int columnas = std::min(t->columnCount(), int(columnas_.size()));
+  int directas = std::min(filas, 64);
+  if (filas > 0) {
+    const QModelIndex ultima = t->indexAt(QPoint(1, t->viewport()->height() - 1));
+    if (ultima.isValid()) directas = std::min(directas, ultima.row() + 1);
+  }
+  struct Candidato {
+    int ancho;
+    const ListItem* item;
+  };
+  const auto masAngosto = [](const Candidato& x, const Candidato& y) { return x.ancho > y.ancho; };
+  std::vector<std::vector<Candidato>> candidatos(size_t(std::max(columnas, 0)));
+  if (filas > directas) {
+    AnchoAproximado normal(t->font());
+    std::unique_ptr<AnchoAproximado> negrita;
+    for (const auto& li : items_) {
+      if (!li->item_) continue;
+      for (int c = 0; c < columnas; ++c) {
+        const ListSubItem* s = c > 0 && size_t(c) <= li->sub_.size() ? &li->sub_[size_t(c - 1)] : nullptr;
+        if (c > 0 && !s) continue;  // a cell never set shows nothing
+        const QString& texto = s ? s->Text : li->text_;
+        AnchoAproximado* a = &normal;
+        if (s && s->Bold ? true : li->bold_) {
+          if (!negrita) {
+            QFont f = t->font();
+            f.setBold(true);
+            negrita = std::make_unique<AnchoAproximado>(f);
+          }
+          a = negrita.get();
+        }
+        int ancho = a->Ancho(texto);
+        if (c == 0 && !li->SmallIcon.isEmpty()) ancho += t->iconSize().width();
+        auto& k = candidatos[size_t(c)];
+        if (k.size() < kCandidatos) {
+          k.push_back({ancho, li.get()});
+          std::push_heap(k.begin(), k.end(), masAngosto);
+        } else if (ancho > k.front().ancho) {
+          std::pop_heap(k.begin(), k.end(), masAngosto);
+          k.back() = {ancho, li.get()};
+          std::push_heap(k.begin(), k.end(), masAngosto);
+        }
+      }
     }
+  }
+  for (int c = 0; c < columnas; ++c) {
+    const int antes = t->columnWidth(c);
+    int necesita = t->header()->isHidden() ? 0 : t->header()->sectionSizeHint(c);
+    const auto mide = [&](QTreeWidgetItem* it) {
+      necesita = std::max(necesita, t->sizeHintForIndex(t->indexFromItem(it, c)).width());
+    };
+    for (int i = 0; i < directas; ++i) mide(t->topLevelItem(i));
+    for (const Candidato& k : candidatos[size_t(c)]) mide(k.item->item_);
+    if (necesita <= antes) continue;
+    t->setColumnWidth(c, necesita);
     columnas_[size_t(c)]->Width = PixelesATwips(necesita);
   }
   poniendo_ = false;
@@ -358,7 +439,7 @@ ListItem& ListView::ListItemsAddFila(const QString& texto, const QStringList& ce
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
     it->setData(0, kRolPuntero, QVariant::fromValue<void*>(li.get()));
     li->item_ = it;
-    ref.Muestra();  // while the row is not in the view yet, so no change is signalled
+    ref.Muestra(true);  // while the row is not in the view yet, so no change is signalled
     poniendo_ = true;
     t->addTopLevelItem(it);
     poniendo_ = false;

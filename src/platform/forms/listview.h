@@ -58,7 +58,8 @@ public:
   int Index() const;  // 1-based, in the list's current order
 private:
   friend class ListView;
-  void Muestra();
+  // Puts the item's texts, colours, weight, tooltips and tick on its row; nuevo: a row never shown before.
+  void Muestra(bool nuevo = false);
   ListView* lista_ = nullptr;
   QTreeWidgetItem* item_ = nullptr;
   QString key_, text_, toolTip_;
@@ -95,8 +96,8 @@ public:
   ColumnHeader& ColumnHeaders(const QString& clave);
   // Applies changed Text, Width, Alignment or Position of the headers to the view.
   void ActualizaColumnas();
-  // Widens each column that is narrower than its caption or the widest text of the rows in view; a column
-  // never narrows. The designed widths assume a narrower font than the desktop's.
+  // Widens each column that is narrower than its caption or the widest text of its rows; a column never
+  // narrows. The designed widths assume a narrower font than the desktop's.
   void EnsanchaColumnasAlTexto();
 
   // ---- items (1-based); a duplicate key raises error 35602, a missing one 35601

@@ -594,6 +594,37 @@ TEST_F(Muestra, ListViewClavesUnicasYSubitems) {
   EXPECT_EQ(lv.ColumnHeaders(1).Position, 2);
 }
 
+TEST_F(Muestra, ListViewEnsanchaLasColumnasAlTextoDeTodasSusFilas) {
+  ListView& lv = *f.LvwPendientes;
+  QTreeWidget* t = lv.Vista();
+  const auto necesita = [&](int fila, int col) {
+    return t->sizeHintForIndex(t->indexFromItem(t->topLevelItem(fila), col)).width();
+  };
+  // A long list whose widest balance lies far below the rows in view (past the thousand rows the view would
+  // measure by itself), and a bold last row with the longest date.
+  for (int i = 1; i <= 3000; ++i)
+    lv.ListItemsAddFila(
+        QStringLiteral("FC %1").arg(i),
+        {i == 2500 ? QStringLiteral("1234567890123456789012.00") : QStringLiteral("1.00"), QStringLiteral("31/12/26")},
+        false, vbWindowText, QStringLiteral("K%1").arg(i));
+  lv.ListItemsAddFila(QStringLiteral("ND 1"), {QStringLiteral("2.00"), QStringLiteral("31/12/2026 12:00")}, true);
+  DoEvents();
+  const int codigos = t->columnWidth(0);
+  lv.EnsanchaColumnasAlTexto();
+  EXPECT_GE(t->columnWidth(1), necesita(2499, 1));
+  EXPECT_GT(t->columnWidth(1), TwipsAPixeles(1500));
+  EXPECT_GE(t->columnWidth(2), necesita(3000, 2));
+  EXPECT_EQ(t->columnWidth(0), codigos);  // the codes fit its designed width: a column never narrows
+  EXPECT_DOUBLE_EQ(lv.ColumnHeaders(2).Width, PixelesATwips(t->columnWidth(1)));
+  // A short list gets exactly what the view itself asks for its rows and caption.
+  lv.ListItemsClear();
+  lv.ListItemsAddFila(QStringLiteral("FC 1"),
+                      {QStringLiteral("999999999999999999999999999999999.99"), QStringLiteral("1/1/26")});
+  lv.EnsanchaColumnasAlTexto();
+  EXPECT_EQ(t->columnWidth(1),
+            std::max(t->header()->sectionSizeHint(1), static_cast<QAbstractItemView*>(t)->sizeHintForColumn(1)));
+}
+
 TEST_F(Muestra, TreeViewNodos) {
   TreeView& t = *f.TvwArbol;
   t.NodesAdd(QString(), tvwLast, QStringLiteral("A"), QStringLiteral("Consulta..."));
