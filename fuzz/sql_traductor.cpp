@@ -2,6 +2,9 @@
 // amount columns (what makes the translator rewrite literals).
 #include "platform/db/dialecto.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 class Esquema : public EsquemaDialecto {
@@ -32,9 +35,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
   const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(datos), qsizetype(largo));
   (void)Dialecto::DivideLote(texto);
   (void)Dialecto::FechaISO(texto);
-  for (const Dialecto::SentenciaLote& s : Dialecto::PreparaLote(texto)) {
+  // A text whose shape was learned (from an earlier input) must get from the kept template
+  // exactly what a translator that never saw a statement gives it.
+  SentenciaTraducida rapida;
+  if (dialecto.TraduceConocida(texto, &rapida)) {
+    const QList<Dialecto::SentenciaLote> otraVez = Dialecto::PreparaLote(texto);
+    if (otraVez.size() != 1) std::abort();
+    const Dialecto fresco(&esquema);
+    const SentenciaTraducida t = fresco.Traduce(otraVez[0], 0);
+    bool igual = t.errorNativo == 0 && t.clase == rapida.clase && t.sql == rapida.sql &&
+                 t.sqlConMarcas == rapida.sqlConMarcas && t.devuelveFilas == rapida.devuelveFilas &&
+                 t.columnasImporte == rapida.columnasImporte && t.columnasTexto == rapida.columnasTexto &&
+                 t.nombresColumna == rapida.nombresColumna && t.parametros.size() == rapida.parametros.size() &&
+                 t.literales.size() == rapida.literales.size();
+    for (qsizetype i = 0; igual && i < t.literales.size(); ++i) {
+      const auto &a = t.literales[i], &b = rapida.literales[i];
+      igual = a.tipo == b.tipo && a.texto == b.texto && a.entero == b.entero &&
+              std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+    }
+    if (!igual) std::abort();
+  }
+  const QList<Dialecto::SentenciaLote> lote = Dialecto::PreparaLote(texto);
+  if (lote.size() == 1) dialecto.AprendeForma(texto);  // as the connection does for a text of one statement
+  for (const Dialecto::SentenciaLote& s : lote) {
     (void)dialecto.Traduce(s, 0);
     (void)dialecto.Traduce(s.texto, 1);  // once more by text: the second time comes from the kept shapes
   }
+  dialecto.AprendeForma(QString());
   return 0;
 }

@@ -23,12 +23,28 @@ struct Dialecto::Plantillas {
     QString conMarcas;                         // the text with ?1 ?2 ... in the gaps (empty: none)
     SentenciaTraducida base;
   };
-  QHash<QString, Plantilla> porForma;
+  QHash<QString, std::shared_ptr<const Plantilla>> porForma;
+  // A one-statement text's shape (see FormaDeTexto) -> its template, and how the text's literals (in
+  // order) fill it: their ordinals in the template (-1: a number of ORDER BY / GROUP BY, part of the
+  // shape), and the ones the translation read (exige) with the text they must have (fijo).
+  struct Conocida {
+    std::shared_ptr<const Plantilla> plantilla;
+    std::vector<int> ordinal;
+    std::vector<bool> exige;
+    std::vector<QString> fijo;
+    int literales = 0;  // the template's literals
+  };
+  QHash<QString, Conocida> porTexto;
+  QString pendiente;  // the text whose next translation learns its shape
+  bool aprende = false;
 };
 
 Dialecto::Dialecto(const EsquemaDialecto* esquema) : esquema_(esquema), plantillas_(std::make_shared<Plantillas>()) {}
 Dialecto::~Dialecto() = default;
-void Dialecto::OlvidaPlantillas() const { plantillas_->porForma.clear(); }
+void Dialecto::OlvidaPlantillas() const {
+  plantillas_->porForma.clear();
+  plantillas_->porTexto.clear();
+}
 
 namespace dialecto_interno {
 QString Forma(const std::vector<Tok>& toks) {
@@ -37,7 +53,9 @@ QString Forma(const std::vector<Tok>& toks) {
   QString k(n, Qt::Uninitialized);
   QChar* p = k.data();
   for (const Tok& t : toks) {
-    *p++ = QChar(char16_t(u'A' + int(t.t)));
+    // The kind, and whether a blank precedes it (the translation keeps the statement's spacing, and a
+    // rewrite reads it: a statement spaced otherwise is another shape).
+    *p++ = QChar(char16_t((t.esp ? u'a' : u'A') + int(t.t)));
     if (t.lit < 0) {
       std::copy(t.s.constBegin(), t.s.constEnd(), p);
       p += t.s.size();
@@ -45,6 +63,136 @@ QString Forma(const std::vector<Tok>& toks) {
     *p++ = QChar(u'\x1f');
   }
   return k;
+}
+
+// The shape of a statement's text without reading its tokens: the text as written, with the contents
+// of its text and number literals replaced by a mark (kMarcaTexto, kMarcaNumero), and the literals
+// (type and content as the tokenizer reads them) in order. It follows the tokenizer's rules for where
+// a literal, a quoted name and a word start and end, so that two texts of one shape read as the same
+// tokens but for their literals' contents. False for what it does not follow: comments, ";", "?",
+// "@@" names, the marks themselves in the text, an unclosed literal or name, binary constants, and a
+// literal right before SELECT (where the batch splitter reads the literal's text), and a line starting
+// with a statement's first word.
+constexpr char16_t kMarcaTexto = 0xFFFE, kMarcaNumero = 0xFFFD;
+struct LiteralDeTexto {
+  Tok::T t;
+  QString s;
+};
+bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>& literales) {
+  const qsizetype n = q.size();
+  const QChar* d = q.constData();
+  forma.clear();
+  forma.reserve(n + 4);
+  qsizetype i = 0, copiado = 0;
+  bool trasLiteral = false, trasLinea = false;
+  // The tokenizer's character classes, with ASCII answered here (the text is mostly ASCII).
+  auto esLetra = [](char16_t u) {
+    return u < 128 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') : QChar(u).isLetter();
+  };
+  auto esDigito = [](char16_t u) { return u < 128 ? u >= u'0' && u <= u'9' : QChar(u).isDigit(); };
+  auto esEspacio = [](char16_t u) { return u < 128 ? u == u' ' || (u >= 9 && u <= 13) : QChar(u).isSpace(); };
+  auto deNombre = [&](qsizetype k) {
+    const char16_t u = d[k].unicode();
+    if (u >= 128) return QChar(u).isLetterOrNumber();
+    return esLetra(u) || esDigito(u) || u == u'_' || u == u'#' || u == u'$';
+  };
+  while (i < n) {
+    const QChar c = d[i];
+    const char16_t u = c.unicode();
+    if (u >= kMarcaNumero) return false;  // the marks and kHueco
+    if (esEspacio(u)) {
+      trasLinea = trasLinea || u == u'\n' || u == u'\r';
+      ++i;
+      continue;
+    }
+    if ((u == u'-' && i + 1 < n && d[i + 1] == u'-') || (u == u'/' && i + 1 < n && d[i + 1] == u'*') || u == u';' ||
+        u == u'?')
+      return false;
+    if (u == u'\'' || ((u == u'N' || u == u'n') && i + 1 < n && d[i + 1] == u'\'')) {
+      i += u == u'\'' ? 1 : 2;
+      forma.append(d + copiado, i - copiado);
+      const qsizetype desde = i;
+      bool doble = false;
+      for (;; ++i) {
+        if (i >= n) return false;
+        if (d[i] != u'\'') continue;
+        if (i + 1 < n && d[i + 1] == u'\'') {
+          doble = true;
+          ++i;
+          continue;
+        }
+        break;
+      }
+      QString s = doble ? QString(d + desde, i - desde).replace(QStringLiteral("''"), QStringLiteral("'"))
+                        : QString::fromRawData(d + desde, i - desde);
+      literales.push_back({Tok::Cadena, std::move(s)});
+      forma.append(QChar(kMarcaTexto));
+      copiado = i;  // the closing quote is copied with what follows
+      ++i;
+      trasLiteral = true;
+      trasLinea = false;
+      continue;
+    }
+    if (esDigito(u) || (u == u'.' && i + 1 < n && esDigito(d[i + 1].unicode()))) {
+      if (u == u'0' && i + 1 < n && (d[i + 1] == u'x' || d[i + 1] == u'X')) return false;
+      forma.append(d + copiado, i - copiado);
+      const qsizetype desde = i;
+      while (i < n && (esDigito(d[i].unicode()) || d[i] == u'.')) ++i;
+      if (i < n && (d[i] == u'e' || d[i] == u'E') && i + 1 < n &&
+          (esDigito(d[i + 1].unicode()) ||
+           ((d[i + 1] == u'+' || d[i + 1] == u'-') && i + 2 < n && esDigito(d[i + 2].unicode())))) {
+        i += 2;
+        while (i < n && esDigito(d[i].unicode())) ++i;
+      }
+      literales.push_back({Tok::Numero, QString::fromRawData(d + desde, i - desde)});
+      forma.append(QChar(kMarcaNumero));
+      copiado = i;
+      trasLiteral = true;
+      trasLinea = false;
+      continue;
+    }
+    if (u == u'[' || u == u'"' || u == u'`') {
+      const QChar cierre = u == u'[' ? QChar(u']') : c;
+      for (++i;; ++i) {
+        if (i >= n) return false;
+        if (d[i] != cierre) continue;
+        if (i + 1 < n && d[i + 1] == cierre) {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      ++i;
+      trasLiteral = trasLinea = false;
+      continue;
+    }
+    if (u == u'@') {
+      if (i + 1 < n && d[i + 1] == u'@') return false;
+      ++i;
+      while (i < n && deNombre(i)) ++i;
+      trasLiteral = trasLinea = false;
+      continue;
+    }
+    if (esLetra(u) || u == u'_' || u == u'#') {
+      const qsizetype desde = i;
+      while (i < n && deNombre(i)) ++i;
+      const QStringView palabra(d + desde, i - desde);
+      if (trasLiteral && palabra.compare(QLatin1StringView("SELECT"), Qt::CaseInsensitive) == 0) return false;
+      // A line that starts with a statement's first word: a batch of several, most likely (the posting's
+      // batches are long): not read further.
+      if (trasLinea)
+        for (const char* p : {"INSERT", "UPDATE", "DELETE", "IF", "BEGIN", "COMMIT", "ROLLBACK", "EXEC", "CREATE",
+                              "DROP", "ALTER", "TRUNCATE", "DECLARE"})
+          if (palabra.compare(QLatin1StringView(p), Qt::CaseInsensitive) == 0) return false;
+      trasLiteral = false;
+      trasLinea = false;
+      continue;
+    }
+    ++i;  // an operator or punctuation: copied as written
+    trasLiteral = trasLinea = false;
+  }
+  forma.append(d + copiado, n - copiado);
+  return true;
 }
 }  // namespace dialecto_interno
 
@@ -214,8 +362,81 @@ bool EsActualizacionDeCondicion(const std::vector<Tok>& toks, size_t c0, size_t 
 }
 }  // namespace dialecto_interno
 
+namespace dialecto_interno {
+// A one-statement text's shape learned from its translation: toks are the statement's tokens as the
+// translator numbered its literals, p the template they fill.
+void AprendeForma(Dialecto::Plantillas& ps, const QString& texto, const std::vector<Tok>& toks,
+                  const std::shared_ptr<const Dialecto::Plantillas::Plantilla>& p) {
+  QString forma;
+  std::vector<LiteralDeTexto> literales;
+  if (!FormaDeTexto(texto, forma, literales)) return;
+  Dialecto::Plantillas::Conocida k;
+  k.plantilla = p;
+  size_t j = 0;
+  for (const Tok& t : toks) {
+    if (t.t != Tok::Cadena && t.t != Tok::Numero) continue;
+    // The shape must have read the literals the tokenizer read, or it is not kept.
+    if (j >= literales.size() || literales[j].t != t.t || literales[j].s != t.s) return;
+    const bool exige = t.lit < 0 || p->consumidos.contains(t.lit);
+    k.ordinal.push_back(t.lit);
+    k.exige.push_back(exige);
+    k.fijo.push_back(exige ? QString(t.s.constData(), t.s.size()) : QString());
+    if (t.lit >= 0) k.literales = std::max(k.literales, t.lit + 1);
+    ++j;
+  }
+  if (j != literales.size()) return;
+  if (ps.porTexto.size() > 4000) ps.porTexto.clear();
+  ps.porTexto.insert(forma, std::move(k));
+}
+}  // namespace dialecto_interno
+
+void Dialecto::AprendeForma(const QString& texto) const {
+  plantillas_->pendiente = texto;
+  plantillas_->aprende = !texto.isEmpty();
+}
+
+bool Dialecto::TraduceConocida(const QString& texto, SentenciaTraducida* r, bool* legible) const {
+  if (legible) *legible = true;
+  if (!esquema_ || plantillas_->porTexto.isEmpty()) return false;
+  QString forma;
+  std::vector<LiteralDeTexto> literales;
+  literales.reserve(16);
+  if (!FormaDeTexto(texto, forma, literales)) {
+    if (legible) *legible = false;
+    return false;
+  }
+  const auto it = plantillas_->porTexto.constFind(forma);
+  if (it == plantillas_->porTexto.constEnd() || it->ordinal.size() != literales.size()) return false;
+  std::vector<Tok> valores(size_t(it->literales));
+  for (size_t j = 0; j < literales.size(); ++j) {
+    if (it->exige[j] && literales[j].s != it->fijo[j]) return false;
+    if (it->ordinal[j] >= 0) {
+      Tok& v = valores[size_t(it->ordinal[j])];
+      v.t = literales[j].t;
+      v.s = literales[j].s;
+    }
+  }
+  std::vector<const Tok*> ptrs;
+  ptrs.reserve(valores.size());
+  for (const Tok& v : valores) ptrs.push_back(&v);
+  try {
+    *r = Instancia(*it->plantilla, ptrs);
+  } catch (const ErrorTraduccion&) {
+    return false;  // a literal refused (241, 8152): the usual translation reports it
+  }
+  return true;
+}
+
 SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransaccion) const {
   SentenciaTraducida r;
+  // The text whose shape this translation learns (taken now: the translations nested in this one
+  // learn nothing).
+  QString aprendida;
+  if (plantillas_->aprende) {
+    aprendida = std::move(plantillas_->pendiente);
+    plantillas_->pendiente.clear();
+    plantillas_->aprende = false;
+  }
   try {
     std::vector<Tok> toks;
     if (tokensDados) {
@@ -397,15 +618,22 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
     std::vector<const Tok*> literales;
     for (const Tok& t : toks)
       if (t.lit >= 0) literales.push_back(&t);
+    // The statements whose text's shape can be kept (the text of one statement of these kinds).
+    const bool cabezaConocida = cab == QLatin1String("SELECT") || cab == QLatin1String("INSERT") ||
+                                cab == QLatin1String("UPDATE") || cab == QLatin1String("DELETE");
     QString forma;
     if (cacheable) {
       forma = Forma(toks);
       auto it = plantillas_->porForma.constFind(forma);
       if (it != plantillas_->porForma.constEnd()) {
         bool igual = true;
-        for (auto c = it->consumidos.constBegin(); igual && c != it->consumidos.constEnd(); ++c)
+        for (auto c = (*it)->consumidos.constBegin(); igual && c != (*it)->consumidos.constEnd(); ++c)
           igual = c.key() < int(literales.size()) && literales[size_t(c.key())]->s == c.value();
-        if (igual) return Instancia(*it, literales);
+        if (igual) {
+          if (!aprendida.isEmpty() && cabezaConocida)
+            dialecto_interno::AprendeForma(*plantillas_, aprendida, toks, *it);
+          return Instancia(**it, literales);
+        }
       }
     }
 
@@ -463,8 +691,11 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
           for (qsizetype k = 1; k < p.piezas.size(); ++k) p.conMarcas += u'?' + QString::number(k) + p.piezas[k];
         }
         if (plantillas_->porForma.size() > 4000) plantillas_->porForma.clear();
-        plantillas_->porForma.insert(forma, p);
-        return Instancia(p, literales);
+        auto guardada = std::make_shared<const Plantillas::Plantilla>(std::move(p));
+        plantillas_->porForma.insert(forma, guardada);
+        if (!aprendida.isEmpty() && cabezaConocida)
+          dialecto_interno::AprendeForma(*plantillas_, aprendida, toks, guardada);
+        return Instancia(*guardada, literales);
       }
     }
   } catch (const ErrorTraduccion& e) {

@@ -116,6 +116,15 @@ public:
   // this when the schema changed.
   void OlvidaPlantillas() const;
 
+  // A text of one statement whose shape (the text as written but for the contents of its literals) was
+  // translated before: its template with these literals, without splitting the text or reading its
+  // tokens. False when the shape is new, or the statement is of a kind not kept so (then translate it
+  // the usual way: a text of one statement learns its shape while translated after AprendeForma).
+  // legible: False when the text is of a form whose shape is never kept (comments, "?" ...).
+  bool TraduceConocida(const QString& texto, SentenciaTraducida* r, bool* legible = nullptr) const;
+  // The next translation (of this text, as the one statement of its batch) keeps its shape.
+  void AprendeForma(const QString& texto) const;
+
   struct Plantillas;
 
 private:

@@ -385,6 +385,14 @@ public:
       Corrida(sql, parametros, {}, afectados, resultado, &lleno, errores);
       return int(errores.size()) == antes;
     }
+    // A lookup or a write of a shape run before: its template, neither split nor read as tokens again.
+    if (!parametros) {
+      SentenciaTraducida t;
+      if (dialecto_.TraduceConocida(sql, &t)) {
+        Comun(sql, t, nullptr, afectados, resultado, &lleno, errores);
+        return int(errores.size()) == antes;
+      }
+    }
     const QList<Dialecto::SentenciaLote> sentencias = Dialecto::PreparaLote(sql);
     if (parametros && sentencias.size() > 1) {
       errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::SentenciaNoAdmitida,
@@ -392,7 +400,9 @@ public:
                              QStringLiteral("07002")});
       return false;
     }
+    if (!parametros && sentencias.size() == 1) dialecto_.AprendeForma(sql);
     Lote(sentencias, parametros, afectados, resultado, &lleno, errores, 0);
+    dialecto_.AprendeForma(QString());
     return int(errores.size()) == antes;
   }
 
@@ -416,6 +426,7 @@ private:
             Recordset* resultado, bool* lleno, QList<ErrorDB>& errores, int profundidad) {
     for (const Dialecto::SentenciaLote& sl : sentencias) {
       const QString& s = sl.texto;
+      // (A statement of a batch has its tokens already: its shape's template is found from them.)
       const SentenciaTraducida t = dialecto_.Traduce(sl, nivel_);
       if (t.errorNativo) {
         errores.append(ErrorDeTraduccion(t));
@@ -463,13 +474,24 @@ private:
           break;
         case ClaseSentencia::Si: {
           if (t.actualizaPrimero && profundidad < 8) {
-            const QList<Dialecto::SentenciaLote> cuerpo = Dialecto::PreparaLote(t.cuerpo);
-            const SentenciaTraducida u =
-                cuerpo.size() == 1 ? dialecto_.Traduce(cuerpo[0], nivel_) : SentenciaTraducida{};
-            if (cuerpo.size() == 1 && !u.errorNativo && u.clase == ClaseSentencia::Comun) {
+            // The UPDATE: from its shape's template when seen before, else split and translated (and its
+            // shape kept).
+            SentenciaTraducida u;
+            bool legible = true;
+            bool una = dialecto_.TraduceConocida(t.cuerpo, &u, &legible);
+            if (!una) {
+              const QList<Dialecto::SentenciaLote> cuerpo = Dialecto::PreparaLote(t.cuerpo);
+              una = cuerpo.size() == 1;
+              if (una) {
+                if (legible) dialecto_.AprendeForma(t.cuerpo);
+                u = dialecto_.Traduce(cuerpo[0], nivel_);
+                dialecto_.AprendeForma(QString());
+              }
+            }
+            if (una && !u.errorNativo && u.clase == ClaseSentencia::Comun) {
               long tocadas = 0;
               const int antes = int(errores.size());
-              if (!Comun(cuerpo[0].texto, u, nullptr, &tocadas, resultado, lleno, errores)) return false;
+              if (!Comun(t.cuerpo, u, nullptr, &tocadas, resultado, lleno, errores)) return false;
               if (afectados) *afectados += tocadas;
               if (int(errores.size()) == antes && tocadas == 0 && !t.cuerpoSino.isEmpty() &&
                   !Lote(Dialecto::PreparaLote(t.cuerpoSino), nullptr, afectados, resultado, lleno, errores,
@@ -776,10 +798,15 @@ private:
     std::vector<ColumnaRS> columnas;
     std::vector<std::vector<Variant>> filas;
     std::vector<bool> declarada;
+    // The kept statement's columns, shared with its recordsets (typed from their values when some are
+    // computed: then each recordset gets its own copy).
+    std::shared_ptr<const std::vector<ColumnaRS>> guardadas;
+    std::shared_ptr<const std::vector<QString>> claves;
     const auto visto = guarda && lee ? metadatos_.constFind(st) : metadatos_.cend();
-    if (visto != metadatos_.cend() && int(visto->columnas.size()) == ncol) {
-      columnas = visto->columnas;
+    if (visto != metadatos_.cend() && int(visto->columnas->size()) == ncol) {
+      guardadas = visto->columnas;
       declarada = visto->declarada;
+      claves = visto->claves;
     } else if (lee) {
       columnas.resize(size_t(ncol));
       declarada.resize(size_t(ncol));
@@ -811,14 +838,19 @@ private:
         }
         if (nombres_ && nombres_->contains(c)) columnas[size_t(c)].Nombre = nombres_->value(c);
       }
-      if (guarda) metadatos_.insert(st, Metadatos{columnas, declarada});
+      if (guarda) {
+        guardadas = std::make_shared<const std::vector<ColumnaRS>>(std::move(columnas));
+        claves = std::make_shared<const std::vector<QString>>(Recordset::ClavesDe(*guardadas));
+        metadatos_.insert(st, Metadatos{guardadas, declarada, claves});
+      }
     }
+    const std::vector<ColumnaRS>& cols = guardadas ? *guardadas : columnas;
     for (;;) {
       rc = sqlite3_step(st);
       if (rc == SQLITE_ROW) {
         if (!lee) continue;
         std::vector<Variant> fila(static_cast<size_t>(ncol));
-        for (int c = 0; c < ncol; ++c) fila[size_t(c)] = Valor(st, c, columnas[size_t(c)], declarada[size_t(c)]);
+        for (int c = 0; c < ncol; ++c) fila[size_t(c)] = Valor(st, c, cols[size_t(c)], declarada[size_t(c)]);
         filas.push_back(std::move(fila));
         continue;
       }
@@ -830,8 +862,13 @@ private:
     }
     if (afectados && !sqlite3_stmt_readonly(st) && ncol == 0) *afectados += long(sqlite3_changes(db_));
     if (lee) {
-      TiposDeCalculadas(columnas, filas, declarada);
-      resultado->Carga(std::move(columnas), std::move(filas), sql);
+      if (guardadas && std::find(declarada.begin(), declarada.end(), false) == declarada.end()) {
+        resultado->Carga(std::move(guardadas), std::move(filas), sql, std::move(claves));
+      } else {
+        std::vector<ColumnaRS> propias = guardadas ? *guardadas : std::move(columnas);
+        TiposDeCalculadas(propias, filas, declarada);
+        resultado->Carga(std::move(propias), std::move(filas), sql, claves ? *claves : std::vector<QString>());
+      }
       *lleno = true;
     }
     return true;
@@ -1049,8 +1086,9 @@ private:
   QHash<QString, sqlite3_stmt*> conParametros_;  // statements with the caller's "?", by their translated text
   // Result columns of the kept statements (names, declared types, origin), valid until the schema changes.
   struct Metadatos {
-    std::vector<ColumnaRS> columnas;
+    std::shared_ptr<const std::vector<ColumnaRS>> columnas;
     std::vector<bool> declarada;
+    std::shared_ptr<const std::vector<QString>> claves;  // the names as lookups compare them (Recordset::ClavesDe)
   };
   QHash<sqlite3_stmt*, Metadatos> metadatos_;
   const QList<int>* textos_ = nullptr;            // text result columns of the statement being run

@@ -129,7 +129,7 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   // The fields move with their columns; they only need to know their new recordset.
   campos_ = std::move(o.campos_);
   claves_ = std::move(o.claves_);
-  for (auto& c : campos_) c->rs_ = this;
+  for (Field& c : campos_) c.rs_ = this;
   if (campos_.size() != columnas_.size() || claves_.size() != columnas_.size()) ArmaCampos();
   o.abierto_ = false;
   o.campos_.clear();
@@ -137,12 +137,26 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
   return *this;
 }
 
-void Recordset::Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<Variant>> filas, const QString& fuente) {
+void Recordset::Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<Variant>> filas, const QString& fuente,
+                      std::vector<QString> claves) {
   columnas_ = std::move(columnas);
   filas_ = std::move(filas);
   fuente_ = fuente;
-  ArmaCampos();
+  ArmaCampos(std::move(claves));
   pos_ = filas_.empty() ? 0 : 0;
+  abierto_ = true;
+  actualizable_ = false;
+  modo_ = adEditNone;
+  cn_ = nullptr;
+}
+
+void Recordset::Carga(std::shared_ptr<const std::vector<ColumnaRS>> columnas, std::vector<std::vector<Variant>> filas,
+                      const QString& fuente, std::shared_ptr<const std::vector<QString>> claves) {
+  columnas_ = std::move(columnas);
+  filas_ = std::move(filas);
+  fuente_ = fuente;
+  ArmaCampos(std::move(claves));
+  pos_ = 0;
   abierto_ = true;
   actualizable_ = false;
   modo_ = adEditNone;
@@ -307,15 +321,21 @@ int Recordset::FieldCount() const {
   ExigeAbierto();
   return int(columnas_.size());
 }
-void Recordset::ArmaCampos() {
+std::vector<QString> Recordset::ClavesDe(const std::vector<ColumnaRS>& columnas) {
+  std::vector<QString> r;
+  r.reserve(columnas.size());
+  for (const ColumnaRS& c : columnas) r.push_back(ClaveNombre(c.Nombre));
+  return r;
+}
+
+void Recordset::ArmaCampos(ListaCompartida<QString> claves) {
   campos_.clear();
-  claves_.clear();
-  for (size_t i = 0; i < columnas_.size(); ++i) {
-    campos_.emplace_back(new Field(this, int(i)));
-    // The comparable form of each name once: a field read by name in a loop over thousands of rows compared
-    // every column name again on every read.
-    claves_.push_back(ClaveNombre(columnas_[i].Nombre));
-  }
+  campos_.reserve(columnas_.size());
+  for (size_t i = 0; i < columnas_.size(); ++i) campos_.push_back(Field(this, int(i)));
+  // The comparable form of each name once: a field read by name in a loop over thousands of rows compared
+  // every column name again on every read.
+  claves_ =
+      claves.size() == columnas_.size() ? std::move(claves) : ListaCompartida<QString>(ClavesDe(columnas_.Vector()));
 }
 
 int Recordset::IndiceDe(const QString& nombre) const {
@@ -333,7 +353,7 @@ Field& Recordset::Fields(const QString& nombre) {
           QStringLiteral(
               "No se encontró el elemento \"%1\" en la colección correspondiente al nombre o número solicitado.")
               .arg(nombre));
-  return *campos_[size_t(i)];
+  return campos_[size_t(i)];
 }
 Field& Recordset::Fields(int indice) {
   ExigeAbierto();
@@ -341,7 +361,7 @@ Field& Recordset::Fields(int indice) {
     Falla(ErrorRecordset::ElementoNoEncontrado,
           QStringLiteral("No se encontró el elemento %1 en la colección correspondiente al nombre o número solicitado.")
               .arg(indice));
-  return *campos_[size_t(indice)];
+  return campos_[size_t(indice)];
 }
 
 bool Recordset::Updatable() const { return abierto_ && actualizable_; }

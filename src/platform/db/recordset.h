@@ -77,6 +77,29 @@ struct ColumnaRS {
   QString ColumnaBase;
 };
 
+// A read-only list that recordsets share: the columns of a statement the back end keeps prepared are
+// read once and never change, so each recordset of it holds them without a copy.
+template <class T>
+class ListaCompartida {
+public:
+  ListaCompartida() = default;
+  ListaCompartida(std::vector<T> v) : p_(std::make_shared<const std::vector<T>>(std::move(v))) {}
+  ListaCompartida(std::shared_ptr<const std::vector<T>> p) : p_(std::move(p)) {}
+  const T& operator[](size_t i) const { return (*p_)[i]; }
+  size_t size() const { return p_ ? p_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  typename std::vector<T>::const_iterator begin() const { return Vector().begin(); }
+  typename std::vector<T>::const_iterator end() const { return Vector().end(); }
+  void clear() { p_.reset(); }
+  const std::vector<T>& Vector() const {
+    static const std::vector<T> vacia;
+    return p_ ? *p_ : vacia;
+  }
+
+private:
+  std::shared_ptr<const std::vector<T>> p_;
+};
+
 class Field {
 public:
   QString Name() const;
@@ -152,25 +175,33 @@ public:
   void Delete();  // deletes the current row from the table
   void Requery();
 
-  // Used by the back ends to fill a recordset.
-  void Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<Variant>> filas, const QString& fuente);
-  const std::vector<ColumnaRS>& Columnas() const { return columnas_; }
+  // Used by the back ends to fill a recordset. claves: ClavesDe(columnas), when the back end keeps them
+  // for a statement it runs again (empty: worked out here).
+  void Carga(std::vector<ColumnaRS> columnas, std::vector<std::vector<Variant>> filas, const QString& fuente,
+             std::vector<QString> claves = {});
+  // The same with the columns (and their ClavesDe) a back end keeps for a prepared statement: shared, not copied.
+  void Carga(std::shared_ptr<const std::vector<ColumnaRS>> columnas, std::vector<std::vector<Variant>> filas,
+             const QString& fuente, std::shared_ptr<const std::vector<QString>> claves);
+  // The form of each column's name that lookups by name compare (letter case and accents ignored).
+  static std::vector<QString> ClavesDe(const std::vector<ColumnaRS>& columnas);
+  const std::vector<ColumnaRS>& Columnas() const { return columnas_.Vector(); }
 
 private:
   friend class Field;
   void ExigeAbierto() const;
   void ExigeFilaActual() const;
   int IndiceDe(const QString& nombre) const;
-  void ArmaCampos();
+  void ArmaCampos(ListaCompartida<QString> claves = {});
   void PreparaActualizacion(Conexion& cn, int lockType);
 
   bool abierto_ = false;
   QString fuente_;
-  std::vector<ColumnaRS> columnas_;
+  ListaCompartida<ColumnaRS> columnas_;
   std::vector<std::vector<Variant>> filas_;
-  std::vector<std::unique_ptr<Field>> campos_;
-  std::vector<QString> claves_;  // ClaveNombre of each column, in step with campos_
-  long pos_ = 0;                 // 0-based current row; -1 = BOF, size = EOF
+  // One block for all the fields; a move of the recordset moves the block, so a Field& stays valid.
+  std::vector<Field> campos_;
+  ListaCompartida<QString> claves_;  // ClaveNombre of each column, in step with campos_
+  long pos_ = 0;                     // 0-based current row; -1 = BOF, size = EOF
 
   // Editing state.
   Conexion* cn_ = nullptr;

@@ -414,3 +414,90 @@ TEST(UnicoConNulos, ElEsquemaAdmiteUnNuloPorClaveComoElServidor) {
   }
 }
 }  // namespace
+
+namespace {
+// ---- statements of one shape ------------------------------------------------------------------------------
+// The layer keeps the translation of a statement's shape (its text but for its literals) and reuses it for
+// the next statement of that shape. These statements differ only in literals that change the translation
+// or the answer (a style, TOP n, a sized type, a column position, a date's form, a number's kind or scale, a
+// LIKE pattern): each must give its own answer, whichever of its siblings ran before it.
+struct DeUnaForma {
+  const char* consulta;
+  const char* esperado;
+};
+const DeUnaForma kDeUnaForma[] = {
+    {"SELECT CONVERT(varchar(10), FECHA, 103) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "15/03/2026"},
+    {"SELECT CONVERT(varchar(10), FECHA, 112) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "20260315"},
+    {"SELECT CONVERT(varchar(10), FECHA, 120) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "2026-03-15"},
+    {"SELECT CONVERT(varchar(10), FECHA, 101) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "03/15/2026"},
+    {"SELECT CONVERT(varchar(5), FECHA, 103) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "15/03"},
+    {"SELECT CONVERT(datetime, '03/04/2026', 101)", "#2026-03-04#"},
+    {"SELECT CONVERT(datetime, '03/04/2026', 103)", "#2026-04-03#"},
+    {"SELECT CONVERT(datetime, '03/04/2026', 130)", "ERROR 50001"},
+    {"SELECT CAST(CUENTA AS VARCHAR(1)) + '-' FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "C-"},
+    {"SELECT CAST(CUENTA AS VARCHAR(2)) + '-' FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "C1-"},
+    {"SELECT TOP 1 IDCOMPROBANTE FROM V_MV_CPTE ORDER BY IDCOMPROBANTE", "0001-00000001"},
+    {"SELECT TOP 2 IDCOMPROBANTE FROM V_MV_CPTE ORDER BY IDCOMPROBANTE", "0001-00000001;0001-00000002"},
+    {"SELECT IDCOMPROBANTE, IMPORTE FROM V_MV_CPTE ORDER BY 2",
+     "0001-00000003|50.25;0001-00000002|200;0001-00000001|1005.5"},
+    {"SELECT IDCOMPROBANTE, IMPORTE FROM V_MV_CPTE ORDER BY 1",
+     "0001-00000001|1005.5;0001-00000002|200;0001-00000003|50.25"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA = '15/03/2026'", "1"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA = '2026-03-14'", "1"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA = '20260316'", "1"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA = '15/03/26'", "1"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA = '15/03/2026 10:30'", "1"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHA = '31/02/2026'", "ERROR 241"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHAHORA = '15/03/2026 10:30'", "1"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHAHORA = '15/03/2026'", "1"},
+    {"SELECT 0.1 + 0.2", "0.3"},
+    {"SELECT 0.15 + 0.2", "0.35"},
+    {"SELECT 1 + 2", "3"},
+    {"SELECT 7 / 2", "3"},
+    {"SELECT 7.0 / 2", "3.5"},
+    {"SELECT 2147483646 + 1", "2147483647"},
+    {"SELECT 2147483647 + 1", "ERROR 8115"},
+    {"SELECT 1 / 0", "ERROR 8134"},
+    {"SELECT 1 / 1", "1"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA LIKE 'C%'", "3"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA LIKE '[A-C]2'", "1"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA LIKE '_1'", "2"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'C1'", "2"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'c1  '", "2"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = 'O''Brien'", "0"},
+    {"SELECT DATEADD(day, 1, FECHA) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "#2026-03-16#"},
+    {"SELECT DATEADD(day, 30, FECHA) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "#2026-04-14#"},
+    {"SELECT SUBSTRING(CUENTA, 1, 1) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "C"},
+    {"SELECT SUBSTRING(CUENTA, 2, 1) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "1"},
+};
+void PrintTo(const DeUnaForma& c, std::ostream* os) { *os << c.consulta; }
+
+TEST(DeUnaForma, CadaSentenciaDaSuRespuestaTrasLasDeSuForma) {
+  Conexion cn;
+  BaseDePrueba(cn, QStringLiteral("de_una_forma.db"));
+  ASSERT_TRUE(cn.Execute(QString::fromUtf8(kComprobantes))) << Errores(cn);
+  // Forwards, backwards, then forwards again: every statement runs after each of its siblings and
+  // again after itself.
+  std::vector<const DeUnaForma*> orden;
+  for (const DeUnaForma& c : kDeUnaForma) orden.push_back(&c);
+  for (auto it = std::rbegin(kDeUnaForma); it != std::rend(kDeUnaForma); ++it) orden.push_back(&*it);
+  for (const DeUnaForma& c : kDeUnaForma) orden.push_back(&c);
+  for (const DeUnaForma* c : orden)
+    EXPECT_EQ(Resultado(cn, QString::fromUtf8(c->consulta)), QString::fromUtf8(c->esperado)) << c->consulta << "\n"
+                                                                                             << Errores(cn);
+  // The balance upsert of the posting, one shape: each runs its own UPDATE (or INSERT) with its own values.
+  const struct {
+    const char* cuenta;
+    const char* importe;
+  } saldos[] = {{"C1", "10.5"}, {"C2", "3"}, {"C1", "0.25"}, {"C3", "1"}, {"C2", "-3"}};
+  for (const auto& s : saldos)
+    ASSERT_TRUE(cn.Execute(QStringLiteral("IF EXISTS (SELECT * FROM MA_CUENTAS_SALDOS WHERE CUENTA = '%1' AND "
+                                          "IDVENDEDOR = '1') UPDATE MA_CUENTAS_SALDOS SET SALDO = SALDO + %2 WHERE "
+                                          "CUENTA = '%1' AND IDVENDEDOR = '1' ELSE INSERT INTO MA_CUENTAS_SALDOS "
+                                          "(CUENTA, IDVENDEDOR, SALDO) VALUES ('%1', '1', %2)")
+                               .arg(QLatin1StringView(s.cuenta), QLatin1StringView(s.importe))))
+        << Errores(cn);
+  EXPECT_EQ(Resultado(cn, QStringLiteral("SELECT CUENTA, SALDO FROM MA_CUENTAS_SALDOS ORDER BY CUENTA")),
+            QStringLiteral("C1|10.75;C2|0;C3|1"));
+}
+}  // namespace
