@@ -1,5 +1,6 @@
 #include "data/textosql.h"
 
+#include <algorithm>
 #include <optional>
 
 QList<TrozoSQL> TrozosSQL(const QString& sql) {
@@ -68,6 +69,12 @@ QString ReescribeCodigo(const QString& sql, const std::function<QString(const QS
 }
 
 bool CodigoContienePalabra(const QString& sql, const QString& palabra) {
+  // A word of letters and digits that does not appear in the text at all is not in its code either: most calls
+  // end here, without building the expression (building it cost more than the query it guarded).
+  const bool simple = !palabra.isEmpty() && std::all_of(palabra.begin(), palabra.end(), [](QChar c) {
+    return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
+  });
+  if (simple && !sql.contains(palabra, Qt::CaseInsensitive)) return false;
   const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_@#$])") + QRegularExpression::escape(palabra) +
                                   QStringLiteral("(?![A-Za-z0-9_$#])"),
                               QRegularExpression::CaseInsensitiveOption);

@@ -53,6 +53,23 @@ TEST(MarcaAdmin, SeQuitaFueraDeLiterales) {
     EXPECT_EQ(DB_Dll::QuitaMarcaAdmin(QString::fromUtf8(entrada)), QString::fromUtf8(salida)) << entrada;
 }
 
+// A condition passed to the table helpers gets its own WHERE only when its code has none: the word counts outside
+// literals and names, whole, in any case.
+TEST(PalabraEnElCodigo, SoloFueraDeLiteralesYEntera) {
+  const struct {
+    const char *sql, *palabra;
+    bool esta;
+  } casos[] = {
+      {"CODIGO='1' AND X=2", "WHERE", false}, {"WHERE CODIGO='1'", "WHERE", true},
+      {"  where codigo = 1", "WHERE", true},  {"CODIGO='WHERE'", "WHERE", false},
+      {"[WHERE] = 1", "WHERE", false},        {"NOWHERE = 1", "WHERE", false},
+      {"WHERE_X = 1", "WHERE", false},        {"A=1 Where B=2", "where", true},
+      {"@WHERE = 1", "WHERE", false},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(CodigoContienePalabra(QString::fromUtf8(c.sql), QString::fromUtf8(c.palabra)), c.esta) << c.sql;
+}
+
 TEST(MarcaAdmin, PrefijoDeUnaBaseAparte) {
   ConfiguracionDatosSesion().PrefijoBaseAdmin = QStringLiteral("ADMIN.dbo.");
   EXPECT_EQ(DB_Dll::QuitaMarcaAdmin(QStringLiteral("SELECT * FROM @ADMIN_V_TA_CAJAS WHERE X = '@admin_'")),
