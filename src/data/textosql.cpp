@@ -84,19 +84,34 @@ bool CodigoContienePalabra(const QString& sql, const QString& palabra) {
 }
 
 QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(const QString&)>& f) {
-  static const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_@#$])[A-Za-z_][A-Za-z0-9_$#]*"));
+  // An identifier starts with a letter or "_" not preceded by a letter, digit, "_", "@", "#" or "$" (a variable's
+  // or a longer word's tail is no identifier), and goes on with letters, digits, "_", "$" and "#". Scanned by hand:
+  // every statement of a restricted user passes here.
+  const auto ascii = [](QChar c, char desde, char hasta) { return c.unicode() >= desde && c.unicode() <= hasta; };
+  const auto letra = [&](QChar c) { return ascii(c, 'A', 'Z') || ascii(c, 'a', 'z') || c == u'_'; };
+  const auto cuerpo = [&](QChar c) { return letra(c) || ascii(c, '0', '9') || c == u'$' || c == u'#'; };
   return ReescribeCodigo(sql, [&](const QString& codigo) {
     QString out;
+    const qsizetype n = codigo.size();
     qsizetype desde = 0;
-    auto it = re.globalMatch(codigo);
-    while (it.hasNext()) {
-      const auto m = it.next();
-      out += codigo.mid(desde, m.capturedStart() - desde);
-      const auto nuevo = f(m.captured());
-      out += nuevo ? *nuevo : m.captured();
-      desde = m.capturedEnd();
+    for (qsizetype i = 0; i < n;) {
+      const QChar c = codigo[i];
+      if (!letra(c) || (i > 0 && (cuerpo(codigo[i - 1]) || codigo[i - 1] == u'@'))) {
+        ++i;
+        continue;
+      }
+      qsizetype j = i + 1;
+      while (j < n && cuerpo(codigo[j])) ++j;
+      if (const auto nuevo = f(codigo.mid(i, j - i))) {
+        if (out.isEmpty()) out.reserve(codigo.size() + 16);
+        out += QStringView(codigo).mid(desde, i - desde);
+        out += *nuevo;
+        desde = j;
+      }
+      i = j;
     }
-    out += codigo.mid(desde);
+    if (desde == 0) return codigo;
+    out += QStringView(codigo).mid(desde);
     return out;
   });
 }

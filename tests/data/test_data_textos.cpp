@@ -3,6 +3,7 @@
 #include "data/textosql.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,44 @@ TEST(PalabraEnElCodigo, SoloFueraDeLiteralesYEntera) {
   };
   for (const auto& c : casos)
     EXPECT_EQ(CodigoContienePalabra(QString::fromUtf8(c.sql), QString::fromUtf8(c.palabra)), c.esta) << c.sql;
+}
+
+// The identifiers a rewrite sees, against the rule written as an expression, over texts of the characters that
+// matter (quotes and brackets make literals and names the rewrite leaves alone).
+TEST(Identificadores, LosMismosQueLaRegla) {
+  static const QRegularExpression regla(QStringLiteral("(?<![A-Za-z0-9_@#$])[A-Za-z_][A-Za-z0-9_$#]*"));
+  const auto esperado = [](const QString& sql) {
+    return ReescribeCodigo(sql, [](const QString& codigo) {
+      QString out;
+      qsizetype desde = 0;
+      for (auto it = regla.globalMatch(codigo); it.hasNext();) {
+        const auto m = it.next();
+        out += codigo.mid(desde, m.capturedStart() - desde) + QStringLiteral("<") + m.captured() + QStringLiteral(">");
+        desde = m.capturedEnd();
+      }
+      return out + codigo.mid(desde);
+    });
+  };
+  const auto marca = [](const QString& id) -> std::optional<QString> { return QStringLiteral("<") + id + u'>'; };
+  const QString alfabeto = QStringLiteral("aZ_9$#@ .,'[]()\"é-");
+  quint32 semilla = 12345;
+  for (int caso = 0; caso < 3000; ++caso) {
+    QString sql;
+    const int largo = int(semilla % 24);
+    for (int k = 0; k < largo; ++k) {
+      semilla = semilla * 1103515245u + 12345u;
+      sql += alfabeto[int((semilla >> 16) % quint32(alfabeto.size()))];
+    }
+    semilla = semilla * 1103515245u + 12345u;
+    ASSERT_EQ(ReemplazaIdentificadores(sql, marca), esperado(sql)) << sql.toStdString();
+  }
+  // Only the names the rewrite changes are touched.
+  EXPECT_EQ(ReemplazaIdentificadores(QStringLiteral("SELECT a FROM T1 JOIN @T1 ON x#T1=1"),
+                                     [](const QString& id) -> std::optional<QString> {
+                                       if (id == QStringLiteral("T1")) return QStringLiteral("SS_T1");
+                                       return std::nullopt;
+                                     }),
+            QStringLiteral("SELECT a FROM SS_T1 JOIN @T1 ON x#T1=1"));
 }
 
 TEST(MarcaAdmin, PrefijoDeUnaBaseAparte) {
