@@ -6,12 +6,12 @@
 #include "platform/report/reporte.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include "../pantalla_test.h"
 
 #include "collections/posting/posteorecibo.h"
 #include "platform/operador/operador.h"
+#include "printing/reciboprueba.h"
 
 #include <QFile>
 
@@ -147,18 +147,6 @@ protected:
     KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
         [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
   }
-  // The text of a PDF as pdftotext reads it.
-  static QString PdfATexto(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForStarted(5000)) {
-      ADD_FAILURE() << "Falta pdftotext: instale el paquete Debian poppler-utils";
-      return QString();
-    }
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
-
   Currency efectivo, cobrado;
   QStringList impresos, compartidos;
 };

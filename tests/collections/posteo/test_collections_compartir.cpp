@@ -62,7 +62,7 @@ TEST_F(Compartir, ElReciboGrabadoYCompartidoLlegaPorCorreoConSuPdf) {
   EXPECT_TRUE(m[0]["subject"].toString().contains("000100000053x")) << m[0]["subject"].toString().toStdString();
   const QJsonArray adj = m[0]["adjuntos"].toArray();
   ASSERT_EQ(adj.size(), 1);
-  const QString texto = PdfATexto(adj[0]["ruta"].toString());
+  const QString texto = TextoDePdf(adj[0]["ruta"].toString());
   for (const char* t : {"RECIBO", "0001-00000053", "Ferretería El Tornillo", "FC-000100000105A"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
   EXPECT_EQ(Valor("SELECT STATUS || '|' || TC || '|' || IDCOMPROBANTE FROM V_MA_EMAILMOV"), "OK|CB|000100000053X");

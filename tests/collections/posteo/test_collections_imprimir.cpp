@@ -53,7 +53,7 @@ TEST_F(Imprimir, ElReciboGrabadoSeVeEnLaVistaPreviaYSeReimprimeIgual) {
   Prueba::Pulsa(p, vbKeyF2);
   DoEvents();
   ASSERT_EQ(exportados.size(), 1) << op->Textos().join(" / ").toStdString();
-  const QString texto = PdfATexto(exportados[0]);
+  const QString texto = TextoDePdf(exportados[0]);
   // Each applied invoice with its date and total, the credit note among the values, the advance left on account.
   for (const char* t :
        {"RECIBO", "0001-00000053", "Ferretería El Tornillo", R"(05/11/2026\s+FC-000100000101A\s+242\.000,00)",
@@ -75,7 +75,7 @@ TEST_F(Imprimir, ElReciboGrabadoSeVeEnLaVistaPreviaYSeReimprimeIgual) {
   p.UtilVek1_click(QStringLiteral("COMPROBANTE"));
   DoEvents();
   ASSERT_EQ(exportados.size(), 2) << op->Textos().join(" / ").toStdString();
-  EXPECT_EQ(PdfATexto(exportados[1]), texto);
+  EXPECT_EQ(TextoDePdf(exportados[1]), texto);
 }
 
 TEST_F(Imprimir, ElComandoComprobanteReimprimeElReciboDeLaLista) {
@@ -88,7 +88,7 @@ TEST_F(Imprimir, ElComandoComprobanteReimprimeElReciboDeLaLista) {
   p.UtilVek1_click(QStringLiteral("COMPROBANTE"));
   DoEvents();
   ASSERT_EQ(exportados.size(), 1) << op->Textos().join(" / ").toStdString();
-  const QString texto = PdfATexto(exportados[0]);
+  const QString texto = TextoDePdf(exportados[0]);
   for (const char* t : {"RECIBO", "0001-00000050", "Ferretería El Tornillo", "FC-000100000101A"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
 }
