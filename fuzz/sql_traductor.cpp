@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,47 @@ public:
   }
 };
 
+// The same statement, as the back end would run it.
+bool Igual(const SentenciaTraducida& t, const SentenciaTraducida& rapida) {
+  bool igual = t.errorNativo == 0 && t.clase == rapida.clase && t.sql == rapida.sql &&
+               t.sqlConMarcas == rapida.sqlConMarcas && t.devuelveFilas == rapida.devuelveFilas &&
+               t.columnasImporte == rapida.columnasImporte && t.columnasTexto == rapida.columnasTexto &&
+               t.nombresColumna == rapida.nombresColumna && t.parametros.size() == rapida.parametros.size() &&
+               t.literales.size() == rapida.literales.size();
+  for (qsizetype i = 0; igual && i < t.literales.size(); ++i) {
+    const auto &a = t.literales[i], &b = rapida.literales[i];
+    igual = a.tipo == b.tipo && a.texto == b.texto && a.entero == b.entero &&
+            std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+  }
+  return igual;
+}
+
+// One statement of a batch as the connection translates it: its text split again, one statement.
+SentenciaTraducida Sola(const Dialecto& d, const QString& texto) {
+  const QList<Dialecto::SentenciaLote> una = Dialecto::PreparaLote(texto);
+  if (una.size() != 1) std::abort();
+  return d.Traduce(una[0], 0);
+}
+
+// A batch whose shape was learned must get from the kept steps exactly the statements a translator
+// that never saw one gives it, step by step as the connection runs them.
+void ComparaLote(const Esquema& esquema, const QString& texto, const std::vector<Dialecto::PasoLote>& pasos) {
+  const Dialecto fresco(&esquema);
+  const QList<Dialecto::SentenciaLote> lote = Dialecto::PreparaLote(texto);
+  if (size_t(lote.size()) != pasos.size()) std::abort();
+  for (size_t i = 0; i < pasos.size(); ++i) {
+    const SentenciaTraducida t = fresco.Traduce(lote[qsizetype(i)], 0);
+    const Dialecto::PasoLote& p = pasos[i];
+    if (t.errorNativo || t.clase != p.clase) std::abort();
+    if (t.clase == ClaseSentencia::Comun && !Igual(t, p.sentencia)) std::abort();
+    if (t.clase == ClaseSentencia::Si) {
+      if (!t.actualizaPrimero || !Igual(Sola(fresco, t.cuerpo), p.sentencia)) std::abort();
+      if (p.haySino != !t.cuerpoSino.isEmpty()) std::abort();
+      if (p.haySino && !Igual(Sola(fresco, t.cuerpoSino), p.sino)) std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
@@ -42,19 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
     const QList<Dialecto::SentenciaLote> otraVez = Dialecto::PreparaLote(texto);
     if (otraVez.size() != 1) std::abort();
     const Dialecto fresco(&esquema);
-    const SentenciaTraducida t = fresco.Traduce(otraVez[0], 0);
-    bool igual = t.errorNativo == 0 && t.clase == rapida.clase && t.sql == rapida.sql &&
-                 t.sqlConMarcas == rapida.sqlConMarcas && t.devuelveFilas == rapida.devuelveFilas &&
-                 t.columnasImporte == rapida.columnasImporte && t.columnasTexto == rapida.columnasTexto &&
-                 t.nombresColumna == rapida.nombresColumna && t.parametros.size() == rapida.parametros.size() &&
-                 t.literales.size() == rapida.literales.size();
-    for (qsizetype i = 0; igual && i < t.literales.size(); ++i) {
-      const auto &a = t.literales[i], &b = rapida.literales[i];
-      igual = a.tipo == b.tipo && a.texto == b.texto && a.entero == b.entero &&
-              std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
-    }
-    if (!igual) std::abort();
+    if (!Igual(fresco.Traduce(otraVez[0], 0), rapida)) std::abort();
   }
+  // The batch's kept steps: compared when known; else seen, learned (on its second sight) and compared
+  // with this text's own literals.
+  std::vector<Dialecto::PasoLote> pasos;
+  Dialecto::LoteConocido conocido = dialecto.TraduceLote(texto, &pasos);
+  if (conocido == Dialecto::LoteConocido::No) conocido = dialecto.TraduceLote(texto, &pasos);
+  if (conocido == Dialecto::LoteConocido::Aprender) {
+    dialecto.AprendeLote(texto);
+    conocido = dialecto.TraduceLote(texto, &pasos);
+  }
+  if (conocido == Dialecto::LoteConocido::Si) ComparaLote(esquema, texto, pasos);
   const QList<Dialecto::SentenciaLote> lote = Dialecto::PreparaLote(texto);
   if (lote.size() == 1) dialecto.AprendeForma(texto);  // as the connection does for a text of one statement
   for (const Dialecto::SentenciaLote& s : lote) {

@@ -283,7 +283,9 @@ int main(int argc, char** argv) {
     const char* nombres[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
     printf("synchronous: %d %s\n", nivel, nivel >= 0 && nivel < 4 ? nombres[nivel] : "?");
   }
-  if (!SeleccionPorClave(cn, p.db)) return 1;
+  // --solo-lotes: the batches only (for profiling them; with --solo-1k, the first level).
+  const bool soloLotes = app.arguments().contains(QStringLiteral("--solo-lotes"));
+  if (!soloLotes && !SeleccionPorClave(cn, p.db)) return 1;
   // --solo-clave: the key lookup only (for profiling it).
   if (app.arguments().contains(QStringLiteral("--solo-clave"))) return 0;
   long historia = 0;

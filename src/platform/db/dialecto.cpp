@@ -37,6 +37,29 @@ struct Dialecto::Plantillas {
   QHash<QString, Conocida> porTexto;
   QString pendiente;  // the text whose next translation learns its shape
   bool aprende = false;
+  // The shape the last learning translation kept (for a batch's statements, see AprendeLote).
+  Conocida ultima;
+  bool hayUltima = false;
+  // A batch's shape (FormaDeTexto of the whole text) -> its steps: each statement's kind, its literals'
+  // range in the batch's literals, and the statement's shape (the UPDATE's and the other branch's for
+  // the upsert form). A shape seen once maps to null (learned the second time it comes).
+  struct PasoAprendido {
+    ClaseSentencia clase = ClaseSentencia::NadaQueHacer;
+    int desde = 0, cuantos = 0;
+    std::vector<QString> fijos;  // transaction statements and options: their literals as they must be
+    Conocida sentencia;
+    int desdeSentencia = 0;
+    bool haySino = false;
+    Conocida sino;
+    int desdeSino = 0;
+    std::vector<std::pair<int, int>> iguales;  // batch literals that must be equal (the upsert form)
+  };
+  struct LoteAprendido {
+    bool valido = false;  // false: a batch of a kind not kept
+    size_t literales = 0;
+    std::vector<PasoAprendido> pasos;
+  };
+  QHash<QString, std::shared_ptr<const LoteAprendido>> porLote;
 };
 
 Dialecto::Dialecto(const EsquemaDialecto* esquema) : esquema_(esquema), plantillas_(std::make_shared<Plantillas>()) {}
@@ -44,6 +67,7 @@ Dialecto::~Dialecto() = default;
 void Dialecto::OlvidaPlantillas() const {
   plantillas_->porForma.clear();
   plantillas_->porTexto.clear();
+  plantillas_->porLote.clear();
 }
 
 namespace dialecto_interno {
@@ -72,13 +96,14 @@ QString Forma(const std::vector<Tok>& toks) {
 // tokens but for their literals' contents. False for what it does not follow: comments, ";", "?",
 // "@@" names, the marks themselves in the text, an unclosed literal or name, binary constants, and a
 // literal right before SELECT (where the batch splitter reads the literal's text), and a line starting
-// with a statement's first word.
+// with a statement's first word. lote: the text of a batch (";", lines starting statements and literals
+// before SELECT read on, but for the literals the splitter takes for UNION, ALL, EXCEPT or INTERSECT).
 constexpr char16_t kMarcaTexto = 0xFFFE, kMarcaNumero = 0xFFFD;
 struct LiteralDeTexto {
   Tok::T t;
   QString s;
 };
-bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>& literales) {
+bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>& literales, bool lote = false) {
   const qsizetype n = q.size();
   const QChar* d = q.constData();
   forma.clear();
@@ -105,8 +130,8 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
       ++i;
       continue;
     }
-    if ((u == u'-' && i + 1 < n && d[i + 1] == u'-') || (u == u'/' && i + 1 < n && d[i + 1] == u'*') || u == u';' ||
-        u == u'?')
+    if ((u == u'-' && i + 1 < n && d[i + 1] == u'-') || (u == u'/' && i + 1 < n && d[i + 1] == u'*') ||
+        (u == u';' && !lote) || u == u'?')
       return false;
     if (u == u'\'' || ((u == u'N' || u == u'n') && i + 1 < n && d[i + 1] == u'\'')) {
       i += u == u'\'' ? 1 : 2;
@@ -177,10 +202,18 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
       const qsizetype desde = i;
       while (i < n && deNombre(i)) ++i;
       const QStringView palabra(d + desde, i - desde);
-      if (trasLiteral && palabra.compare(QLatin1StringView("SELECT"), Qt::CaseInsensitive) == 0) return false;
+      if (trasLiteral && palabra.compare(QLatin1StringView("SELECT"), Qt::CaseInsensitive) == 0) {
+        // A batch's splitter reads it as the word it holds: a SELECT after one of these goes on the
+        // statement before it.
+        if (!lote || literales.empty()) return false;
+        const QString m = literales.back().s.toUpper();
+        if (m == QLatin1String("UNION") || m == QLatin1String("ALL") || m == QLatin1String("EXCEPT") ||
+            m == QLatin1String("INTERSECT"))
+          return false;
+      }
       // A line that starts with a statement's first word: a batch of several, most likely (the posting's
       // batches are long): not read further.
-      if (trasLinea)
+      if (trasLinea && !lote)
         for (const char* p : {"INSERT", "UPDATE", "DELETE", "IF", "BEGIN", "COMMIT", "ROLLBACK", "EXEC", "CREATE",
                               "DROP", "ALTER", "TRUNCATE", "DECLARE"})
           if (palabra.compare(QLatin1StringView(p), Qt::CaseInsensitive) == 0) return false;
@@ -328,7 +361,9 @@ QString TablaSimple(const std::vector<Tok>& toks, size_t a, size_t b) {
 // The upsert form of an IF (see SentenciaTraducida::actualizaPrimero): [c0, c1) the condition's
 // tokens, [u0, u1) the branch that must be "UPDATE t SET ... WHERE w" with the condition's table and
 // WHERE.
-bool EsActualizacionDeCondicion(const std::vector<Tok>& toks, size_t c0, size_t c1, size_t u0, size_t u1) {
+// pares: the literal tokens of the two WHEREs, each with its like (the form holds while they are equal).
+bool EsActualizacionDeCondicion(const std::vector<Tok>& toks, size_t c0, size_t c1, size_t u0, size_t u1,
+                                std::vector<std::pair<size_t, size_t>>* pares) {
   // EXISTS ( SELECT ... FROM t WHERE w )
   if (c1 - c0 < 6 || !EsPalabra(toks[c0], "EXISTS") || toks[c0 + 1].t != Tok::PA || toks[c1 - 1].t != Tok::PC)
     return false;
@@ -358,6 +393,8 @@ bool EsActualizacionDeCondicion(const std::vector<Tok>& toks, size_t c0, size_t 
     if (!MismoToken(toks[where + k], toks[uw + k])) return false;
   for (size_t k = where + 1; k < s1; ++k)
     if (toks[k].t == Tok::Param || toks[k].t == Tok::Var || toks[k].t == Tok::Global) return false;
+  for (size_t k = 1; k < s1 - where; ++k)
+    if (toks[where + k].t == Tok::Cadena || toks[where + k].t == Tok::Numero) pares->emplace_back(where + k, uw + k);
   return true;
 }
 }  // namespace dialecto_interno
@@ -385,8 +422,34 @@ void AprendeForma(Dialecto::Plantillas& ps, const QString& texto, const std::vec
     ++j;
   }
   if (j != literales.size()) return;
+  ps.ultima = k;
+  ps.hayUltima = true;
   if (ps.porTexto.size() > 4000) ps.porTexto.clear();
   ps.porTexto.insert(forma, std::move(k));
+}
+}  // namespace dialecto_interno
+
+namespace dialecto_interno {
+// A known shape's template with a text's literals (n of them, in text order); false when they do not
+// fit it (another count, or a literal the translation read with another text). Throws the refusal of
+// a literal (241, 8152).
+bool Instancia(const Dialecto::Plantillas::Conocida& k, const LiteralDeTexto* literales, size_t n,
+               SentenciaTraducida* r) {
+  if (k.ordinal.size() != n) return false;
+  std::vector<Tok> valores(size_t(k.literales));
+  for (size_t j = 0; j < n; ++j) {
+    if (k.exige[j] && literales[j].s != k.fijo[j]) return false;
+    if (k.ordinal[j] >= 0) {
+      Tok& v = valores[size_t(k.ordinal[j])];
+      v.t = literales[j].t;
+      v.s = literales[j].s;
+    }
+  }
+  std::vector<const Tok*> ptrs;
+  ptrs.reserve(valores.size());
+  for (const Tok& v : valores) ptrs.push_back(&v);
+  *r = Instancia(*k.plantilla, ptrs);
+  return true;
 }
 }  // namespace dialecto_interno
 
@@ -406,25 +469,12 @@ bool Dialecto::TraduceConocida(const QString& texto, SentenciaTraducida* r, bool
     return false;
   }
   const auto it = plantillas_->porTexto.constFind(forma);
-  if (it == plantillas_->porTexto.constEnd() || it->ordinal.size() != literales.size()) return false;
-  std::vector<Tok> valores(size_t(it->literales));
-  for (size_t j = 0; j < literales.size(); ++j) {
-    if (it->exige[j] && literales[j].s != it->fijo[j]) return false;
-    if (it->ordinal[j] >= 0) {
-      Tok& v = valores[size_t(it->ordinal[j])];
-      v.t = literales[j].t;
-      v.s = literales[j].s;
-    }
-  }
-  std::vector<const Tok*> ptrs;
-  ptrs.reserve(valores.size());
-  for (const Tok& v : valores) ptrs.push_back(&v);
+  if (it == plantillas_->porTexto.constEnd()) return false;
   try {
-    *r = Instancia(*it->plantilla, ptrs);
+    return Instancia(*it, literales.data(), literales.size(), r);
   } catch (const ErrorTraduccion&) {
     return false;  // a literal refused (241, 8152): the usual translation reports it
   }
-  return true;
 }
 
 SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransaccion) const {
@@ -572,12 +622,20 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
       if (esquema_ && !(sino && sino + 1 >= fin) && c0 < cuerpo) {
         const size_t u0 = no ? (sino ? sino + 1 : fin) : cuerpo;
         const size_t u1 = no ? fin : (sino ? sino : fin);
-        if (u0 < u1 && EsActualizacionDeCondicion(toks, c0, cuerpo, u0, u1)) {
+        std::vector<std::pair<size_t, size_t>> pares;
+        if (u0 < u1 && EsActualizacionDeCondicion(toks, c0, cuerpo, u0, u1, &pares)) {
           r.clase = ClaseSentencia::Si;
           r.actualizaPrimero = true;
           r.condicion = consulta;
           r.cuerpo = texto(u0, u1);
           r.cuerpoSino = no ? texto(cuerpo, sino) : (sino ? texto(sino + 1, fin) : QString());
+          // Where each part's literals start among the statement's (for a batch's kept shape).
+          std::vector<int> antes(fin + 1, 0);
+          for (size_t k = 0; k < fin; ++k)
+            antes[k + 1] = antes[k] + (toks[k].t == Tok::Cadena || toks[k].t == Tok::Numero ? 1 : 0);
+          r.literalCuerpo = antes[u0];
+          if (!r.cuerpoSino.isEmpty()) r.literalSino = no ? antes[cuerpo] : antes[sino + 1];
+          for (const auto& [a, b] : pares) r.literalesIguales.append({antes[a], antes[b]});
           return r;
         }
       }
@@ -706,4 +764,143 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
     r.detieneLote = e.detiene;
   }
   return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batches of a known shape
+// ---------------------------------------------------------------------------------------------
+Dialecto::LoteConocido Dialecto::TraduceLote(const QString& lote, std::vector<PasoLote>* pasos) const {
+  if (!esquema_) return LoteConocido::No;
+  QString forma;
+  std::vector<LiteralDeTexto> literales;
+  literales.reserve(128);
+  if (!FormaDeTexto(lote, forma, literales, true)) return LoteConocido::No;
+  auto& porLote = plantillas_->porLote;
+  const auto it = porLote.constFind(forma);
+  if (it == porLote.constEnd()) {
+    // Seen once: most batches (a receipt of another number of lines) never come again in this shape.
+    if (porLote.size() > 1000) porLote.clear();
+    porLote.insert(forma, nullptr);
+    return LoteConocido::No;
+  }
+  if (!*it) return LoteConocido::Aprender;
+  const Plantillas::LoteAprendido& a = **it;
+  if (!a.valido || a.literales != literales.size()) return LoteConocido::No;
+  pasos->clear();
+  pasos->resize(a.pasos.size());
+  try {
+    for (size_t i = 0; i < a.pasos.size(); ++i) {
+      const Plantillas::PasoAprendido& p = a.pasos[i];
+      PasoLote& q = (*pasos)[i];
+      q.clase = p.clase;
+      for (size_t k = 0; k < p.fijos.size(); ++k)
+        if (literales[size_t(p.desde) + k].s != p.fijos[k]) return LoteConocido::No;
+      // The upsert form holds while the condition's WHERE reads the UPDATE's values; else the usual
+      // translation decides.
+      for (const auto& [x, y] : p.iguales)
+        if (literales[size_t(x)].s != literales[size_t(y)].s) return LoteConocido::No;
+      if (p.clase == ClaseSentencia::Comun || p.clase == ClaseSentencia::Si) {
+        const size_t n = p.sentencia.ordinal.size();
+        if (!Instancia(p.sentencia, literales.data() + p.desdeSentencia, n, &q.sentencia)) return LoteConocido::No;
+      }
+      if (p.haySino) {
+        q.haySino = true;
+        if (!Instancia(p.sino, literales.data() + p.desdeSino, p.sino.ordinal.size(), &q.sino)) return LoteConocido::No;
+      }
+    }
+  } catch (const ErrorTraduccion&) {
+    return LoteConocido::No;  // a literal refused (241, 8152): the usual translation reports it
+  }
+  return LoteConocido::Si;
+}
+
+void Dialecto::AprendeLote(const QString& lote) const {
+  if (!esquema_) return;
+  QString forma;
+  std::vector<LiteralDeTexto> literales;
+  if (!FormaDeTexto(lote, forma, literales, true)) return;
+  auto aprendido = std::make_shared<Plantillas::LoteAprendido>();
+  aprendido->literales = literales.size();
+  struct Guarda {  // whatever the outcome, the shape is not learned again
+    Plantillas& ps;
+    const QString& forma;
+    std::shared_ptr<Plantillas::LoteAprendido>& a;
+    ~Guarda() {
+      if (ps.porLote.size() > 1000) ps.porLote.clear();
+      ps.porLote.insert(forma, a);
+    }
+  } guarda{*plantillas_, forma, aprendido};
+  // One statement translated as the batch's translation does it, learning its shape.
+  auto traduce = [&](const SentenciaLote& s, Plantillas::Conocida* k, bool* conocida) {
+    plantillas_->hayUltima = false;
+    AprendeForma(s.texto);
+    SentenciaTraducida t = Traduce(s, 0);
+    AprendeForma(QString());
+    *conocida = plantillas_->hayUltima;
+    if (*conocida) *k = std::move(plantillas_->ultima);
+    plantillas_->hayUltima = false;
+    return t;
+  };
+  // A branch of the upsert: one ordinary statement of a kept shape, its literals from desde on.
+  auto rama = [&](const QString& texto, int desde, int hasta, Plantillas::Conocida* k) {
+    QString suya;
+    std::vector<LiteralDeTexto> suyos;
+    if (!FormaDeTexto(texto, suya, suyos, true) || desde < 0 || desde + suyos.size() > size_t(hasta)) return false;
+    for (size_t j = 0; j < suyos.size(); ++j)
+      if (suyos[j].t != literales[size_t(desde) + j].t || suyos[j].s != literales[size_t(desde) + j].s) return false;
+    const QList<SentenciaLote> una = PreparaLote(texto);
+    if (una.size() != 1) return false;
+    bool conocida = false;
+    const SentenciaTraducida t = traduce(una[0], k, &conocida);
+    return conocida && !t.errorNativo && t.clase == ClaseSentencia::Comun && k->ordinal.size() == suyos.size();
+  };
+  const QList<SentenciaLote> sentencias = PreparaLote(lote);
+  int desde = 0;
+  for (const SentenciaLote& s : sentencias) {
+    QString propia;
+    std::vector<LiteralDeTexto> suyos;
+    if (!FormaDeTexto(s.texto, propia, suyos, true)) return;
+    // The statement's literals are the next ones of the batch.
+    if (size_t(desde) + suyos.size() > literales.size()) return;
+    for (size_t k = 0; k < suyos.size(); ++k)
+      if (suyos[k].t != literales[size_t(desde) + k].t || suyos[k].s != literales[size_t(desde) + k].s) return;
+    Plantillas::PasoAprendido p;
+    p.desde = desde;
+    p.cuantos = int(suyos.size());
+    bool conocida = false;
+    const SentenciaTraducida t = traduce(s, &p.sentencia, &conocida);
+    if (t.errorNativo) return;
+    p.clase = t.clase;
+    switch (t.clase) {
+      case ClaseSentencia::Begin:
+      case ClaseSentencia::Commit:
+      case ClaseSentencia::Rollback:
+      case ClaseSentencia::NadaQueHacer:
+        for (const LiteralDeTexto& l : suyos) p.fijos.emplace_back(l.s.constData(), l.s.size());
+        break;
+      case ClaseSentencia::Comun:
+        if (!conocida || p.sentencia.ordinal.size() != suyos.size()) return;
+        p.desdeSentencia = desde;
+        break;
+      case ClaseSentencia::Si: {
+        if (!t.actualizaPrimero) return;
+        const int hasta = desde + p.cuantos;
+        p.desdeSentencia = desde + t.literalCuerpo;
+        if (!rama(t.cuerpo, p.desdeSentencia, hasta, &p.sentencia)) return;
+        if (!t.cuerpoSino.isEmpty()) {
+          p.haySino = true;
+          p.desdeSino = desde + t.literalSino;
+          if (!rama(t.cuerpoSino, p.desdeSino, hasta, &p.sino)) return;
+        }
+        for (const auto& [x, y] : t.literalesIguales) {
+          if (x < 0 || y < 0 || x >= p.cuantos || y >= p.cuantos) return;
+          p.iguales.emplace_back(desde + x, desde + y);
+        }
+        break;
+      }
+    }
+    aprendido->pasos.push_back(std::move(p));
+    desde += int(suyos.size());
+  }
+  aprendido->valido = size_t(desde) == literales.size();
 }

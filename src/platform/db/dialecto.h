@@ -7,10 +7,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What the translator needs to know about a column.
 struct TipoColumnaDialecto {
@@ -54,6 +56,11 @@ struct SentenciaTraducida {
   // untranslated (SELECT CASE WHEN ... THEN 1 ELSE 0 END), for when the UPDATE cannot run as it is.
   bool actualizaPrimero = false;
   QString condicion;
+  // The upsert form's literals (strings and numbers, in the order of the statement's text): where the
+  // UPDATE's and the other branch's start (-1: no other branch), and the pairs (the condition's WHERE,
+  // the UPDATE's WHERE) whose being equal makes the form.
+  int literalCuerpo = -1, literalSino = -1;
+  QList<QPair<int, int>> literalesIguales;
   bool devuelveFilas = false;
   // Refusal or statement error detected before running (8152, 241, 50001...).
   long errorNativo = 0;
@@ -124,6 +131,25 @@ public:
   bool TraduceConocida(const QString& texto, SentenciaTraducida* r, bool* legible = nullptr) const;
   // The next translation (of this text, as the one statement of its batch) keeps its shape.
   void AprendeForma(const QString& texto) const;
+
+  // A batch whose shape (the text but for its literals' contents) was learned: its statements' steps,
+  // each with its literals put in, without splitting or reading the text as tokens. Kept are batches
+  // of ordinary statements (SELECT, INSERT, UPDATE, DELETE), transaction statements, options and the
+  // upsert form of IF; any other batch, or one whose literals the translation would read otherwise,
+  // is translated the usual way.
+  struct PasoLote {
+    ClaseSentencia clase = ClaseSentencia::NadaQueHacer;
+    SentenciaTraducida sentencia;  // Comun: the statement; Si (the upsert form): its UPDATE
+    SentenciaTraducida sino;       // Si: the statement to run when the UPDATE touched no row
+    bool haySino = false;
+  };
+  enum class LoteConocido {
+    Si,        // pasos holds the batch's steps
+    Aprender,  // a shape seen once before: learn it (AprendeLote) after running the batch the usual way
+    No,
+  };
+  LoteConocido TraduceLote(const QString& lote, std::vector<PasoLote>* pasos) const;
+  void AprendeLote(const QString& lote) const;
 
   struct Plantillas;
 

@@ -393,6 +393,16 @@ public:
         return int(errores.size()) == antes;
       }
     }
+    // A batch of a shape run before (the posting's): its steps, the text neither split nor translated.
+    bool aprende = false;
+    if (!parametros) {
+      const Dialecto::LoteConocido conocido = dialecto_.TraduceLote(sql, &pasos_);
+      if (conocido == Dialecto::LoteConocido::Si) {
+        Pasos(pasos_, afectados, resultado, &lleno, errores);
+        return int(errores.size()) == antes;
+      }
+      aprende = conocido == Dialecto::LoteConocido::Aprender;
+    }
     const QList<Dialecto::SentenciaLote> sentencias = Dialecto::PreparaLote(sql);
     if (parametros && sentencias.size() > 1) {
       errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::SentenciaNoAdmitida,
@@ -403,6 +413,7 @@ public:
     if (!parametros && sentencias.size() == 1) dialecto_.AprendeForma(sql);
     Lote(sentencias, parametros, afectados, resultado, &lleno, errores, 0);
     dialecto_.AprendeForma(QString());
+    if (aprende) dialecto_.AprendeLote(sql);
     return int(errores.size()) == antes;
   }
 
@@ -437,40 +448,9 @@ private:
         case ClaseSentencia::NadaQueHacer:
           break;
         case ClaseSentencia::Begin:
-          if (nivel_ == 0) {
-            if (!Orden("BEGIN IMMEDIATE", errores))
-              return false;  // never run the rest outside the transaction it asked for
-          }
-          ++nivel_;
-          break;
         case ClaseSentencia::Commit:
-          if (nivel_ == 0) {
-            errores.append(
-                ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::CommitSinTransaccion,
-                        QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."),
-                        kFuente, QStringLiteral("25000")});
-            break;
-          }
-          if (nivel_ > 1) {
-            --nivel_;
-            break;
-          }
-          if (!Orden("COMMIT", errores)) {
-            SincronizaNivel();
-            return false;
-          }
-          nivel_ = 0;
-          break;
         case ClaseSentencia::Rollback:
-          if (nivel_ == 0) {
-            errores.append(
-                ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::RollbackSinTransaccion,
-                        QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."),
-                        kFuente, QStringLiteral("25000")});
-            break;
-          }
-          if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-          nivel_ = 0;
+          if (!Transaccion(t.clase, errores)) return false;
           break;
         case ClaseSentencia::Si: {
           if (t.actualizaPrimero && profundidad < 8) {
@@ -536,6 +516,78 @@ private:
       }
     }
     return true;
+  }
+
+  // BEGIN, COMMIT and ROLLBACK TRANSACTION with their nesting; False when the batch must stop.
+  bool Transaccion(ClaseSentencia clase, QList<ErrorDB>& errores) {
+    switch (clase) {
+      case ClaseSentencia::Begin:
+        if (nivel_ == 0) {
+          if (!Orden("BEGIN IMMEDIATE", errores))
+            return false;  // never run the rest outside the transaction it asked for
+        }
+        ++nivel_;
+        break;
+      case ClaseSentencia::Commit:
+        if (nivel_ == 0) {
+          errores.append(
+              ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::CommitSinTransaccion,
+                      QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."), kFuente,
+                      QStringLiteral("25000")});
+          break;
+        }
+        if (nivel_ > 1) {
+          --nivel_;
+          break;
+        }
+        if (!Orden("COMMIT", errores)) {
+          SincronizaNivel();
+          return false;
+        }
+        nivel_ = 0;
+        break;
+      case ClaseSentencia::Rollback:
+        if (nivel_ == 0) {
+          errores.append(
+              ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::RollbackSinTransaccion,
+                      QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."),
+                      kFuente, QStringLiteral("25000")});
+          break;
+        }
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        nivel_ = 0;
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // A batch of a known shape, step by step as Lote runs its statements.
+  void Pasos(const std::vector<Dialecto::PasoLote>& pasos, long* afectados, Recordset* resultado, bool* lleno,
+             QList<ErrorDB>& errores) {
+    for (const Dialecto::PasoLote& p : pasos) {
+      switch (p.clase) {
+        case ClaseSentencia::NadaQueHacer:
+          break;
+        case ClaseSentencia::Comun:
+          if (!Comun(p.sentencia.sql, p.sentencia, nullptr, afectados, resultado, lleno, errores)) return;
+          break;
+        case ClaseSentencia::Si: {  // the upsert form: the UPDATE, and the other branch when it touched no row
+          long tocadas = 0;
+          const int antes = int(errores.size());
+          if (!Comun(p.sentencia.sql, p.sentencia, nullptr, &tocadas, resultado, lleno, errores)) return;
+          if (afectados) *afectados += tocadas;
+          if (int(errores.size()) == antes && tocadas == 0 && p.haySino &&
+              !Comun(p.sino.sql, p.sino, nullptr, afectados, resultado, lleno, errores))
+            return;
+          break;
+        }
+        default:
+          if (!Transaccion(p.clase, errores)) return;
+          break;
+      }
+    }
   }
 
   // Runs a translated ordinary statement; returns False when the batch must stop.
@@ -661,15 +713,14 @@ private:
       if (!st) {
         const QByteArray texto = sql.toUtf8();
         const char* cola = nullptr;
-        const int rc = sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                          &cola);
+        const int rc =
+            sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, &cola);
         if (rc != SQLITE_OK) {
           sqlite3_finalize(st);
           errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
           return false;
         }
-        const bool una =
-            st && QByteArrayView(cola, texto.constData() + texto.size() - cola).trimmed().isEmpty();
+        const bool una = st && QByteArrayView(cola, texto.constData() + texto.size() - cola).trimmed().isEmpty();
         if (una) {
           if (conParametros_.size() > 500) OlvidaPreparadas();
           conParametros_.insert(sql, st);
@@ -1094,6 +1145,7 @@ private:
   const QList<int>* textos_ = nullptr;            // text result columns of the statement being run
   const QHash<int, QString>* nombres_ = nullptr;  // aliases as written
   const QList<int>* importes_ = nullptr;          // amount result columns of the statement being run
+  std::vector<Dialecto::PasoLote> pasos_;         // the known batch being run (kept for its buffers)
 };
 
 }  // namespace
