@@ -6,6 +6,7 @@
 #include "platform/db/errordb.h"
 
 #include <QSet>
+#include <array>
 #include <charconv>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct Dialecto::Plantillas {
     std::vector<int> ordinal;
     std::vector<bool> exige;
     std::vector<QString> fijo;
-    int literales = 0;  // the template's literals
+    int literales = 0;           // the template's literals
+    std::vector<int> deOrdinal;  // the template's literal ordinal -> the text's literal
   };
   QHash<QString, Conocida> porTexto;
   QString pendiente;  // the text whose next translation learns its shape
@@ -103,11 +105,30 @@ struct LiteralDeTexto {
   Tok::T t;
   QString s;
 };
-bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>& literales, bool lote = false) {
+bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>& literales, bool lote = false);
+bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>& literales, bool lote) {
   const qsizetype n = q.size();
   const QChar* d = q.constData();
-  forma.clear();
-  forma.reserve(n + 4);
+  // Written in place: the text but for the literals' contents, one mark each (grown when empty
+  // literals make it longer than the text).
+  forma.resize(n + 16);
+  QChar* w = forma.data();
+  qsizetype escrito = 0;
+  auto copia = [&](const QChar* p, qsizetype largo) {
+    if (escrito + largo + 1 > forma.size()) {
+      forma.resize(std::max(forma.size() * 2, escrito + largo + 16));
+      w = forma.data();
+    }
+    std::copy(p, p + largo, w + escrito);
+    escrito += largo;
+  };
+  auto marca = [&](char16_t m) {
+    if (escrito + 1 > forma.size()) {
+      forma.resize(forma.size() * 2 + 16);
+      w = forma.data();
+    }
+    w[escrito++] = QChar(m);
+  };
   qsizetype i = 0, copiado = 0;
   bool trasLiteral = false, trasLinea = false;
   // The tokenizer's character classes, with ASCII answered here (the text is mostly ASCII).
@@ -116,10 +137,16 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
   };
   auto esDigito = [](char16_t u) { return u < 128 ? u >= u'0' && u <= u'9' : QChar(u).isDigit(); };
   auto esEspacio = [](char16_t u) { return u < 128 ? u == u' ' || (u >= 9 && u <= 13) : QChar(u).isSpace(); };
+  static constexpr auto kDeNombre = [] {
+    std::array<bool, 128> t{};
+    for (int c = 0; c < 128; ++c)
+      t[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                     c == '#' || c == '$';
+    return t;
+  }();
   auto deNombre = [&](qsizetype k) {
     const char16_t u = d[k].unicode();
-    if (u >= 128) return QChar(u).isLetterOrNumber();
-    return esLetra(u) || esDigito(u) || u == u'_' || u == u'#' || u == u'$';
+    return u < 128 ? kDeNombre[u] : QChar(u).isLetterOrNumber();
   };
   while (i < n) {
     const QChar c = d[i];
@@ -135,7 +162,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
       return false;
     if (u == u'\'' || ((u == u'N' || u == u'n') && i + 1 < n && d[i + 1] == u'\'')) {
       i += u == u'\'' ? 1 : 2;
-      forma.append(d + copiado, i - copiado);
+      copia(d + copiado, i - copiado);
       const qsizetype desde = i;
       bool doble = false;
       for (;; ++i) {
@@ -151,7 +178,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
       QString s = doble ? QString(d + desde, i - desde).replace(QStringLiteral("''"), QStringLiteral("'"))
                         : QString::fromRawData(d + desde, i - desde);
       literales.push_back({Tok::Cadena, std::move(s)});
-      forma.append(QChar(kMarcaTexto));
+      marca(kMarcaTexto);
       copiado = i;  // the closing quote is copied with what follows
       ++i;
       trasLiteral = true;
@@ -160,7 +187,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
     }
     if (esDigito(u) || (u == u'.' && i + 1 < n && esDigito(d[i + 1].unicode()))) {
       if (u == u'0' && i + 1 < n && (d[i + 1] == u'x' || d[i + 1] == u'X')) return false;
-      forma.append(d + copiado, i - copiado);
+      copia(d + copiado, i - copiado);
       const qsizetype desde = i;
       while (i < n && (esDigito(d[i].unicode()) || d[i] == u'.')) ++i;
       if (i < n && (d[i] == u'e' || d[i] == u'E') && i + 1 < n &&
@@ -170,7 +197,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
         while (i < n && esDigito(d[i].unicode())) ++i;
       }
       literales.push_back({Tok::Numero, QString::fromRawData(d + desde, i - desde)});
-      forma.append(QChar(kMarcaNumero));
+      marca(kMarcaNumero);
       copiado = i;
       trasLiteral = true;
       trasLinea = false;
@@ -224,7 +251,8 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
     ++i;  // an operator or punctuation: copied as written
     trasLiteral = trasLinea = false;
   }
-  forma.append(d + copiado, n - copiado);
+  copia(d + copiado, n - copiado);
+  forma.resize(escrito);
   return true;
 }
 }  // namespace dialecto_interno
@@ -254,29 +282,34 @@ SentenciaTraducida Dialecto::Traduce(const SentenciaLote& s, int nivelTransaccio
 
 namespace dialecto_interno {
 // A template with one statement's literals: the text with them spliced in, and the marked text with
-// their values.
-SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std::vector<const Tok*>& literales) {
+// their values. literal(o): the type and text of the statement's literal of ordinal o. propias: the
+// texts bound are copies of their own (else they may point into the statement's text, which must
+// then outlive the result).
+template <class DeOrdinal>
+SentenciaTraducida InstanciaDe(const Dialecto::Plantillas::Plantilla& p, DeOrdinal literal, bool propias) {
   SentenciaTraducida r = p.base;
   const bool marcas = !p.conMarcas.isEmpty();
   QString sql = marcas ? QString() : p.piezas[0];
-  r.literales.reserve(qsizetype(p.huecos.size()));
+  if (marcas) r.literales.reserve(qsizetype(p.huecos.size()));
+  const bool hayAcciones = !p.acciones.isEmpty();
   for (size_t k = 0; k < p.huecos.size(); ++k) {
-    const Tok& t = *literales[size_t(p.huecos[k])];
+    const auto [tipo, texto] = literal(p.huecos[k]);
+    const QString& ts = *texto;
     SentenciaTraducida::Literal v;
-    if (t.t == Tok::Numero) {
-      if (!marcas) sql += t.s;
+    if (tipo == Tok::Numero) {
+      if (!marcas) sql += ts;
       bool ok = false;
-      if (!t.s.contains(u'.') && !t.s.contains(u'e') && !t.s.contains(u'E')) {
-        v.entero = t.s.toLongLong(&ok);
+      if (!ts.contains(u'.') && !ts.contains(u'e') && !ts.contains(u'E')) {
+        v.entero = ts.toLongLong(&ok);
         v.tipo = SentenciaTraducida::Literal::Entero;
       }
       if (!ok) {
-        v.real = Real(t.s);
+        v.real = Real(ts);
         v.tipo = SentenciaTraducida::Literal::Real;
       }
     } else {
-      const auto accion = p.acciones.constFind(p.huecos[k]);
-      QString valor = t.s;
+      const auto accion = hayAcciones ? p.acciones.constFind(p.huecos[k]) : p.acciones.constEnd();
+      QString valor = ts;
       bool nulo = false;
       if (accion != p.acciones.constEnd()) {
         if (EsFecha(*accion))
@@ -289,18 +322,24 @@ SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std
         v.tipo = SentenciaTraducida::Literal::Nulo;
       } else {
         v.tipo = SentenciaTraducida::Literal::Texto;
-        v.texto = QString(valor.constData(), valor.size());  // owned: the statement text may go first
+        // Owned unless asked otherwise: the statement text may go first.
+        v.texto = propias ? QString(valor.constData(), valor.size()) : valor;
         if (!marcas) sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
       }
     }
-    r.literales.append(v);
+    if (marcas) r.literales.append(std::move(v));
     if (!marcas) sql += p.piezas[int(k) + 1];
   }
   // With markers the text is the marked one (the literals travel bound).
   r.sql = marcas ? p.conMarcas : sql;
   r.sqlConMarcas = p.conMarcas;
-  if (r.sqlConMarcas.isEmpty()) r.literales.clear();
   return r;
+}
+
+SentenciaTraducida Instancia(const Dialecto::Plantillas::Plantilla& p, const std::vector<const Tok*>& literales) {
+  return InstanciaDe(
+      p, [&](int o) { return std::pair<Tok::T, const QString*>(literales[size_t(o)]->t, &literales[size_t(o)]->s); },
+      true);
 }
 }  // namespace dialecto_interno
 
@@ -422,6 +461,11 @@ void AprendeForma(Dialecto::Plantillas& ps, const QString& texto, const std::vec
     ++j;
   }
   if (j != literales.size()) return;
+  k.deOrdinal.assign(size_t(k.literales), -1);
+  for (size_t x = 0; x < k.ordinal.size(); ++x)
+    if (k.ordinal[x] >= 0) k.deOrdinal[size_t(k.ordinal[x])] = int(x);
+  for (int x : k.deOrdinal)
+    if (x < 0) return;
   ps.ultima = k;
   ps.hayUltima = true;
   if (ps.porTexto.size() > 4000) ps.porTexto.clear();
@@ -434,21 +478,17 @@ namespace dialecto_interno {
 // fit it (another count, or a literal the translation read with another text). Throws the refusal of
 // a literal (241, 8152).
 bool Instancia(const Dialecto::Plantillas::Conocida& k, const LiteralDeTexto* literales, size_t n,
-               SentenciaTraducida* r) {
+               SentenciaTraducida* r, bool propias = true) {
   if (k.ordinal.size() != n) return false;
-  std::vector<Tok> valores(size_t(k.literales));
-  for (size_t j = 0; j < n; ++j) {
+  for (size_t j = 0; j < n; ++j)
     if (k.exige[j] && literales[j].s != k.fijo[j]) return false;
-    if (k.ordinal[j] >= 0) {
-      Tok& v = valores[size_t(k.ordinal[j])];
-      v.t = literales[j].t;
-      v.s = literales[j].s;
-    }
-  }
-  std::vector<const Tok*> ptrs;
-  ptrs.reserve(valores.size());
-  for (const Tok& v : valores) ptrs.push_back(&v);
-  *r = Instancia(*k.plantilla, ptrs);
+  *r = InstanciaDe(
+      *k.plantilla,
+      [&](int o) {
+        const LiteralDeTexto& l = literales[size_t(k.deOrdinal[size_t(o)])];
+        return std::pair<Tok::T, const QString*>(l.t, &l.s);
+      },
+      propias);
   return true;
 }
 }  // namespace dialecto_interno
@@ -773,7 +813,7 @@ Dialecto::LoteConocido Dialecto::TraduceLote(const QString& lote, std::vector<Pa
   if (!esquema_) return LoteConocido::No;
   QString forma;
   std::vector<LiteralDeTexto> literales;
-  literales.reserve(128);
+  literales.reserve(512);
   if (!FormaDeTexto(lote, forma, literales, true)) return LoteConocido::No;
   auto& porLote = plantillas_->porLote;
   const auto it = porLote.constFind(forma);
@@ -801,11 +841,13 @@ Dialecto::LoteConocido Dialecto::TraduceLote(const QString& lote, std::vector<Pa
         if (literales[size_t(x)].s != literales[size_t(y)].s) return LoteConocido::No;
       if (p.clase == ClaseSentencia::Comun || p.clase == ClaseSentencia::Si) {
         const size_t n = p.sentencia.ordinal.size();
-        if (!Instancia(p.sentencia, literales.data() + p.desdeSentencia, n, &q.sentencia)) return LoteConocido::No;
+        if (!Instancia(p.sentencia, literales.data() + p.desdeSentencia, n, &q.sentencia, false))
+          return LoteConocido::No;
       }
       if (p.haySino) {
         q.haySino = true;
-        if (!Instancia(p.sino, literales.data() + p.desdeSino, p.sino.ordinal.size(), &q.sino)) return LoteConocido::No;
+        if (!Instancia(p.sino, literales.data() + p.desdeSino, p.sino.ordinal.size(), &q.sino, false))
+          return LoteConocido::No;
       }
     }
   } catch (const ErrorTraduccion&) {

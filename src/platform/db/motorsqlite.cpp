@@ -399,6 +399,7 @@ public:
       const Dialecto::LoteConocido conocido = dialecto_.TraduceLote(sql, &pasos_);
       if (conocido == Dialecto::LoteConocido::Si) {
         Pasos(pasos_, afectados, resultado, &lleno, errores);
+        pasos_.clear();  // their texts point into this batch's
         return int(errores.size()) == antes;
       }
       aprende = conocido == Dialecto::LoteConocido::Aprender;
@@ -783,14 +784,33 @@ private:
     }
     // The texts stay here until the statement is reset and its bindings cleared: SQLite reads
     // them in place instead of copying each one.
-    QVarLengthArray<QByteArray, 16> textos;
+    // ASCII texts (the most) go into one buffer kept from statement to statement, the others each
+    // into its own.
+    qsizetype total = 0;
+    for (const auto& v : t.literales)
+      if (v.tipo == SentenciaTraducida::Literal::Texto) total += v.texto.size();
+    if (ascii_.size() < total) ascii_.resize(total);
+    char* libre = ascii_.data();
+    QVarLengthArray<QByteArray, 4> textos;
     for (int i = 0; i < t.literales.size(); ++i) {
       const auto& v = t.literales[i];
       switch (v.tipo) {
         case SentenciaTraducida::Literal::Texto: {
-          textos.append(v.texto.toUtf8());
-          const QByteArray& b = textos.back();
-          sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
+          const char16_t* u = reinterpret_cast<const char16_t*>(v.texto.constData());
+          const qsizetype n = v.texto.size();
+          qsizetype k = 0;
+          while (k < n && u[k] < 0x80) {
+            libre[k] = char(u[k]);
+            ++k;
+          }
+          if (k == n) {
+            sqlite3_bind_text(st, i + 1, n ? libre : "", int(n), SQLITE_STATIC);
+            libre += n;
+          } else {
+            textos.append(v.texto.toUtf8());
+            const QByteArray& b = textos.back();
+            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
+          }
           break;
         }
         case SentenciaTraducida::Literal::Entero:
@@ -1146,6 +1166,7 @@ private:
   const QHash<int, QString>* nombres_ = nullptr;  // aliases as written
   const QList<int>* importes_ = nullptr;          // amount result columns of the statement being run
   std::vector<Dialecto::PasoLote> pasos_;         // the known batch being run (kept for its buffers)
+  QByteArray ascii_;                              // the bound ASCII texts of the statement being run
 };
 
 }  // namespace
