@@ -86,11 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
     const Dialecto fresco(&esquema);
     if (!Igual(fresco.Traduce(otraVez[0], 0), rapida)) std::abort();
   }
-  // The batch's kept steps: compared when known; else seen, learned (on its second sight) and compared
+  // The batch's kept steps: compared when known; else seen, learned (on its third sight) and compared
   // with this text's own literals.
   std::vector<Dialecto::PasoLote> pasos;
   Dialecto::LoteConocido conocido = dialecto.TraduceLote(texto, &pasos);
-  if (conocido == Dialecto::LoteConocido::No) conocido = dialecto.TraduceLote(texto, &pasos);
+  for (int vez = 0; vez < 2 && conocido == Dialecto::LoteConocido::No; ++vez)
+    conocido = dialecto.TraduceLote(texto, &pasos);  // its count of lines, then its shape, seen
   if (conocido == Dialecto::LoteConocido::Aprender) {
     dialecto.AprendeLote(texto);
     conocido = dialecto.TraduceLote(texto, &pasos);

@@ -50,6 +50,10 @@ CREATE INDEX IX_ACCIONES_CPTE ON V_MV_CPTEACCIONES (TC, IDCOMPROBANTE);
 
 QString Numero(long n) { return QStringLiteral("0001%1A").arg(n, 8, 10, QChar(u'0')); }
 
+// Each batch of a count of lines of its own (--formas-nuevas, blank lines at its end), as a receipt with another
+// number of lines: what a batch the layer has not seen costs (for profiling; its ratios mean nothing).
+bool formasNuevas = false;
+
 // The receipt as the posting sends it: one text, statements separated by line breaks.
 QString LoteRecibo(long n) {
   const QString id = Numero(n);
@@ -84,7 +88,7 @@ QString LoteRecibo(long n) {
            "INSERT INTO V_MV_CPTEACCIONES (TC,IDCOMPROBANTE,ACCION,FECHAHORA,USUARIO) VALUES "
            "('RC','%1','ALTA','26/12/26 10:15','ana')")
            .arg(id);
-  return s.join(QStringLiteral("\r\n"));
+  return s.join(QStringLiteral("\r\n")) + (formasNuevas ? QString(int(n % 1000) + 1, u'\r') : QString());
 }
 
 struct Preparadas {
@@ -260,6 +264,7 @@ int main(int argc, char** argv) {
   const bool historiaCompleta = app.arguments().contains(QStringLiteral("--historia-completa"));
   // --solo-1k: the first level only (for profiling the layer).
   const bool solo1k = app.arguments().contains(QStringLiteral("--solo-1k"));
+  formasNuevas = app.arguments().contains(QStringLiteral("--formas-nuevas"));
   QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_sql_layer_XXXXXX"));
   const QString ruta = dir.path() + QStringLiteral("/bench.db");
   {

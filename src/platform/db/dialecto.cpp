@@ -8,6 +8,9 @@
 #include <QSet>
 #include <array>
 #include <charconv>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 using namespace dialecto_interno;
@@ -62,6 +65,9 @@ struct Dialecto::Plantillas {
     std::vector<PasoAprendido> pasos;
   };
   QHash<QString, std::shared_ptr<const LoteAprendido>> porLote;
+  // Batches' counts of line breaks and quotes seen (a mark of the shape that costs a glance): the
+  // shape of a batch of counts not seen before is not read.
+  QSet<quint64> lineas;
 };
 
 Dialecto::Dialecto(const EsquemaDialecto* esquema) : esquema_(esquema), plantillas_(std::make_shared<Plantillas>()) {}
@@ -809,8 +815,56 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
 // ---------------------------------------------------------------------------------------------
 // Batches of a known shape
 // ---------------------------------------------------------------------------------------------
+namespace {
+// A text's line breaks and single quotes, counted eight characters at a time where the processor can.
+quint64 Cuentas(const QString& texto) {
+  const char16_t* p = reinterpret_cast<const char16_t*>(texto.constData());
+  const qsizetype n = texto.size();
+  quint64 cr = 0, lf = 0, citas = 0;
+  qsizetype k = 0;
+#if defined(__SSE2__)
+  const __m128i vcr = _mm_set1_epi16(u'\r'), vlf = _mm_set1_epi16(u'\n'), vcita = _mm_set1_epi16(u'\'');
+  auto suma = [](__m128i v) {  // the eight 16-bit lanes
+    alignas(16) quint16 l[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
+    quint64 t = 0;
+    for (quint16 x : l) t += x;
+    return t;
+  };
+  while (k + 8 <= n) {
+    // Each lane counts down by one per match; emptied before it can wrap.
+    __m128i acr = _mm_setzero_si128(), alf = _mm_setzero_si128(), acita = _mm_setzero_si128();
+    for (int vuelta = 0; vuelta < 8192 && k + 8 <= n; ++vuelta, k += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      acr = _mm_sub_epi16(acr, _mm_cmpeq_epi16(v, vcr));
+      alf = _mm_sub_epi16(alf, _mm_cmpeq_epi16(v, vlf));
+      acita = _mm_sub_epi16(acita, _mm_cmpeq_epi16(v, vcita));
+    }
+    cr += suma(acr);
+    lf += suma(alf);
+    citas += suma(acita);
+  }
+#endif
+  for (; k < n; ++k) {
+    cr += p[k] == u'\r';
+    lf += p[k] == u'\n';
+    citas += p[k] == u'\'';
+  }
+  return (cr & 0xFFFFF) << 40 | (lf & 0xFFFFF) << 20 | (citas & 0xFFFFF);
+}
+}  // namespace
+
 Dialecto::LoteConocido Dialecto::TraduceLote(const QString& lote, std::vector<PasoLote>* pasos) const {
   if (!esquema_) return LoteConocido::No;
+  // A receipt with another number of lines is another shape, most likely never to come again: the
+  // counts of its line breaks and quotes (the same in every text of one shape, but for literals holding
+  // one) say so without reading the text.
+  const quint64 lineas = Cuentas(lote);
+  if (!plantillas_->lineas.contains(lineas)) {
+    if (plantillas_->lineas.size() > 4096) plantillas_->lineas.clear();
+    plantillas_->lineas.insert(lineas);
+    return LoteConocido::No;
+  }
   QString forma;
   std::vector<LiteralDeTexto> literales;
   literales.reserve(512);
@@ -819,7 +873,7 @@ Dialecto::LoteConocido Dialecto::TraduceLote(const QString& lote, std::vector<Pa
   const auto it = porLote.constFind(forma);
   if (it == porLote.constEnd()) {
     // Seen once: most batches (a receipt of another number of lines) never come again in this shape.
-    if (porLote.size() > 1000) porLote.clear();
+    if (porLote.size() > 256) porLote.clear();
     porLote.insert(forma, nullptr);
     return LoteConocido::No;
   }
@@ -868,7 +922,7 @@ void Dialecto::AprendeLote(const QString& lote) const {
     const QString& forma;
     std::shared_ptr<Plantillas::LoteAprendido>& a;
     ~Guarda() {
-      if (ps.porLote.size() > 1000) ps.porLote.clear();
+      if (ps.porLote.size() > 256) ps.porLote.clear();
       ps.porLote.insert(forma, a);
     }
   } guarda{*plantillas_, forma, aprendido};

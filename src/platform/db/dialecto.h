@@ -143,9 +143,11 @@ public:
     SentenciaTraducida sino;       // Si: the statement to run when the UPDATE touched no row
     bool haySino = false;
   };
+  // The steps' literal texts may point into lote: use them while it lives. A shape is learned the
+  // third time it comes (a count of lines seen, then the shape seen, then learned).
   enum class LoteConocido {
     Si,        // pasos holds the batch's steps
-    Aprender,  // a shape seen once before: learn it (AprendeLote) after running the batch the usual way
+    Aprender,  // a shape seen before: learn it (AprendeLote) after running the batch the usual way
     No,
   };
   LoteConocido TraduceLote(const QString& lote, std::vector<PasoLote>* pasos) const;

@@ -157,7 +157,7 @@ TEST_P(MismaForma, CadaLoteRespondeComoSinFormasGuardadas) {
 INSTANTIATE_TEST_SUITE_P(Lotes, MismaForma, ::testing::ValuesIn(kSeries),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
-// The translator alone: the third batch of a shape comes from the kept steps, and they are the
+// The translator alone: the fourth batch of a shape comes from the kept steps, and they are the
 // statements a fresh translator gives.
 class Esquema : public EsquemaDialecto {
 public:
@@ -169,7 +169,7 @@ public:
   QStringList ColumnasDe(const QString&) const override { return {}; }
 };
 
-TEST(LoteConocido, LaTerceraVezSaleDeLosPasosGuardados) {
+TEST(LoteConocido, LaCuartaVezSaleDeLosPasosGuardados) {
   const Esquema esquema;
   const Dialecto d(&esquema);
   auto lote = [](const char* tc, const char* fecha, const char* cuenta, const char* otra = nullptr) {
@@ -181,6 +181,8 @@ TEST(LoteConocido, LaTerceraVezSaleDeLosPasosGuardados) {
              QLatin1StringView(otra ? otra : cuenta));
   };
   std::vector<Dialecto::PasoLote> pasos;
+  // A count of lines not seen before: not even read; then the shape seen once; then learned.
+  EXPECT_EQ(d.TraduceLote(lote("FC", "01/02/2026", "C1"), &pasos), Dialecto::LoteConocido::No);
   EXPECT_EQ(d.TraduceLote(lote("FC", "01/02/2026", "C1"), &pasos), Dialecto::LoteConocido::No);
   EXPECT_EQ(d.TraduceLote(lote("FC", "01/02/2026", "C1"), &pasos), Dialecto::LoteConocido::Aprender);
   d.AprendeLote(lote("FC", "01/02/2026", "C1"));
