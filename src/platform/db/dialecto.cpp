@@ -8,6 +8,7 @@
 #include <QSet>
 #include <array>
 #include <charconv>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -63,11 +64,15 @@ struct Dialecto::Plantillas {
     bool valido = false;  // false: a batch of a kind not kept
     size_t literales = 0;
     std::vector<PasoAprendido> pasos;
+    QString forma;
+    std::vector<qsizetype> marcas;  // where forma has its literals' marks
   };
   QHash<QString, std::shared_ptr<const LoteAprendido>> porLote;
   // Batches' counts of line breaks and quotes seen (a mark of the shape that costs a glance): the
   // shape of a batch of counts not seen before is not read.
   QSet<quint64> lineas;
+  // The batch last learned of those counts: a text is read against its shape first (see DeLaForma).
+  QHash<quint64, std::shared_ptr<const LoteAprendido>> porCuentas;
 };
 
 Dialecto::Dialecto(const EsquemaDialecto* esquema) : esquema_(esquema), plantillas_(std::make_shared<Plantillas>()) {}
@@ -76,6 +81,7 @@ void Dialecto::OlvidaPlantillas() const {
   plantillas_->porForma.clear();
   plantillas_->porTexto.clear();
   plantillas_->porLote.clear();
+  plantillas_->porCuentas.clear();
 }
 
 namespace dialecto_interno {
@@ -852,6 +858,78 @@ quint64 Cuentas(const QString& texto) {
   }
   return (cr & 0xFFFFF) << 40 | (lf & 0xFFFFF) << 20 | (citas & 0xFFFFF);
 }
+
+// A batch's text read against a shape FormaDeTexto gave (in batch mode): true when the text is of that
+// shape, that is, it is the shape's text but for the contents of its literals, which it reads as
+// FormaDeTexto does (and so into literales). A comparison a character at a time instead of the
+// reading of every token: the shape's text already says where each literal starts.
+bool DeLaForma(const QString& q, const QString& forma, const std::vector<qsizetype>& marcas,
+               std::vector<LiteralDeTexto>& literales) {
+  const QChar* d = q.constData();
+  const QChar* f = forma.constData();
+  const qsizetype n = q.size(), m = forma.size();
+  auto esDigito = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u < 128 ? u >= u'0' && u <= u'9' : c.isDigit();
+  };
+  qsizetype i = 0, j = 0;
+  // The text between two marks is the shape's as it stands.
+  auto igual = [&](qsizetype hasta) {
+    const qsizetype largo = hasta - j;
+    if (i + largo > n || std::memcmp(d + i, f + j, size_t(largo) * sizeof(QChar)) != 0) return false;
+    i += largo;
+    j = hasta;
+    return true;
+  };
+  for (const qsizetype marca : marcas) {
+    if (!igual(marca)) return false;
+    const char16_t c = f[j].unicode();
+    if (c == kMarcaTexto) {
+      const qsizetype desde = i;
+      bool doble = false;
+      for (;; ++i) {
+        if (i >= n) return false;
+        if (d[i] != u'\'') continue;
+        if (i + 1 < n && d[i + 1] == u'\'') {
+          doble = true;
+          ++i;
+          continue;
+        }
+        break;
+      }
+      QString s = doble ? QString(d + desde, i - desde).replace(QStringLiteral("''"), QStringLiteral("'"))
+                        : QString::fromRawData(d + desde, i - desde);
+      // The splitter reads a literal before SELECT as the word it holds: FormaDeTexto refuses these.
+      qsizetype k = j + 2;  // past the closing quote
+      while (k < m && f[k].isSpace()) ++k;
+      if (k + 6 <= m && QStringView(f + k, 6).compare(QLatin1StringView("SELECT"), Qt::CaseInsensitive) == 0) {
+        const QString palabra = s.toUpper();
+        if (palabra == QLatin1String("UNION") || palabra == QLatin1String("ALL") ||
+            palabra == QLatin1String("EXCEPT") || palabra == QLatin1String("INTERSECT"))
+          return false;
+      }
+      literales.push_back({Tok::Cadena, std::move(s)});
+      ++j;  // the closing quote is the shape's next character
+      continue;
+    }
+    if (c == kMarcaNumero) {
+      if (i >= n || !(esDigito(d[i]) || (d[i] == u'.' && i + 1 < n && esDigito(d[i + 1])))) return false;
+      if (d[i] == u'0' && i + 1 < n && (d[i + 1] == u'x' || d[i + 1] == u'X')) return false;
+      const qsizetype desde = i;
+      while (i < n && (esDigito(d[i]) || d[i] == u'.')) ++i;
+      if (i < n && (d[i] == u'e' || d[i] == u'E') && i + 1 < n &&
+          (esDigito(d[i + 1]) || ((d[i + 1] == u'+' || d[i + 1] == u'-') && i + 2 < n && esDigito(d[i + 2])))) {
+        i += 2;
+        while (i < n && esDigito(d[i])) ++i;
+      }
+      literales.push_back({Tok::Numero, QString::fromRawData(d + desde, i - desde)});
+      ++j;
+      continue;
+    }
+    return false;  // not a mark: a shape that is no batch's
+  }
+  return igual(m) && i == n;
+}
 }  // namespace
 
 Dialecto::LoteConocido Dialecto::TraduceLote(const QString& lote, std::vector<PasoLote>* pasos) const {
@@ -865,20 +943,31 @@ Dialecto::LoteConocido Dialecto::TraduceLote(const QString& lote, std::vector<Pa
     plantillas_->lineas.insert(lineas);
     return LoteConocido::No;
   }
-  QString forma;
   std::vector<LiteralDeTexto> literales;
   literales.reserve(512);
-  if (!FormaDeTexto(lote, forma, literales, true)) return LoteConocido::No;
-  auto& porLote = plantillas_->porLote;
-  const auto it = porLote.constFind(forma);
-  if (it == porLote.constEnd()) {
-    // Seen once: most batches (a receipt of another number of lines) never come again in this shape.
-    if (porLote.size() > 256) porLote.clear();
-    porLote.insert(forma, nullptr);
-    return LoteConocido::No;
+  // The batch learned last with these counts, read against this text (the posting's next receipt).
+  std::shared_ptr<const Plantillas::LoteAprendido> aprendido;
+  if (const auto c = plantillas_->porCuentas.constFind(lineas); c != plantillas_->porCuentas.constEnd()) {
+    if (DeLaForma(lote, (*c)->forma, (*c)->marcas, literales))
+      aprendido = *c;
+    else
+      literales.clear();
   }
-  if (!*it) return LoteConocido::Aprender;
-  const Plantillas::LoteAprendido& a = **it;
+  if (!aprendido) {
+    QString forma;
+    if (!FormaDeTexto(lote, forma, literales, true)) return LoteConocido::No;
+    auto& porLote = plantillas_->porLote;
+    const auto it = porLote.constFind(forma);
+    if (it == porLote.constEnd()) {
+      // Seen once: most batches (a receipt of another number of lines) never come again in this shape.
+      if (porLote.size() > 256) porLote.clear();
+      porLote.insert(forma, nullptr);
+      return LoteConocido::No;
+    }
+    if (!*it) return LoteConocido::Aprender;
+    aprendido = *it;
+  }
+  const Plantillas::LoteAprendido& a = *aprendido;
   if (!a.valido || a.literales != literales.size()) return LoteConocido::No;
   pasos->clear();
   pasos->resize(a.pasos.size());
@@ -999,4 +1088,11 @@ void Dialecto::AprendeLote(const QString& lote) const {
     desde += int(suyos.size());
   }
   aprendido->valido = size_t(desde) == literales.size();
+  if (aprendido->valido) {
+    aprendido->forma = forma;
+    for (qsizetype k = 0; k < forma.size(); ++k)
+      if (forma[k] == QChar(kMarcaTexto) || forma[k] == QChar(kMarcaNumero)) aprendido->marcas.push_back(k);
+    if (plantillas_->porCuentas.size() > 256) plantillas_->porCuentas.clear();
+    plantillas_->porCuentas.insert(Cuentas(lote), aprendido);
+  }
 }
