@@ -661,15 +661,14 @@ private:
       if (!st) {
         const QByteArray texto = sql.toUtf8();
         const char* cola = nullptr;
-        const int rc = sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                          &cola);
+        const int rc =
+            sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, &cola);
         if (rc != SQLITE_OK) {
           sqlite3_finalize(st);
           errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
           return false;
         }
-        const bool una =
-            st && QByteArrayView(cola, texto.constData() + texto.size() - cola).trimmed().isEmpty();
+        const bool una = st && QByteArrayView(cola, texto.constData() + texto.size() - cola).trimmed().isEmpty();
         if (una) {
           if (conParametros_.size() > 500) OlvidaPreparadas();
           conParametros_.insert(sql, st);
@@ -721,12 +720,18 @@ private:
     if (!st) {
       if (preparadas_.size() > 500) OlvidaPreparadas();
       const QByteArray texto = t.sqlConMarcas.toUtf8();
+      const char* cola = nullptr;
       const int rc =
-          sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+          sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, &cola);
       if (rc != SQLITE_OK || !st) {
         sqlite3_finalize(st);
         errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
         return false;
+      }
+      if (!QByteArrayView(cola, texto.constData() + texto.size() - cola).trimmed().isEmpty()) {
+        // A translation that became several statements runs them one by one, its literals written in.
+        sqlite3_finalize(st);
+        return Corrida(ConLiterales(t), nullptr, {}, afectados, resultado, lleno, errores);
       }
       preparadas_.insert(t.sqlConMarcas, st);
     }
@@ -792,8 +797,11 @@ private:
   // guarda: st stays prepared (in preparadas_), so its columns are read from SQLite once.
   bool Paso(sqlite3_stmt* st, const QString& sql, long* afectados, Recordset* resultado, bool* lleno,
             QList<ErrorDB>& errores, bool guarda = false) {
-    int rc;
+    // The first step comes before the columns are read: a kept statement whose tables changed since it was
+    // prepared (here or on another connection) is compiled again by this step, with the columns it has now.
+    int rc = sqlite3_step(st);
     const int ncol = sqlite3_column_count(st);
+    const int compilada = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
     const bool lee = ncol > 0 && resultado && !*lleno;
     std::vector<ColumnaRS> columnas;
     std::vector<std::vector<Variant>> filas;
@@ -803,7 +811,7 @@ private:
     std::shared_ptr<const std::vector<ColumnaRS>> guardadas;
     std::shared_ptr<const std::vector<QString>> claves;
     const auto visto = guarda && lee ? metadatos_.constFind(st) : metadatos_.cend();
-    if (visto != metadatos_.cend() && int(visto->columnas->size()) == ncol) {
+    if (visto != metadatos_.cend() && int(visto->columnas->size()) == ncol && visto->compilada == compilada) {
       guardadas = visto->columnas;
       declarada = visto->declarada;
       claves = visto->claves;
@@ -841,12 +849,11 @@ private:
       if (guarda) {
         guardadas = std::make_shared<const std::vector<ColumnaRS>>(std::move(columnas));
         claves = std::make_shared<const std::vector<QString>>(Recordset::ClavesDe(*guardadas));
-        metadatos_.insert(st, Metadatos{guardadas, declarada, claves});
+        metadatos_.insert(st, Metadatos{guardadas, declarada, claves, compilada});
       }
     }
     const std::vector<ColumnaRS>& cols = guardadas ? *guardadas : columnas;
-    for (;;) {
-      rc = sqlite3_step(st);
+    for (;; rc = sqlite3_step(st)) {
       if (rc == SQLITE_ROW) {
         if (!lee) continue;
         std::vector<Variant> fila(static_cast<size_t>(ncol));
@@ -1089,6 +1096,7 @@ private:
     std::shared_ptr<const std::vector<ColumnaRS>> columnas;
     std::vector<bool> declarada;
     std::shared_ptr<const std::vector<QString>> claves;  // the names as lookups compare them (Recordset::ClavesDe)
+    int compilada = 0;  // times SQLite compiled the statement again (its tables changed) when these were read
   };
   QHash<sqlite3_stmt*, Metadatos> metadatos_;
   const QList<int>* textos_ = nullptr;            // text result columns of the statement being run
