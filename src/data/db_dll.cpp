@@ -299,14 +299,23 @@ bool DB_Dll::EsErrorDePerdida() const {
     if (e.NativeError == ErrorNativo::ConexionPerdida || e.SQLState == QStringLiteral("08S01") ||
         e.SQLState == QStringLiteral("08003"))
       return true;
-  const QString archivo = ArchivoDeTexto(gConnString);
+  const QString& archivo = Archivo();
   return gOpenFlag && !archivo.isEmpty() && !QFileInfo::exists(archivo);
+}
+
+const QString& DB_Dll::Archivo() const {
+  if (!archivoLeido_ || archivoDe_ != gConnString) {
+    archivo_ = ArchivoDeTexto(gConnString);
+    archivoDe_ = gConnString;
+    archivoLeido_ = true;
+  }
+  return archivo_;
 }
 
 // A connection is alive when it is open and, on the embedded back end, its file is still reachable.
 bool DB_Dll::VerificaViva() {
   if (!gCnn.IsOpen()) return false;
-  const QString archivo = ArchivoDeTexto(gConnString);
+  const QString& archivo = Archivo();
   return archivo.isEmpty() || QFileInfo::exists(archivo);
 }
 
@@ -358,8 +367,7 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
   const QSet<QString> r = TablasRestringidas();
   if (r.isEmpty()) return sql;
   // Every statement passes here: one naming none of the restricted tables is not cut into identifiers.
-  if (std::none_of(r.begin(), r.end(), [&](const QString& t) { return sql.contains(t, Qt::CaseInsensitive); }))
-    return sql;
+  if (std::none_of(r.begin(), r.end(), [&](const QString& t) { return ContieneSinCaso(sql, t); })) return sql;
   return ReemplazaIdentificadores(sql, [&](const QString& id) -> std::optional<QString> {
     if (r.contains(id.toUpper())) return QStringLiteral("SS_") + id;
     return std::nullopt;
@@ -368,7 +376,7 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
 
 QString DB_Dll::QuitaMarcaAdmin(const QString& sql) {
   static const QRegularExpression re(QStringLiteral("@admin_"), QRegularExpression::CaseInsensitiveOption);
-  if (!sql.contains(QLatin1String("@admin_"), Qt::CaseInsensitive)) return sql;
+  if (!ContieneSinCaso(sql, u"@admin_")) return sql;
   const QString prefijo = ConfiguracionDatosSesion().PrefijoBaseAdmin;
   return ReescribeCodigo(sql, [&](const QString& c) { return QString(c).replace(re, prefijo); });
 }

@@ -1,6 +1,7 @@
 #include "data/textosql.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 QList<TrozoSQL> TrozosSQL(const QString& sql) {
@@ -68,13 +69,41 @@ QString ReescribeCodigo(const QString& sql, const std::function<QString(const QS
   return UneTrozos(trozos);
 }
 
+qsizetype IndiceSinCaso(QStringView texto, QStringView buscado, qsizetype desde) {
+  if (desde < 0) return texto.indexOf(buscado, desde, Qt::CaseInsensitive);  // counted from the end: as Qt does
+  const qsizetype n = buscado.size();
+  if (n == 0) return desde <= texto.size() ? desde : -1;
+  // The fast way needs a word of ASCII characters: a character of the text matches one of the word when both
+  // fold to the same character (the text's non-ASCII ones folded as Qt folds them).
+  char16_t palabra[64];
+  if (n > qsizetype(std::size(palabra))) return texto.indexOf(buscado, desde, Qt::CaseInsensitive);
+  for (qsizetype k = 0; k < n; ++k) {
+    const char16_t c = buscado[k].unicode();
+    if (c >= 128) return texto.indexOf(buscado, desde, Qt::CaseInsensitive);
+    palabra[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+  }
+  const auto pliega = [](char16_t c) -> char16_t {
+    if (c < 128) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+  };
+  const QChar* t = texto.data();
+  const qsizetype ultimo = texto.size() - n;
+  for (qsizetype i = desde; i <= ultimo; ++i) {
+    if (pliega(t[i].unicode()) != palabra[0]) continue;
+    qsizetype k = 1;
+    while (k < n && pliega(t[i + k].unicode()) == palabra[k]) ++k;
+    if (k == n) return i;
+  }
+  return -1;
+}
+
 bool CodigoContienePalabra(const QString& sql, const QString& palabra) {
   // A word of letters and digits that does not appear in the text at all is not in its code either: most calls
   // end here, without building the expression (building it cost more than the query it guarded).
   const bool simple = !palabra.isEmpty() && std::all_of(palabra.begin(), palabra.end(), [](QChar c) {
     return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
   });
-  if (simple && !sql.contains(palabra, Qt::CaseInsensitive)) return false;
+  if (simple && !ContieneSinCaso(sql, palabra)) return false;
   const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_@#$])") + QRegularExpression::escape(palabra) +
                                   QStringLiteral("(?![A-Za-z0-9_$#])"),
                               QRegularExpression::CaseInsensitiveOption);

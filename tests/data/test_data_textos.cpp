@@ -109,6 +109,29 @@ TEST(Identificadores, LosMismosQueLaRegla) {
             QStringLiteral("SELECT a FROM SS_T1 JOIN @T1 ON x#T1=1"));
 }
 
+// The quick case-blind search answers as Qt's own, over random texts with the characters that fold to plain
+// letters (long s, Kelvin sign), accented ones and marks.
+TEST(IndiceSinCaso, ComoQt) {
+  const QString alfabeto = QStringLiteral("aAsSkK_@ \u017F\u212A\u00E9\u00C9\u0130iI1");
+  const QStringList palabras{"s", "SK", "as_", "kA", "@ADMIN_", "i", "", "MA_CUENTAS", "\u00E9s"};
+  quint32 semilla = 7;
+  for (int caso = 0; caso < 3000; ++caso) {
+    QString texto;
+    const int largo = int(semilla % 14);
+    for (int k = 0; k < largo; ++k) {
+      semilla = semilla * 1103515245u + 12345u;
+      texto += alfabeto[int((semilla >> 16) % quint32(alfabeto.size()))];
+    }
+    semilla = semilla * 1103515245u + 12345u;
+    for (const QString& p : palabras)
+      for (qsizetype desde : {qsizetype(0), qsizetype(2), qsizetype(-3)})
+        ASSERT_EQ(IndiceSinCaso(texto, p, desde), texto.indexOf(p, desde, Qt::CaseInsensitive))
+            << texto.toStdString() << " / " << p.toStdString() << " / " << desde;
+  }
+  EXPECT_TRUE(ContieneSinCaso(u"select * from ma_cuentas", u"MA_CUENTAS"));
+  EXPECT_FALSE(ContieneSinCaso(u"select * from ma_cuenta", u"MA_CUENTAS"));
+}
+
 TEST(MarcaAdmin, PrefijoDeUnaBaseAparte) {
   ConfiguracionDatosSesion().PrefijoBaseAdmin = QStringLiteral("ADMIN.dbo.");
   EXPECT_EQ(DB_Dll::QuitaMarcaAdmin(QStringLiteral("SELECT * FROM @ADMIN_V_TA_CAJAS WHERE X = '@admin_'")),

@@ -8,6 +8,7 @@
 #include "platform/kolmvek2/utilidades.h"
 #include "session/formato.h"
 #include "session/sesion.h"
+#include "data/textosql.h"
 
 #include <QHash>
 #include <memory>
@@ -101,14 +102,14 @@ bool ClsCCosto::HayCuentasCC(const ListaDeSentencias& Lista) {
   // An account that comes back on several lines is looked up once.
   QHash<QString, bool> conCentros;
   for (const QString& sentencia : Lista) {
-    const int t = sentencia.indexOf(QLatin1String("MV_ASIENTOS"), 0, Qt::CaseInsensitive);
+    const int t = int(IndiceSinCaso(sentencia, u"MV_ASIENTOS"));
     if (t < 0) continue;
     QString resto = sentencia.mid(t + 11);
     const int par = resto.indexOf(u'(');
     if (par >= 0) resto = resto.mid(par + 1);
-    if (!resto.contains(QLatin1String("CUENTA"), Qt::CaseInsensitive)) continue;
+    if (!ContieneSinCaso(resto, u"CUENTA")) continue;
     const QList<int> pos = PosicionesEnLista(resto, kColumnas, QStringLiteral(","));
-    const int v = sentencia.indexOf(QLatin1String("VALUES"), 0, Qt::CaseInsensitive);
+    const int v = int(IndiceSinCaso(sentencia, u"VALUES"));
     if (v < 0) continue;
     QString valores = sentencia.mid(v + 6);
     const int q = valores.indexOf(QLatin1String("('"));

@@ -1,6 +1,7 @@
 #include "posicionenlista.h"
 
 #include "platform/db/dialecto.h"
+#include "data/textosql.h"
 
 int PosicionEnLista(const QString& Lista, const QString& Nombre, const QString& Separador) {
   return PosicionesEnLista(Lista, {Nombre}, Separador).first();
@@ -21,7 +22,7 @@ QList<int> PosicionesEnLista(const QString& Lista, const QList<QString>& Nombres
   int n = 0;
   int fin = 0;  // the position a name that matches no piece gets
   while (quedan > 0) {
-    const qsizetype p = resto.indexOf(Separador, 0, Qt::CaseInsensitive);
+    const qsizetype p = IndiceSinCaso(resto, Separador);
     if (p < 0) {
       fin = resto.isEmpty() ? n : n + 1;
       break;
