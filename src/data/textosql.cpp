@@ -5,25 +5,23 @@
 #include <optional>
 
 QList<TrozoSQL> TrozosSQL(const QString& sql) {
+  // Each piece is a stretch of the text: found by position and cut once.
   QList<TrozoSQL> r;
-  QString actual;
-  auto cierra = [&](TrozoSQL::Clase c) {
-    if (!actual.isEmpty()) r.append(TrozoSQL{c, actual});
-    actual.clear();
+  const qsizetype n = sql.size();
+  qsizetype desde = 0;
+  const auto cierra = [&](TrozoSQL::Clase c, qsizetype hasta) {
+    if (hasta > desde) r.append(TrozoSQL{c, sql.mid(desde, hasta - desde)});
+    desde = hasta;
   };
-  int i = 0;
-  const int n = int(sql.size());
+  qsizetype i = 0;
   while (i < n) {
     const QChar c = sql[i];
     if (c == u'\'') {
-      cierra(TrozoSQL::Codigo);
-      actual += c;
+      cierra(TrozoSQL::Codigo, i);
       ++i;
       while (i < n) {
-        actual += sql[i];
         if (sql[i] == u'\'') {
           if (i + 1 < n && sql[i + 1] == u'\'') {
-            actual += sql[i + 1];
             i += 2;
             continue;
           }
@@ -32,27 +30,24 @@ QList<TrozoSQL> TrozosSQL(const QString& sql) {
         }
         ++i;
       }
-      cierra(TrozoSQL::Literal);
+      cierra(TrozoSQL::Literal, i);
     } else if (c == u'[' || c == u'"') {
       const QChar fin = c == u'[' ? u']' : u'"';
-      cierra(TrozoSQL::Codigo);
-      actual += c;
+      cierra(TrozoSQL::Codigo, i);
       ++i;
       while (i < n) {
-        actual += sql[i];
         if (sql[i] == fin) {
           ++i;
           break;
         }
         ++i;
       }
-      cierra(TrozoSQL::Nombre);
+      cierra(TrozoSQL::Nombre, i);
     } else {
-      actual += c;
       ++i;
     }
   }
-  cierra(TrozoSQL::Codigo);
+  cierra(TrozoSQL::Codigo, n);
   return r;
 }
 
@@ -64,9 +59,16 @@ QString UneTrozos(const QList<TrozoSQL>& trozos) {
 
 QString ReescribeCodigo(const QString& sql, const std::function<QString(const QString&)>& f) {
   auto trozos = TrozosSQL(sql);
+  bool cambia = false;
   for (auto& t : trozos)
-    if (t.clase == TrozoSQL::Codigo) t.texto = f(t.texto);
-  return UneTrozos(trozos);
+    if (t.clase == TrozoSQL::Codigo) {
+      QString nuevo = f(t.texto);
+      // (A piece handed back as it came shares its text: nothing to join again.)
+      if (nuevo.constData() == t.texto.constData() && nuevo.size() == t.texto.size()) continue;
+      t.texto = std::move(nuevo);
+      cambia = true;
+    }
+  return cambia ? UneTrozos(trozos) : sql;
 }
 
 qsizetype IndiceSinCaso(QStringView texto, QStringView buscado, qsizetype desde) {

@@ -109,6 +109,68 @@ TEST(Identificadores, LosMismosQueLaRegla) {
             QStringLiteral("SELECT a FROM SS_T1 JOIN @T1 ON x#T1=1"));
 }
 
+// A statement's pieces, read character by character as the rules say: the reference for the reader that cuts
+// them by position.
+QList<TrozoSQL> TrozosDeReferencia(const QString& sql) {
+  QList<TrozoSQL> r;
+  QString actual;
+  TrozoSQL::Clase clase = TrozoSQL::Codigo;
+  const auto cierra = [&] {
+    if (!actual.isEmpty()) r.append(TrozoSQL{clase, actual});
+    actual.clear();
+    clase = TrozoSQL::Codigo;
+  };
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c != u'\'' && c != u'[' && c != u'"') {
+      actual += c;
+      continue;
+    }
+    cierra();
+    clase = c == u'\'' ? TrozoSQL::Literal : TrozoSQL::Nombre;
+    const QChar fin = c == u'[' ? u']' : c;
+    actual += c;
+    while (++i < sql.size()) {
+      actual += sql[i];
+      if (sql[i] != fin) continue;
+      if (c == u'\'' && i + 1 < sql.size() && sql[i + 1] == u'\'') {
+        actual += sql[++i];
+        continue;
+      }
+      break;
+    }
+    cierra();
+  }
+  cierra();
+  return r;
+}
+
+TEST(TrozosSQL, CortadosPorPosicionComoLosLeeLaRegla) {
+  const QString alfabeto = QStringLiteral("a'[]\" x;");
+  quint32 semilla = 11;
+  for (int caso = 0; caso < 5000; ++caso) {
+    QString sql;
+    const int largo = int(semilla % 16);
+    for (int k = 0; k < largo; ++k) {
+      semilla = semilla * 1103515245u + 12345u;
+      sql += alfabeto[int((semilla >> 16) % quint32(alfabeto.size()))];
+    }
+    semilla = semilla * 1103515245u + 12345u;
+    const QList<TrozoSQL> trozos = TrozosSQL(sql), esperados = TrozosDeReferencia(sql);
+    ASSERT_EQ(trozos.size(), esperados.size()) << sql.toStdString();
+    for (qsizetype i = 0; i < trozos.size(); ++i) {
+      ASSERT_EQ(trozos[i].clase, esperados[i].clase) << sql.toStdString() << " #" << i;
+      ASSERT_EQ(trozos[i].texto, esperados[i].texto) << sql.toStdString() << " #" << i;
+    }
+    ASSERT_EQ(UneTrozos(trozos), sql);
+    // A rewrite that changes nothing gives the text back; one that changes a piece, the pieces joined again.
+    ASSERT_EQ(ReescribeCodigo(sql, [](const QString& c) { return c; }), sql);
+    QString mayus;
+    for (const TrozoSQL& t : esperados) mayus += t.clase == TrozoSQL::Codigo ? t.texto.toUpper() : t.texto;
+    ASSERT_EQ(ReescribeCodigo(sql, [](const QString& c) { return c.toUpper(); }), mayus);
+  }
+}
+
 // The quick case-blind search answers as Qt's own, over random texts with the characters that fold to plain
 // letters (long s, Kelvin sign), accented ones and marks.
 TEST(IndiceSinCaso, ComoQt) {
