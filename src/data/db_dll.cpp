@@ -368,8 +368,13 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
   if (r.isEmpty()) return sql;
   // Every statement passes here: one naming none of the restricted tables is not cut into identifiers.
   if (std::none_of(r.begin(), r.end(), [&](const QString& t) { return ContieneSinCaso(sql, t); })) return sql;
-  return ReemplazaIdentificadores(sql, [&](const QString& id) -> std::optional<QString> {
-    if (r.contains(id.toUpper())) return QStringLiteral("SS_") + id;
+  // An identifier is plain ASCII: it names a restricted table when it is one of the plain-ASCII names in
+  // another case (a name with other letters never equals an identifier's capitals).
+  return ReemplazaIdentificadores(sql, [&](QStringView id) -> std::optional<QString> {
+    for (const QString& t : r)
+      if (t.size() == id.size() && id.compare(t, Qt::CaseInsensitive) == 0 &&
+          std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 128; }))
+        return QStringLiteral("SS_") + id.toString();
     return std::nullopt;
   });
 }

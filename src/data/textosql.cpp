@@ -114,7 +114,7 @@ bool CodigoContienePalabra(const QString& sql, const QString& palabra) {
   return false;
 }
 
-QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(const QString&)>& f) {
+QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(QStringView)>& f) {
   // An identifier starts with a letter or "_" not preceded by a letter, digit, "_", "@", "#" or "$" (a variable's
   // or a longer word's tail is no identifier), and goes on with letters, digits, "_", "$" and "#". Scanned by hand:
   // every statement of a restricted user passes here.
@@ -133,7 +133,7 @@ QString ReemplazaIdentificadores(const QString& sql, const std::function<std::op
       }
       qsizetype j = i + 1;
       while (j < n && cuerpo(codigo[j])) ++j;
-      if (const auto nuevo = f(codigo.mid(i, j - i))) {
+      if (const auto nuevo = f(QStringView(codigo).mid(i, j - i))) {
         if (out.isEmpty()) out.reserve(codigo.size() + 16);
         out += QStringView(codigo).mid(desde, i - desde);
         out += *nuevo;

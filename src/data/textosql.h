@@ -25,6 +25,6 @@ inline bool ContieneSinCaso(QStringView texto, QStringView buscado) { return Ind
 // True when the code (outside literals) holds the word, any case.
 bool CodigoContienePalabra(const QString& sql, const QString& palabra);
 // Replaces every whole identifier of the code pieces for which f gives a value.
-QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(const QString&)>& f);
+QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(QStringView)>& f);
 // Blanks the values of password keys ("PWD=", "Password=") of a connection text.
 QString OcultaClaves(const QString& texto);

@@ -87,7 +87,9 @@ TEST(Identificadores, LosMismosQueLaRegla) {
       return out + codigo.mid(desde);
     });
   };
-  const auto marca = [](const QString& id) -> std::optional<QString> { return QStringLiteral("<") + id + u'>'; };
+  const auto marca = [](QStringView id) -> std::optional<QString> {
+    return QStringLiteral("<") + id.toString() + u'>';
+  };
   const QString alfabeto = QStringLiteral("aZ_9$#@ .,'[]()\"é-");
   quint32 semilla = 12345;
   for (int caso = 0; caso < 3000; ++caso) {
@@ -102,8 +104,8 @@ TEST(Identificadores, LosMismosQueLaRegla) {
   }
   // Only the names the rewrite changes are touched.
   EXPECT_EQ(ReemplazaIdentificadores(QStringLiteral("SELECT a FROM T1 JOIN @T1 ON x#T1=1"),
-                                     [](const QString& id) -> std::optional<QString> {
-                                       if (id == QStringLiteral("T1")) return QStringLiteral("SS_T1");
+                                     [](QStringView id) -> std::optional<QString> {
+                                       if (id == u"T1") return QStringLiteral("SS_T1");
                                        return std::nullopt;
                                      }),
             QStringLiteral("SELECT a FROM SS_T1 JOIN @T1 ON x#T1=1"));
