@@ -696,3 +696,21 @@ TEST_F(SQLite, UnaSentenciaGuardadaSigueLosCambiosDeLaTabla) {
     EXPECT_EQ(Filas(cn, consulta), QStringLiteral("1|uno|<null>|10;2|dos|<null>|20"));
   }
 }
+
+// A statement with the caller's values is translated once for its text: the table's columns as they are now
+// decide how a value is written, also after the table was made again with other columns.
+TEST_F(SQLite, UnaSentenciaConParametrosSigueLasColumnasDeLaTabla) {
+  const QString insercion = QStringLiteral("INSERT INTO T_PARAMETROS (D) VALUES (?)");
+  Ejecuta("CREATE TABLE T_PARAMETROS (D DATE)");
+  for (int vez = 0; vez < 2; ++vez)
+    ASSERT_TRUE(cn.EjecutaConParametros(insercion, {Variant("15/03/2026")})) << Errores(cn);
+  EXPECT_EQ(Filas(cn, "SELECT COUNT(*) FROM T_PARAMETROS WHERE D = CONVERT(datetime, '15/03/2026', 103)"),
+            QStringLiteral("2"));
+  Ejecuta("DROP TABLE T_PARAMETROS");
+  Ejecuta("CREATE TABLE T_PARAMETROS (D VARCHAR(4))");
+  EXPECT_FALSE(cn.EjecutaConParametros(insercion, {Variant("15/03/2026")}));
+  EXPECT_EQ(cn.PrimerErrorNativo(), 8152);
+  cn.ClearErrors();
+  ASSERT_TRUE(cn.EjecutaConParametros(insercion, {Variant("abcd")})) << Errores(cn);
+  EXPECT_EQ(Filas(cn, "SELECT D FROM T_PARAMETROS"), QStringLiteral("abcd"));
+}
