@@ -398,14 +398,10 @@ QList<Currency> ObtieneSaldosComprobantes(const QString& Cuenta, const QList<Cla
     while (r.endsWith(u' ')) r.chop(1);
     return r.toUpper();
   };
-  const auto clave = [&](const QString& tc4, const QString& s, const QString& n, const QString& l) {
-    return comparable(tc4) + u'|' + comparable(s) + u'|' + comparable(n) + u'|' + comparable(l);
-  };
   // A debit document is pending while its balance is positive, a credit one while it is not zero; the side
   // is read once per voucher type.
   QHash<QString, bool> debito;
   QList<Currency> r;
-  QList<QString> claves;
   for (const ClaveComprobante& c : Claves) {
     const QString tc4 = Ajusta4(c.TC.trimmed());
     if (!debito.contains(comparable(tc4))) {
@@ -415,36 +411,51 @@ QList<Currency> ObtieneSaldosComprobantes(const QString& Cuenta, const QList<Cla
       debito.insert(comparable(tc4),
                     !lado.isEmpty() && Texto(lado.first()["DebeHaber"]).trimmed().toUpper() == QLatin1String("D"));
     }
-    claves << clave(tc4, c.Sucursal.trimmed(), c.Numero.trimmed(), c.Letra.trimmed());
     r << Currency();
   }
   Conexion* central = entorno().Central();
-  // One query per block of documents: the view's text is compiled once, not once per document.
+  // The documents are read by their number, grouped by voucher type, point of sale and letter: the database then
+  // seeks each one in the number index (a condition on the account alone, or one OR term per document, reads
+  // every document the customer has); the view's voucher-type table is read once per group.
+  QList<QString> grupos;
+  QHash<QString, QList<int>> porGrupo;
+  for (int i = 0; i < Claves.size(); ++i) {
+    const ClaveComprobante& c = Claves[i];
+    const QString g = comparable(Ajusta4(c.TC.trimmed())) + u'|' + comparable(c.Sucursal.trimmed()) + u'|' +
+                      comparable(c.Letra.trimmed());
+    if (!porGrupo.contains(g)) grupos << g;
+    porGrupo[g] << i;
+  }
   constexpr int kBloque = 50;
-  for (int desde = 0; desde < Claves.size(); desde += kBloque) {
-    const int hasta = std::min<int>(int(Claves.size()), desde + kBloque);
-    QString sql = QStringLiteral(
-        "SELECT TC, SUCURSAL, NUMERO, LETRA, Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WITH(NOLOCK) WHERE Cuenta = ? AND "
-        "(");
-    QList<Variant> p{Variant(Cuenta.trimmed())};
-    for (int i = desde; i < hasta; ++i) {
-      const ClaveComprobante& c = Claves[i];
-      if (i > desde) sql += QStringLiteral(" OR ");
-      sql += QStringLiteral("(TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?)");
-      p << Variant(Ajusta4(c.TC.trimmed())) << Variant(c.Sucursal.trimmed()) << Variant(c.Numero.trimmed())
-        << Variant(c.Letra.trimmed());
-    }
-    sql += u')';
-    QSet<int> hallados;
-    for (const Fila& f : Lee(sql, p, central)) {
-      const QString k = clave(Texto(f["TC"]), Texto(f["SUCURSAL"]), Texto(f["NUMERO"]), Texto(f["LETRA"]));
-      const Currency saldo = Moneda(f["Saldo"]);
-      for (int i = desde; i < hasta; ++i) {
-        if (hallados.contains(i) || claves[i] != k) continue;
-        const bool pendiente = debito.value(k.section(u'|', 0, 0)) ? saldo > Currency() : saldo != Currency();
+  for (const QString& g : grupos) {
+    const QList<int>& indices = porGrupo[g];
+    for (int desde = 0; desde < indices.size(); desde += kBloque) {
+      const int hasta = std::min<int>(int(indices.size()), desde + kBloque);
+      const ClaveComprobante& primera = Claves[indices[desde]];
+      const QString tc4 = Ajusta4(primera.TC.trimmed());
+      QString sql = QStringLiteral(
+          "SELECT NUMERO, Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WITH(NOLOCK) WHERE Cuenta = ? AND TC = ? AND "
+          "SUCURSAL = ? AND LETRA = ? AND NUMERO IN (");
+      QList<Variant> p{Variant(Cuenta.trimmed()), Variant(tc4), Variant(primera.Sucursal.trimmed()),
+                       Variant(primera.Letra.trimmed())};
+      for (int k = desde; k < hasta; ++k) {
+        sql += k > desde ? QStringLiteral(", ?") : QStringLiteral("?");
+        p << Variant(Claves[indices[k]].Numero.trimmed());
+      }
+      sql += u')';
+      const bool esDebito = debito.value(comparable(tc4));
+      QSet<int> hallados;
+      for (const Fila& f : Lee(sql, p, central)) {
+        const QString numero = comparable(Texto(f["NUMERO"]));
+        const Currency saldo = Moneda(f["Saldo"]);
+        const bool pendiente = esDebito ? saldo > Currency() : saldo != Currency();
         if (!pendiente) continue;
-        r[i] = saldo;
-        hallados.insert(i);
+        for (int k = desde; k < hasta; ++k) {
+          const int i = indices[k];
+          if (hallados.contains(i) || comparable(Claves[i].Numero.trimmed()) != numero) continue;
+          r[i] = saldo;
+          hallados.insert(i);
+        }
       }
     }
   }

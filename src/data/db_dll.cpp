@@ -299,14 +299,23 @@ bool DB_Dll::EsErrorDePerdida() const {
     if (e.NativeError == ErrorNativo::ConexionPerdida || e.SQLState == QStringLiteral("08S01") ||
         e.SQLState == QStringLiteral("08003"))
       return true;
-  const QString archivo = ArchivoDeTexto(gConnString);
+  const QString& archivo = Archivo();
   return gOpenFlag && !archivo.isEmpty() && !QFileInfo::exists(archivo);
+}
+
+const QString& DB_Dll::Archivo() const {
+  if (!archivoLeido_ || archivoDe_ != gConnString) {
+    archivo_ = ArchivoDeTexto(gConnString);
+    archivoDe_ = gConnString;
+    archivoLeido_ = true;
+  }
+  return archivo_;
 }
 
 // A connection is alive when it is open and, on the embedded back end, its file is still reachable.
 bool DB_Dll::VerificaViva() {
   if (!gCnn.IsOpen()) return false;
-  const QString archivo = ArchivoDeTexto(gConnString);
+  const QString& archivo = Archivo();
   return archivo.isEmpty() || QFileInfo::exists(archivo);
 }
 
@@ -358,17 +367,36 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
   const QSet<QString> r = TablasRestringidas();
   if (r.isEmpty()) return sql;
   // Every statement passes here: one naming none of the restricted tables is not cut into identifiers.
-  if (std::none_of(r.begin(), r.end(), [&](const QString& t) { return sql.contains(t, Qt::CaseInsensitive); }))
-    return sql;
-  return ReemplazaIdentificadores(sql, [&](const QString& id) -> std::optional<QString> {
-    if (r.contains(id.toUpper())) return QStringLiteral("SS_") + id;
+  // (Only a whole word counts: a statement that names the views themselves, SS_..., needs no rewrite either.)
+  // The word's edges as the rewrite reads an identifier's.
+  const auto cuerpo = [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'$' ||
+           u == u'#';
+  };
+  const auto nombra = [&](const QString& t) {
+    for (qsizetype i = IndiceSinCaso(sql, t); i >= 0; i = IndiceSinCaso(sql, t, i + 1)) {
+      const qsizetype fin = i + t.size();
+      if ((i == 0 || (!cuerpo(sql[i - 1]) && sql[i - 1] != u'@')) && (fin == sql.size() || !cuerpo(sql[fin])))
+        return true;
+    }
+    return false;
+  };
+  if (std::none_of(r.begin(), r.end(), nombra)) return sql;
+  // An identifier is plain ASCII: it names a restricted table when it is one of the plain-ASCII names in
+  // another case (a name with other letters never equals an identifier's capitals).
+  return ReemplazaIdentificadores(sql, [&](QStringView id) -> std::optional<QString> {
+    for (const QString& t : r)
+      if (t.size() == id.size() && id.compare(t, Qt::CaseInsensitive) == 0 &&
+          std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 128; }))
+        return QStringLiteral("SS_") + id.toString();
     return std::nullopt;
   });
 }
 
 QString DB_Dll::QuitaMarcaAdmin(const QString& sql) {
   static const QRegularExpression re(QStringLiteral("@admin_"), QRegularExpression::CaseInsensitiveOption);
-  if (!sql.contains(QLatin1String("@admin_"), Qt::CaseInsensitive)) return sql;
+  if (!ContieneSinCaso(sql, u"@admin_")) return sql;
   const QString prefijo = ConfiguracionDatosSesion().PrefijoBaseAdmin;
   return ReescribeCodigo(sql, [&](const QString& c) { return QString(c).replace(re, prefijo); });
 }

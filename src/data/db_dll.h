@@ -152,6 +152,10 @@ private:
 
   bool perdida_ = false;
   bool restringidasLeidas_ = false;
+  // The database file the connection text names, read once per text (every open checks that it is there).
+  mutable QString archivoDe_, archivo_;
+  mutable bool archivoLeido_ = false;
+  const QString& Archivo() const;
   QSet<QString> restringidas_;
 };
 

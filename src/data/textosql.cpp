@@ -1,28 +1,27 @@
 #include "data/textosql.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 QList<TrozoSQL> TrozosSQL(const QString& sql) {
+  // Each piece is a stretch of the text: found by position and cut once.
   QList<TrozoSQL> r;
-  QString actual;
-  auto cierra = [&](TrozoSQL::Clase c) {
-    if (!actual.isEmpty()) r.append(TrozoSQL{c, actual});
-    actual.clear();
+  const qsizetype n = sql.size();
+  qsizetype desde = 0;
+  const auto cierra = [&](TrozoSQL::Clase c, qsizetype hasta) {
+    if (hasta > desde) r.append(TrozoSQL{c, sql.mid(desde, hasta - desde)});
+    desde = hasta;
   };
-  int i = 0;
-  const int n = int(sql.size());
+  qsizetype i = 0;
   while (i < n) {
     const QChar c = sql[i];
     if (c == u'\'') {
-      cierra(TrozoSQL::Codigo);
-      actual += c;
+      cierra(TrozoSQL::Codigo, i);
       ++i;
       while (i < n) {
-        actual += sql[i];
         if (sql[i] == u'\'') {
           if (i + 1 < n && sql[i + 1] == u'\'') {
-            actual += sql[i + 1];
             i += 2;
             continue;
           }
@@ -31,27 +30,24 @@ QList<TrozoSQL> TrozosSQL(const QString& sql) {
         }
         ++i;
       }
-      cierra(TrozoSQL::Literal);
+      cierra(TrozoSQL::Literal, i);
     } else if (c == u'[' || c == u'"') {
       const QChar fin = c == u'[' ? u']' : u'"';
-      cierra(TrozoSQL::Codigo);
-      actual += c;
+      cierra(TrozoSQL::Codigo, i);
       ++i;
       while (i < n) {
-        actual += sql[i];
         if (sql[i] == fin) {
           ++i;
           break;
         }
         ++i;
       }
-      cierra(TrozoSQL::Nombre);
+      cierra(TrozoSQL::Nombre, i);
     } else {
-      actual += c;
       ++i;
     }
   }
-  cierra(TrozoSQL::Codigo);
+  cierra(TrozoSQL::Codigo, n);
   return r;
 }
 
@@ -63,9 +59,44 @@ QString UneTrozos(const QList<TrozoSQL>& trozos) {
 
 QString ReescribeCodigo(const QString& sql, const std::function<QString(const QString&)>& f) {
   auto trozos = TrozosSQL(sql);
+  bool cambia = false;
   for (auto& t : trozos)
-    if (t.clase == TrozoSQL::Codigo) t.texto = f(t.texto);
-  return UneTrozos(trozos);
+    if (t.clase == TrozoSQL::Codigo) {
+      QString nuevo = f(t.texto);
+      // (A piece handed back as it came shares its text: nothing to join again.)
+      if (nuevo.constData() == t.texto.constData() && nuevo.size() == t.texto.size()) continue;
+      t.texto = std::move(nuevo);
+      cambia = true;
+    }
+  return cambia ? UneTrozos(trozos) : sql;
+}
+
+qsizetype IndiceSinCaso(QStringView texto, QStringView buscado, qsizetype desde) {
+  if (desde < 0) return texto.indexOf(buscado, desde, Qt::CaseInsensitive);  // counted from the end: as Qt does
+  const qsizetype n = buscado.size();
+  if (n == 0) return desde <= texto.size() ? desde : -1;
+  // The fast way needs a word of ASCII characters: a character of the text matches one of the word when both
+  // fold to the same character (the text's non-ASCII ones folded as Qt folds them).
+  char16_t palabra[64];
+  if (n > qsizetype(std::size(palabra))) return texto.indexOf(buscado, desde, Qt::CaseInsensitive);
+  for (qsizetype k = 0; k < n; ++k) {
+    const char16_t c = buscado[k].unicode();
+    if (c >= 128) return texto.indexOf(buscado, desde, Qt::CaseInsensitive);
+    palabra[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+  }
+  const auto pliega = [](char16_t c) -> char16_t {
+    if (c < 128) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+  };
+  const QChar* t = texto.data();
+  const qsizetype ultimo = texto.size() - n;
+  for (qsizetype i = desde; i <= ultimo; ++i) {
+    if (pliega(t[i].unicode()) != palabra[0]) continue;
+    qsizetype k = 1;
+    while (k < n && pliega(t[i + k].unicode()) == palabra[k]) ++k;
+    if (k == n) return i;
+  }
+  return -1;
 }
 
 bool CodigoContienePalabra(const QString& sql, const QString& palabra) {
@@ -74,7 +105,7 @@ bool CodigoContienePalabra(const QString& sql, const QString& palabra) {
   const bool simple = !palabra.isEmpty() && std::all_of(palabra.begin(), palabra.end(), [](QChar c) {
     return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
   });
-  if (simple && !sql.contains(palabra, Qt::CaseInsensitive)) return false;
+  if (simple && !ContieneSinCaso(sql, palabra)) return false;
   const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_@#$])") + QRegularExpression::escape(palabra) +
                                   QStringLiteral("(?![A-Za-z0-9_$#])"),
                               QRegularExpression::CaseInsensitiveOption);
@@ -83,7 +114,7 @@ bool CodigoContienePalabra(const QString& sql, const QString& palabra) {
   return false;
 }
 
-QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(const QString&)>& f) {
+QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(QStringView)>& f) {
   // An identifier starts with a letter or "_" not preceded by a letter, digit, "_", "@", "#" or "$" (a variable's
   // or a longer word's tail is no identifier), and goes on with letters, digits, "_", "$" and "#". Scanned by hand:
   // every statement of a restricted user passes here.
@@ -102,7 +133,7 @@ QString ReemplazaIdentificadores(const QString& sql, const std::function<std::op
       }
       qsizetype j = i + 1;
       while (j < n && cuerpo(codigo[j])) ++j;
-      if (const auto nuevo = f(codigo.mid(i, j - i))) {
+      if (const auto nuevo = f(QStringView(codigo).mid(i, j - i))) {
         if (out.isEmpty()) out.reserve(codigo.size() + 16);
         out += QStringView(codigo).mid(desde, i - desde);
         out += *nuevo;

@@ -17,9 +17,14 @@ QList<TrozoSQL> TrozosSQL(const QString& sql);
 QString UneTrozos(const QList<TrozoSQL>& trozos);
 // Applies f to every code piece and joins the result.
 QString ReescribeCodigo(const QString& sql, const std::function<QString(const QString&)>& f);
+// Where a text first holds another from a position on, letters compared without regard to case (as
+// QString::indexOf with Qt::CaseInsensitive answers), -1 when nowhere. Quick for the plain-letter words the data
+// layer looks for in every statement (table names, keywords, marks).
+qsizetype IndiceSinCaso(QStringView texto, QStringView buscado, qsizetype desde = 0);
+inline bool ContieneSinCaso(QStringView texto, QStringView buscado) { return IndiceSinCaso(texto, buscado) >= 0; }
 // True when the code (outside literals) holds the word, any case.
 bool CodigoContienePalabra(const QString& sql, const QString& palabra);
 // Replaces every whole identifier of the code pieces for which f gives a value.
-QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(const QString&)>& f);
+QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(QStringView)>& f);
 // Blanks the values of password keys ("PWD=", "Password=") of a connection text.
 QString OcultaClaves(const QString& texto);

@@ -332,14 +332,17 @@ void DllTexto::ClsDatosOk(TextBox& Textos, int& KeyAscii) {
 int16_t DllTexto::ClsID(const QString& NombreField, const Arr<TextBox>& Texto, bool MostrarError, bool* encontrado) {
   if (encontrado) *encontrado = false;
   try {
-    const int desde = Texto.LBound(), hasta = Texto.UBound();
-    for (indice_ = int16_t(desde); indice_ <= hasta; ++indice_) {
-      if (!Texto.Existe(indice_)) continue;
-      if (Texto(indice_).DataField().compare(NombreField, Qt::CaseInsensitive) == 0) {
+    // The members are read once, in index order (looking each index up again walked the whole form per field).
+    const std::vector<TextBox*> miembros = Texto.Miembros();
+    if (miembros.empty()) Texto.LBound();  // the array's own error
+    for (TextBox* t : miembros) {
+      indice_ = int16_t(t->Index());
+      if (t->DataField().compare(NombreField, Qt::CaseInsensitive) == 0) {
         if (encontrado) *encontrado = true;
         return indice_;
       }
     }
+    indice_ = int16_t(miembros.back()->Index() + 1);
   } catch (const std::exception& e) {
     AnotaFalloSeguido(QStringLiteral("DllTexto.ClsID"), e);
   }

@@ -388,6 +388,28 @@ TEST_F(AstSaldos, SegunElLadoDelTipo) {
   for (size_t i = 0; i < casos.size(); ++i) EXPECT_EQ(juntos[qsizetype(i)], *Currency::DesdeTexto(casos[i].saldo)) << i;
 }
 
+TEST_F(AstSaldos, MuchosDocumentosDeVariosGruposJuntos) {
+  LibroLetra("FC", 1, "A", 1, 1, 999, 1, {{"DEBEHABER", Variant("D")}});
+  // 60 invoices (more than one block of one group), each with its own balance, and one of another letter whose
+  // number is also an invoice's: the letter tells them apart.
+  QList<ClaveComprobante> claves;
+  QList<Currency> esperados;
+  for (int n = 1; n <= 60; ++n) {
+    const QString numero = QStringLiteral("%1").arg(n, 8, 10, QChar(u'0'));
+    Documento(*cn, "FC", numero, "100", QByteArray::number(n).constData());
+    claves << ClaveComprobante{"FC", "0001", numero, "A"};
+    esperados << *Currency::DesdeTexto(QString::number(100 - n));
+  }
+  ASSERT_TRUE(
+      cn->Execute("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, SUCURSAL, NUMERO, LETRA, "
+                  "IMPORTE) VALUES ('FC', '000100000007B', 0, 'C1', '0001', '00000007', 'B', 12.5)"));
+  claves.insert(30, ClaveComprobante{"FC", "0001", "00000007", "b "});
+  esperados.insert(30, *Currency::DesdeTexto("12.5"));
+  const QList<Currency> leidos = ObtieneSaldosComprobantes("C1", claves);
+  ASSERT_EQ(leidos.size(), esperados.size());
+  for (qsizetype i = 0; i < esperados.size(); ++i) EXPECT_EQ(leidos[i], esperados[i]) << i;
+}
+
 TEST_F(AstSaldos, ConElServidorCentralAbiertoSeLeeAlli) {
   LibroLetra("FC", 1, "A", 1, 1, 999, 1, {{"DEBEHABER", Variant("D")}});
   Documento(*cn, "FC", "00000001", "100", "30");

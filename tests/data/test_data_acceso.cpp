@@ -235,10 +235,11 @@ TEST_F(Acceso, ElUsuarioEnUnaBaseDelProgramaYEnUnaDeLaSuite) {
       QString nombre;
       EXPECT_EQ(VerificaUsuarioEnBase(*db, QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave), &nombre), c.entra)
           << c.usuario << " / " << c.clave << (propia ? " (propia)" : " (suite)");
-      if (c.entra)
+      if (c.entra) {
         EXPECT_EQ(nombre, QString::fromUtf8(c.usuario).trimmed().toUpper() == QLatin1String("PEPE")
                               ? QStringLiteral("Pepe")
                               : QStringLiteral("ANA"));
+      }
     }
   }
 }

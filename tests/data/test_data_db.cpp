@@ -279,6 +279,12 @@ TEST_F(Restringidas, VistasSSYMarcaAdmin) {
       {"SELECT 'MA_CUENTAS' AS T FROM MA_CUENTAS M", "SELECT 'MA_CUENTAS' AS T FROM SS_MA_CUENTAS M"},
       {"SELECT A.* FROM MV_ASIENTOS A JOIN @ADMIN_MV_ASIENTOS B ON 1 = 0",
        "SELECT A.* FROM SS_MV_ASIENTOS A JOIN MV_ASIENTOS B ON 1 = 0"},
+      // The views themselves, names that only hold a restricted one, and the edges of a name.
+      {"SELECT * FROM SS_MA_CUENTAS", "SELECT * FROM SS_MA_CUENTAS"},
+      {"SELECT * FROM XMA_CUENTAS, MA_CUENTAS1, @MA_CUENTAS", "SELECT * FROM XMA_CUENTAS, MA_CUENTAS1, @MA_CUENTAS"},
+      {"SELECT * FROM (MA_CUENTAS)", "SELECT * FROM (SS_MA_CUENTAS)"},
+      {"SELECT 1 FROM MA_CUENTAS@x", "SELECT 1 FROM SS_MA_CUENTAS@x"},
+      {"SELECT 1 FROM dbo.ma_cuentas", "SELECT 1 FROM dbo.SS_ma_cuentas"},
   };
   for (const auto& [entrada, salida] : casos)
     EXPECT_EQ(DB_Dll::QuitaMarcaAdmin(db->AplicaVistasRestringidas(QString::fromUtf8(entrada))),

@@ -87,7 +87,9 @@ TEST(Identificadores, LosMismosQueLaRegla) {
       return out + codigo.mid(desde);
     });
   };
-  const auto marca = [](const QString& id) -> std::optional<QString> { return QStringLiteral("<") + id + u'>'; };
+  const auto marca = [](QStringView id) -> std::optional<QString> {
+    return QStringLiteral("<") + id.toString() + u'>';
+  };
   const QString alfabeto = QStringLiteral("aZ_9$#@ .,'[]()\"é-");
   quint32 semilla = 12345;
   for (int caso = 0; caso < 3000; ++caso) {
@@ -102,11 +104,96 @@ TEST(Identificadores, LosMismosQueLaRegla) {
   }
   // Only the names the rewrite changes are touched.
   EXPECT_EQ(ReemplazaIdentificadores(QStringLiteral("SELECT a FROM T1 JOIN @T1 ON x#T1=1"),
-                                     [](const QString& id) -> std::optional<QString> {
-                                       if (id == QStringLiteral("T1")) return QStringLiteral("SS_T1");
+                                     [](QStringView id) -> std::optional<QString> {
+                                       if (id == u"T1") return QStringLiteral("SS_T1");
                                        return std::nullopt;
                                      }),
             QStringLiteral("SELECT a FROM SS_T1 JOIN @T1 ON x#T1=1"));
+}
+
+// A statement's pieces, read character by character as the rules say: the reference for the reader that cuts
+// them by position.
+QList<TrozoSQL> TrozosDeReferencia(const QString& sql) {
+  QList<TrozoSQL> r;
+  QString actual;
+  TrozoSQL::Clase clase = TrozoSQL::Codigo;
+  const auto cierra = [&] {
+    if (!actual.isEmpty()) r.append(TrozoSQL{clase, actual});
+    actual.clear();
+    clase = TrozoSQL::Codigo;
+  };
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c != u'\'' && c != u'[' && c != u'"') {
+      actual += c;
+      continue;
+    }
+    cierra();
+    clase = c == u'\'' ? TrozoSQL::Literal : TrozoSQL::Nombre;
+    const QChar fin = c == u'[' ? u']' : c;
+    actual += c;
+    while (++i < sql.size()) {
+      actual += sql[i];
+      if (sql[i] != fin) continue;
+      if (c == u'\'' && i + 1 < sql.size() && sql[i + 1] == u'\'') {
+        actual += sql[++i];
+        continue;
+      }
+      break;
+    }
+    cierra();
+  }
+  cierra();
+  return r;
+}
+
+TEST(TrozosSQL, CortadosPorPosicionComoLosLeeLaRegla) {
+  const QString alfabeto = QStringLiteral("a'[]\" x;");
+  quint32 semilla = 11;
+  for (int caso = 0; caso < 5000; ++caso) {
+    QString sql;
+    const int largo = int(semilla % 16);
+    for (int k = 0; k < largo; ++k) {
+      semilla = semilla * 1103515245u + 12345u;
+      sql += alfabeto[int((semilla >> 16) % quint32(alfabeto.size()))];
+    }
+    semilla = semilla * 1103515245u + 12345u;
+    const QList<TrozoSQL> trozos = TrozosSQL(sql), esperados = TrozosDeReferencia(sql);
+    ASSERT_EQ(trozos.size(), esperados.size()) << sql.toStdString();
+    for (qsizetype i = 0; i < trozos.size(); ++i) {
+      ASSERT_EQ(trozos[i].clase, esperados[i].clase) << sql.toStdString() << " #" << i;
+      ASSERT_EQ(trozos[i].texto, esperados[i].texto) << sql.toStdString() << " #" << i;
+    }
+    ASSERT_EQ(UneTrozos(trozos), sql);
+    // A rewrite that changes nothing gives the text back; one that changes a piece, the pieces joined again.
+    ASSERT_EQ(ReescribeCodigo(sql, [](const QString& c) { return c; }), sql);
+    QString mayus;
+    for (const TrozoSQL& t : esperados) mayus += t.clase == TrozoSQL::Codigo ? t.texto.toUpper() : t.texto;
+    ASSERT_EQ(ReescribeCodigo(sql, [](const QString& c) { return c.toUpper(); }), mayus);
+  }
+}
+
+// The quick case-blind search answers as Qt's own, over random texts with the characters that fold to plain
+// letters (long s, Kelvin sign), accented ones and marks.
+TEST(IndiceSinCaso, ComoQt) {
+  const QString alfabeto = QStringLiteral("aAsSkK_@ \u017F\u212A\u00E9\u00C9\u0130iI1");
+  const QStringList palabras{"s", "SK", "as_", "kA", "@ADMIN_", "i", "", "MA_CUENTAS", "\u00E9s"};
+  quint32 semilla = 7;
+  for (int caso = 0; caso < 3000; ++caso) {
+    QString texto;
+    const int largo = int(semilla % 14);
+    for (int k = 0; k < largo; ++k) {
+      semilla = semilla * 1103515245u + 12345u;
+      texto += alfabeto[int((semilla >> 16) % quint32(alfabeto.size()))];
+    }
+    semilla = semilla * 1103515245u + 12345u;
+    for (const QString& p : palabras)
+      for (qsizetype desde : {qsizetype(0), qsizetype(2), qsizetype(-3)})
+        ASSERT_EQ(IndiceSinCaso(texto, p, desde), texto.indexOf(p, desde, Qt::CaseInsensitive))
+            << texto.toStdString() << " / " << p.toStdString() << " / " << desde;
+  }
+  EXPECT_TRUE(ContieneSinCaso(u"select * from ma_cuentas", u"MA_CUENTAS"));
+  EXPECT_FALSE(ContieneSinCaso(u"select * from ma_cuenta", u"MA_CUENTAS"));
 }
 
 TEST(MarcaAdmin, PrefijoDeUnaBaseAparte) {

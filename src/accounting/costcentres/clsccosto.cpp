@@ -8,7 +8,9 @@
 #include "platform/kolmvek2/utilidades.h"
 #include "session/formato.h"
 #include "session/sesion.h"
+#include "data/textosql.h"
 
+#include <QHash>
 #include <memory>
 
 using U = KolmVek2::Utilidades;
@@ -94,19 +96,20 @@ int ClsCCosto::PosicionCampo(const QString& Lista, const QString& Nombre, const 
 
 bool ClsCCosto::HayCuentasCC(const ListaDeSentencias& Lista) {
   Reinicia();
-  static const char* const kColumnas[] = {
+  static const QList<QString> kColumnas{
       "CUENTA", "IMPORTE", "Periodo",  "[NUMERO ASIENTO]", "[Debe-Haber]", "Tipo_Reg", "Moneda",
       "Fecha",  "TC",      "Sucursal", "Numero",           "Letra",        "Secuencia"};
+  // An account that comes back on several lines is looked up once.
+  QHash<QString, bool> conCentros;
   for (const QString& sentencia : Lista) {
-    const int t = sentencia.indexOf(QLatin1String("MV_ASIENTOS"), 0, Qt::CaseInsensitive);
+    const int t = int(IndiceSinCaso(sentencia, u"MV_ASIENTOS"));
     if (t < 0) continue;
     QString resto = sentencia.mid(t + 11);
     const int par = resto.indexOf(u'(');
     if (par >= 0) resto = resto.mid(par + 1);
-    if (!resto.contains(QLatin1String("CUENTA"), Qt::CaseInsensitive)) continue;
-    int pos[13];
-    for (int i = 0; i < 13; ++i) pos[i] = PosicionCampo(resto, QString::fromLatin1(kColumnas[i]), QStringLiteral(","));
-    const int v = sentencia.indexOf(QLatin1String("VALUES"), 0, Qt::CaseInsensitive);
+    if (!ContieneSinCaso(resto, u"CUENTA")) continue;
+    const QList<int> pos = PosicionesEnLista(resto, kColumnas, QStringLiteral(","));
+    const int v = int(IndiceSinCaso(sentencia, u"VALUES"));
     if (v < 0) continue;
     QString valores = sentencia.mid(v + 6);
     const int q = valores.indexOf(QLatin1String("('"));
@@ -116,8 +119,9 @@ bool ClsCCosto::HayCuentasCC(const ListaDeSentencias& Lista) {
     // beyond the values, and reads empty.
     const auto valor = [&](int i) { return SinComillas(ObtieneToken(valores, pos[i], QStringLiteral(","))); };
     const QString cuenta = valor(0);
-    const bool necesita = CuentaConCentros(cuenta, false);
-    if (!necesita) continue;
+    auto visto = conCentros.constFind(cuenta);
+    if (visto == conCentros.cend()) visto = conCentros.insert(cuenta, CuentaConCentros(cuenta, false));
+    if (!*visto) continue;
     LineaAsientoCC l;
     l.Cuenta = cuenta;
     l.Importe = U::ValorMoneda(Variant(valor(1)));

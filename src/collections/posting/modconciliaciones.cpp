@@ -4,6 +4,7 @@
 #include "data/tratamientoerrores.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
+#include "data/textosql.h"
 
 #include <QList>
 #include <optional>
@@ -54,17 +55,17 @@ QStringList Valores(const QString& v) {
 // A journal-line insert of E, when it is one the guard can read.
 std::optional<LineaGuardia> LeeInsert(const QString& e) {
   const QString frase = QStringLiteral("INSERT INTO MV_ASIENTOS");
-  const int p = e.indexOf(frase, 0, Qt::CaseInsensitive);
+  const int p = int(IndiceSinCaso(e, frase));
   if (p < 0) return std::nullopt;
   QString c = e.mid(p + frase.size());
   const int par = c.indexOf(QLatin1Char('('));
   if (par >= 0) c = c.mid(par + 1);
-  if (!c.contains(QStringLiteral("CUENTA"), Qt::CaseInsensitive)) return std::nullopt;
+  if (!ContieneSinCaso(c, u"CUENTA")) return std::nullopt;
   const int pc = PosicionCampoLista(c, QStringLiteral("CUENTA"), QStringLiteral(","));
   const int pf = PosicionCampoLista(c, QStringLiteral("Fecha"), QStringLiteral(","));
   const int pi = PosicionCampoLista(c, QStringLiteral("IMPORTE"), QStringLiteral(","));
   const int pl = PosicionCampoLista(c, QStringLiteral("[Debe-Haber]"), QStringLiteral(","));
-  const int pv = e.indexOf(QStringLiteral("VALUES"), p, Qt::CaseInsensitive);
+  const int pv = int(IndiceSinCaso(e, u"VALUES", p));
   if (pv < 0) return std::nullopt;
   QString v = e.mid(pv + 6);
   const int ap = v.indexOf(QStringLiteral("('"));
@@ -163,7 +164,7 @@ int PosicionCampoLista(const QString& Texto, const QString& Nombre, const QStrin
   QString s = Texto.trimmed();
   int n = 0;
   for (;;) {
-    const int p = s.indexOf(Separador, 0, Qt::CaseInsensitive);
+    const int p = int(IndiceSinCaso(s, Separador));
     if (p < 0) return s.isEmpty() ? n : n + 1;
     ++n;
     if (s.left(p).trimmed().compare(Nombre, Qt::CaseInsensitive) == 0) return n;

@@ -796,7 +796,8 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
         bool marcas = cab0 == QLatin1String("SELECT") || cab0 == QLatin1String("INSERT") ||
                       cab0 == QLatin1String("UPDATE") || cab0 == QLatin1String("DELETE");
         for (const Tok& t : toks) marcas = marcas && t.t != Tok::Param;
-        if (marcas && !p.huecos.empty()) {
+        // (A statement without literals is its own marked text: kept prepared all the same.)
+        if (marcas) {
           p.conMarcas = p.piezas[0];
           for (qsizetype k = 1; k < p.piezas.size(); ++k) p.conMarcas += u'?' + QString::number(k) + p.piezas[k];
         }

@@ -365,6 +365,7 @@ public:
     tablas_.clear();
     metadatos_.clear();
     dialecto_.OlvidaPlantillas();
+    conParametrosTraducidas_.clear();
     if (rc != SQLITE_OK) {
       errores.append(Mapea(rc, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
       sqlite3_free(msg);
@@ -404,7 +405,26 @@ public:
       }
       aprende = conocido == Dialecto::LoteConocido::Aprender;
     }
+    // A statement with the caller's values is the same text every time (its values travel bound): translated
+    // once, while the schema stays as it is.
+    if (parametros) {
+      const auto k = conParametrosTraducidas_.constFind(sql);
+      if (k != conParametrosTraducidas_.cend()) {
+        const SentenciaTraducida t = *k;  // (a copy: a statement that changes the schema empties the cache)
+        Comun(sql, t, parametros, afectados, resultado, &lleno, errores);
+        return int(errores.size()) == antes;
+      }
+    }
     const QList<Dialecto::SentenciaLote> sentencias = Dialecto::PreparaLote(sql);
+    if (parametros && sentencias.size() == 1 && !sql.contains(QLatin1String("@@"))) {
+      const SentenciaTraducida t = dialecto_.Traduce(sentencias[0], nivel_);
+      if (!t.errorNativo && t.clase == ClaseSentencia::Comun) {
+        if (conParametrosTraducidas_.size() > 500) conParametrosTraducidas_.clear();
+        conParametrosTraducidas_.insert(sql, t);
+        Comun(sql, t, parametros, afectados, resultado, &lleno, errores);
+        return int(errores.size()) == antes;
+      }
+    }
     if (parametros && sentencias.size() > 1) {
       errores.append(ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::SentenciaNoAdmitida,
                              QStringLiteral("Los parámetros sólo se admiten en una sentencia sola."), kFuente,
@@ -614,6 +634,7 @@ private:
       tablas_.clear();
       metadatos_.clear();
       dialecto_.OlvidaPlantillas();
+      conParametrosTraducidas_.clear();
     }
     if (!ok) {
       const long n = errores.size() > antes ? errores[antes].NativeError : 0;
@@ -773,12 +794,18 @@ private:
     if (!st) {
       if (preparadas_.size() > 500) OlvidaPreparadas();
       const QByteArray texto = t.sqlConMarcas.toUtf8();
+      const char* cola = nullptr;
       const int rc =
-          sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+          sqlite3_prepare_v3(db_, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, &cola);
       if (rc != SQLITE_OK || !st) {
         sqlite3_finalize(st);
         errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
         return false;
+      }
+      if (!QByteArrayView(cola, texto.constData() + texto.size() - cola).trimmed().isEmpty()) {
+        // A translation that became several statements runs them one by one, its literals written in.
+        sqlite3_finalize(st);
+        return Corrida(ConLiterales(t), nullptr, {}, afectados, resultado, lleno, errores);
       }
       preparadas_.insert(t.sqlConMarcas, st);
     }
@@ -863,8 +890,11 @@ private:
   // guarda: st stays prepared (in preparadas_), so its columns are read from SQLite once.
   bool Paso(sqlite3_stmt* st, const QString& sql, long* afectados, Recordset* resultado, bool* lleno,
             QList<ErrorDB>& errores, bool guarda = false) {
-    int rc;
+    // The first step comes before the columns are read: a kept statement whose tables changed since it was
+    // prepared (here or on another connection) is compiled again by this step, with the columns it has now.
+    int rc = sqlite3_step(st);
     const int ncol = sqlite3_column_count(st);
+    const int compilada = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
     const bool lee = ncol > 0 && resultado && !*lleno;
     std::vector<ColumnaRS> columnas;
     std::vector<std::vector<Variant>> filas;
@@ -874,7 +904,7 @@ private:
     std::shared_ptr<const std::vector<ColumnaRS>> guardadas;
     std::shared_ptr<const std::vector<QString>> claves;
     const auto visto = guarda && lee ? metadatos_.constFind(st) : metadatos_.cend();
-    if (visto != metadatos_.cend() && int(visto->columnas->size()) == ncol) {
+    if (visto != metadatos_.cend() && int(visto->columnas->size()) == ncol && visto->compilada == compilada) {
       guardadas = visto->columnas;
       declarada = visto->declarada;
       claves = visto->claves;
@@ -912,12 +942,11 @@ private:
       if (guarda) {
         guardadas = std::make_shared<const std::vector<ColumnaRS>>(std::move(columnas));
         claves = std::make_shared<const std::vector<QString>>(Recordset::ClavesDe(*guardadas));
-        metadatos_.insert(st, Metadatos{guardadas, declarada, claves});
+        metadatos_.insert(st, Metadatos{guardadas, declarada, claves, compilada});
       }
     }
     const std::vector<ColumnaRS>& cols = guardadas ? *guardadas : columnas;
-    for (;;) {
-      rc = sqlite3_step(st);
+    for (;; rc = sqlite3_step(st)) {
       if (rc == SQLITE_ROW) {
         if (!lee) continue;
         std::vector<Variant> fila(static_cast<size_t>(ncol));
@@ -1155,11 +1184,13 @@ private:
   mutable QHash<QString, InfoTabla> tablas_;
   QHash<QString, sqlite3_stmt*> preparadas_;
   QHash<QString, sqlite3_stmt*> conParametros_;  // statements with the caller's "?", by their translated text
+  QHash<QString, SentenciaTraducida> conParametrosTraducidas_;  // their translations, by the caller's text
   // Result columns of the kept statements (names, declared types, origin), valid until the schema changes.
   struct Metadatos {
     std::shared_ptr<const std::vector<ColumnaRS>> columnas;
     std::vector<bool> declarada;
     std::shared_ptr<const std::vector<QString>> claves;  // the names as lookups compare them (Recordset::ClavesDe)
+    int compilada = 0;  // times SQLite compiled the statement again (its tables changed) when these were read
   };
   QHash<sqlite3_stmt*, Metadatos> metadatos_;
   const QList<int>* textos_ = nullptr;            // text result columns of the statement being run

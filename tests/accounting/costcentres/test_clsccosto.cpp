@@ -25,6 +25,16 @@ TEST(PosicionEnLista, TablaDeCasos) {
   for (const Caso& c : casos)
     EXPECT_EQ(PosicionEnLista(QString::fromUtf8(c.lista), QString::fromUtf8(c.nombre), QStringLiteral(",")), c.posicion)
         << c.lista << " / " << c.nombre;
+  // Several names read in one pass: each gets the position it gets alone, the same name twice included.
+  const QString lista = QStringLiteral("Fecha, Cuenta ,[número asiento],Importe,Cuenta,Letra");
+  const QList<QString> nombres{"LETRA", "cuenta", "X", "[NUMERO ASIENTO]", "Cuenta", "fecha", "Importe"};
+  const QList<int> juntas = PosicionesEnLista(lista, nombres, QStringLiteral(","));
+  ASSERT_EQ(juntas.size(), nombres.size());
+  for (qsizetype i = 0; i < nombres.size(); ++i)
+    EXPECT_EQ(juntas[i], PosicionEnLista(lista, nombres[i], QStringLiteral(","))) << nombres[i].toStdString();
+  EXPECT_EQ(juntas, (QList<int>{6, 2, 6, 3, 2, 1, 4}));
+  EXPECT_EQ(PosicionesEnLista("A,B", {"B", "A"}, QString()), (QList<int>{1, 1}));
+  EXPECT_EQ(PosicionesEnLista("A,,", {"B"}, QStringLiteral(",")), (QList<int>{2}));
 }
 
 class Clase : public Centros {};

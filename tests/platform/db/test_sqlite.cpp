@@ -673,3 +673,44 @@ TEST_F(SQLite, SumaDeImportesConDecimalesYTextoNoNumerico) {
   EXPECT_FALSE(rs.Open("SELECT SUM(SALDO) FROM V_MV_CPTE", cn));
   EXPECT_EQ(cn.PrimerErrorNativo(), 8114) << Errores(cn);
 }
+
+// A statement is kept prepared, with or without literals: it still sees rows written since, and the columns
+// of a table altered since (here, or by another connection on the same file).
+TEST_F(SQLite, UnaSentenciaGuardadaSigueLosCambiosDeLaTabla) {
+  const QString ruta = CarpetaDePrueba() + QStringLiteral("/sqlite_UnaSentenciaGuardadaSigueLosCambiosDeLaTabla.db");
+  for (const QString tabla : {QStringLiteral("T_SIN_LITERALES"), QStringLiteral("T_CON_LITERALES")}) {
+    SCOPED_TRACE(tabla.toStdString());
+    const QString consulta =
+        QStringLiteral("SELECT * FROM ") + tabla + (tabla.contains("CON") ? QStringLiteral(" WHERE A > 0") : "");
+    Ejecuta("CREATE TABLE " + tabla + " (A INT, B VARCHAR(10))");
+    Ejecuta("INSERT INTO " + tabla + " (A, B) VALUES (1, 'uno')");
+    EXPECT_EQ(Filas(cn, consulta), QStringLiteral("1|uno"));
+    Ejecuta("INSERT INTO " + tabla + " (A, B) VALUES (2, 'dos')");
+    EXPECT_EQ(Filas(cn, consulta), QStringLiteral("1|uno;2|dos"));
+    Ejecuta("ALTER TABLE " + tabla + " ADD C INT");
+    EXPECT_EQ(Filas(cn, consulta), QStringLiteral("1|uno|<null>;2|dos|<null>"));
+    Conexion otra;
+    ASSERT_TRUE(otra.Open(ruta)) << Errores(otra);
+    ASSERT_TRUE(otra.EjecutaScriptNativo("ALTER TABLE " + tabla + " ADD D INT; UPDATE " + tabla + " SET D = A * 10"))
+        << Errores(otra);
+    EXPECT_EQ(Filas(cn, consulta), QStringLiteral("1|uno|<null>|10;2|dos|<null>|20"));
+  }
+}
+
+// A statement with the caller's values is translated once for its text: the table's columns as they are now
+// decide how a value is written, also after the table was made again with other columns.
+TEST_F(SQLite, UnaSentenciaConParametrosSigueLasColumnasDeLaTabla) {
+  const QString insercion = QStringLiteral("INSERT INTO T_PARAMETROS (D) VALUES (?)");
+  Ejecuta("CREATE TABLE T_PARAMETROS (D DATE)");
+  for (int vez = 0; vez < 2; ++vez)
+    ASSERT_TRUE(cn.EjecutaConParametros(insercion, {Variant("15/03/2026")})) << Errores(cn);
+  EXPECT_EQ(Filas(cn, "SELECT COUNT(*) FROM T_PARAMETROS WHERE D = CONVERT(datetime, '15/03/2026', 103)"),
+            QStringLiteral("2"));
+  Ejecuta("DROP TABLE T_PARAMETROS");
+  Ejecuta("CREATE TABLE T_PARAMETROS (D VARCHAR(4))");
+  EXPECT_FALSE(cn.EjecutaConParametros(insercion, {Variant("15/03/2026")}));
+  EXPECT_EQ(cn.PrimerErrorNativo(), 8152);
+  cn.ClearErrors();
+  ASSERT_TRUE(cn.EjecutaConParametros(insercion, {Variant("abcd")})) << Errores(cn);
+  EXPECT_EQ(Filas(cn, "SELECT D FROM T_PARAMETROS"), QStringLiteral("abcd"));
+}
