@@ -117,6 +117,41 @@ struct LiteralDeTexto {
   Tok::T t;
   QString s;
 };
+// The literals as the tokenizer reads them, for FormaDeTexto and DeLaForma. A text literal's contents
+// from desde (after its opening quote): false when it does not close; else *fin at its closing quote.
+bool LeeCadena(const QChar* d, qsizetype n, qsizetype desde, qsizetype* fin, QString* s) {
+  bool doble = false;
+  qsizetype i = desde;
+  for (;; ++i) {
+    if (i >= n) return false;
+    if (d[i] != u'\'') continue;
+    if (i + 1 < n && d[i + 1] == u'\'') {
+      doble = true;
+      ++i;
+      continue;
+    }
+    break;
+  }
+  *s = doble ? QString(d + desde, i - desde).replace(QStringLiteral("''"), QStringLiteral("'"))
+             : QString::fromRawData(d + desde, i - desde);
+  *fin = i;
+  return true;
+}
+bool EsDigitoDe(QChar c) {
+  const char16_t u = c.unicode();
+  return u < 128 ? u >= u'0' && u <= u'9' : c.isDigit();
+}
+// The end of a number literal starting at i (digits and points, an exponent).
+qsizetype FinDeNumero(const QChar* d, qsizetype n, qsizetype i) {
+  while (i < n && (EsDigitoDe(d[i]) || d[i] == u'.')) ++i;
+  if (i < n && (d[i] == u'e' || d[i] == u'E') && i + 1 < n &&
+      (EsDigitoDe(d[i + 1]) || ((d[i + 1] == u'+' || d[i + 1] == u'-') && i + 2 < n && EsDigitoDe(d[i + 2])))) {
+    i += 2;
+    while (i < n && EsDigitoDe(d[i])) ++i;
+  }
+  return i;
+}
+
 bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>& literales, bool lote = false);
 bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>& literales, bool lote) {
   const qsizetype n = q.size();
@@ -175,20 +210,8 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
     if (u == u'\'' || ((u == u'N' || u == u'n') && i + 1 < n && d[i + 1] == u'\'')) {
       i += u == u'\'' ? 1 : 2;
       copia(d + copiado, i - copiado);
-      const qsizetype desde = i;
-      bool doble = false;
-      for (;; ++i) {
-        if (i >= n) return false;
-        if (d[i] != u'\'') continue;
-        if (i + 1 < n && d[i + 1] == u'\'') {
-          doble = true;
-          ++i;
-          continue;
-        }
-        break;
-      }
-      QString s = doble ? QString(d + desde, i - desde).replace(QStringLiteral("''"), QStringLiteral("'"))
-                        : QString::fromRawData(d + desde, i - desde);
+      QString s;
+      if (!LeeCadena(d, n, i, &i, &s)) return false;
       literales.push_back({Tok::Cadena, std::move(s)});
       marca(kMarcaTexto);
       copiado = i;  // the closing quote is copied with what follows
@@ -201,13 +224,7 @@ bool FormaDeTexto(const QString& q, QString& forma, std::vector<LiteralDeTexto>&
       if (u == u'0' && i + 1 < n && (d[i + 1] == u'x' || d[i + 1] == u'X')) return false;
       copia(d + copiado, i - copiado);
       const qsizetype desde = i;
-      while (i < n && (esDigito(d[i].unicode()) || d[i] == u'.')) ++i;
-      if (i < n && (d[i] == u'e' || d[i] == u'E') && i + 1 < n &&
-          (esDigito(d[i + 1].unicode()) ||
-           ((d[i + 1] == u'+' || d[i + 1] == u'-') && i + 2 < n && esDigito(d[i + 2].unicode())))) {
-        i += 2;
-        while (i < n && esDigito(d[i].unicode())) ++i;
-      }
+      i = FinDeNumero(d, n, i);
       literales.push_back({Tok::Numero, QString::fromRawData(d + desde, i - desde)});
       marca(kMarcaNumero);
       copiado = i;
@@ -869,10 +886,6 @@ bool DeLaForma(const QString& q, const QString& forma, const std::vector<qsizety
   const QChar* d = q.constData();
   const QChar* f = forma.constData();
   const qsizetype n = q.size(), m = forma.size();
-  auto esDigito = [](QChar c) {
-    const char16_t u = c.unicode();
-    return u < 128 ? u >= u'0' && u <= u'9' : c.isDigit();
-  };
   qsizetype i = 0, j = 0;
   // The text between two marks is the shape's as it stands.
   auto igual = [&](qsizetype hasta) {
@@ -886,20 +899,8 @@ bool DeLaForma(const QString& q, const QString& forma, const std::vector<qsizety
     if (!igual(marca)) return false;
     const char16_t c = f[j].unicode();
     if (c == kMarcaTexto) {
-      const qsizetype desde = i;
-      bool doble = false;
-      for (;; ++i) {
-        if (i >= n) return false;
-        if (d[i] != u'\'') continue;
-        if (i + 1 < n && d[i + 1] == u'\'') {
-          doble = true;
-          ++i;
-          continue;
-        }
-        break;
-      }
-      QString s = doble ? QString(d + desde, i - desde).replace(QStringLiteral("''"), QStringLiteral("'"))
-                        : QString::fromRawData(d + desde, i - desde);
+      QString s;
+      if (!LeeCadena(d, n, i, &i, &s)) return false;
       // The splitter reads a literal before SELECT as the word it holds: FormaDeTexto refuses these.
       qsizetype k = j + 2;  // past the closing quote
       while (k < m && f[k].isSpace()) ++k;
@@ -914,15 +915,10 @@ bool DeLaForma(const QString& q, const QString& forma, const std::vector<qsizety
       continue;
     }
     if (c == kMarcaNumero) {
-      if (i >= n || !(esDigito(d[i]) || (d[i] == u'.' && i + 1 < n && esDigito(d[i + 1])))) return false;
+      if (i >= n || !(EsDigitoDe(d[i]) || (d[i] == u'.' && i + 1 < n && EsDigitoDe(d[i + 1])))) return false;
       if (d[i] == u'0' && i + 1 < n && (d[i + 1] == u'x' || d[i + 1] == u'X')) return false;
       const qsizetype desde = i;
-      while (i < n && (esDigito(d[i]) || d[i] == u'.')) ++i;
-      if (i < n && (d[i] == u'e' || d[i] == u'E') && i + 1 < n &&
-          (esDigito(d[i + 1]) || ((d[i + 1] == u'+' || d[i + 1] == u'-') && i + 2 < n && esDigito(d[i + 2])))) {
-        i += 2;
-        while (i < n && esDigito(d[i])) ++i;
-      }
+      i = FinDeNumero(d, n, i);
       literales.push_back({Tok::Numero, QString::fromRawData(d + desde, i - desde)});
       ++j;
       continue;
