@@ -157,6 +157,25 @@ TEST_P(MismaForma, CadaLoteRespondeComoSinFormasGuardadas) {
 INSTANTIATE_TEST_SUITE_P(Lotes, MismaForma, ::testing::ValuesIn(kSeries),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
+// A table made anew with shorter texts: the kept steps of the batches that write it are forgotten, so
+// that the new length is checked.
+TEST(MismaForma, UnCambioDeEsquemaOlvidaLosPasosGuardados) {
+  Conexion guarda, olvida;
+  BaseDePrueba(guarda, QStringLiteral("lotes_esquema_guarda.db"));
+  BaseDePrueba(olvida, QStringLiteral("lotes_esquema_olvida.db"));
+  const char* plantilla = "INSERT INTO T (C) VALUES ('{1}')\rINSERT INTO T (C) VALUES ('{2}')\rSELECT COUNT(*) FROM T";
+  auto corre = [&](const QString& lote) {
+    ASSERT_TRUE(olvida.EjecutaScriptNativo(QStringLiteral("SELECT 1")));
+    const QString esperada = Respuesta(olvida, lote);
+    EXPECT_EQ(Respuesta(guarda, lote), esperada) << lote.toStdString();
+  };
+  corre(QStringLiteral("CREATE TABLE T (C VARCHAR(5) COLLATE CI_TB)"));
+  for (const char* v : {"a", "bb", "ccc", "dddd", "eeeee"}) corre(Con(plantilla, {v, "xyz"}));
+  corre(QStringLiteral("DROP TABLE T"));
+  corre(QStringLiteral("CREATE TABLE T (C VARCHAR(2) COLLATE CI_TB)"));
+  for (const char* v : {"f", "ggg", "hh"}) corre(Con(plantilla, {v, "xyz"}));
+}
+
 // The translator alone: the fourth batch of a shape comes from the kept steps, and they are the
 // statements a fresh translator gives.
 class Esquema : public EsquemaDialecto {
