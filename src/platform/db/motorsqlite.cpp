@@ -892,6 +892,9 @@ private:
             QList<ErrorDB>& errores, bool guarda = false) {
     // The first step comes before the columns are read: a kept statement whose tables changed since it was
     // prepared (here or on another connection) is compiled again by this step, with the columns it has now.
+    // SQLite's count of changed rows is the last INSERT, UPDATE or DELETE's: a statement that changed none
+    // of them (DDL) reports none.
+    const sqlite3_int64 cambiosAntes = sqlite3_total_changes64(db_);
     int rc = sqlite3_step(st);
     const int ncol = sqlite3_column_count(st);
     const int compilada = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
@@ -960,7 +963,8 @@ private:
       errores.append(Mapea(rc, QString::fromUtf8(sqlite3_errmsg(db_))));
       return false;
     }
-    if (afectados && !sqlite3_stmt_readonly(st) && ncol == 0) *afectados += long(sqlite3_changes(db_));
+    if (afectados && !sqlite3_stmt_readonly(st) && ncol == 0 && sqlite3_total_changes64(db_) != cambiosAntes)
+      *afectados += long(sqlite3_changes(db_));
     if (lee) {
       if (guardadas && std::find(declarada.begin(), declarada.end(), false) == declarada.end()) {
         resultado->Carga(std::move(guardadas), std::move(filas), sql, std::move(claves));

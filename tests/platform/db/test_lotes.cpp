@@ -158,15 +158,18 @@ INSTANTIATE_TEST_SUITE_P(Lotes, MismaForma, ::testing::ValuesIn(kSeries),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 // A table made anew with shorter texts: the kept steps of the batches that write it are forgotten, so
-// that the new length is checked.
+// that the new length is checked. (The DDL statements touch no row, whatever the statement before did.)
 TEST(MismaForma, UnCambioDeEsquemaOlvidaLosPasosGuardados) {
   Conexion guarda, olvida;
   BaseDePrueba(guarda, QStringLiteral("lotes_esquema_guarda.db"));
   BaseDePrueba(olvida, QStringLiteral("lotes_esquema_olvida.db"));
   const char* plantilla = "INSERT INTO T (C) VALUES ('{1}')\rINSERT INTO T (C) VALUES ('{2}')\rSELECT COUNT(*) FROM T";
+  olvida.Close();
+  // Each batch on a connection opened for it: nothing kept from the batches before.
   auto corre = [&](const QString& lote) {
-    ASSERT_TRUE(olvida.EjecutaScriptNativo(QStringLiteral("SELECT 1")));
-    const QString esperada = Respuesta(olvida, lote);
+    Conexion fresca;
+    ASSERT_TRUE(fresca.Open(CarpetaDePrueba() + QStringLiteral("/lotes_esquema_olvida.db")));
+    const QString esperada = Respuesta(fresca, lote);
     EXPECT_EQ(Respuesta(guarda, lote), esperada) << lote.toStdString();
   };
   corre(QStringLiteral("CREATE TABLE T (C VARCHAR(5) COLLATE CI_TB)"));
