@@ -161,10 +161,11 @@ QList<LineaGuardia> Borradas(const QString& condicion) {
 }  // namespace
 
 int PosicionCampoLista(const QString& Texto, const QString& Nombre, const QString& Separador) {
-  QString s = Texto.trimmed();
+  // Read in place: the rest of the list is a view of it, not a copy per piece.
+  QStringView s = QStringView(Texto).trimmed();
   int n = 0;
   for (;;) {
-    const int p = int(IndiceSinCaso(s, Separador));
+    const qsizetype p = IndiceSinCaso(s, Separador);
     if (p < 0) return s.isEmpty() ? n : n + 1;
     ++n;
     if (s.left(p).trimmed().compare(Nombre, Qt::CaseInsensitive) == 0) return n;
