@@ -15,6 +15,28 @@ struct CasoLiteral {
   const char* esperado;
 };
 
+// Random texts over an alphabet, shorter than a bound, the same series for a seed (a failure names its text).
+class TextosAlAzar {
+public:
+  TextosAlAzar(QString alfabeto, int largoTope, quint32 semilla)
+      : alfabeto_(std::move(alfabeto)), tope_(largoTope), semilla_(semilla) {}
+  QString Siguiente() {
+    QString t;
+    const int largo = int(semilla_ % quint32(tope_));
+    for (int k = 0; k < largo; ++k) {
+      semilla_ = semilla_ * 1103515245u + 12345u;
+      t += alfabeto_[int((semilla_ >> 16) % quint32(alfabeto_.size()))];
+    }
+    semilla_ = semilla_ * 1103515245u + 12345u;
+    return t;
+  }
+
+private:
+  QString alfabeto_;
+  int tope_;
+  quint32 semilla_;
+};
+
 TEST(SQLValue, LiteralesDeCadaTipo) {
   const CasoLiteral casos[] = {
       {Variant("O'Brien"), "'", "'O''Brien'"},
@@ -91,15 +113,9 @@ TEST(Identificadores, LosMismosQueLaRegla) {
     return QStringLiteral("<") + id.toString() + u'>';
   };
   const QString alfabeto = QStringLiteral("aZ_9$#@ .,'[]()\"é-");
-  quint32 semilla = 12345;
+  TextosAlAzar textos(alfabeto, 24, 12345);
   for (int caso = 0; caso < 3000; ++caso) {
-    QString sql;
-    const int largo = int(semilla % 24);
-    for (int k = 0; k < largo; ++k) {
-      semilla = semilla * 1103515245u + 12345u;
-      sql += alfabeto[int((semilla >> 16) % quint32(alfabeto.size()))];
-    }
-    semilla = semilla * 1103515245u + 12345u;
+    const QString sql = textos.Siguiente();
     ASSERT_EQ(ReemplazaIdentificadores(sql, marca), esperado(sql)) << sql.toStdString();
   }
   // Only the names the rewrite changes are touched.
@@ -149,15 +165,9 @@ QList<TrozoSQL> TrozosDeReferencia(const QString& sql) {
 
 TEST(TrozosSQL, CortadosPorPosicionComoLosLeeLaRegla) {
   const QString alfabeto = QStringLiteral("a'[]\" x;");
-  quint32 semilla = 11;
+  TextosAlAzar textos(alfabeto, 16, 11);
   for (int caso = 0; caso < 5000; ++caso) {
-    QString sql;
-    const int largo = int(semilla % 16);
-    for (int k = 0; k < largo; ++k) {
-      semilla = semilla * 1103515245u + 12345u;
-      sql += alfabeto[int((semilla >> 16) % quint32(alfabeto.size()))];
-    }
-    semilla = semilla * 1103515245u + 12345u;
+    const QString sql = textos.Siguiente();
     const QList<TrozoSQL> trozos = TrozosSQL(sql), esperados = TrozosDeReferencia(sql);
     ASSERT_EQ(trozos.size(), esperados.size()) << sql.toStdString();
     for (qsizetype i = 0; i < trozos.size(); ++i) {
@@ -178,15 +188,9 @@ TEST(TrozosSQL, CortadosPorPosicionComoLosLeeLaRegla) {
 TEST(IndiceSinCaso, ComoQt) {
   const QString alfabeto = QStringLiteral("aAsSkK_@ \u017F\u212A\u00E9\u00C9\u0130iI1");
   const QStringList palabras{"s", "SK", "as_", "kA", "@ADMIN_", "i", "", "MA_CUENTAS", "\u00E9s"};
-  quint32 semilla = 7;
+  TextosAlAzar textos(alfabeto, 14, 7);
   for (int caso = 0; caso < 3000; ++caso) {
-    QString texto;
-    const int largo = int(semilla % 14);
-    for (int k = 0; k < largo; ++k) {
-      semilla = semilla * 1103515245u + 12345u;
-      texto += alfabeto[int((semilla >> 16) % quint32(alfabeto.size()))];
-    }
-    semilla = semilla * 1103515245u + 12345u;
+    const QString texto = textos.Siguiente();
     for (const QString& p : palabras)
       for (qsizetype desde : {qsizetype(0), qsizetype(2), qsizetype(-3)})
         ASSERT_EQ(IndiceSinCaso(texto, p, desde), texto.indexOf(p, desde, Qt::CaseInsensitive))
