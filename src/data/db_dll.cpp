@@ -353,9 +353,12 @@ bool DB_Dll::RecuperaConexion() {
 QSet<QString> DB_Dll::TablasRestringidas() {
   if (!restringidasLeidas_ && gCnn.IsOpen()) {
     restringidas_.clear();
+    restringidasAscii_.clear();
     for (const QString& t : gCnn.Tablas(true))
       if (t.startsWith(QStringLiteral("SS_"), Qt::CaseInsensitive) && t.size() > 3)
         restringidas_.insert(t.mid(3).toUpper());
+    for (const QString& t : std::as_const(restringidas_))
+      if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 128; })) restringidasAscii_ << t;
     gCnn.ClearErrors();
     restringidasLeidas_ = true;
   }
@@ -386,9 +389,8 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
   // An identifier is plain ASCII: it names a restricted table when it is one of the plain-ASCII names in
   // another case (a name with other letters never equals an identifier's capitals).
   return ReemplazaIdentificadores(sql, [&](QStringView id) -> std::optional<QString> {
-    for (const QString& t : r)
-      if (t.size() == id.size() && id.compare(t, Qt::CaseInsensitive) == 0 &&
-          std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 128; }))
+    for (const QString& t : std::as_const(restringidasAscii_))
+      if (t.size() == id.size() && id.compare(t, Qt::CaseInsensitive) == 0)
         return QStringLiteral("SS_") + id.toString();
     return std::nullopt;
   });

@@ -157,6 +157,7 @@ private:
   mutable bool archivoLeido_ = false;
   const QString& Archivo() const;
   QSet<QString> restringidas_;
+  QList<QString> restringidasAscii_;  // the ones of plain ASCII letters: the only ones an identifier can name
 };
 
 // ---- global instances (created on first use, alive to the end of the process) ---------------------------
