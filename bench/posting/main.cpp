@@ -12,7 +12,7 @@
 // entry number and one of 2,000 customers, plus a running balance row per customer.
 //
 // Output, one figure a line ("name: value unit"), for each level L in 1k, 100k, 1m:
-//   receipt_post_ms_L          median of 7 postings (the posting itself: entry, batch, commit, book)
+//   receipt_post_ms_L          median of 21 postings (the posting itself: entry, batch, commit, book)
 //   post_vs_prepared_ratio_L   that median over the median of the same rows inserted by prepared statements,
 //                              rounds interleaved
 // and growth_1k_to_1m (receipt_post_ms_1m / receipt_post_ms_1k).
@@ -39,7 +39,9 @@
 
 namespace {
 
-constexpr int kRondas = 7;
+// Postings per level: enough that a spell of slow disk (every commit waits for it) moves a few rounds, not the
+// median.
+constexpr int kRondas = 21;
 constexpr int kAplicados = 10;
 const char* const kCliente = "BX0001";    // the measured receipts' customer
 const char* const kPlantilla = "BX0002";  // the customer of the receipt the history copies
