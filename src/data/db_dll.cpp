@@ -371,21 +371,7 @@ QString DB_Dll::AplicaVistasRestringidas(const QString& sql) {
   if (r.isEmpty()) return sql;
   // Every statement passes here: one naming none of the restricted tables is not cut into identifiers.
   // (Only a whole word counts: a statement that names the views themselves, SS_..., needs no rewrite either.)
-  // The word's edges as the rewrite reads an identifier's.
-  const auto cuerpo = [](QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'$' ||
-           u == u'#';
-  };
-  const auto nombra = [&](const QString& t) {
-    for (qsizetype i = IndiceSinCaso(sql, t); i >= 0; i = IndiceSinCaso(sql, t, i + 1)) {
-      const qsizetype fin = i + t.size();
-      if ((i == 0 || (!cuerpo(sql[i - 1]) && sql[i - 1] != u'@')) && (fin == sql.size() || !cuerpo(sql[fin])))
-        return true;
-    }
-    return false;
-  };
-  if (std::none_of(r.begin(), r.end(), nombra)) return sql;
+  if (std::none_of(r.begin(), r.end(), [&](const QString& t) { return PuedeNombrar(sql, t); })) return sql;
   // An identifier is plain ASCII: it names a restricted table when it is one of the plain-ASCII names in
   // another case (a name with other letters never equals an identifier's capitals).
   return ReemplazaIdentificadores(sql, [&](QStringView id) -> std::optional<QString> {

@@ -114,25 +114,37 @@ bool CodigoContienePalabra(const QString& sql, const QString& palabra) {
   return false;
 }
 
+namespace {
+// An identifier starts with a letter or "_" not preceded by a letter, digit, "_", "@", "#" or "$" (a variable's or a
+// longer word's tail is no identifier), and goes on with letters, digits, "_", "$" and "#".
+bool Ascii(QChar c, char desde, char hasta) { return c.unicode() >= desde && c.unicode() <= hasta; }
+bool Letra(QChar c) { return Ascii(c, 'A', 'Z') || Ascii(c, 'a', 'z') || c == u'_'; }
+bool Cuerpo(QChar c) { return Letra(c) || Ascii(c, '0', '9') || c == u'$' || c == u'#'; }
+}  // namespace
+
+bool PuedeNombrar(QStringView sql, QStringView nombre) {
+  for (qsizetype i = IndiceSinCaso(sql, nombre); i >= 0; i = IndiceSinCaso(sql, nombre, i + 1)) {
+    const qsizetype fin = i + nombre.size();
+    if ((i == 0 || (!Cuerpo(sql[i - 1]) && sql[i - 1] != u'@')) && (fin == sql.size() || !Cuerpo(sql[fin])))
+      return true;
+  }
+  return false;
+}
+
 QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(QStringView)>& f) {
-  // An identifier starts with a letter or "_" not preceded by a letter, digit, "_", "@", "#" or "$" (a variable's
-  // or a longer word's tail is no identifier), and goes on with letters, digits, "_", "$" and "#". Scanned by hand:
-  // every statement of a restricted user passes here.
-  const auto ascii = [](QChar c, char desde, char hasta) { return c.unicode() >= desde && c.unicode() <= hasta; };
-  const auto letra = [&](QChar c) { return ascii(c, 'A', 'Z') || ascii(c, 'a', 'z') || c == u'_'; };
-  const auto cuerpo = [&](QChar c) { return letra(c) || ascii(c, '0', '9') || c == u'$' || c == u'#'; };
+  // Scanned by hand: every statement of a restricted user passes here.
   return ReescribeCodigo(sql, [&](const QString& codigo) {
     QString out;
     const qsizetype n = codigo.size();
     qsizetype desde = 0;
     for (qsizetype i = 0; i < n;) {
       const QChar c = codigo[i];
-      if (!letra(c) || (i > 0 && (cuerpo(codigo[i - 1]) || codigo[i - 1] == u'@'))) {
+      if (!Letra(c) || (i > 0 && (Cuerpo(codigo[i - 1]) || codigo[i - 1] == u'@'))) {
         ++i;
         continue;
       }
       qsizetype j = i + 1;
-      while (j < n && cuerpo(codigo[j])) ++j;
+      while (j < n && Cuerpo(codigo[j])) ++j;
       if (const auto nuevo = f(QStringView(codigo).mid(i, j - i))) {
         if (out.isEmpty()) out.reserve(codigo.size() + 16);
         out += QStringView(codigo).mid(desde, i - desde);

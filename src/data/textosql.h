@@ -24,6 +24,9 @@ qsizetype IndiceSinCaso(QStringView texto, QStringView buscado, qsizetype desde 
 inline bool ContieneSinCaso(QStringView texto, QStringView buscado) { return IndiceSinCaso(texto, buscado) >= 0; }
 // True when the code (outside literals) holds the word, any case.
 bool CodigoContienePalabra(const QString& sql, const QString& palabra);
+// Whether the name stands in the text where ReemplazaIdentificadores could read it as an identifier (any case,
+// literals not told apart): a quick test before the rewrite, never false when the rewrite would find it.
+bool PuedeNombrar(QStringView sql, QStringView nombre);
 // Replaces every whole identifier of the code pieces for which f gives a value.
 QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(QStringView)>& f);
 // Blanks the values of password keys ("PWD=", "Password=") of a connection text.

@@ -73,6 +73,8 @@ struct Dialecto::Plantillas {
   QSet<quint64> lineas;
   // The batch last learned of those counts: a text is read against its shape first (see DeLaForma).
   QHash<quint64, std::shared_ptr<const LoteAprendido>> porCuentas;
+  // Statements with the caller's "?" values, by their text.
+  QHash<QString, SentenciaTraducida> conParametros;
 };
 
 Dialecto::Dialecto(const EsquemaDialecto* esquema) : esquema_(esquema), plantillas_(std::make_shared<Plantillas>()) {}
@@ -82,6 +84,18 @@ void Dialecto::OlvidaPlantillas() const {
   plantillas_->porTexto.clear();
   plantillas_->porLote.clear();
   plantillas_->porCuentas.clear();
+  plantillas_->conParametros.clear();
+}
+
+std::optional<SentenciaTraducida> Dialecto::TraduccionConParametros(const QString& texto) const {
+  const auto k = plantillas_->conParametros.constFind(texto);
+  if (k == plantillas_->conParametros.cend()) return std::nullopt;
+  return *k;
+}
+
+void Dialecto::GuardaTraduccionConParametros(const QString& texto, const SentenciaTraducida& t) const {
+  if (plantillas_->conParametros.size() > 500) plantillas_->conParametros.clear();
+  plantillas_->conParametros.insert(texto, t);
 }
 
 namespace dialecto_interno {

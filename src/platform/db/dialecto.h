@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What the translator needs to know about a column.
@@ -131,6 +132,11 @@ public:
   bool TraduceConocida(const QString& texto, SentenciaTraducida* r, bool* legible = nullptr) const;
   // The next translation (of this text, as the one statement of its batch) keeps its shape.
   void AprendeForma(const QString& texto) const;
+
+  // A statement with the caller's "?" values is the same text every time (its values travel bound): its
+  // translation is kept by the text, and forgotten with the templates.
+  std::optional<SentenciaTraducida> TraduccionConParametros(const QString& texto) const;
+  void GuardaTraduccionConParametros(const QString& texto, const SentenciaTraducida& t) const;
 
   // A batch whose shape (the text but for its literals' contents) was learned: its statements' steps,
   // each with its literals put in, without splitting or reading the text as tokens. Kept are batches

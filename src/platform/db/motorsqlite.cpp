@@ -365,7 +365,6 @@ public:
     tablas_.clear();
     metadatos_.clear();
     dialecto_.OlvidaPlantillas();
-    conParametrosTraducidas_.clear();
     if (rc != SQLITE_OK) {
       errores.append(Mapea(rc, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
       sqlite3_free(msg);
@@ -405,13 +404,10 @@ public:
       }
       aprende = conocido == Dialecto::LoteConocido::Aprender;
     }
-    // A statement with the caller's values is the same text every time (its values travel bound): translated
-    // once, while the schema stays as it is.
+    // A statement with the caller's values is translated once, while the schema stays as it is.
     if (parametros) {
-      const auto k = conParametrosTraducidas_.constFind(sql);
-      if (k != conParametrosTraducidas_.cend()) {
-        const SentenciaTraducida t = *k;  // (a copy: a statement that changes the schema empties the cache)
-        Comun(sql, t, parametros, afectados, resultado, &lleno, errores);
+      if (const auto t = dialecto_.TraduccionConParametros(sql)) {
+        Comun(sql, *t, parametros, afectados, resultado, &lleno, errores);
         return int(errores.size()) == antes;
       }
     }
@@ -419,8 +415,7 @@ public:
     if (parametros && sentencias.size() == 1 && !sql.contains(QLatin1String("@@"))) {
       const SentenciaTraducida t = dialecto_.Traduce(sentencias[0], nivel_);
       if (!t.errorNativo && t.clase == ClaseSentencia::Comun) {
-        if (conParametrosTraducidas_.size() > 500) conParametrosTraducidas_.clear();
-        conParametrosTraducidas_.insert(sql, t);
+        dialecto_.GuardaTraduccionConParametros(sql, t);
         Comun(sql, t, parametros, afectados, resultado, &lleno, errores);
         return int(errores.size()) == antes;
       }
@@ -634,7 +629,6 @@ private:
       tablas_.clear();
       metadatos_.clear();
       dialecto_.OlvidaPlantillas();
-      conParametrosTraducidas_.clear();
     }
     if (!ok) {
       const long n = errores.size() > antes ? errores[antes].NativeError : 0;
@@ -1188,7 +1182,6 @@ private:
   mutable QHash<QString, InfoTabla> tablas_;
   QHash<QString, sqlite3_stmt*> preparadas_;
   QHash<QString, sqlite3_stmt*> conParametros_;  // statements with the caller's "?", by their translated text
-  QHash<QString, SentenciaTraducida> conParametrosTraducidas_;  // their translations, by the caller's text
   // Result columns of the kept statements (names, declared types, origin), valid until the schema changes.
   struct Metadatos {
     std::shared_ptr<const std::vector<ColumnaRS>> columnas;
