@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTimer>
@@ -43,6 +46,14 @@ void EscribeEstadoParaPruebas(FrmMvPercibos& pantalla) {
   reloj->start(100);
 }
 
+// The folder of the program's read-only files (the report templates): share/percibos beside the bin folder of
+// an installed program; in the build tree, which has no such folder, the executable's own folder.
+QString CarpetaDatosPrograma() {
+  const QDir programa(QCoreApplication::applicationDirPath());
+  const QString instalada = QDir::cleanPath(programa.filePath(QStringLiteral(PERCIBOS_DATOS_DESDE_PROGRAMA)));
+  return QFileInfo(instalada).isDir() ? instalada : programa.path();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +69,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Percibos"));
   QApplication::setApplicationDisplayName(QStringLiteral("Carga de Percibos"));
+  // The menu entry's name (percibos.desktop) and icon, for the desktop's task bar.
+  QGuiApplication::setDesktopFileName(QStringLiteral("percibos"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/percibos/percibos-256.png")));
   // Every notice and question of the program is shown to the operator in a real dialog.
   InstalaOperadorQt();
   // The login dialog, the progress banner and the user window wear the configured theme too.
@@ -66,9 +80,9 @@ int main(int argc, char** argv) {
   // Reports read their rows through the session's open main connection: no second login is ever made.
   KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
       [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
-  // The report templates are installed beside the program (its "reports" folder): a bare template name is
+  // The report templates are in the "reports" folder of the program's data folder: a bare template name is
   // found there whatever folder the program was started from.
-  KolmVek2::Reporte::Instancia().RutaAplicacion(QCoreApplication::applicationDirPath());
+  KolmVek2::Reporte::Instancia().RutaAplicacion(CarpetaDatosPrograma());
 
   if (PideImprimirAsiento(argumentos)) return EjecutaImprimirAsiento(argumentos);
 
