@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -10,6 +8,7 @@
 
 #include "app/imprimirasiento.h"
 #include "collections/frmmvpercibos.h"
+#include "data/utilidades.h"
 #include "datasheet/frmplanilladatos.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
@@ -44,14 +43,6 @@ void EscribeEstadoParaPruebas(FrmMvPercibos& pantalla) {
     QFile::rename(archivo + QStringLiteral(".nuevo"), archivo);
   });
   reloj->start(100);
-}
-
-// The folder of the program's read-only files (the report templates): share/percibos beside the bin folder of
-// an installed program; in the build tree, which has no such folder, the executable's own folder.
-QString CarpetaDatosPrograma() {
-  const QDir programa(QCoreApplication::applicationDirPath());
-  const QString instalada = QDir::cleanPath(programa.filePath(QStringLiteral(PERCIBOS_DATOS_DESDE_PROGRAMA)));
-  return QFileInfo(instalada).isDir() ? instalada : programa.path();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "esquema/esquema.h"
 #include "platform/db/funcionessqlite.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -121,6 +123,18 @@ QString Filas(sqlite3* db, const QString& sql) {
   return r;
 }
 
+// Every file under a folder with its size and time of change, one a line.
+QString Inventario(const QString& carpeta) {
+  QStringList r;
+  QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo f(it.next());
+    r << QStringLiteral("%1 %2 %3").arg(f.filePath()).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch());
+  }
+  r.sort();
+  return r.join(u'\n');
+}
+
 QString ValorDe(const QString& entrada, const QString& clave) {
   for (const QString& linea : entrada.split(u'\n'))
     if (linea.startsWith(clave + u'=')) return linea.mid(clave.size() + 1);
@@ -139,11 +153,15 @@ TEST(Instalacion, ElProgramaInstaladoHallaSusPlantillasYElEscritorioSuEntradaYSu
   for (const char* plantilla : {"Asientos.rpt", "CB-X.rpt", "RETIGAN.rpt"})
     EXPECT_TRUE(QFileInfo(QDir(datos).filePath(QStringLiteral("reports/") + QString::fromUtf8(plantilla))).isFile())
         << plantilla << " no está en " << datos.toStdString();
-  // Read-only data stays out of bin/.
-  EXPECT_FALSE(QFileInfo::exists(QFileInfo(programa).dir().filePath(QStringLiteral("reports"))));
+  EXPECT_TRUE(QFileInfo(QDir(datos).filePath(QStringLiteral("img_menu/NUEVO.png"))).isFile());
+  // Read-only data stays out of bin/: the program alone.
+  EXPECT_EQ(QFileInfo(programa).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString(),
+            "Percibos");
   EXPECT_TRUE(QFileInfo(Extension(prefijo) + QStringLiteral(".so")).isFile());
 
-  // Started from another folder: it makes the demo database there and prints an entry from its templates.
+  // Started from another folder: it makes the demo database there and prints an entry from its templates, and
+  // writes nothing into its installation (a user without rights there runs it all the same).
+  const QString instalado = Inventario(prefijo);
   const QString carpeta = CarpetaNueva(QStringLiteral("oficina"));
   Corrida c = Corre(programa, {QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.db"), QStringLiteral("--demo")},
                     carpeta);
@@ -162,6 +180,7 @@ TEST(Instalacion, ElProgramaInstaladoHallaSusPlantillasYElEscritorioSuEntradaYSu
   ASSERT_TRUE(c.arranco) << "falta pdftotext (paquete poppler-utils)";
   EXPECT_TRUE(c.salida.contains(QStringLiteral("ASIENTO CONTABLE"))) << c.salida.toStdString();
   EXPECT_TRUE(c.salida.contains(QStringLiteral("CB 0001-00000050-X"))) << c.salida.toStdString();
+  EXPECT_EQ(Inventario(prefijo).toStdString(), instalado.toStdString());
 
   // The menu entry passes the desktop's own check and starts the installed program by its full path.
   const QString entrada = En(prefijo, PERCIBOS_INSTALL_DATADIR, QStringLiteral("applications/percibos.desktop"));
