@@ -1,12 +1,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QIcon>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTimer>
 
 #include "app/imprimirasiento.h"
 #include "collections/frmmvpercibos.h"
+#include "data/utilidades.h"
 #include "datasheet/frmplanilladatos.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Percibos"));
   QApplication::setApplicationDisplayName(QStringLiteral("Carga de Percibos"));
+  // The menu entry's name (percibos.desktop) and icon, for the desktop's task bar.
+  QGuiApplication::setDesktopFileName(QStringLiteral("percibos"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/percibos/percibos-256.png")));
   // Every notice and question of the program is shown to the operator in a real dialog.
   InstalaOperadorQt();
   // The login dialog, the progress banner and the user window wear the configured theme too.
@@ -66,9 +71,9 @@ int main(int argc, char** argv) {
   // Reports read their rows through the session's open main connection: no second login is ever made.
   KolmVek2::Reporte::Instancia().InstalaFabricaFuentes(
       [](const QString&) { return std::make_shared<MotorReporte::FuenteConexion>(DBPrincipal().gCnn); });
-  // The report templates are installed beside the program (its "reports" folder): a bare template name is
+  // The report templates are in the "reports" folder of the program's data folder: a bare template name is
   // found there whatever folder the program was started from.
-  KolmVek2::Reporte::Instancia().RutaAplicacion(QCoreApplication::applicationDirPath());
+  KolmVek2::Reporte::Instancia().RutaAplicacion(CarpetaDatosPrograma());
 
   if (PideImprimirAsiento(argumentos)) return EjecutaImprimirAsiento(argumentos);
 

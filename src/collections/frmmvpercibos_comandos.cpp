@@ -6,6 +6,7 @@
 #include "cash/frmbilletes.h"
 
 #include "data/db_dll.h"
+#include "data/utilidades.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/archivoini.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -110,9 +111,9 @@ void FrmMvPercibos::Form_Resize() {
 
 void FrmMvPercibos::cargarbotones() {
   UtilVek& b = *UtilVek1;
-  // The workstation's icon folder next to the program, else the set shipped inside the program.
-  const QString carpeta = CarpetaPrograma() + QStringLiteral("img_menu");
-  b.LoadIconsFromFolder(QDir(carpeta).exists() ? carpeta : UtilVek::CarpetaIconosIncluidos());
+  // The workstation's icon folder next to the program, else the installed set, else the one built into the program.
+  const QString carpeta = CarpetaIconosMenu();
+  b.LoadIconsFromFolder(carpeta.isEmpty() ? UtilVek::CarpetaIconosIncluidos() : carpeta);
   b.ClearItems();
   b.SetConTitulo(Variant(true));
   b.AddItem(QStringLiteral("NUEVO"), QStringLiteral("Nuevo"), QStringLiteral("Crear nuevo"));

@@ -50,6 +50,19 @@ QString CarpetaPrograma() {
   return c;
 }
 
+QString CarpetaDatosPrograma() {
+  const QDir programa(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
+  const QString instalada = QDir::cleanPath(programa.filePath(QStringLiteral(PERCIBOS_DATOS_DESDE_PROGRAMA)));
+  return QFileInfo(instalada).isDir() ? instalada : programa.path();
+}
+
+QString CarpetaIconosMenu() {
+  for (const QString& c : {CarpetaPrograma() + QStringLiteral("img_menu"),
+                           QDir(CarpetaDatosPrograma()).filePath(QStringLiteral("img_menu"))})
+    if (QFileInfo(c).isDir()) return c;
+  return QString();
+}
+
 QString NombreEjecutable() {
   const QString n = ConfiguracionDatosSesion().NombreEjecutable;
   if (!n.isEmpty()) return n;

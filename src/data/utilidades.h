@@ -26,6 +26,13 @@ bool ExisteArchivoSinComillas(const QString& Ruta);
 // ---- program facts ---------------------------------------------------------------------------------
 // The program folder with one trailing separator.
 QString CarpetaPrograma();
+// The folder of the program's read-only files (the report templates, the toolbar's icon set), no trailing
+// separator: share/percibos beside the bin folder of an installed program; in the build tree, which has no such
+// folder, the program folder.
+QString CarpetaDatosPrograma();
+// The toolbar's icon folder: the workstation's own beside the program, else the installed set in the data folder;
+// empty when neither exists (the set built into the program then serves).
+QString CarpetaIconosMenu();
 // The running program's executable name without extension ("Percibos").
 QString NombreEjecutable();
 // The program version text.

@@ -5,6 +5,7 @@
 #include "textoscorreo.h"
 
 #include "data/db_dll.h"
+#include "data/utilidades.h"
 #include "platform/correo/zoemail.h"
 #include "platform/err/err.h"
 #include "platform/ini/ini.h"
@@ -275,10 +276,10 @@ void FrmEnviar::Form_Load() {
     b.ItemFlag(QStringLiteral("Reporte"), false);
     b.ItemFlag(QStringLiteral("Cancelar"), false);
     b.ItemFlag(QStringLiteral("Grabar"), false);
-    // The workstation's icon folder next to the program, else the set shipped inside the program.
-    const QString carpeta =
-        Utilidades::CarpetaConBarra(QCoreApplication::applicationDirPath()) + QStringLiteral("img_menu");
-    b.LoadIconsFromFolder(QDir(carpeta).exists() ? carpeta : UtilVek::CarpetaIconosIncluidos());
+    // The workstation's icon folder next to the program, else the installed set, else the one built into the
+    // program.
+    const QString carpeta = CarpetaIconosMenu();
+    b.LoadIconsFromFolder(carpeta.isEmpty() ? UtilVek::CarpetaIconosIncluidos() : carpeta);
     b.ClearItems();
     b.SetConTitulo(Variant(true));
     // The consult and close items carry the tags the dispatch reacts to.

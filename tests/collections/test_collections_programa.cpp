@@ -93,8 +93,8 @@ QString TextoPdf(const QString& pdf, QString* error) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The program prints a journal entry with the templates beside it, wherever it is started from: in the build
-// tree and after `cmake --install`.
+// The program prints a journal entry with its templates, wherever it is started from: in the build tree and after
+// `cmake --install`.
 TEST(Programa, ImprimeUnAsientoConLasPlantillasDeSuCarpeta) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -118,7 +118,10 @@ TEST(Programa, ImprimeUnAsientoConLasPlantillasDeSuCarpeta) {
   for (const QString& exe : programas) {
     SCOPED_TRACE(exe.toStdString());
     ASSERT_TRUE(QFileInfo(exe).isExecutable()) << "falta el programa " << exe.toStdString();
-    ASSERT_TRUE(QFileInfo::exists(QFileInfo(exe).dir().filePath(QStringLiteral("reports/Asientos.rpt"))));
+    // Beside the program in the build tree, in share/percibos once installed.
+    const QString plantillas =
+        exe.startsWith(prefijo) ? QStringLiteral("../share/percibos/reports") : QStringLiteral("reports");
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(exe).dir().filePath(plantillas + QStringLiteral("/Asientos.rpt"))));
     const QString pdf = dir.filePath(QFileInfo(exe).dir().dirName() + QStringLiteral("_asiento.pdf"));
     QProcess p;
     p.setWorkingDirectory(trabajo);

@@ -17,8 +17,14 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-#include <vector>
+// In the program the functions call the SQLite library it links. Built into the loadable extension
+// (src/extension_sqlite), the same source calls the host's SQLite through the routines it hands over.
+#ifdef PERCIBOS_EXTENSION_SQLITE
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 namespace {
 

@@ -30,5 +30,6 @@ struct FuncionTSQL {
 const FuncionTSQL* FuncionesTSQL(int* cuantas);
 
 // Registers the CI_TB / CI_AI_TB collations and every function of the table. False with the reason in
-// *error when SQLite refused one (the connection would then run statements it cannot serve).
+// *error when SQLite refused one (the connection would then run statements it cannot serve). The program's
+// connections and the loadable extension for SQLite's own tools (libpercibos_sqlite) both register here.
 bool RegistraFuncionesSQLite(sqlite3* db, QString* error = nullptr);
