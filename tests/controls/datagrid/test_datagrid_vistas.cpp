@@ -5,7 +5,13 @@
 #include "controls/datagrid/mapagrilla.h"
 #include "grilla_prueba.h"
 #include "platform/db/recordset.h"
+#include "session/cfg.h"
 #include "session/sesion.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -244,10 +250,58 @@ TEST_F(Vistas, MapaDeLasFilasTildadas) {
             QStringLiteral("Mitre 10 Lanus 1824 Buenos Aires"));
   EXPECT_EQ(Valor(QStringLiteral("SELECT CONTENIDO FROM AUX_MAPS WHERE RAZON_SOCIAL = 'Dos SRL'")),
             QStringLiteral(" Quilmes 1878 Buenos Aires"));
-  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '1'")), QStringLiteral("0"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '1'")), QStringLiteral("1"))
+      << "the user's other request keeps its rows";
   const QStringList a = MapaGrilla::ArgumentosMapas(clave);
   EXPECT_EQ(a.mid(a.size() - 5), (QStringList{QStringLiteral("--CampoFiltrar"), clave, QStringLiteral("--fromAux"),
                                               QStringLiteral("="), QStringLiteral("true")}));
+}
+
+// The maps program really started (the setting ComandoMapas names a script standing in for it): its command
+// line, as any user reads it in the process list, holds the connection, the user and the request key but
+// not the database password, which the program finds in its environment.
+TEST_F(Vistas, ElProgramaDeMapasRecibeLaClaveFueraDeSuLineaDeComandos) {
+  const QString salida = QDir(carpeta).filePath(QStringLiteral("mapas.txt"));
+  const QString guion = QDir(carpeta).filePath(QStringLiteral("mapas.sh"));
+  {
+    QFile g(guion);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(
+        "#!/bin/sh\n"
+        "tr '\\000' '\\n' < /proc/$$/cmdline > \"$MAPAS_SALIDA.tmp\"\n"
+        "echo \"CLAVE=$PERCIBOS_CLAVE\" >> \"$MAPAS_SALIDA.tmp\"\n"
+        "echo \"USUARIO=$PERCIBOS_CLAVE_USUARIO\" >> \"$MAPAS_SALIDA.tmp\"\n"
+        "mv \"$MAPAS_SALIDA.tmp\" \"$MAPAS_SALIDA\"\n");
+    g.close();
+    ASSERT_TRUE(g.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  qputenv("MAPAS_SALIDA", salida.toUtf8());
+  qputenv("PERCIBOS_CLAVE_USUARIO", "clave-del-cajero");
+  Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('COMANDOMAPAS', 'DATOS', '") + guion +
+      QStringLiteral("')"));
+  RefrescaCfg();
+  DB_Dll& db = DBPrincipal();
+  db.gUsuario = QStringLiteral("sa");
+  db.gUserPassWord = QStringLiteral("Cl4ve secreta;x");
+  UsuarioSesion() = QStringLiteral("CAJERO");
+  EXPECT_EQ(MapaGrilla::ProgramaMapas(), guion);
+  ASSERT_TRUE(MapaGrilla::IniciaMapas(QStringLiteral("12345")));
+  QDeadlineTimer plazo(20000);
+  while (!QFileInfo::exists(salida) && !plazo.hasExpired()) QThread::msleep(20);
+  QFile f(salida);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the maps program did not run";
+  const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList linea = lineas.mid(0, lineas.size() - 2);
+  for (const QString& x : linea) EXPECT_FALSE(x.contains(QStringLiteral("Cl4ve"))) << x.toStdString();
+  EXPECT_TRUE(linea.contains(QStringLiteral("--user")) && linea.contains(QStringLiteral("sa")));
+  EXPECT_TRUE(linea.contains(QStringLiteral("CAJERO")) && linea.contains(QStringLiteral("12345")));
+  EXPECT_FALSE(linea.contains(QStringLiteral("--password")));
+  const int nombre = int(linea.indexOf(QStringLiteral("--passwordEnv")));
+  ASSERT_GE(nombre, 0);
+  EXPECT_EQ(linea.value(nombre + 1), QStringLiteral("PERCIBOS_CLAVE"));
+  EXPECT_EQ(lineas.value(lineas.size() - 2), QStringLiteral("CLAVE=Cl4ve secreta;x"));
+  EXPECT_EQ(lineas.value(lineas.size() - 1), QStringLiteral("USUARIO=")) << "the user's own password stays here";
+  qunsetenv("PERCIBOS_CLAVE_USUARIO");
 }
 
 }  // namespace
