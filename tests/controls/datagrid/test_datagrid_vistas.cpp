@@ -218,6 +218,63 @@ TEST_F(Vistas, NombresConSqlSeRechazanSinCambiarNada) {
             QStringLiteral("1"));
 }
 
+// "Ventas Norte", "Ventas_Norte" and "VENTAS NORTE" share one place: a second of them never replaces the
+// first without the operator's yes; the same name replaces its own view as always.
+TEST_F(Vistas, NombresQueCompartenLugarNoSePisanSinPreguntar) {
+  CargaVentas(5);
+  VistasGrilla v(DBPrincipal(), QStringLiteral("PRUEBA"));
+  const auto vista = [](const char* nombre, const char* campo) {
+    DefinicionVista d;
+    d.Nombre = QString::fromUtf8(nombre);
+    d.Tabla = QStringLiteral("T_VENTAS");
+    d.Campos = QStringList{QString::fromUtf8(campo)};
+    return d;
+  };
+  QString motivo;
+  ASSERT_TRUE(v.Graba(vista("Ventas Norte", "CODIGO"), &motivo)) << motivo.toStdString();
+  for (const char* otro : {"Ventas_Norte", "VENTAS NORTE", " ventas_NORTE "}) {
+    EXPECT_EQ(v.OcupaSuLugar(QString::fromUtf8(otro)), QStringLiteral("Ventas Norte")) << otro;
+    EXPECT_FALSE(v.Graba(vista(otro, "IMPORTE"), &motivo)) << otro;
+    EXPECT_TRUE(motivo.startsWith(QStringLiteral("Ya existe la vista \"Ventas Norte\""))) << motivo.toStdString();
+  }
+  EXPECT_EQ(v.Nombres(), QStringList{QStringLiteral("Ventas Norte")});
+  EXPECT_EQ(v.Carga(QStringLiteral("Ventas Norte"))->Campos, QStringList{QStringLiteral("CODIGO")});
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM VQG_VENTAS_NORTE WHERE CODIGO IS NOT NULL")),
+            QStringLiteral("5"));
+  EXPECT_EQ(v.OcupaSuLugar(QStringLiteral("Ventas Norte")), QString());
+  EXPECT_TRUE(v.Graba(vista("Ventas Norte", "FECHA"), &motivo)) << "its own name: " << motivo.toStdString();
+
+  // In the designer the operator is asked; no keeps the stored view and the designer open.
+  DBPrincipal().gEsAdmin = true;
+  QzDbGridCFiltros& g = AbreVistas(QStringLiteral("SELECT * FROM T_VENTAS"));
+  g.ProcesaFiltros();
+  g.cboVista().SetText(QStringLiteral("CONFIGURAR VISTA"));
+  Prueba::Click(g.CmdProcesaFiltro());
+  FrmDisenoVista* d = Consulta(g).Disenador();
+  ASSERT_NE(d, nullptr);
+  d->cboTabla->SetText(QStringLiteral("T_VENTAS"));
+  for (int i = 0; i < d->lstCampos->ListCount(); ++i)
+    d->lstCampos->SetSelected(i, d->lstCampos->List(i) == QLatin1String("IMPORTE"));
+  d->txtNombre->SetText(QStringLiteral("VENTAS NORTE"));
+  op->Responde(vbNo);
+  const std::size_t cajas = op->Cajas().size();
+  Prueba::Click(*d->cmdGrabar);
+  ASSERT_EQ(op->Cajas().size(), cajas + 1);
+  EXPECT_EQ(op->Cajas().back().texto,
+            QStringLiteral("Ya existe la vista \"Ventas Norte\" y \"VENTAS NORTE\" se guardaría en su lugar.\n\n"
+                           "Reemplaza la vista \"Ventas Norte\"?"));
+  EXPECT_TRUE(d->Visible());
+  EXPECT_EQ(v.Nombres(), QStringList{QStringLiteral("Ventas Norte")});
+  EXPECT_EQ(v.Carga(QStringLiteral("Ventas Norte"))->Campos, QStringList{QStringLiteral("FECHA")});
+  // Yes replaces it, under the new name.
+  op->Responde(vbYes);
+  Prueba::Click(*d->cmdGrabar);
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(v.Nombres(), QStringList{QStringLiteral("VENTAS NORTE")});
+  EXPECT_EQ(v.Carga(QStringLiteral("VENTAS NORTE"))->Campos, QStringList{QStringLiteral("IMPORTE")});
+  EXPECT_EQ(g.VistaSeleccionada(), QStringLiteral("VENTAS NORTE"));
+}
+
 TEST_F(Vistas, MapaDeLasFilasTildadas) {
   Sql(
       QStringLiteral("CREATE TABLE T_CLIMAPA (CODIGO VARCHAR(10), RAZON_SOCIAL VARCHAR(40), CALLE VARCHAR(40), "
