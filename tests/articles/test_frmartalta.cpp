@@ -124,6 +124,7 @@ TEST_F(FormArticulo, LaImagenDescargadaPorCodigoNoQuedaEnLaCarpeta) {
   const auto descargas = [](const FrmArtAlta& f) {
     return QDir(f.config.carpetaImagenes).entryList({QStringLiteral("UPC_*")}, QDir::Files);
   };
+  QDir(QDir(carpeta).filePath(QStringLiteral("fotos"))).removeRecursively();  // an earlier run's files
   const auto teclea = [](FrmArtAlta& f) {
     f.ChkBaseMaestra->SetValue(0);
     f.ChkBuscarImagen->SetValue(1);

@@ -163,6 +163,7 @@ TEST(GrabaArticulo, UnaFallaNoDejaNadaAMedias) {
 TEST(GrabaArticulo, LaImagenQuedaEnLaCarpetaConUnNombreHechoDelCodigo) {
   const QString trabajo = qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::currentPath());
   const QString carpeta = QDir(trabajo).filePath(QStringLiteral("a/b/fotos"));
+  QDir(QDir(trabajo).filePath(QStringLiteral("a"))).removeRecursively();  // an earlier run's files
   auto db = AbreBaseArticulos("imagenes.db");
   ConfigArticulo c = Config();
   c.carpetaImagenes = carpeta;

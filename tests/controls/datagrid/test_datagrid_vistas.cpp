@@ -320,6 +320,8 @@ TEST_F(Vistas, MapaDeLasFilasTildadas) {
 TEST_F(Vistas, ElProgramaDeMapasRecibeLaClaveFueraDeSuLineaDeComandos) {
   const QString salida = QDir(carpeta).filePath(QStringLiteral("mapas.txt"));
   const QString guion = QDir(carpeta).filePath(QStringLiteral("mapas.sh"));
+  QFile::remove(salida);  // the scratch folder may hold an earlier run's answer
+  QFile::remove(guion);
   {
     QFile g(guion);
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
