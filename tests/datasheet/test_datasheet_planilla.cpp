@@ -275,6 +275,16 @@ TEST_F(Planilla, SelectorDePendientesRevisaYDescarta) {
   EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
   EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("otro puesto")))
       << op->Cajas().back().texto.toStdString();
+
+  // A stored name that climbs out of its folder is refused with its reason.
+  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ARCHIVO_NOMBRERENOMBRADO = '..\\..\\fuera.pdf'"));
+  g.ProcesaFiltros();
+  m.SetRow(1);
+  op->Responde(vbOK);
+  h.AbrirArchivoPendienteIA();
+  EXPECT_EQ(
+      op->Cajas().back().texto,
+      QStringLiteral("El archivo no está en la carpeta de documentos de compras; no se abre:\n..\\..\\fuera.pdf"));
   h.Unload();
   EXPECT_FALSE(h.ModoSelectorIAPendientes);
 }
