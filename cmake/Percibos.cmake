@@ -18,17 +18,20 @@ endfunction()
 
 function(percibos_test name)
   cmake_parse_arguments(P "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${P_SOURCES})
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  file(MAKE_DIRECTORY ${work})
+  # Every test program carries carpeta_trabajo.cpp: run by hand, outside ctest, it still works in a scratch
+  # folder of the build (PERCIBOS_TEST_CARPETA_A_MANO), never in the folder it was started from.
+  add_executable(${name} ${P_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/carpeta_trabajo.cpp)
   target_link_libraries(${name} PRIVATE ${P_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${name} PRIVATE
     PERCIBOS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    PERCIBOS_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    PERCIBOS_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    PERCIBOS_TEST_CARPETA_A_MANO="${work}/a_mano")
   if(NOT P_TIMEOUT)
     set(P_TIMEOUT 300)
   endif()
-  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
-  file(MAKE_DIRECTORY ${work})
   set(env "QT_QPA_PLATFORM=offscreen;PERCIBOS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(PERCIBOS_SANITIZE)
     # The third-party leak suppressions apply however ctest is started, with or without the preset.

@@ -201,6 +201,8 @@ void FrmArtAlta::LeeConfiguracion() {
   config.articulo.codigoBarraAutomatico = CfgSi(QStringLiteral("CodigoBarraAutomatico"));
 }
 
+FrmArtAlta::~FrmArtAlta() { ImagenArticulo::BorraDescarga(descarga_); }
+
 QString FrmArtAlta::ArchivoIni() const { return archivoIni.isEmpty() ? RutaIniEstacion() : archivoIni; }
 
 void FrmArtAlta::EnlazaEventos() {
@@ -283,6 +285,7 @@ void FrmArtAlta::Form_Activate() {
 }
 
 void FrmArtAlta::Form_Unload(int&) {
+  ImagenArticulo::BorraDescarga(descarga_);  // saved or cancelled, the download is not left behind
   cargando_ = true;
   GrabaUltimosValoresDB(*this);
   Ini::Escribe(ArchivoIni(), ClaveEstacion() + QStringLiteral("LimpiarPantallaDeArticulos"), QStringLiteral("Valor"),
@@ -347,6 +350,7 @@ void FrmArtAlta::Inicializa() {
   });
   PicLogo->Cls();
   imagen_ = QImage();
+  ImagenArticulo::BorraDescarga(descarga_);
   lblPreciosIva->SetVisible(config.precioConIva);
   if (config.articulo.retail) {
     txtFields(kPrecio).SetEnabled(true);
@@ -632,6 +636,7 @@ void FrmArtAlta::Recalcula(const QString& dataField) {
 }
 
 void FrmArtAlta::MuestraImagen(const QImage& imagen, const QString& ruta) {
+  if (ruta != descarga_) ImagenArticulo::BorraDescarga(descarga_);
   imagen_ = imagen;
   Campo(QStringLiteral("RutaImagen")).SetText(ruta);
   PicLogo->Cls();
@@ -735,12 +740,13 @@ void FrmArtAlta::ChequeaCodigo() {
       Recalcula(QStringLiteral("Precio"));
       // The picture: its thumbnail, else the picture named after the code, else the stored file.
       const QDir carpeta(config.carpetaImagenes);
+      const QString nombre = ImagenArticulo::NombreDeArchivo(idArticulo);
       QString foto;
-      for (const QString& c : {carpeta.filePath(QStringLiteral("thumbs4/") + idArticulo + QStringLiteral(".bmp")),
-                               carpeta.filePath(QStringLiteral("thumbs4/") + idArticulo + QStringLiteral(".jpg")),
-                               carpeta.filePath(idArticulo + QStringLiteral(".bmp")),
-                               carpeta.filePath(idArticulo + QStringLiteral(".jpg")),
-                               ruta.isEmpty() || QFileInfo(ruta).isAbsolute() ? ruta : carpeta.filePath(ruta)})
+      for (const QString& c :
+           {carpeta.filePath(QStringLiteral("thumbs4/") + nombre + QStringLiteral(".bmp")),
+            carpeta.filePath(QStringLiteral("thumbs4/") + nombre + QStringLiteral(".jpg")),
+            carpeta.filePath(nombre + QStringLiteral(".bmp")), carpeta.filePath(nombre + QStringLiteral(".jpg")),
+            ruta.isEmpty() || QFileInfo(ruta).isAbsolute() ? ruta : carpeta.filePath(ruta)})
         if (foto.isEmpty() && !c.isEmpty() && !ruta.isEmpty() && QFileInfo::exists(c)) foto = c;
       if (!foto.isEmpty()) MuestraImagen(QImage(foto), carpeta.filePath(ruta));
       Campo(QStringLiteral("RutaImagen")).SetText(ruta.isEmpty() ? QString() : carpeta.filePath(ruta));
@@ -806,7 +812,10 @@ void FrmArtAlta::ChequeaCodigo() {
     http.segundosTotal = config.segundosServicio;
     const auto d = ImagenArticulo::DescargaPorCodigo(http, config.servidorImagenes, codigo, config.carpetaImagenes);
     lblMensaje->SetCaption(d.mensaje);
-    if (d.ok) MuestraImagen(d.imagen, d.archivo);
+    if (d.ok) {
+      MuestraImagen(d.imagen, d.archivo);
+      descarga_ = d.archivo;
+    }
   }
   if (!saliendo_) txtFields(kPrecio).SetFocus();
 }
@@ -851,6 +860,7 @@ bool FrmArtAlta::Grabar() {
   }
   GrabadoOk = true;
   CodigoGrabado = r.idArticulo;
+  ImagenArticulo::BorraDescarga(descarga_);  // stored under the article's code by now
   if (!r.avisos.isEmpty()) MsgBox(r.avisos.join(QStringLiteral("\r\n")), vbExclamation, QStringLiteral("Atención"));
   Campo(QStringLiteral("IdArticulo")).SetText(r.idArticulo.trimmed());
   Campo(QStringLiteral("IdRubro")).SetText(d.idRubro);

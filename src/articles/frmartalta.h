@@ -18,6 +18,7 @@ class ModGruposEmp;
 class FrmArtAlta : public Form {
 public:
   FrmArtAlta();
+  ~FrmArtAlta() override;
 
   // What the form works with; LeeConfiguracion() fills it from the settings of the main database.
   struct Configuracion {
@@ -116,6 +117,9 @@ private:
   DB_Dll& Base();
 
   QImage imagen_;
+  // The barcode picture downloaded into the picture folder: removed once the picture is stored, replaced,
+  // cleared off the form or the form closes.
+  QString descarga_;
   Currency ultimoPrecio_, ultimoCosto_, ultimaUtilidad_, tasaIvaArticulo_;
   bool abortar_ = false, grabando_ = false, esModificacion_ = false, cargando_ = false, saliendo_ = false;
   int campoActual_ = 8;

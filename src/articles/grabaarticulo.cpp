@@ -405,15 +405,17 @@ bool GrabaArticulo::Equivalencias(const DatosArticulo& d, const QString& codigo,
 void GrabaArticulo::DespuesDeGrabar(const DatosArticulo& d, Resultado& r) {
   Conexion& cn = db_.gCnn;
   // The picture the form holds is stored under the article's code with its thumbnails; a picture taken
-  // off the form takes the article's picture files with it.
-  if (!d.imagen.isNull() && !config_.carpetaImagenes.isEmpty()) {
+  // off the form takes the article's picture files with it. The files are named after the code as one
+  // name of the picture folder, whatever characters the code holds.
+  const QString nombreImagen = ImagenArticulo::NombreDeArchivo(r.idArticulo);
+  if (!d.imagen.isNull() && !config_.carpetaImagenes.isEmpty() && !nombreImagen.isEmpty()) {
     const QString fuente = d.rutaImagen.isEmpty() || QFileInfo(d.rutaImagen).isAbsolute()
                                ? d.rutaImagen
                                : QDir(config_.carpetaImagenes).filePath(d.rutaImagen);
     if (!fuente.isEmpty()) {
       QString nombre, motivo;
-      if (ImagenArticulo::GeneraThumbs(config_.carpetaImagenes, d.imagen, fuente, r.idArticulo.trimmed(), 0, nombre,
-                                       true, &motivo)) {
+      if (ImagenArticulo::GeneraThumbs(config_.carpetaImagenes, d.imagen, fuente, nombreImagen, 0, nombre, true,
+                                       &motivo)) {
         if (!cn.EjecutaConParametros(QStringLiteral("UPDATE V_MA_ARTICULOS SET IMAGEN = NULL, DESDETRIGGER = 1, "
                                                     "RUTAIMAGEN = ? WHERE IDARTICULO = ?"),
                                      {Variant(nombre), Variant(r.idArticulo)}))
@@ -422,7 +424,7 @@ void GrabaArticulo::DespuesDeGrabar(const DatosArticulo& d, Resultado& r) {
         r.avisos << motivo;
       }
     } else {
-      ImagenArticulo::BorraImagenYThumbs(config_.carpetaImagenes, r.idArticulo.trimmed(), 0);
+      ImagenArticulo::BorraImagenYThumbs(config_.carpetaImagenes, nombreImagen, 0);
     }
   }
   if (config_.codigoBarraAutomatico) {

@@ -1,8 +1,11 @@
 #include "imagenarticulo.h"
 
+#include "platform/err/err.h"
+
+#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryFile>
 
@@ -87,15 +90,49 @@ ImagenArticulo::Descarga ImagenArticulo::DescargaPorCodigo(const ClienteHttp& ht
   return d;
 }
 
+void ImagenArticulo::BorraDescarga(QString& archivo) {
+  if (archivo.isEmpty()) return;
+  // A file that stays behind is told in the error log; the form goes on.
+  if (QFile::exists(archivo) && !QFile::remove(archivo))
+    AnotaQzErr(QStringLiteral("ImagenArticulo.BorraDescarga"),
+               QStringLiteral("No se pudo borrar la imagen descargada ") + archivo, 0, EstiloRespuesta::SinAcento);
+  archivo.clear();
+}
+
 namespace {
 const QSize kThumbs[] = {{20, 24}, {60, 80}, {100, 120}, {200, 240}, {300, 360}};
+
+bool CaracterDeNombre(QChar c) { return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_'; }
+
+// A name of one file: not empty and made only of the characters NombreDeArchivo keeps.
+bool NombrePlano(const QString& nombre) {
+  if (nombre.isEmpty()) return false;
+  for (QChar c : nombre)
+    if (!CaracterDeNombre(c)) return false;
+  return true;
+}
+
 QString NombreBase(const QString& nombre, int indice) {
   return indice != 0 ? nombre.trimmed() + QLatin1Char('_') + QString::number(indice) : nombre.trimmed();
 }
 }  // namespace
 
+QString ImagenArticulo::NombreDeArchivo(const QString& codigo) {
+  const QString c = codigo.trimmed();
+  if (NombrePlano(c) || c.isEmpty()) return c;
+  QString limpio;
+  for (QChar x : c)
+    if (CaracterDeNombre(x)) limpio += x;
+  const QByteArray marca = QCryptographicHash::hash(c.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+  return (limpio.isEmpty() ? QStringLiteral("ART") : limpio) + QLatin1Char('_') + QString::fromLatin1(marca);
+}
+
 bool ImagenArticulo::GeneraThumbs(const QString& carpeta, const QImage& origen, const QString& origenRuta,
                                   const QString& Nombre, int Indice, QString& NombreFinal, bool AJpg, QString* motivo) {
+  if (!NombrePlano(Nombre.trimmed())) {
+    if (motivo) *motivo = QStringLiteral("El nombre \"%1\" no sirve como nombre de imagen.").arg(Nombre.trimmed());
+    return false;
+  }
   const QString base = NombreBase(Nombre, Indice);
   const QString ext = AJpg ? QStringLiteral("jpg") : QFileInfo(origenRuta).suffix().toLower();
   NombreFinal = base + QLatin1Char('.') + (ext.isEmpty() ? QStringLiteral("jpg") : ext);
@@ -129,8 +166,8 @@ bool ImagenArticulo::GeneraThumbs(const QString& carpeta, const QImage& origen, 
 }
 
 void ImagenArticulo::BorraImagenYThumbs(const QString& carpeta, const QString& Nombre, int Indice) {
+  if (!NombrePlano(Nombre.trimmed())) return;
   const QString base = NombreBase(Nombre, Indice);
-  if (base.isEmpty()) return;
   const QDir dir(carpeta);
   for (const char* ext : {"jpg", "jpeg", "bmp", "gif", "png"}) {
     QFile::remove(dir.filePath(base + QLatin1Char('.') + QLatin1String(ext)));

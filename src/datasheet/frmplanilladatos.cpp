@@ -398,6 +398,23 @@ QString FrmPlanillaDatos::ResolverRutaArchivo(const QString& nombre) {
   return c + n;
 }
 
+bool FrmPlanillaDatos::EnCarpetaDocumentos(const QString& ruta) {
+  const QString r = ConBarras(ruta.trimmed());
+  if (r.isEmpty()) return false;
+  for (const QString& parte : r.split(QLatin1Char('/')))
+    if (parte.trimmed() == QLatin1String("..")) return false;
+  const bool absoluta = EsAbsoluta(ruta.trimmed()) || QDir::isAbsolutePath(r);
+  const QString carpeta = ConBarras(CarpetaDocumentos());
+  if (carpeta.isEmpty()) return !absoluta;
+  // Names from Windows workstations are compared without regard to case, as their folders are.
+  const Qt::CaseSensitivity caso = carpeta.contains(QStringLiteral(":/")) || carpeta.startsWith(QStringLiteral("//"))
+                                       ? Qt::CaseInsensitive
+                                       : Qt::CaseSensitive;
+  const QString base = QDir::cleanPath(QDir().absoluteFilePath(carpeta));
+  const QString completa = QDir::cleanPath(QDir().absoluteFilePath(r));
+  return completa.startsWith(base + QLatin1Char('/'), caso) && completa.size() > base.size() + 1;
+}
+
 QStringList FrmPlanillaDatos::ListaArchivosPendiente(const QString& nombres) {
   QString t = nombres.trimmed();
   t.remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
@@ -453,7 +470,7 @@ QString FrmPlanillaDatos::CorregirSufijoCopia(const QString& nombre) {
 
 QString FrmPlanillaDatos::LocalizarArchivoPendiente(const QString& ruta, int32_t id) {
   const QString r = ConBarras(ruta.trimmed());
-  if (r.isEmpty()) return QString();
+  if (r.isEmpty() || !EnCarpetaDocumentos(r)) return QString();
   const QFileInfo fi(r);
   if (fi.isFile() && EsDocumento(r)) return r;
   const int barra = r.lastIndexOf(QLatin1Char('/'));
@@ -471,6 +488,7 @@ QString FrmPlanillaDatos::LocalizarArchivoPendiente(const QString& ruta, int32_t
   const QString copias = QDir(temp).filePath(QStringLiteral("VQK_PENDIENTES_IA/%1").arg(id));
   QDir().mkpath(copias);
   const QString destino = QDir(copias).filePath(reparado);
+  if (QFileInfo(destino).absolutePath() != QDir(copias).absolutePath()) return QString();  // one name, no path
   QFile::remove(destino);
   return QFile::copy(r, destino) ? destino : QString();
 }
@@ -487,6 +505,13 @@ void FrmPlanillaDatos::AbrirArchivoPendienteIA() {
   const int32_t id = int32_t(std::lround(Numero(ValorColumna(QStringLiteral("ID")))));
   QString abrir = LocalizarArchivoPendiente(elegida, id);
   if (abrir.isEmpty()) abrir = ConBarras(elegida);
+
+  // The names come from the document reader's table: only a file of the purchase documents folder is opened.
+  if (!EnCarpetaDocumentos(elegida)) {
+    MsgBox(QStringLiteral("El archivo no está en la carpeta de documentos de compras; no se abre:\n") + elegida,
+           vbExclamation, kTitulo);
+    return;
+  }
   // Names come from an outside table: only documents, never a program, are handed to the desktop.
   if (QFileInfo(abrir).isFile() && EsDocumento(abrir) &&
       KolmVek2::Sesion::Instancia().Ejecuta(QStringLiteral("open"), abrir))

@@ -117,4 +117,52 @@ TEST_F(FormArticulo, SinBaseMaestraElServicioDeProductosLlenaElFormulario) {
   f.Unload();
 }
 
+// The barcode picture is downloaded into the picture folder to be shown; the downloaded file never stays
+// there: stored under the article's code on F2, and gone whether the article is saved, the form cleared or
+// closed with Esc.
+TEST_F(FormArticulo, LaImagenDescargadaPorCodigoNoQuedaEnLaCarpeta) {
+  const auto descargas = [](const FrmArtAlta& f) {
+    return QDir(f.config.carpetaImagenes).entryList({QStringLiteral("UPC_*")}, QDir::Files);
+  };
+  QDir(QDir(carpeta).filePath(QStringLiteral("fotos"))).removeRecursively();  // an earlier run's files
+  const auto teclea = [](FrmArtAlta& f) {
+    f.ChkBaseMaestra->SetValue(0);
+    f.ChkBuscarImagen->SetValue(1);
+    f.Campo("Codigo").SetFocus();
+    Prueba::Escribe(f, QStringLiteral("7790001234567"));
+    Prueba::Pulsa(f, 13);
+    ASSERT_EQ(f.lblMensaje->Caption(), QStringLiteral("Imagen descargada con exito..."));
+    ASSERT_TRUE(f.TieneImagen());
+  };
+  {
+    // Closed with Esc.
+    FrmArtAlta f;
+    Configura(f);
+    f.Show();
+    teclea(f);
+    EXPECT_EQ(descargas(f).size(), 1) << "shown from the downloaded file";
+    Prueba::Captura(f, QStringLiteral("frmartalta_imagen_descargada"));
+    Prueba::Pulsa(f, 27);
+    EXPECT_FALSE(f.pAceptar);
+    EXPECT_EQ(descargas(f), QStringList()) << "cancelled: the download is removed";
+  }
+  {
+    // The form cleared for another article, then the picture downloaded again and saved.
+    FrmArtAlta f;
+    Configura(f);
+    f.DesdeConsulta = true;
+    f.Show();
+    teclea(f);
+    f.Inicializa();
+    EXPECT_EQ(descargas(f), QStringList()) << "cleared off the form";
+    teclea(f);
+    Prueba::Pulsa(f, 113);  // F2
+    ASSERT_TRUE(f.GrabadoOk) << f.LblProceso->Caption().toStdString();
+    EXPECT_EQ(descargas(f), QStringList()) << "saved: stored under the code, the download removed";
+    EXPECT_TRUE(QFileInfo::exists(QDir(f.config.carpetaImagenes).filePath(QStringLiteral("1.jpg"))));
+    EXPECT_EQ(Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS"), QStringLiteral("1.jpg"));
+    f.Unload();
+  }
+}
+
 }  // namespace

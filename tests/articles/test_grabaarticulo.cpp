@@ -1,9 +1,15 @@
 // Saving articles on a real database file: new codes, the rows written, updates, and failures that write
 // nothing.
 #include "articles/grabaarticulo.h"
+#include "articles/imagenarticulo.h"
 #include "baseart.h"
+#include "platform/kolmvek2/utilidades.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <set>
 
 namespace {
@@ -150,6 +156,73 @@ TEST(GrabaArticulo, UnaFallaNoDejaNadaAMedias) {
   DatosArticulo larga = Yerba();
   larga.rutaImagen = "/" + QString(160, 'x') + ".jpg";
   EXPECT_TRUE(g2.Graba(larga).mensaje.startsWith(QStringLiteral("La ruta de la imagen tiene 165 caracteres")));
+}
+
+// The article's picture is stored under a name made from its code: one file of the picture folder whatever
+// the code holds, the same for the same code, another for another code.
+TEST(GrabaArticulo, LaImagenQuedaEnLaCarpetaConUnNombreHechoDelCodigo) {
+  const QString trabajo = qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::currentPath());
+  const QString carpeta = QDir(trabajo).filePath(QStringLiteral("a/b/fotos"));
+  QDir(QDir(trabajo).filePath(QStringLiteral("a"))).removeRecursively();  // an earlier run's files
+  auto db = AbreBaseArticulos("imagenes.db");
+  ConfigArticulo c = Config();
+  c.carpetaImagenes = carpeta;
+  GrabaArticulo g(*db, c);
+  QImage foto(40, 30, QImage::Format_RGB32);
+  foto.fill(QColor(10, 90, 200));
+  const char* codigos[] = {"../../fuera", "A/B", "AB", "C:\\x", ".."};
+  QStringList nombres;
+  int n = 0;
+  for (const char* codigo : codigos) {
+    ASSERT_TRUE(db->gCnn.EjecutaConParametros(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, CODIGOBARRA, DESCRIPCION) VALUES (?, ?, ?)",
+        {Variant(KolmVek2::Utilidades::AjustaLargo(QString::fromLatin1(codigo), 25)),
+         Variant(QString::number(++n).rightJustified(25)), Variant(QStringLiteral("Articulo %1").arg(n))}));
+    DatosArticulo d = Yerba();
+    d.codigoBarra = QString::number(n);
+    d.imagen = foto;
+    d.rutaImagen = QStringLiteral("pegada.png");
+    const auto r = g.Graba(d);
+    ASSERT_TRUE(r.ok) << codigo << ": " << r.mensaje.toStdString();
+    EXPECT_EQ(r.idArticulo.trimmed(), QString::fromLatin1(codigo));
+    EXPECT_TRUE(r.avisos.isEmpty()) << codigo << ": " << r.avisos.join(" ").toStdString();
+    const QString guardada =
+        Columna(*db, QStringLiteral("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS WHERE TRIM(CODIGOBARRA) = '%1'").arg(n));
+    EXPECT_FALSE(guardada.contains('/') || guardada.contains('\\') || guardada.startsWith("."))
+        << guardada.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(carpeta).filePath(guardada)).isFile()) << codigo << ": " << guardada.toStdString();
+    const QString base = QFileInfo(guardada).completeBaseName();
+    for (int i = 0; i < 5; ++i)
+      EXPECT_TRUE(QFileInfo::exists(QDir(carpeta).filePath(QStringLiteral("thumbs%1/%2.bmp").arg(i).arg(base))))
+          << codigo << " thumbnail " << i;
+    EXPECT_EQ(ImagenArticulo::NombreDeArchivo(QString::fromLatin1(codigo)) + ".jpg", guardada);
+    nombres << guardada;
+  }
+  // Saved again, the article keeps its picture's name and no other file appears.
+  const qsizetype archivos = QDir(carpeta).entryList(QDir::Files).size();
+  DatosArticulo otra = Yerba();
+  otra.codigoBarra = QStringLiteral("2");
+  otra.imagen = foto;
+  otra.rutaImagen = nombres[1];
+  ASSERT_TRUE(g.Graba(otra).ok);
+  EXPECT_EQ(Columna(*db, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS WHERE TRIM(CODIGOBARRA) = '2'"), nombres[1]);
+  EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), archivos);
+  EXPECT_EQ(QSet<QString>(nombres.begin(), nombres.end()).size(), nombres.size()) << nombres.join(" ").toStdString();
+  EXPECT_EQ(nombres[2], QStringLiteral("AB.jpg")) << "a plain code is its own name, as stored pictures are";
+  EXPECT_EQ(ImagenArticulo::NombreDeArchivo(QStringLiteral(" A/B ")), ImagenArticulo::NombreDeArchivo("A/B"));
+  // Nothing was written outside the picture folder.
+  EXPECT_EQ(QDir(QDir(trabajo).filePath("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("b")});
+  EXPECT_FALSE(QFileInfo::exists(QDir(trabajo).filePath("fuera.jpg")));
+  EXPECT_FALSE(QFileInfo::exists(QDir(trabajo).filePath("a/fuera.jpg")));
+  // The picture's own routines refuse a name that is a path.
+  QString nombre, motivo;
+  EXPECT_FALSE(ImagenArticulo::GeneraThumbs(carpeta, foto, QStringLiteral("x.png"), QStringLiteral("../y"), 0, nombre,
+                                            true, &motivo));
+  EXPECT_TRUE(motivo.contains(QStringLiteral("no sirve como nombre de imagen"))) << motivo.toStdString();
+  ASSERT_TRUE(foto.save(QDir(trabajo).filePath("a/b/victima.jpg")));
+  ImagenArticulo::BorraImagenYThumbs(carpeta, QStringLiteral("../victima"), 0);
+  EXPECT_TRUE(QFileInfo::exists(QDir(trabajo).filePath("a/b/victima.jpg")));
 }
 
 TEST(GrabaArticulo, DosPuestosALaVezTomanCodigosDistintos) {

@@ -158,6 +158,38 @@ TEST_F(Planilla, ArchivosDelPendiente) {
   const QString r = h.LocalizarArchivoPendiente(carpeta + QStringLiteral("/docs/factura.pdf (1)"), 7);
   EXPECT_EQ(r, carpeta + QStringLiteral("/VQK_PENDIENTES_IA/7/factura (1).pdf"));
   EXPECT_TRUE(QFile::exists(r));
+  // A stored name leads only into the documents folder: never up out of it, nor to another folder by an
+  // absolute name; such a name is neither copied nor opened.
+  QDir().mkpath(carpeta + QStringLiteral("/otra"));
+  for (const char* n : {"/fuera.pdf (1)", "/otra/secreto.txt (1)"}) {
+    QFile x(carpeta + QString::fromLatin1(n));
+    ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+    x.write("x");
+  }
+  struct {
+    QString nombre;
+    bool dentro;
+  } nombres[] = {
+      {QStringLiteral("factura.pdf (1)"), true},
+      {carpeta + QStringLiteral("/docs/factura.pdf (1)"), true},
+      {QStringLiteral("..\\fuera.pdf (1)"), false},
+      {QStringLiteral("../fuera.pdf (1)"), false},
+      {QStringLiteral("sub/../../fuera.pdf (1)"), false},
+      {carpeta + QStringLiteral("/otra/secreto.txt (1)"), false},
+      {carpeta + QStringLiteral("/docs/../otra/secreto.txt (1)"), false},
+      {carpeta + QStringLiteral("/docs2/x.pdf"), false},
+      {QStringLiteral("\\\\srv\\x.pdf"), false},
+      {QStringLiteral("C:\\docs\\x.pdf"), false},
+  };
+  for (const auto& c : nombres) {
+    const QStringList rutas = h.ListaArchivosPendiente(c.nombre);
+    ASSERT_EQ(rutas.size(), 1) << c.nombre.toStdString();
+    EXPECT_EQ(h.EnCarpetaDocumentos(rutas.first()), c.dentro) << c.nombre.toStdString();
+    if (!c.dentro) {
+      EXPECT_EQ(h.LocalizarArchivoPendiente(rutas.first(), 8), QString()) << c.nombre.toStdString();
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(carpeta + QStringLiteral("/VQK_PENDIENTES_IA/8"))) << "nothing copied";
   QStringList doce;
   for (int i = 1; i <= 12; ++i) doce << QStringLiteral("f%1.pdf").arg(i);
   op->Escribe(QStringLiteral("12"));
@@ -243,6 +275,16 @@ TEST_F(Planilla, SelectorDePendientesRevisaYDescarta) {
   EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
   EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("otro puesto")))
       << op->Cajas().back().texto.toStdString();
+
+  // A stored name that climbs out of its folder is refused with its reason.
+  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ARCHIVO_NOMBRERENOMBRADO = '..\\..\\fuera.pdf'"));
+  g.ProcesaFiltros();
+  m.SetRow(1);
+  op->Responde(vbOK);
+  h.AbrirArchivoPendienteIA();
+  EXPECT_EQ(
+      op->Cajas().back().texto,
+      QStringLiteral("El archivo no está en la carpeta de documentos de compras; no se abre:\n..\\..\\fuera.pdf"));
   h.Unload();
   EXPECT_FALSE(h.ModoSelectorIAPendientes);
 }

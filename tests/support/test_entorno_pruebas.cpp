@@ -2,7 +2,10 @@
 // the case's own, also as its working directory. Cases run as separate processes many at once, so files with
 // fixed names in a shared folder would collide; this program only means something when run through ctest.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -32,6 +35,41 @@ TEST(EntornoDePruebas, CadaCasoTrabajaEnSuPropiaCarpeta) {
   // The folder is named after the case, so no two cases share it.
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   EXPECT_EQ(carpeta.fileName(), QStringLiteral("%1_%2").arg(info->test_suite_name(), info->name()));
+}
+
+// What a case writes, by a relative name or under the scratch folder as the picture helper does, stays in its
+// folder of the build: through ctest and when the program is run by hand from anywhere else.
+TEST(EntornoDePruebas, LoQueEscribeUnCasoQuedaEnSuCarpeta) {
+  const QString trabajo = Variable("PERCIBOS_TEST_WORK");
+  ASSERT_FALSE(trabajo.isEmpty());
+  EXPECT_EQ(QFileInfo(trabajo).canonicalFilePath(), QDir::current().canonicalPath());
+  EXPECT_TRUE(QFileInfo(trabajo).canonicalFilePath().startsWith(
+      QDir(QStringLiteral(PERCIBOS_BINARY_DIR)).canonicalPath() + u'/'))
+      << trabajo.toStdString();
+  QFile relativo(QStringLiteral("relativo.txt"));
+  ASSERT_TRUE(relativo.open(QIODevice::WriteOnly));
+  relativo.write("x");
+  relativo.close();
+  EXPECT_TRUE(QFileInfo::exists(QDir(trabajo).filePath(QStringLiteral("relativo.txt"))));
+}
+
+TEST(EntornoDePruebas, UnProgramaCorridoAManoNoEscribeDondeSeLoArranca) {
+  const QString raiz = QDir(Variable("PERCIBOS_TEST_WORK")).filePath(QStringLiteral("raiz"));
+  QDir(raiz).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(raiz));
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.remove(QStringLiteral("PERCIBOS_TEST_WORK"));
+  p.setProcessEnvironment(e);
+  p.setWorkingDirectory(raiz);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+          {QStringLiteral("--gtest_filter=EntornoDePruebas.LoQueEscribeUnCasoQuedaEnSuCarpeta")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString salida = QString::fromUtf8(p.readAll());
+  EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+  EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
+  EXPECT_EQ(QDir(raiz).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << salida.toStdString();
 }
 
 }  // namespace

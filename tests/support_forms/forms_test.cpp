@@ -268,8 +268,13 @@ long NumeroDeError(const std::function<void()>& llamada) {
 }
 
 QString Captura(Form& f, const QString& nombre) {
-  QString carpeta = qEnvironmentVariable("PERCIBOS_TEST_WORK");
-  if (carpeta.isEmpty()) carpeta = QDir::currentPath();
+  // Always the case's scratch folder (a test program gets one even when run by hand), never the folder the
+  // program was started from.
+  const QString carpeta = qEnvironmentVariable("PERCIBOS_TEST_WORK");
+  if (carpeta.isEmpty()) {
+    ADD_FAILURE() << "PERCIBOS_TEST_WORK is not set: no scratch folder for the picture " << nombre.toStdString();
+    return QString();
+  }
   const QString ruta =
       QDir(carpeta).filePath(nombre.endsWith(QLatin1String(".png")) ? nombre : nombre + QStringLiteral(".png"));
   if (!GuardaCaptura(f, ruta)) ADD_FAILURE() << "could not write " << ruta.toStdString();

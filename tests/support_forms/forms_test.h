@@ -46,7 +46,7 @@ bool EsperaHasta(const std::function<bool()>& listo, int ms = 2000);
 // The number of the run-time error the call raised, 0 when none.
 long NumeroDeError(const std::function<void()>& llamada);
 
-// Writes the form's picture to PERCIBOS_TEST_WORK (or the current folder) and returns the path.
+// Writes the form's picture to the case's scratch folder (PERCIBOS_TEST_WORK) and returns the path.
 QString Captura(Form& f, const QString& nombre);
 
 // Scripts for forms shown modally: each runs inside the form's nested loop and must hide or unload it.

@@ -137,7 +137,14 @@ void FrmDisenoVista::cmdGrabar_Click() {
   const DefinicionVista d = Definicion();
   QString motivo;
   VistasGrilla vistas(DBPrincipal(), ConsultaVistas::Ambito(grilla_));
-  if (!vistas.Graba(d, &motivo)) {
+  const QString otra = vistas.OcupaSuLugar(d.Nombre);
+  if (!otra.isEmpty() &&
+      MsgBox(QStringLiteral("Ya existe la vista \"%1\" y \"%2\" se guardaría en su lugar.\n\nReemplaza la vista "
+                            "\"%1\"?")
+                 .arg(otra, d.Nombre.trimmed()),
+             vbYesNo | vbQuestion | vbDefaultButton2, kTitulo) != vbYes)
+    return;
+  if (!vistas.Graba(d, &motivo, !otra.isEmpty())) {
     MsgBox(motivo, vbExclamation, kTitulo);
     return;
   }

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace MapaGrilla {
 
@@ -80,7 +81,10 @@ QString CrearAux(QzDbGridCFiltros& g, QString* motivo) {
   const QString usuario = UsuarioSesion();
   Conexion& cn = db.gCnn;
   cn.BeginTrans();
-  bool ok = cn.EjecutaConParametros(QStringLiteral("DELETE FROM AUX_MAPS WHERE USUARIO = ?"), {Variant(usuario)});
+  // Only this request's rows are rewritten: another export of the same user (another workstation, or a maps
+  // program still reading) keeps its own.
+  bool ok = cn.EjecutaConParametros(QStringLiteral("DELETE FROM AUX_MAPS WHERE USUARIO = ? AND NOMBRE = ?"),
+                                    {Variant(usuario), Variant(clave)});
   for (const Fila& f : filas)
     ok =
         ok && cn.EjecutaConParametros(
@@ -109,8 +113,8 @@ QStringList ArgumentosMapas(const QString& clave) {
           db.gDBName,
           QStringLiteral("--user"),
           db.gUsuario,
-          QStringLiteral("--password"),
-          db.gUserPassWord,
+          QStringLiteral("--passwordEnv"),
+          VariableClaveEntorno(),
           QStringLiteral("--appuser"),
           UsuarioSesion(),
           QStringLiteral("--CampoFiltrar"),
@@ -120,6 +124,25 @@ QStringList ArgumentosMapas(const QString& clave) {
           QStringLiteral("true")};
 }
 
+QProcessEnvironment EntornoMapas() {
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  const QString var = VariableClaveEntorno();
+  // Only the database password: the user's own, which this process may have received, is not passed on.
+  e.remove(var);
+  e.remove(var + QStringLiteral("_USUARIO"));
+  const QString clave = DBPrincipal().gUserPassWord;
+  if (!clave.isEmpty()) e.insert(var, clave);
+  return e;
+}
+
+bool IniciaMapas(const QString& clave, qint64* pid) {
+  QProcess p;
+  p.setProgram(ProgramaMapas());
+  p.setArguments(ArgumentosMapas(clave));
+  p.setProcessEnvironment(EntornoMapas());
+  return p.startDetached(pid);
+}
+
 void ExportaMapa(QzDbGridCFiltros& g) {
   QString motivo;
   const QString clave = CrearAux(g, &motivo);
@@ -127,9 +150,8 @@ void ExportaMapa(QzDbGridCFiltros& g) {
     MsgBox(motivo, vbExclamation, kTitulo);
     return;
   }
-  const QString programa = ProgramaMapas();
-  if (!QProcess::startDetached(programa, ArgumentosMapas(clave)))
-    MsgBox(QStringLiteral("No se pudo iniciar el programa de mapas:\n") + programa, vbExclamation, kTitulo);
+  if (!IniciaMapas(clave))
+    MsgBox(QStringLiteral("No se pudo iniciar el programa de mapas:\n") + ProgramaMapas(), vbExclamation, kTitulo);
 }
 
 void Instala(QzDbGridCFiltros& g) {

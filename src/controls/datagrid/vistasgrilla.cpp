@@ -132,13 +132,26 @@ bool VistasGrilla::Verifica(const DefinicionVista& d, DefinicionVista* out, QStr
   return true;
 }
 
-bool VistasGrilla::Graba(const DefinicionVista& d, QString* motivo) {
+QString VistasGrilla::OcupaSuLugar(const QString& nombre) {
+  const std::optional<DefinicionVista> guardada = Carga(nombre);
+  if (!guardada || guardada->Nombre == nombre.trimmed()) return QString();
+  return guardada->Nombre;
+}
+
+bool VistasGrilla::Graba(const DefinicionVista& d, QString* motivo, bool reemplazaOtroNombre) {
   DefinicionVista v;
   if (!Verifica(d, &v, motivo)) return false;
   const auto falla = [&](const QString& m) {
     if (motivo) *motivo = m;
     return false;
   };
+  // Names that differ only in case or in blanks against underscores share one place: the view stored
+  // there under another name is replaced only when the caller says so.
+  const QString otra = OcupaSuLugar(v.Nombre);
+  if (!otra.isEmpty() && !reemplazaOtroNombre)
+    return falla(QStringLiteral("Ya existe la vista \"%1\", que se guarda en el mismo lugar que \"%2\": elija otro "
+                                "nombre o reemplácela.")
+                     .arg(otra, v.Nombre));
   {
     // A view of that name kept for another sheet is not overwritten from this one.
     Recordset rs;

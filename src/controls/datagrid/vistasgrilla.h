@@ -30,8 +30,13 @@ public:
   QStringList Nombres();
   std::optional<DefinicionVista> Carga(const QString& nombre);
   // Checks the definition, creates or replaces its database view and stores it. False with the reason
-  // in *motivo (the program's words); nothing is changed then.
-  bool Graba(const DefinicionVista& d, QString* motivo);
+  // in *motivo (the program's words); nothing is changed then. A view stored under another name in the
+  // same place (OcupaSuLugar) is replaced only with reemplazaOtroNombre.
+  bool Graba(const DefinicionVista& d, QString* motivo, bool reemplazaOtroNombre = false);
+  // The name of the saved view that a view named `nombre` would replace when it is not that same name
+  // ("Ventas Norte" for "Ventas_Norte" or "VENTAS NORTE": the place is the name in capitals with
+  // underscores for blanks); empty when the place is free or holds that very name.
+  QString OcupaSuLugar(const QString& nombre);
   bool Borra(const QString& nombre, QString* motivo);
 
   // The database view of a saved view ("VQG_" and the name's letters, upper case).

@@ -5,7 +5,13 @@
 #include "controls/datagrid/mapagrilla.h"
 #include "grilla_prueba.h"
 #include "platform/db/recordset.h"
+#include "session/cfg.h"
 #include "session/sesion.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -212,6 +218,63 @@ TEST_F(Vistas, NombresConSqlSeRechazanSinCambiarNada) {
             QStringLiteral("1"));
 }
 
+// "Ventas Norte", "Ventas_Norte" and "VENTAS NORTE" share one place: a second of them never replaces the
+// first without the operator's yes; the same name replaces its own view as always.
+TEST_F(Vistas, NombresQueCompartenLugarNoSePisanSinPreguntar) {
+  CargaVentas(5);
+  VistasGrilla v(DBPrincipal(), QStringLiteral("PRUEBA"));
+  const auto vista = [](const char* nombre, const char* campo) {
+    DefinicionVista d;
+    d.Nombre = QString::fromUtf8(nombre);
+    d.Tabla = QStringLiteral("T_VENTAS");
+    d.Campos = QStringList{QString::fromUtf8(campo)};
+    return d;
+  };
+  QString motivo;
+  ASSERT_TRUE(v.Graba(vista("Ventas Norte", "CODIGO"), &motivo)) << motivo.toStdString();
+  for (const char* otro : {"Ventas_Norte", "VENTAS NORTE", " ventas_NORTE "}) {
+    EXPECT_EQ(v.OcupaSuLugar(QString::fromUtf8(otro)), QStringLiteral("Ventas Norte")) << otro;
+    EXPECT_FALSE(v.Graba(vista(otro, "IMPORTE"), &motivo)) << otro;
+    EXPECT_TRUE(motivo.startsWith(QStringLiteral("Ya existe la vista \"Ventas Norte\""))) << motivo.toStdString();
+  }
+  EXPECT_EQ(v.Nombres(), QStringList{QStringLiteral("Ventas Norte")});
+  EXPECT_EQ(v.Carga(QStringLiteral("Ventas Norte"))->Campos, QStringList{QStringLiteral("CODIGO")});
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM VQG_VENTAS_NORTE WHERE CODIGO IS NOT NULL")),
+            QStringLiteral("5"));
+  EXPECT_EQ(v.OcupaSuLugar(QStringLiteral("Ventas Norte")), QString());
+  EXPECT_TRUE(v.Graba(vista("Ventas Norte", "FECHA"), &motivo)) << "its own name: " << motivo.toStdString();
+
+  // In the designer the operator is asked; no keeps the stored view and the designer open.
+  DBPrincipal().gEsAdmin = true;
+  QzDbGridCFiltros& g = AbreVistas(QStringLiteral("SELECT * FROM T_VENTAS"));
+  g.ProcesaFiltros();
+  g.cboVista().SetText(QStringLiteral("CONFIGURAR VISTA"));
+  Prueba::Click(g.CmdProcesaFiltro());
+  FrmDisenoVista* d = Consulta(g).Disenador();
+  ASSERT_NE(d, nullptr);
+  d->cboTabla->SetText(QStringLiteral("T_VENTAS"));
+  for (int i = 0; i < d->lstCampos->ListCount(); ++i)
+    d->lstCampos->SetSelected(i, d->lstCampos->List(i) == QLatin1String("IMPORTE"));
+  d->txtNombre->SetText(QStringLiteral("VENTAS NORTE"));
+  op->Responde(vbNo);
+  const std::size_t cajas = op->Cajas().size();
+  Prueba::Click(*d->cmdGrabar);
+  ASSERT_EQ(op->Cajas().size(), cajas + 1);
+  EXPECT_EQ(op->Cajas().back().texto,
+            QStringLiteral("Ya existe la vista \"Ventas Norte\" y \"VENTAS NORTE\" se guardaría en su lugar.\n\n"
+                           "Reemplaza la vista \"Ventas Norte\"?"));
+  EXPECT_TRUE(d->Visible());
+  EXPECT_EQ(v.Nombres(), QStringList{QStringLiteral("Ventas Norte")});
+  EXPECT_EQ(v.Carga(QStringLiteral("Ventas Norte"))->Campos, QStringList{QStringLiteral("FECHA")});
+  // Yes replaces it, under the new name.
+  op->Responde(vbYes);
+  Prueba::Click(*d->cmdGrabar);
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(v.Nombres(), QStringList{QStringLiteral("VENTAS NORTE")});
+  EXPECT_EQ(v.Carga(QStringLiteral("VENTAS NORTE"))->Campos, QStringList{QStringLiteral("IMPORTE")});
+  EXPECT_EQ(g.VistaSeleccionada(), QStringLiteral("VENTAS NORTE"));
+}
+
 TEST_F(Vistas, MapaDeLasFilasTildadas) {
   Sql(
       QStringLiteral("CREATE TABLE T_CLIMAPA (CODIGO VARCHAR(10), RAZON_SOCIAL VARCHAR(40), CALLE VARCHAR(40), "
@@ -244,10 +307,60 @@ TEST_F(Vistas, MapaDeLasFilasTildadas) {
             QStringLiteral("Mitre 10 Lanus 1824 Buenos Aires"));
   EXPECT_EQ(Valor(QStringLiteral("SELECT CONTENIDO FROM AUX_MAPS WHERE RAZON_SOCIAL = 'Dos SRL'")),
             QStringLiteral(" Quilmes 1878 Buenos Aires"));
-  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '1'")), QStringLiteral("0"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '1'")), QStringLiteral("1"))
+      << "the user's other request keeps its rows";
   const QStringList a = MapaGrilla::ArgumentosMapas(clave);
   EXPECT_EQ(a.mid(a.size() - 5), (QStringList{QStringLiteral("--CampoFiltrar"), clave, QStringLiteral("--fromAux"),
                                               QStringLiteral("="), QStringLiteral("true")}));
+}
+
+// The maps program really started (the setting ComandoMapas names a script standing in for it): its command
+// line, as any user reads it in the process list, holds the connection, the user and the request key but
+// not the database password, which the program finds in its environment.
+TEST_F(Vistas, ElProgramaDeMapasRecibeLaClaveFueraDeSuLineaDeComandos) {
+  const QString salida = QDir(carpeta).filePath(QStringLiteral("mapas.txt"));
+  const QString guion = QDir(carpeta).filePath(QStringLiteral("mapas.sh"));
+  QFile::remove(salida);  // the scratch folder may hold an earlier run's answer
+  QFile::remove(guion);
+  {
+    QFile g(guion);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(
+        "#!/bin/sh\n"
+        "tr '\\000' '\\n' < /proc/$$/cmdline > \"$MAPAS_SALIDA.tmp\"\n"
+        "echo \"CLAVE=$PERCIBOS_CLAVE\" >> \"$MAPAS_SALIDA.tmp\"\n"
+        "echo \"USUARIO=$PERCIBOS_CLAVE_USUARIO\" >> \"$MAPAS_SALIDA.tmp\"\n"
+        "mv \"$MAPAS_SALIDA.tmp\" \"$MAPAS_SALIDA\"\n");
+    g.close();
+    ASSERT_TRUE(g.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  qputenv("MAPAS_SALIDA", salida.toUtf8());
+  qputenv("PERCIBOS_CLAVE_USUARIO", "clave-del-cajero");
+  Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('COMANDOMAPAS', 'DATOS', '") + guion +
+      QStringLiteral("')"));
+  RefrescaCfg();
+  DB_Dll& db = DBPrincipal();
+  db.gUsuario = QStringLiteral("sa");
+  db.gUserPassWord = QStringLiteral("Cl4ve secreta;x");
+  UsuarioSesion() = QStringLiteral("CAJERO");
+  EXPECT_EQ(MapaGrilla::ProgramaMapas(), guion);
+  ASSERT_TRUE(MapaGrilla::IniciaMapas(QStringLiteral("12345")));
+  QDeadlineTimer plazo(20000);
+  while (!QFileInfo::exists(salida) && !plazo.hasExpired()) QThread::msleep(20);
+  QFile f(salida);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the maps program did not run";
+  const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList linea = lineas.mid(0, lineas.size() - 2);
+  for (const QString& x : linea) EXPECT_FALSE(x.contains(QStringLiteral("Cl4ve"))) << x.toStdString();
+  EXPECT_TRUE(linea.contains(QStringLiteral("--user")) && linea.contains(QStringLiteral("sa")));
+  EXPECT_TRUE(linea.contains(QStringLiteral("CAJERO")) && linea.contains(QStringLiteral("12345")));
+  EXPECT_FALSE(linea.contains(QStringLiteral("--password")));
+  const int nombre = int(linea.indexOf(QStringLiteral("--passwordEnv")));
+  ASSERT_GE(nombre, 0);
+  EXPECT_EQ(linea.value(nombre + 1), QStringLiteral("PERCIBOS_CLAVE"));
+  EXPECT_EQ(lineas.value(lineas.size() - 2), QStringLiteral("CLAVE=Cl4ve secreta;x"));
+  EXPECT_EQ(lineas.value(lineas.size() - 1), QStringLiteral("USUARIO=")) << "the user's own password stays here";
+  qunsetenv("PERCIBOS_CLAVE_USUARIO");
 }
 
 }  // namespace
