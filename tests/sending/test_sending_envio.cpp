@@ -194,16 +194,14 @@ TEST_F(Envio, CadaFallaMuestraSuAvisoYDejaSuFilaDeFalla) {
   } casos[] = {
       {"clave incorrecta", [](Envio& e) { e.Cuenta(QStringLiteral("otra"), e.srv.Puerto()); },
        QStringLiteral("La direccion de correo y/o la contraseña\r\nno son correctas.")},
-      {"servidor caído", [](Envio& e) { e.Cuenta(QStringLiteral("s3creto"), PuertoLibre()); },
-       QStringLiteral(" No hay conexión a internet. Proceso cancelado.")},
       {"destinatario rechazado",
        [](Envio& e) {
          e.Cuenta(QStringLiteral("s3creto"), e.srv.Puerto());
          e.Sql(
              QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = 'rechazado@eltornillo.com.ar' WHERE CODIGO = 'CL0001'"));
        },
-       QStringLiteral("El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, verifique "
-                      "la configuracion de la cuenta")},
+       QStringLiteral("El comprobante CB 000100000050X quedó grabado, pero el correo no se envió.\r\nEl servidor de "
+                      "correo 127.0.0.1 (puerto %1) respondió: 550 5.1.1 Destinatario inexistente")},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -220,7 +218,8 @@ TEST_F(Envio, CadaFallaMuestraSuAvisoYDejaSuFilaDeFalla) {
     });
     Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
     EXPECT_TRUE(cerrado);
-    EXPECT_TRUE(op->Textos().contains(c.aviso)) << op->Textos().join(" | ").toStdString();
+    EXPECT_TRUE(op->Textos().contains(c.aviso.contains(QLatin1String("%1")) ? c.aviso.arg(srv.Puerto()) : c.aviso))
+        << op->Textos().join(" | ").toStdString();
     const auto d = Diario();
     ASSERT_EQ(d.size(), 1);
     EXPECT_TRUE(d[0].status.startsWith("ERROR AL ENVIAR: ")) << d[0].status.toStdString();
@@ -230,6 +229,46 @@ TEST_F(Envio, CadaFallaMuestraSuAvisoYDejaSuFilaDeFalla) {
         QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?"), {Variant(kClave)}, nullptr,
         &rs));
     EXPECT_EQ(rs.Fields("N").Value().ToString(), "1");
+  }
+}
+
+// The mailing that follows a save, without the form: a refusal at RCPT or at DATA, or a server that cannot be
+// reached, tells the cashier that the receipt is saved and the mail was not sent, with the reason; the journal
+// keeps that reason.
+TEST_F(Envio, ElEnvioTrasGrabarQueFallaLoDiceConElMotivoDelServidor) {
+  const int caido = PuertoLibre();
+  const struct {
+    const char *nombre, *mail;
+    int puerto;  // 0: the test's server
+    QString motivo;
+  } casos[] = {
+      {"RCPT 550", "rechazado@eltornillo.com.ar", 0,
+       QStringLiteral("El servidor de correo 127.0.0.1 (puerto %1) respondió: 550 5.1.1 Destinatario inexistente")},
+      {"DATA 554", "censurado@eltornillo.com.ar", 0,
+       QStringLiteral("El servidor de correo 127.0.0.1 (puerto %1) respondió: 554 5.7.1 Mensaje rechazado por la "
+                      "politica del servidor")},
+      {"sin servidor", "administracion@eltornillo.com.ar", caido,
+       QStringLiteral("No se pudo conectar con el servidor de correo 127.0.0.1 (puerto %1)")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const int puerto = c.puerto ? c.puerto : srv.Puerto();
+    const QString motivo = c.motivo.arg(puerto);
+    Sql(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
+    Sql(QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = ? WHERE CODIGO = 'CL0001'"), {Variant(QString(c.mail))});
+    Cuenta(QStringLiteral("s3creto"), puerto);
+    op->Limpia();
+    EnvioAutomaticoSesion() = 1;
+    CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+    const QStringList textos = op->Textos();
+    ASSERT_EQ(textos.size(), 1) << textos.join(" | ").toStdString();
+    EXPECT_TRUE(textos[0].startsWith(
+        QStringLiteral("El comprobante CB 000100000050X quedó grabado, pero el correo no se envió.\r\n") + motivo))
+        << textos[0].toStdString();
+    const auto d = Diario();
+    ASSERT_EQ(d.size(), 1);
+    EXPECT_TRUE(d[0].status.startsWith(QStringLiteral("ERROR AL ENVIAR: ") + motivo)) << d[0].status.toStdString();
+    EXPECT_TRUE(srv.Mensajes().isEmpty());
   }
 }
 
@@ -244,7 +283,7 @@ TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
     EXPECT_TRUE(e.txtAttach->Text().endsWith("CL0001_CB1.PDF"));
     EXPECT_EQ(e.TxtCargo->Text(), "Ingrese el Cargo");
     e.Caja(QStringLiteral("Mensaje"))
-        .SetText(QStringLiteral("Estimado cliente:\r\nAdjuntamos el recibo <pago> & saldo."));
+        .SetText(QStringLiteral("Estimado cliente:\r\nAdjuntamos el recibo <pago> & saldo.\r\nNúñez / Área"));
     captura = Prueba::Captura(f, QStringLiteral("frmenviar"));
     // Two quick clicks on the toolbar's send item: one message.
     e.UtilVek1_click(QStringLiteral("ENVIAR"));
@@ -257,6 +296,10 @@ TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
   EXPECT_TRUE(m[0]["html"].toString().contains("recibo &lt;pago&gt; &amp; saldo."))
       << m[0]["html"].toString().toStdString();
   EXPECT_TRUE(m[0]["html"].toString().contains("Estimado cliente:<BR>"));
+  // Both parts keep the accents of what the operator wrote.
+  EXPECT_TRUE(m[0]["html"].toString().contains(QStringLiteral("Núñez / Área")))
+      << m[0]["html"].toString().toStdString();
+  EXPECT_TRUE(m[0]["text"].toString().contains(QStringLiteral("Núñez / Área")));
   EXPECT_EQ(Diario().size(), 1);
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   // The body is offered again next time, as the user's last message.
