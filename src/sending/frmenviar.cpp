@@ -601,14 +601,11 @@ void FrmEnviar::AvisoEnviado() {
     lblProgress->SetCaption(QString());
     return;
   }
-  if (!pSilencioso) {
-    FrmMsgBox& aviso = Instancia<FrmMsgBox>();
-    aviso.mensaje = QStringLiteral("Mensaje Enviado correctamente");
-    aviso.Titulo = QStringLiteral("Aviso del mail");
-    aviso.Espera = 2;
-    aviso.Show(vbModal);
-    aviso.Unload();
-  }
+  // The notice stays its two seconds on screen, but the operator (and the screen that saved the voucher) goes on
+  // at once instead of waiting for it.
+  if (!pSilencioso)
+    MostrarAvisoPasajero(QStringLiteral("Mensaje Enviado correctamente"), vbInformation,
+                         QStringLiteral("Aviso del mail"), 2);
   lblProgress->SetCaption(QString());
 }
 

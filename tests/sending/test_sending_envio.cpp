@@ -144,9 +144,19 @@ public:
 
 TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
   EnvioAutomaticoSesion() = 1;  // the operator's last sending had "ENVIO AUTOMATICO" ticked
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  QElapsedTimer reloj;
+  reloj.start();
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  // The notice of the sent mail is on screen, but the caller (the screen that saved) goes on at once: the notice
+  // closes itself after its two seconds.
+  FrmMsgBox& aviso = Instancia<FrmMsgBox>();
+  ASSERT_TRUE(aviso.Cargado() && aviso.Visible());
+  EXPECT_LT(reloj.elapsed(), 2000);
+  EXPECT_EQ(aviso.LblMensaje->Caption(), "Mensaje Enviado correctamente");
+  EXPECT_FALSE(aviso.Ventana()->isModal());
+  Prueba::Captura(aviso, QStringLiteral("aviso_enviado"));
+  EXPECT_TRUE(Prueba::EsperaHasta([&] { return !aviso.Cargado(); }, 5000));
+  EXPECT_GE(reloj.elapsed(), 2000);
 
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -275,7 +285,6 @@ TEST_F(Envio, ElEnvioTrasGrabarQueFallaLoDiceConElMotivoDelServidor) {
 TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
   Prueba::GuionesModales guiones;
   QString captura;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
   guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
     auto& e = static_cast<FrmEnviar&>(f);
     EXPECT_EQ(e.Caja(QStringLiteral("De")).Text(), "cobranzas@empresa.test");
@@ -356,8 +365,6 @@ protected:
 };
 
 TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
   // The user's last message is offered as the body.
   GrabaDfg(QStringLiteral("UM_CAJERO") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
            QString(), QStringLiteral("Señores: adjuntamos el recibo."));
@@ -532,8 +539,6 @@ void Regla(Envio& e, const QString& activador, const Variant& sinConfirmacion, i
 TEST_F(Envio, PorReglaSinConfirmacionLlegaConElPdfDelRecibo) {
   Regla(*this, QStringLiteral("XX"), Variant(1), 1);  // an old rule, out of use
   Regla(*this, QStringLiteral("CBFP;FC"), Variant(1));
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
 
   const auto m = srv.Mensajes();
@@ -566,7 +571,6 @@ TEST_F(Envio, PorReglaConConfirmacionMuestraElFormularioYSinReglaNadaOcurre) {
   Regla(*this, QStringLiteral("CB"), Variant::Null());
   Sql(QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = NULL WHERE CODIGO = 'CL0001'"));
   Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
   bool visto = false;
   guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
     auto& e = static_cast<FrmEnviar&>(f);
@@ -629,8 +633,6 @@ TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
   Sql(QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES ('LiqOPG', ?)"), {Variant(forma)});
 
   EnvioAutomaticoSesion() = 1;
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   Instancia<FrmEnviar>().VerificaeMail(proveedor, QStringLiteral("PG"), clave, false, true, QString());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   const auto m = srv.Mensajes();
@@ -661,8 +663,6 @@ TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
 // A cash closing has no document: the message goes without an attachment and nothing is left to remove.
 TEST_F(Envio, CierreDeCajaSeEnviaSinDocumento) {
   EnvioAutomaticoSesion() = 1;
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("@CJA"), QStringLiteral("12"), false, true, QString());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   const auto m = srv.Mensajes();
@@ -705,8 +705,6 @@ TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
   const QString captura = Prueba::Captura(e, QStringLiteral("frmenviar_pagina"));
   EXPECT_TRUE(QFileInfo(captura).size() > 0);
   e.Caja(QStringLiteral("Asunto")).SetText(QStringLiteral("Estado de cuenta"));
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   Prueba::Pulsa(e, vbKeyF2);
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -719,8 +717,6 @@ TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
 // Another type of voucher goes with its own print data and form: the demo company's invoice 0001-00000101.
 TEST_F(Envio, FacturaSeEnviaConSuFormulario) {
   EnvioAutomaticoSesion() = 1;
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("FC"), QStringLiteral("000100000101A"), false, true,
                                        QString());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
@@ -792,8 +788,6 @@ TEST_F(Envio, ElPresupuestoLlevaSuLinkParaFirmarYElSiguienteNo) {
   Ajuste(QStringLiteral("GeneralinkPrespuesto"), QStringLiteral("SI"));
   Ajuste(QStringLiteral("URL_PORTAL_WEB"), QStringLiteral("https://portal.example"));
   Ajuste(QStringLiteral("DATABASE_ID_WEB"), QStringLiteral("31"));
-  Prueba::GuionesModales guiones;
-  for (int i = 0; i < 2; ++i) guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   EnvioAutomaticoSesion() = 1;
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("PR"), clave, false, true, QString());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
