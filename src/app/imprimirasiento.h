@@ -1,7 +1,10 @@
 // The command-line job that writes a voucher's journal entry to a PDF file:
 //   Percibos --imprimir-asiento TC SUCURSAL NUMERO LETRA ARCHIVO.pdf [start-parameter text]
 // It opens the session as the program always does (the user is checked) and prints the entry with the
-// program's own report templates, so a script can keep a copy of an entry without a printer.
+// program's own report templates, so a script can keep a copy of an entry without a printer. It never asks:
+// the connection comes from the start text, the user from "@UsuarioLogeado=" or "@usuario=", the password from
+// the environment (PERCIBOS_CLAVE_USUARIO); what is missing or refused ends the job with a non-zero code and
+// the reason on standard error. It draws off screen (QT_QPA_PLATFORM=offscreen unless set), display or not.
 #pragma once
 
 #include <QStringList>

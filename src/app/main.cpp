@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
     return EjecutaCrearBase(argumentos);
   }
 
+  // A job started from a script never opens a window: it draws its pages off screen, with or without a display.
+  const bool tarea = PideImprimirAsiento(argumentos);
+  if (tarea && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Percibos"));
   QApplication::setApplicationDisplayName(QStringLiteral("Carga de Percibos"));
@@ -75,7 +79,7 @@ int main(int argc, char** argv) {
   // found there whatever folder the program was started from.
   KolmVek2::Reporte::Instancia().RutaAplicacion(CarpetaDatosPrograma());
 
-  if (PideImprimirAsiento(argumentos)) return EjecutaImprimirAsiento(argumentos);
+  if (tarea) return EjecutaImprimirAsiento(argumentos);
 
   // The session start points the lookups at their definitions and writes the built-in ones when missing.
   InstalaConsultasEnSesion();

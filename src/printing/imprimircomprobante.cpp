@@ -599,6 +599,15 @@ void ImprimirGenerico(QString& TC, const QString& SucNroLetra, const QString& Cu
   } else if (Es(TC, {"FCC"})) {
     seleccion = QStringLiteral("{C_MV_CPTE.CUENTA} = '") + Q(Cuenta.trimmed()) + QStringLiteral("'");
     fecha = FechaAsiento;
+  } else {
+    // Every other voucher prints from this workstation's print rows of it: they are built afresh here (the builder
+    // fits its own copy of the type to four characters; the caller's stays trimmed).
+    QString tc = TC;
+    QString motivo;
+    if (!GeneraAuxiliarComprobantes(tc, suc, num, let, QStringLiteral("0"), 3, QString(), QString(), QString(),
+                                    QString(), QString(), QString(), QString(), false, &motivo))
+      MsgBox(QStringLiteral("No se pudieron preparar los datos del comprobante para imprimirlo: ") + motivo,
+             vbExclamation, QStringLiteral("Aviso al operador"));
   }
   int16_t destino = 0;
   bool contable = false;

@@ -43,5 +43,6 @@ void ImprimeAsientosComprobante(const QString& TC, const QString& IdComprobante,
 
 // The collections screen's reprint: the voucher TC / SucNroLetra (TC trimmed in place) prepared and printed
 // with destination 0 (the preview). Receipts and payment vouchers get their print data for Cuenta; a purchase
-// invoice is selected by its account. Other types print from the rows the voucher print data left.
+// invoice is selected by its account. Every other type (invoices, credit and debit notes, ...) gets this
+// workstation's voucher print data built first, then prints from it.
 void ImprimirGenerico(QString& TC, const QString& SucNroLetra, const QString& Cuenta, const QString& FechaAsiento);

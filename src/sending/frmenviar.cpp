@@ -602,19 +602,33 @@ void FrmEnviar::AvisoEnviado() {
     lblProgress->SetCaption(QString());
     return;
   }
-  if (!pSilencioso) {
-    FrmMsgBox& aviso = Instancia<FrmMsgBox>();
-    aviso.mensaje = QStringLiteral("Mensaje Enviado correctamente");
-    aviso.Titulo = QStringLiteral("Aviso del mail");
-    aviso.Espera = 2;
-    aviso.Show(vbModal);
-    aviso.Unload();
-  }
+  // The notice stays its two seconds on screen, but the operator (and the screen that saved the voucher) goes on
+  // at once instead of waiting for it.
+  if (!pSilencioso)
+    MostrarAvisoPasajero(QStringLiteral("Mensaje Enviado correctamente"), vbInformation,
+                         QStringLiteral("Aviso del mail"), 2);
   lblProgress->SetCaption(QString());
 }
 
-void FrmEnviar::AvisoNoEnviado() {
-  AvisoFallo(QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta"));
+QString FrmEnviar::TextoNoEnviado(const QString& motivo) const {
+  const QString cpte = (TC.trimmed() + QLatin1Char(' ') + IdComprobante.trimmed()).trimmed();
+  return (cpte.isEmpty() ? QStringLiteral("El correo no se envió.")
+                         : QStringLiteral("El comprobante ") + cpte +
+                               QStringLiteral(" quedó grabado, pero el correo no se envió.")) +
+         QStringLiteral("\r\n") + motivo;
+}
+
+void FrmEnviar::AvisoNoEnviado(const QString& motivo) {
+  // The server took nothing: the operator hears it, with the server's reason, whether the form was shown or the
+  // sending went on its own after a save; the journal keeps the same reason.
+  const QString m = motivo.trimmed().isEmpty()
+                        ? QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta")
+                        : motivo.trimmed();
+  if (!pSilencioso) MsgBox(TextoNoEnviado(m), vbExclamation, kTitulo);
+  lblProgress->SetCaption(QString());
+  QApplication::restoreOverrideCursor();
+  cmdSend->SetEnabled(true);
+  RegistrarEnvio(true, m, QString(), false);
 }
 
 void FrmEnviar::AvisoFallo(const QString& TextoError) {
@@ -747,10 +761,10 @@ void FrmEnviar::EnviarZoMail() {
           return;
         }
         z.Motivo = AsuntoComoOracion(asunto.Text());
-        // A prepared HTML page goes as it is; a typed message becomes one.
+        // A prepared HTML page goes as it is; a typed message becomes one. Both keep their accents: the part is
+        // sent as UTF-8.
         const QString texto = mensaje.Text();
-        CuerpoHtml =
-            SinAcentosHtml(texto.contains(QLatin1String("<html"), Qt::CaseInsensitive) ? texto : TextoAHtml(texto));
+        CuerpoHtml = texto.contains(QLatin1String("<html"), Qt::CaseInsensitive) ? texto : TextoAHtml(texto);
         z.MensajeTexto = Utilidades::LimpiaTexto(mensaje.Text());
         z.MensajeHTML = Utilidades::LimpiaTexto(CuerpoHtml);
         QStringList faltan;
@@ -772,7 +786,7 @@ void FrmEnviar::EnviarZoMail() {
             AvisoEnviado();
           } else {
             lstStatus->AddItem(z.UltimoError());
-            AvisoNoEnviado();
+            AvisoNoEnviado(z.UltimoError());
           }
         }
       }
@@ -791,6 +805,7 @@ void FrmEnviar::EnviarZoMail() {
     cmdSend->SetEnabled(true);
     QString titulo = QStringLiteral(" No se enviar el correo. ");
     QString texto = e.Description;
+    QString diario;  // the journal's reason, when it is not the box's text
     bool silenciosoTambien = false;
     switch (e.Number) {
       case Correo::ErrCuentaIncorrecta:
@@ -800,7 +815,9 @@ void FrmEnviar::EnviarZoMail() {
         break;
       case Correo::ErrSinConexion:
         titulo = QStringLiteral("Error al enviar correo");
-        texto = QStringLiteral(" No hay conexión a internet. Proceso cancelado.");
+        // Which server could not be reached, as the component names it.
+        texto = TextoNoEnviado(e.Description);
+        diario = e.Description;
         break;
       case Correo::ErrFaltanDatos:
         titulo = QStringLiteral("Error al enviar correo");
@@ -818,7 +835,7 @@ void FrmEnviar::EnviarZoMail() {
     if (!pSilencioso || silenciosoTambien) MsgBox(texto, vbCritical, titulo);
     lstStatus->AddItem(texto.simplified());
     // Every sending leaves its row, the failed ones too.
-    RegistrarEnvio(true, texto.simplified(), QString(), false);
+    RegistrarEnvio(true, (diario.isEmpty() ? texto : diario).simplified(), QString(), false);
   }
 }
 

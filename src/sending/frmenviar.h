@@ -136,7 +136,10 @@ protected:
 private:
   void CargaCuentaCorreo();
   void AvisoEnviado();
-  void AvisoNoEnviado();
+  // A sending the server refused: the box (the voucher saved, the mail not sent, the reason) and the journal row.
+  void AvisoNoEnviado(const QString& motivo);
+  // "El comprobante TC id quedó grabado, pero el correo no se envió." and the reason on the next line.
+  QString TextoNoEnviado(const QString& motivo) const;
   void AvisoFallo(const QString& TextoError);
   void EnviarDesdeOutLook();
   void MuestraVista(bool visible);

@@ -128,11 +128,51 @@ QString MensajeriaEnvio::TextoMensajeria(const QString& mensaje, const QString& 
 }
 
 QString MensajeriaEnvio::NumeroWhatsapp(const QString& para) {
-  QString n = para;
-  for (const char* c : {" ", "-", "/", "+"}) n.remove(QLatin1String(c));
-  n = Utilidades::LimpiaNumero(n);
-  if (!n.startsWith(QLatin1String("549"))) n = QStringLiteral("549") + n;
-  return QLatin1Char('+') + n;
+  // The digits as typed, and where each group of them began (the area code is usually typed apart).
+  QString n;
+  QList<int> grupos;
+  bool enGrupo = false;
+  for (QChar c : para) {
+    const bool cifra = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (cifra && !enGrupo) grupos << int(n.size());
+    if (cifra) n += c;
+    enGrupo = cifra;
+  }
+  auto quita = [&](int cuantas) {
+    n.remove(0, cuantas);
+    QList<int> g;
+    for (int p : grupos)
+      if (p - cuantas > 0) g << p - cuantas;
+    grupos = g;
+  };
+  bool internacional = para.trimmed().startsWith(QLatin1Char('+'));
+  if (n.startsWith(QLatin1String("00"))) {
+    internacional = true;
+    quita(2);
+  }
+  const bool argentino = n.startsWith(QLatin1String("54")) && (internacional || n.size() >= 12);
+  // Another country's number goes as it was typed.
+  if (internacional && !argentino) return n;
+  if (argentino) {
+    quita(2);
+    // The mobile mark 9 after the country code (no area code begins with 9).
+    if (n.startsWith(QLatin1Char('9'))) quita(1);
+  }
+  if (n.startsWith(QLatin1Char('0'))) quita(1);  // the trunk prefix
+  // Area code and subscriber are ten digits: twelve hold the mobile prefix 15 after an area code of two to four
+  // digits, where the groups typed put it or else where "15" first appears.
+  if (n.size() == 12) {
+    int donde = -1;
+    for (int p : grupos)
+      if (p >= 2 && p <= 4 && n.mid(p, 2) == QLatin1String("15")) {
+        donde = p;
+        break;
+      }
+    for (int p = 2; donde < 0 && p <= 4; ++p)
+      if (n.mid(p, 2) == QLatin1String("15")) donde = p;
+    if (donde >= 0) n.remove(donde, 2);
+  }
+  return n.isEmpty() ? n : QStringLiteral("549") + n;
 }
 
 QString MensajeriaEnvio::EnlaceWhatsapp(const QString& host, const QString& numero, const QString& texto) {

@@ -35,8 +35,10 @@ public:
   // ---- pure rules
   // The messaging text: the message (without the budget link's markup), the subject and the links.
   static QString TextoMensajeria(const QString& mensaje, const QString& asunto, const QString& links);
-  // "+549..." from the typed number: " ", "-", "/", "+" and every other non-digit removed, "549" in front
-  // unless present.
+  // The typed number in international form, digits only, as the messaging service opens a chat with it. An
+  // Argentine number becomes 549 + the area code without its trunk 0 + the subscriber number without the mobile
+  // prefix 15 ("011 4582-1100" gives 5491145821100); a number typed with "+" or "00" and another country's code
+  // is kept as typed (its digits).
   static QString NumeroWhatsapp(const QString& para);
   // https://{host}/send?phone={number}&text={text}, both percent-encoded as UTF-8; line ends as %0A.
   static QString EnlaceWhatsapp(const QString& host, const QString& numero, const QString& texto);

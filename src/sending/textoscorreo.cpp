@@ -33,14 +33,6 @@ QString TextoAHtml(const QString& texto) {
   return QStringLiteral("<HTML><BODY>") + t + QStringLiteral("</BODY></HTML>");
 }
 
-QString SinAcentosHtml(const QString& html) {
-  QString t = html;
-  const QString con = QStringLiteral("áéíóúÁÉÍÓÚ");
-  const QString sin = QStringLiteral("aeiouaeiou");
-  for (int i = 0; i < con.size(); ++i) t.replace(con[i], sin[i]);
-  return t;
-}
-
 QString EntreComillas(const QString& texto) {
   QString t = texto;
   t.replace(QLatin1Char('"'), QStringLiteral("\"\""));

@@ -10,8 +10,6 @@ class QProcess;
 // with "<BR>", enclosed in "<HTML><BODY>" and "</BODY></HTML>". The budget-signing link block of the
 // message (<a href='https://...'> 'caption' </a>.) stays a working link.
 QString TextoAHtml(const QString& texto);
-// The HTML body handed to the mail component: each á, é, í, ó, ú (either case) becomes a plain vowel.
-QString SinAcentosHtml(const QString& html);
 // A value between double quotes, its own double quotes doubled.
 QString EntreComillas(const QString& texto);
 // Puts the first existing ".css" file of `lista` (paths separated by ";" or ",") into the HTML's head.

@@ -165,13 +165,22 @@ void FrmMsgBox::Form_Activate() {
     // Once shown the window's real frame is known: centre it again with its final size.
     Move((Screen().Width() - Width()) / 2, (Screen().Height() - Height()) / 2);
   });
-  if (Espera <= 0) return;
+  IniciaEspera();
+}
+
+void FrmMsgBox::IniciaEspera() {
+  if (espera_ || Espera <= 0) return;
   activada_.start();
   espera_ = new QTimer(this);
   espera_->setSingleShot(true);
   // Seconds to milliseconds in 32 bits: every positive 16-bit wait is waited in full.
   const int32_t ms = int32_t(Espera) * 1000;
-  QObject::connect(espera_, &QTimer::timeout, this, [this] { Hide(); });
+  QObject::connect(espera_, &QTimer::timeout, this, [this] {
+    if (Pasajero)
+      Unload();
+    else
+      Hide();
+  });
   espera_->start(ms);
 }
 
@@ -185,7 +194,7 @@ void FrmMsgBox::Form_Unload(int& Cancel) {
   }
   // Closed by Aceptar before its time: the notice leaves the screen at once, but its caller resumes only
   // when the time is up, as with the classic notice (the events keep turning meanwhile).
-  if (activada_.isValid() && Espera > 0) {
+  if (activada_.isValid() && Espera > 0 && !Pasajero) {
     Hide();
     const qint64 total = qint64(Espera) * 1000;
     while (activada_.elapsed() < total) {
@@ -194,6 +203,7 @@ void FrmMsgBox::Form_Unload(int& Cancel) {
     }
   }
   activada_.invalidate();
+  Pasajero = false;
 }
 
 void FrmMsgBox::CmdAceptar_Click() { Unload(); }
@@ -220,4 +230,17 @@ void MostrarMensajeTemporal(const QString& Mensaje, int Estilo, const QString& T
   SigueTrasFallo(QStringLiteral("MostrarMensajeTemporal"), [&] { f.Show(vbModal); });
   // The next notice starts from a fresh form.
   Libera<FrmMsgBox>();
+}
+
+void MostrarAvisoPasajero(const QString& Mensaje, int Estilo, const QString& Titulo, int16_t Espera) {
+  FrmMsgBox& f = Instancia<FrmMsgBox>();
+  f.mensaje = Mensaje;
+  f.Titulo = Titulo;
+  f.Espera = Espera;
+  f.Pasajero = true;
+  SigueTrasFallo(QStringLiteral("MostrarAvisoPasajero"), [&] { f.MuestraImagen(ImagenDeEstilo(Estilo)); });
+  SigueTrasFallo(QStringLiteral("MostrarAvisoPasajero"), [&] {
+    f.MuestraSinActivar();
+    f.IniciaEspera();
+  });
 }

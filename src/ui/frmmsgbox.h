@@ -14,6 +14,10 @@ public:
   QString Titulo;
   QString mensaje;
   int16_t Espera = 0;  // seconds before the notice closes itself; 0 or less waits for Aceptar
+  // A passing notice (MostrarAvisoPasajero): it unloads itself when the time is up and holds nobody meanwhile.
+  bool Pasajero = false;
+  // Starts the wait of Espera seconds (the activation does it for a notice shown modally).
+  void IniciaEspera();
   // Copies Titulo to the caption and mensaje to the label.
   void ActualizarLeyenda();
   // Shows picture 0 critical, 1 information, 2 question, 3 exclamation, 4 general; hides the others.
@@ -41,5 +45,8 @@ private:
 int ImagenDeEstilo(int Estilo);
 // Fills and shows the notice modally; returns when it has closed (Aceptar, Enter or the end of the wait).
 void MostrarMensajeTemporal(const QString& Mensaje, int Estilo, const QString& Titulo, int16_t Espera);
+// Fills and shows the notice without waiting for it and without taking the focus from the window in use: the
+// caller goes on at once, and the notice closes itself after Espera seconds (or on Aceptar).
+void MostrarAvisoPasajero(const QString& Mensaje, int Estilo, const QString& Titulo, int16_t Espera);
 // The notice's pictures, drawn by the program (index as ImagenDeEstilo).
 QImage ImagenAviso(int indice);

@@ -144,3 +144,68 @@ TEST(Programa, ImprimeUnAsientoConLasPlantillasDeSuCarpeta) {
 }
 
 }  // namespace
+
+namespace {
+
+// The job as the README writes it, from a script: no display at all (neither QT_QPA_PLATFORM nor DISPLAY), the
+// user's password in the environment or not. It always ends by itself, with the file or with the reason.
+TEST(Programa, ElAsientoDesdeUnGuionSinPantallaTerminaConElArchivoOConElMotivo) {
+  const QString exe = QStringLiteral(PERCIBOS_BINARY_DIR "/src/app/Percibos");
+  ASSERT_TRUE(QFileInfo(exe).isExecutable()) << "falta el programa " << exe.toStdString();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcess crea;
+  crea.setWorkingDirectory(dir.path());
+  crea.start(exe, {QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.db"), QStringLiteral("--demo")});
+  ASSERT_TRUE(crea.waitForFinished(60000));
+  ASSERT_EQ(crea.exitCode(), 0) << crea.readAllStandardError().toStdString();
+
+  const QString base = dir.filePath(QStringLiteral("EMPRESA.db"));
+  const struct {
+    const char* nombre;
+    const char* clave;  // nullptr: not in the environment
+    QString inicio;
+    int codigo;  // 0: the file is written
+    const char* motivo;
+  } casos[] = {
+      {"como dice el README", "caja2026", QStringLiteral("@server=;@dbname=%1;@usuario=CAJERO;").arg(base), 0, ""},
+      {"sin contraseña", nullptr, QStringLiteral("@server=;@dbname=%1;@usuario=CAJERO;").arg(base), 1,
+       "PERCIBOS_CLAVE_USUARIO"},
+      {"contraseña incorrecta", "otra", QStringLiteral("@server=;@dbname=%1;@usuario=CAJERO;").arg(base), 1,
+       "Usuario o contraseña incorrectos"},
+      {"base que no existe", "caja2026",
+       QStringLiteral("@server=;@dbname=%1;@usuario=CAJERO;").arg(dir.filePath(QStringLiteral("otra/NADA.db"))), 1,
+       "No se pudo abrir la base de datos"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const QString pdf =
+        dir.filePath(QString::fromUtf8(c.nombre).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".pdf"));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "PERCIBOS_CLAVE_USUARIO"})
+      env.remove(QString::fromLatin1(v));
+    env.insert(QStringLiteral("PERCIBOS_CONFIG_DIR"), dir.path());
+    if (c.clave) env.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QString::fromUtf8(c.clave));
+    p.setProcessEnvironment(env);
+    p.start(exe, {QStringLiteral("--imprimir-asiento"), QStringLiteral("CB"), QStringLiteral("0001"),
+                  QStringLiteral("00000050"), QStringLiteral("X"), pdf, c.inicio});
+    const bool termino = p.waitForFinished(60000);
+    if (!termino) {
+      p.kill();
+      p.waitForFinished(5000);
+    }
+    ASSERT_TRUE(termino) << "el trabajo sigue esperando: " << p.readAllStandardError().toStdString();
+    const QString error = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), c.codigo) << error.toStdString();
+    EXPECT_EQ(QFileInfo::exists(pdf), c.codigo == 0) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.motivo))) << error.toStdString();
+    if (c.codigo == 0) {
+      QString e;
+      EXPECT_TRUE(TextoPdf(pdf, &e).contains(QStringLiteral("CB 0001-00000050-X"))) << e.toStdString();
+    }
+  }
+}
+
+}  // namespace

@@ -262,6 +262,9 @@ TEST_F(AuxiliarRecibo, RellenoYCopiasSoloDeLasFilasDelPuesto) {
     }
   }
   EXPECT_EQ(Cuenta("USUARIO = 'CAJA2|LUIS'"), 1);
+  // A long page is filled too, whatever the number of rows.
+  ASSERT_TRUE(Arma(r, formulas, 1, 450));
+  EXPECT_EQ(Cuenta("USUARIO = ?", {Puesto}), 450);
   // A receipt that already fills the page gets no filler rows; -1 and 0 mean none.
   for (int items : {2, -1, 0}) {
     ASSERT_TRUE(Arma(r, formulas, 1, items));

@@ -242,9 +242,62 @@ TEST_F(ComanderaSerie, SinComanderaOConElPuertoCerradoSeAvisaYNoSeImprime) {
   EXPECT_FALSE(ImprimeEnComandera("PE", "000100000077X", "", false, false));
   ASSERT_EQ(op->Cajas().size(), 2u);
   EXPECT_EQ(op->Cajas()[1].titulo, "Aviso al operador!!");
-  EXPECT_EQ(op->Cajas()[1].texto,
-            "Error de Comunicacion con el Puerto seleccionado (com9 ) verifiquelo y vuelva a "
-            "intentarlo. EL COMPROBANTE NO SE HA IMPRESO");
+  EXPECT_TRUE(op->Cajas()[1].texto.startsWith(
+      "Error de Comunicacion con el Puerto seleccionado (com9 = " + QDir(Trabajo()).filePath("no-existe") +
+      ") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO"))
+      << op->Cajas()[1].texto.toStdString();
+}
+
+// The workstation maps a port to its device in HD627MW.INI (a USB adapter): the ticket goes there, and a device
+// that is not there is named in the notice.
+TEST_F(ComanderaSerie, ElPuertoVaAlDispositivoQueDiceElPuesto) {
+  const QString config = QDir(Trabajo()).filePath("config");
+  QDir().mkpath(config);
+  qputenv("PERCIBOS_CONFIG_DIR", config.toLocal8Bit());
+  const QString pty = QDir(Trabajo()).filePath("ttyUSB0"), recibido = QDir(Trabajo()).filePath("usb.bin");
+  const QString falta = QDir(Trabajo()).filePath("ttyUSB7");
+  {
+    QFile ini(QDir(config).filePath("hd627mw.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[PuertosSerie]\nCOM4=" + pty + "\nCOM5 = " + falta + "\n").toUtf8());
+  }
+  EXPECT_EQ(MSComm::Dispositivo(4), pty);
+  EXPECT_EQ(MSComm::Dispositivo(6), "/dev/ttyS5");
+  QFile::remove(pty);
+  QProcess socat;
+  socat.start("socat", {"-u", "PTY,raw,echo=0,link=" + pty, "OPEN:" + recibido + ",creat,trunc"});
+  ASSERT_TRUE(socat.waitForStarted(5000)) << "socat no está instalado: instale el paquete socat";
+  for (int i = 0; i < 100 && !QFile::exists(pty); ++i) QThread::msleep(20);
+  ASSERT_TRUE(QFile::exists(pty));
+  RegistroComandera r = Registro();
+  r.Puerto = "COM4";
+  EscribeRegistros({r});
+  EXPECT_TRUE(ImprimeEnComandera("PE", "000100000077X", "Comandera : cocina", false, false));
+  EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" | ").toStdString();
+  for (int i = 0; i < 250; ++i) {
+    QFile f(recibido);
+    if (f.open(QIODevice::ReadOnly) && f.readAll().endsWith(Corte)) break;
+    QThread::msleep(20);
+  }
+  socat.kill();
+  socat.waitForFinished(5000);
+  QFile f(recibido);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray llegado = f.readAll();
+  EXPECT_TRUE(llegado.contains("MESA:12")) << llegado.size() << " bytes llegados";
+  EXPECT_TRUE(llegado.endsWith(Corte));
+
+  r.Puerto = "COM5";
+  EscribeRegistros({r});
+  op->Responde(vbOK);
+  EXPECT_FALSE(ImprimeEnComandera("PE", "000100000077X", "Comandera : cocina", false, false));
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_TRUE(
+      op->Cajas()[0].texto.startsWith("Error de Comunicacion con el Puerto seleccionado (COM5 = " + falta + ")"))
+      << op->Cajas()[0].texto.toStdString();
+  EXPECT_TRUE(op->Cajas()[0].texto.contains("COM5 es " + falta + ", que no existe"))
+      << op->Cajas()[0].texto.toStdString();
+  qunsetenv("PERCIBOS_CONFIG_DIR");
 }
 
 }  // namespace

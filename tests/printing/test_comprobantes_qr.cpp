@@ -206,7 +206,7 @@ TEST_F(ComprobantesQR, LaPlantillaDeFacturaMuestraElCodigoYLosArticulos) {
        {"FACTURA", "0001-00000123", "15/01/2025", "Ferretería El Tornillo S.A.", "TOR-001", "Tornillo DAlembert 8mm",
         "L1 /C1/Orig.D1", "Tuerca 8mm", "500,00", "Lotes: L1 A C", "Insumos - Materiales Utilizados - Productos",
         "Origen: L7", "Flete a cargo del cliente", "Entregar en el depósito de D'Angelo", "Gracias por su compra",
-        "mil doscientos diez Pesos", "CAE Nº: 75012345678901", "Contado contra entrega"})
+        "Son: Mil Doscientos Diez Pesos Con 50/100", "CAE Nº: 75012345678901", "Contado contra entrega"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
   CompruebaDisposicion(r.UltimoDocumento());
 

@@ -322,20 +322,31 @@ TEST_F(FamiliasImpresion, LiquidacionConElEncabezadoDeLaEmpresa) {
 
 namespace {
 
-// A withholding certificate of a payment order prints the certificate's own form of the program.
+// A withholding certificate of a payment order prints the certificate's own form of the program: each of the
+// three, read back and drawn, its texts in their boxes.
 TEST_F(FamiliasImpresion, CertificadoDeRetencionConSuFormulario) {
   GrabaDfg("NOMBRE", "Distribuidora Sur SA");
   RefrescaCfg();
   SqlPrueba(
       cn(),
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE, DOCUMENTONUMERO, SUCURSAL, "
-      "NUMERO, LETRA, RETIVA_IMPORTE) VALUES ('OPG', '000100000009X', 0, '2026-12-20', 'PR0001', 'Papelera "
-      "Centro S.A.', '20-25111222-4', '0001', '00000009', 'X', 210)");
-  const QString t = APdf("OPG", "000100000009X", true, "retiva", "RETIVA");
-  for (const char* x : {"Distribuidora Sur SA", "CERTIFICADO DE RETENCIÓN", "IMPUESTO AL VALOR AGREGADO",
-                        "0001-00000009", "Papelera Centro S.A. (PR0001)", "210,00"})
-    EXPECT_TRUE(t.contains(QString::fromUtf8(x))) << x << "\n" << t.toStdString();
-  CompruebaDisposicion(Reporte::Instancia().UltimoDocumento());
+      "NUMERO, LETRA, RETIVA_IMPORTE, RETGAN_IMPORTE, RETIBR_IMPORTE) VALUES ('OPG', '000100000009X', 0, "
+      "'2026-12-20', 'PR0001', 'Papelera Centro S.A.', '20-25111222-4', '0001', '00000009', 'X', 210, 1532.4, 77)");
+  const struct {
+    const char *forma, *impuesto, *importe;
+  } formas[] = {{"RETIVA", "IMPUESTO AL VALOR AGREGADO", "210,00"},
+                {"RETIGAN", "IMPUESTO A LAS GANANCIAS", "1.532,40"},
+                {"RETIBR", "INGRESOS BRUTOS", "77,00"}};
+  for (const auto& f : formas) {
+    SCOPED_TRACE(f.forma);
+    const QString nombre = QString::fromLatin1(f.forma).toLower();
+    const QString t = APdf("OPG", "000100000009X", true, nombre, QString::fromLatin1(f.forma));
+    for (const char* x : {"Distribuidora Sur SA", "CERTIFICADO DE RETENCIÓN", f.impuesto, "0001-00000009",
+                          "Papelera Centro S.A. (PR0001)", f.importe})
+      EXPECT_TRUE(t.contains(QString::fromUtf8(x))) << x << "\n" << t.toStdString();
+    CompruebaDisposicion(Reporte::Instancia().UltimoDocumento());
+    PaginasPng(QDir(carpeta).filePath(nombre + ".pdf"), QDir(carpeta).filePath(nombre));
+  }
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
 }
 

@@ -290,7 +290,7 @@ TEST_F(Enlaces, ElFormularioPasaAMensajeriaSubeElAdjuntoYEnviaElLink) {
   EXPECT_EQ(url.path(), QStringLiteral("/send"));
   const QUrlQuery q(url);
   EXPECT_EQ(q.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded),
-            QStringLiteral("+549115555") + QStringLiteral("1234"));
+            QStringLiteral("549115555") + QStringLiteral("1234"));
   EXPECT_EQ(q.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), f.txtMensajeWhatsapp->Text());
   EXPECT_EQ(Journal(), QStringList{QStringLiteral("1155551234|Enviado Via Whatsapp|OK|Whatsapp")});
 

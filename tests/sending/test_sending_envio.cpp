@@ -144,9 +144,19 @@ public:
 
 TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
   EnvioAutomaticoSesion() = 1;  // the operator's last sending had "ENVIO AUTOMATICO" ticked
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
+  QElapsedTimer reloj;
+  reloj.start();
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  // The notice of the sent mail is on screen, but the caller (the screen that saved) goes on at once: the notice
+  // closes itself after its two seconds.
+  FrmMsgBox& aviso = Instancia<FrmMsgBox>();
+  ASSERT_TRUE(aviso.Cargado() && aviso.Visible());
+  EXPECT_LT(reloj.elapsed(), 2000);
+  EXPECT_EQ(aviso.LblMensaje->Caption(), "Mensaje Enviado correctamente");
+  EXPECT_FALSE(aviso.Ventana()->isModal());
+  Prueba::Captura(aviso, QStringLiteral("aviso_enviado"));
+  EXPECT_TRUE(Prueba::EsperaHasta([&] { return !aviso.Cargado(); }, 5000));
+  EXPECT_GE(reloj.elapsed(), 2000);
 
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -194,16 +204,14 @@ TEST_F(Envio, CadaFallaMuestraSuAvisoYDejaSuFilaDeFalla) {
   } casos[] = {
       {"clave incorrecta", [](Envio& e) { e.Cuenta(QStringLiteral("otra"), e.srv.Puerto()); },
        QStringLiteral("La direccion de correo y/o la contraseña\r\nno son correctas.")},
-      {"servidor caído", [](Envio& e) { e.Cuenta(QStringLiteral("s3creto"), PuertoLibre()); },
-       QStringLiteral(" No hay conexión a internet. Proceso cancelado.")},
       {"destinatario rechazado",
        [](Envio& e) {
          e.Cuenta(QStringLiteral("s3creto"), e.srv.Puerto());
          e.Sql(
              QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = 'rechazado@eltornillo.com.ar' WHERE CODIGO = 'CL0001'"));
        },
-       QStringLiteral("El envío del Email falló por las posibles razones:: \r\nNo se pudo enviar el correo, verifique "
-                      "la configuracion de la cuenta")},
+       QStringLiteral("El comprobante CB 000100000050X quedó grabado, pero el correo no se envió.\r\nEl servidor de "
+                      "correo 127.0.0.1 (puerto %1) respondió: 550 5.1.1 Destinatario inexistente")},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -220,7 +228,8 @@ TEST_F(Envio, CadaFallaMuestraSuAvisoYDejaSuFilaDeFalla) {
     });
     Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
     EXPECT_TRUE(cerrado);
-    EXPECT_TRUE(op->Textos().contains(c.aviso)) << op->Textos().join(" | ").toStdString();
+    EXPECT_TRUE(op->Textos().contains(c.aviso.contains(QLatin1String("%1")) ? c.aviso.arg(srv.Puerto()) : c.aviso))
+        << op->Textos().join(" | ").toStdString();
     const auto d = Diario();
     ASSERT_EQ(d.size(), 1);
     EXPECT_TRUE(d[0].status.startsWith("ERROR AL ENVIAR: ")) << d[0].status.toStdString();
@@ -233,10 +242,49 @@ TEST_F(Envio, CadaFallaMuestraSuAvisoYDejaSuFilaDeFalla) {
   }
 }
 
+// The mailing that follows a save, without the form: a refusal at RCPT or at DATA, or a server that cannot be
+// reached, tells the cashier that the receipt is saved and the mail was not sent, with the reason; the journal
+// keeps that reason.
+TEST_F(Envio, ElEnvioTrasGrabarQueFallaLoDiceConElMotivoDelServidor) {
+  const int caido = PuertoLibre();
+  const struct {
+    const char *nombre, *mail;
+    int puerto;  // 0: the test's server
+    QString motivo;
+  } casos[] = {
+      {"RCPT 550", "rechazado@eltornillo.com.ar", 0,
+       QStringLiteral("El servidor de correo 127.0.0.1 (puerto %1) respondió: 550 5.1.1 Destinatario inexistente")},
+      {"DATA 554", "censurado@eltornillo.com.ar", 0,
+       QStringLiteral("El servidor de correo 127.0.0.1 (puerto %1) respondió: 554 5.7.1 Mensaje rechazado por la "
+                      "politica del servidor")},
+      {"sin servidor", "administracion@eltornillo.com.ar", caido,
+       QStringLiteral("No se pudo conectar con el servidor de correo 127.0.0.1 (puerto %1)")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const int puerto = c.puerto ? c.puerto : srv.Puerto();
+    const QString motivo = c.motivo.arg(puerto);
+    Sql(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
+    Sql(QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = ? WHERE CODIGO = 'CL0001'"), {Variant(QString(c.mail))});
+    Cuenta(QStringLiteral("s3creto"), puerto);
+    op->Limpia();
+    EnvioAutomaticoSesion() = 1;
+    CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+    const QStringList textos = op->Textos();
+    ASSERT_EQ(textos.size(), 1) << textos.join(" | ").toStdString();
+    EXPECT_TRUE(textos[0].startsWith(
+        QStringLiteral("El comprobante CB 000100000050X quedó grabado, pero el correo no se envió.\r\n") + motivo))
+        << textos[0].toStdString();
+    const auto d = Diario();
+    ASSERT_EQ(d.size(), 1);
+    EXPECT_TRUE(d[0].status.startsWith(QStringLiteral("ERROR AL ENVIAR: ") + motivo)) << d[0].status.toStdString();
+    EXPECT_TRUE(srv.Mensajes().isEmpty());
+  }
+}
+
 TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
   Prueba::GuionesModales guiones;
   QString captura;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
   guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
     auto& e = static_cast<FrmEnviar&>(f);
     EXPECT_EQ(e.Caja(QStringLiteral("De")).Text(), "cobranzas@empresa.test");
@@ -244,7 +292,7 @@ TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
     EXPECT_TRUE(e.txtAttach->Text().endsWith("CL0001_CB1.PDF"));
     EXPECT_EQ(e.TxtCargo->Text(), "Ingrese el Cargo");
     e.Caja(QStringLiteral("Mensaje"))
-        .SetText(QStringLiteral("Estimado cliente:\r\nAdjuntamos el recibo <pago> & saldo."));
+        .SetText(QStringLiteral("Estimado cliente:\r\nAdjuntamos el recibo <pago> & saldo.\r\nNúñez / Área"));
     captura = Prueba::Captura(f, QStringLiteral("frmenviar"));
     // Two quick clicks on the toolbar's send item: one message.
     e.UtilVek1_click(QStringLiteral("ENVIAR"));
@@ -257,6 +305,10 @@ TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
   EXPECT_TRUE(m[0]["html"].toString().contains("recibo &lt;pago&gt; &amp; saldo."))
       << m[0]["html"].toString().toStdString();
   EXPECT_TRUE(m[0]["html"].toString().contains("Estimado cliente:<BR>"));
+  // Both parts keep the accents of what the operator wrote.
+  EXPECT_TRUE(m[0]["html"].toString().contains(QStringLiteral("Núñez / Área")))
+      << m[0]["html"].toString().toStdString();
+  EXPECT_TRUE(m[0]["text"].toString().contains(QStringLiteral("Núñez / Área")));
   EXPECT_EQ(Diario().size(), 1);
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   // The body is offered again next time, as the user's last message.
@@ -313,8 +365,6 @@ protected:
 };
 
 TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
   // The user's last message is offered as the body.
   GrabaDfg(QStringLiteral("UM_CAJERO") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
            QString(), QStringLiteral("Señores: adjuntamos el recibo."));
@@ -489,8 +539,6 @@ void Regla(Envio& e, const QString& activador, const Variant& sinConfirmacion, i
 TEST_F(Envio, PorReglaSinConfirmacionLlegaConElPdfDelRecibo) {
   Regla(*this, QStringLiteral("XX"), Variant(1), 1);  // an old rule, out of use
   Regla(*this, QStringLiteral("CBFP;FC"), Variant(1));
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
 
   const auto m = srv.Mensajes();
@@ -523,7 +571,6 @@ TEST_F(Envio, PorReglaConConfirmacionMuestraElFormularioYSinReglaNadaOcurre) {
   Regla(*this, QStringLiteral("CB"), Variant::Null());
   Sql(QStringLiteral("UPDATE MA_CUENTASADIC SET MAIL = NULL WHERE CODIGO = 'CL0001'"));
   Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
   bool visto = false;
   guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
     auto& e = static_cast<FrmEnviar&>(f);
@@ -586,8 +633,6 @@ TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
   Sql(QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO) VALUES ('LiqOPG', ?)"), {Variant(forma)});
 
   EnvioAutomaticoSesion() = 1;
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   Instancia<FrmEnviar>().VerificaeMail(proveedor, QStringLiteral("PG"), clave, false, true, QString());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   const auto m = srv.Mensajes();
@@ -618,8 +663,6 @@ TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
 // A cash closing has no document: the message goes without an attachment and nothing is left to remove.
 TEST_F(Envio, CierreDeCajaSeEnviaSinDocumento) {
   EnvioAutomaticoSesion() = 1;
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("@CJA"), QStringLiteral("12"), false, true, QString());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   const auto m = srv.Mensajes();
@@ -662,8 +705,6 @@ TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
   const QString captura = Prueba::Captura(e, QStringLiteral("frmenviar_pagina"));
   EXPECT_TRUE(QFileInfo(captura).size() > 0);
   e.Caja(QStringLiteral("Asunto")).SetText(QStringLiteral("Estado de cuenta"));
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   Prueba::Pulsa(e, vbKeyF2);
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -676,8 +717,6 @@ TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
 // Another type of voucher goes with its own print data and form: the demo company's invoice 0001-00000101.
 TEST_F(Envio, FacturaSeEnviaConSuFormulario) {
   EnvioAutomaticoSesion() = 1;
-  Prueba::GuionesModales guiones;
-  guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("FC"), QStringLiteral("000100000101A"), false, true,
                                        QString());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
@@ -749,8 +788,6 @@ TEST_F(Envio, ElPresupuestoLlevaSuLinkParaFirmarYElSiguienteNo) {
   Ajuste(QStringLiteral("GeneralinkPrespuesto"), QStringLiteral("SI"));
   Ajuste(QStringLiteral("URL_PORTAL_WEB"), QStringLiteral("https://portal.example"));
   Ajuste(QStringLiteral("DATABASE_ID_WEB"), QStringLiteral("31"));
-  Prueba::GuionesModales guiones;
-  for (int i = 0; i < 2; ++i) guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& fm) { fm.Hide(); });
   EnvioAutomaticoSesion() = 1;
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("PR"), clave, false, true, QString());
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();

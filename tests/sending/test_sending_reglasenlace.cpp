@@ -133,20 +133,41 @@ TEST(TextoMensajeria, ComposicionDelTexto) {
             QStringLiteral("Hola\r\n \r\n\r\nRecibo CB\r\n\r\nLink del documento : \r\nL2\r\nL1\r\n\r\n\r\n"));
 }
 
+// The number a chat is opened with, as the messaging service knows it: international, digits only.
+TEST(EnlaceWhatsapp, NumerosArgentinosEnFormaInternacional) {
+  const struct {
+    const char *escrito, *enviado;
+  } casos[] = {
+      {"011 4582-1100", "5491145821100"},        // trunk 0 left out, mobile 9 added
+      {"(011) 4555-1234", "5491145551234"},      //
+      {"0351 15-555-1234", "5493515551234"},     // the mobile prefix 15 after the area code left out
+      {"011 15-4582-1100", "5491145821100"},     //
+      {"2966 15 44-5566", "5492966445566"},      // a four-digit area code
+      {"351155551234", "5493515551234"},         // 15 found without the typed groups
+      {"3515551234", "5493515551234"},           // area code and number without the trunk 0
+      {"+54 9 11-5555/1234", "5491155551234"},   // already international
+      {"+54 11 4582-1100", "5491145821100"},     // international without the mobile 9
+      {"54 9 11 4582 1100", "5491145821100"},    // international without the "+"
+      {"0054 9 351 555-1234", "5493515551234"},  // the "00" of an international call
+      {"+1 (555) 123-4567", "15551234567"},      // another country: its digits as typed
+      {"+598 99 123 456", "59899123456"},        //
+      {"", ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(MensajeriaEnvio::NumeroWhatsapp(QString::fromUtf8(c.escrito)), QString::fromUtf8(c.enviado)) << c.escrito;
+}
+
 TEST(EnlaceWhatsapp, NumeroYTextoCodificados) {
-  EXPECT_EQ(MensajeriaEnvio::NumeroWhatsapp(QStringLiteral("+54 9 11-5555/1234")), QStringLiteral("+5491155551234"));
-  EXPECT_EQ(MensajeriaEnvio::NumeroWhatsapp(QStringLiteral("(011) 4555-1234")), QStringLiteral("+549011"
-                                                                                               "45551234"));
   const QString texto = QStringLiteral("Hola mundo\r\nchau & adiós #2 ? 50% +");
   const QString enlace =
-      MensajeriaEnvio::EnlaceWhatsapp(QStringLiteral("web.whatsapp.com"), QStringLiteral("+5491155551234"), texto);
+      MensajeriaEnvio::EnlaceWhatsapp(QStringLiteral("web.whatsapp.com"), QStringLiteral("5491155551234"), texto);
   EXPECT_TRUE(enlace.startsWith(QStringLiteral(
-      "https://web.whatsapp.com/send?phone=%2B5491155551234&text=Hola%20mundo%0Achau%20%26%20adi%C3%B3s%20%232")))
+      "https://web.whatsapp.com/send?phone=5491155551234&text=Hola%20mundo%0Achau%20%26%20adi%C3%B3s%20%232")))
       << enlace.toStdString();
   const QUrlQuery q{QUrl(enlace)};
   EXPECT_EQ(q.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
             QStringLiteral("Hola mundo\nchau & adiós #2 ? 50% +"));
-  EXPECT_EQ(q.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("+5491155551234"));
+  EXPECT_EQ(q.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("5491155551234"));
 }
 
 TEST(ColorAHtml, Tabla) {

@@ -32,7 +32,6 @@ TEST(TextosCorreo, CuerpoHtmlEscapadoConSaltos) {
     EXPECT_FALSE(TextoAHtml(QString::fromUtf8(t)).contains(QLatin1String("<a ")) ||
                  TextoAHtml(QString::fromUtf8(t)).contains(QLatin1String("<b>")))
         << t;
-  EXPECT_EQ(SinAcentosHtml(QStringLiteral("Ánimo, está aquí")), "animo, esta aqui");
   EXPECT_EQ(EntreComillas(QStringLiteral("a\"b")), "\"a\"\"b\"");
   EXPECT_EQ(EntreComillas(QString()), "\"\"");
 }

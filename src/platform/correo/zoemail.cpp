@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 #include <curl/curl.h>
 
 namespace Correo {
@@ -35,6 +36,30 @@ QString MotivoDeFalla(CURLcode c, const char* detalle) {
   return s;
 }
 
+// The server's last refusal (a reply of code 4xx or 5xx, its lines joined), read from the conversation as
+// libcurl receives it. Only the server's replies are looked at: what is sent (the login among it) never.
+struct Respuestas {
+  QByteArray negativa;
+  bool completa = true;
+};
+
+int LeeRespuesta(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario) {
+  if (tipo != CURLINFO_HEADER_IN) return 0;
+  auto& r = *static_cast<Respuestas*>(usuario);
+  for (const QByteArray& l : QByteArray(datos, static_cast<qsizetype>(largo)).split('\n')) {
+    const QByteArray linea = l.trimmed();
+    if (linea.size() < 3 || (linea[0] != '4' && linea[0] != '5')) continue;
+    const bool sigue = linea.size() > 3 && linea[3] == '-';
+    const QByteArray texto = linea.size() > 4 ? linea.mid(4).trimmed() : QByteArray();
+    if (r.completa)
+      r.negativa = linea.left(3) + (texto.isEmpty() ? QByteArray() : " " + texto);
+    else if (!texto.isEmpty())
+      r.negativa += " " + texto;
+    r.completa = !sigue;
+  }
+  return 0;
+}
+
 struct Lista {
   curl_slist* l = nullptr;
   ~Lista() { curl_slist_free_all(l); }
@@ -51,13 +76,29 @@ QString DireccionSimple(const QString& texto) {
   return t;
 }
 
-QByteArray EncabezadoSeguro(const QString& texto) {
+QByteArray EncabezadoSeguro(const QString& texto, int ocupado) {
   const QByteArray limpio = SinControles(texto);
   bool ascii = true;
   for (char c : limpio)
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
   if (ascii) return limpio;
-  return "=?UTF-8?B?" + limpio.toBase64() + "?=";
+  // Encoded words of at most 75 characters (45 bytes of text each), a character never cut between two; the
+  // words go on folded lines, the first one sharing its line with the header's name.
+  constexpr int kLargoPalabra = 75, kMarco = 12;  // "=?UTF-8?B?" and "?="
+  QByteArray r;
+  qsizetype desde = 0;
+  int libre = std::max(kLargoPalabra - std::max(ocupado, 0), kMarco + 4) - kMarco;
+  while (desde < limpio.size()) {
+    qsizetype hasta = std::min<qsizetype>(limpio.size(), desde + libre / 4 * 3);
+    // Back to the start of a character: continuation bytes are 10xxxxxx.
+    while (hasta < limpio.size() && hasta > desde + 1 && (static_cast<unsigned char>(limpio[hasta]) & 0xC0) == 0x80)
+      --hasta;
+    if (!r.isEmpty()) r += "\r\n ";
+    r += "=?UTF-8?B?" + limpio.mid(desde, hasta - desde).toBase64() + "?=";
+    desde = hasta;
+    libre = kLargoPalabra - kMarco;
+  }
+  return r;
 }
 
 QString ZoEmail::Direccion() const {
@@ -137,6 +178,10 @@ bool ZoEmail::Sesion(bool enviar) {
     curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
   }
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, "");
+  Respuestas respuestas;
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, LeeRespuesta);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &respuestas);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
   Lista rcpt, encabezados;
   curl_mime* mime = nullptr;
@@ -154,7 +199,7 @@ bool ZoEmail::Sesion(bool enviar) {
     encabezados.Agrega("From: " + EncabezadoSeguro(Remitente));
     encabezados.Agrega("To: " + EncabezadoSeguro(destinatarios_.join(QStringLiteral(", "))));
     if (!ResponderA.trimmed().isEmpty()) encabezados.Agrega("Reply-To: " + EncabezadoSeguro(ResponderA.trimmed()));
-    encabezados.Agrega("Subject: " + EncabezadoSeguro(Motivo));
+    encabezados.Agrega("Subject: " + EncabezadoSeguro(Motivo, 9));
     encabezados.Agrega("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@percibos>");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, encabezados.l);
 
@@ -204,12 +249,21 @@ bool ZoEmail::Sesion(bool enviar) {
   curl_easy_cleanup(c);
   if (r == CURLE_OK) return true;
   ultimoError_ = MotivoDeFalla(r, detalle);
+  const QString servidor = QStringLiteral("%1 (puerto %2)")
+                               .arg(host_.trimmed())
+                               .arg(puerto_ > 0 ? puerto_ : (Seguridad == Cifrado::Tls ? 465 : 587));
+  // What the server answered, in its own words, when it refused something.
+  if (respuesta >= 400 && !respuestas.negativa.isEmpty())
+    ultimoError_ = QStringLiteral("El servidor de correo %1 respondió: %2")
+                       .arg(servidor, QString::fromUtf8(SinControles(QString::fromUtf8(respuestas.negativa))));
   switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
-      throw Err(ErrSinConexion, ultimoError_, QStringLiteral("ZoEmail"));
+      throw Err(ErrSinConexion,
+                QStringLiteral("No se pudo conectar con el servidor de correo %1: %2").arg(servidor, ultimoError_),
+                QStringLiteral("ZoEmail"));
     case CURLE_LOGIN_DENIED:
       throw Err(ErrClaveIncorrecta, ultimoError_, QStringLiteral("ZoEmail"));
     case CURLE_URL_MALFORMAT:
@@ -218,7 +272,9 @@ bool ZoEmail::Sesion(bool enviar) {
     case CURLE_RECV_ERROR:
       // A server answer of 4xx/5xx (recipient, sender or data refused) is a refusal; a broken line is not.
       if (respuesta >= 400) return false;
-      throw Err(ErrSinConexion, ultimoError_, QStringLiteral("ZoEmail"));
+      throw Err(ErrSinConexion,
+                QStringLiteral("Se cortó la conexión con el servidor de correo %1: %2").arg(servidor, ultimoError_),
+                QStringLiteral("ZoEmail"));
     default:
       return false;
   }

@@ -77,8 +77,10 @@ private:
 
 // An address as the envelope needs it: "Name <a@b>" gives "a@b"; CR and LF removed.
 QString DireccionSimple(const QString& texto);
-// A header value safe for one line: CR, LF and other control characters removed; RFC 2047 UTF-8 encoded
-// when it holds non-ASCII characters.
-QByteArray EncabezadoSeguro(const QString& texto);
+// A header value safe for one line: CR, LF and other control characters removed; with non-ASCII characters,
+// RFC 2047 UTF-8 encoded words of at most 75 characters on folded lines (CR LF and a blank between words).
+// `ocupado`: the characters the header's name takes on the first line ("Subject: " is 9), so that line too
+// stays within 76.
+QByteArray EncabezadoSeguro(const QString& texto, int ocupado = 0);
 
 }  // namespace Correo

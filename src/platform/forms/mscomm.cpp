@@ -1,5 +1,7 @@
 #include "mscomm.h"
 
+#include "platform/ini/ini.h"
+
 #include <QSerialPort>
 #include <map>
 #ifdef Q_OS_UNIX
@@ -29,6 +31,10 @@ void MSComm::AsignaDispositivo(int puerto, const QString& dispositivo) {
 QString MSComm::Dispositivo(int puerto) {
   auto it = Dispositivos().find(puerto);
   if (it != Dispositivos().end()) return it->second;
+  // The workstation's own mapping (a USB adapter, a printer on another device): "COM3=/dev/ttyUSB0".
+  const QString ini = Ini::UbicaArchivo(Ini::RutaConfiguracion(QStringLiteral("HD627MW.INI")));
+  const QString asignado = Ini::Lee(ini, QStringLiteral("PuertosSerie"), QStringLiteral("COM%1").arg(puerto)).trimmed();
+  if (!asignado.isEmpty()) return asignado;
   return QStringLiteral("/dev/ttyS%1").arg(puerto - 1);
 }
 
@@ -91,9 +97,13 @@ void MSComm::SetPortOpen(bool abrir) {
   if (!puerto_->open(QIODevice::ReadWrite)) {
     const auto e = puerto_->error();
     const QString detalle = puerto_->errorString();
+    const QString dispositivo = puerto_->portName();
     if (e == QSerialPort::DeviceNotFoundError)
-      ErrorFormularios(8002, QStringLiteral("Número de puerto no válido (COM%1: %2)").arg(commPort_).arg(detalle));
-    ErrorFormularios(8005, QStringLiteral("No se pudo abrir el puerto COM%1: %2").arg(commPort_).arg(detalle));
+      ErrorFormularios(8002, QStringLiteral("Número de puerto no válido: COM%1 es %2, que no existe (%3)")
+                                 .arg(commPort_)
+                                 .arg(dispositivo, detalle));
+    ErrorFormularios(
+        8005, QStringLiteral("No se pudo abrir el puerto COM%1 (%2): %3").arg(commPort_).arg(dispositivo, detalle));
   }
 }
 

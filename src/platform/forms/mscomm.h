@@ -21,7 +21,7 @@ public:
   void SetSettings(const QString& s);
   int Handshaking = 0;
   bool PortOpen() const;
-  // Opening a port that cannot be opened raises error 8002 ("invalid port number") or 8005.
+  // Opening a port that cannot be opened raises error 8002 (no such device) or 8005; the text names the device.
   void SetPortOpen(bool abrir);
   // Writes the bytes as given (ANSI tickets are already bytes).
   void Output(const QByteArray& datos);
@@ -31,7 +31,8 @@ public:
   bool PuedeTenerFoco() const override { return false; }
   void CreaWidget(QWidget*) override {}
   const TablaPropiedades& Propiedades() const override;
-  // Which device a port number opens: COMn is /dev/ttyS(n-1) unless set otherwise (a setting, or tests).
+  // Which device a port number opens: the one assigned here (tests), else the workstation's setting, key "COMn" of
+  // section [PuertosSerie] of HD627MW.INI ("COM3=/dev/ttyUSB0"), else /dev/ttyS(n-1).
   static void AsignaDispositivo(int puerto, const QString& dispositivo);
   static QString Dispositivo(int puerto);
 

@@ -338,6 +338,11 @@ private:
         v = v.mid(std::max(desde, 1) - 1, largo);
       } else if (k == QStringLiteral("mayus")) {
         v = v.toUpper();
+      } else if (k == QStringLiteral("titulo")) {
+        // Each word with its capital and the rest small, blanks run together: "mil  diez pesos" is "Mil Diez Pesos".
+        QStringList palabras = v.simplified().split(u' ', Qt::SkipEmptyParts);
+        for (QString& p : palabras) p = p.left(1).toUpper() + p.mid(1).toLower();
+        v = palabras.join(u' ');
       } else if (k == QStringLiteral("recorta")) {
         v = v.trimmed();
       }

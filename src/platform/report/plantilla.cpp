@@ -378,8 +378,8 @@ QList<Segmento> AnalizaTexto(const QString& texto) {
       throw ErrorReporte(ErrPlantilla, QStringLiteral("referencia vacía en la posición %1 del texto").arg(i + 1));
     for (const QString& m : ref.modificadores) {
       const QString k = m.section(u':', 0, 0).toLower();
-      static const QStringList conocidos = {u"numero"_qs, u"moneda"_qs,  u"fecha"_qs, u"sub"_qs,
-                                            u"mayus"_qs,  u"recorta"_qs, u"suma"_qs,  u"sumasi"_qs};
+      static const QStringList conocidos = {u"numero"_qs, u"moneda"_qs,  u"fecha"_qs, u"sub"_qs,   u"mayus"_qs,
+                                            u"titulo"_qs, u"recorta"_qs, u"suma"_qs,  u"sumasi"_qs};
       if (!conocidos.contains(k))
         throw ErrorReporte(ErrPlantilla, QStringLiteral("formato \"%1\" desconocido en {%2}").arg(m, cuerpo));
     }

@@ -39,7 +39,7 @@ struct Referencia {
   QString tabla;   // Columna: empty = the template's table
   QString nombre;  // column or formula name
   QStringList
-      modificadores;  // "numero:2", "moneda", "fecha:dd/MM/yyyy", "sub:1:4", "mayus", "recorta", "suma", "sumaSi:COL:VALOR"
+      modificadores;  // "numero:2", "moneda", "fecha:dd/MM/yyyy", "sub:1:4", "mayus", "titulo", "recorta", "suma", "sumaSi:COL:VALOR"
 };
 struct Segmento {
   QString literal;  // when no reference

@@ -136,9 +136,13 @@ bool ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const Q
     if (!ok) Err::Raise(ErrTiposNoCoinciden);
     puerto.SetCommPort(numero);
     puerto.SetPortOpen(true);
-  } catch (const std::exception&) {
-    MsgBox(QStringLiteral("Error de Comunicacion con el Puerto seleccionado (") + cfg.Puerto +
-               QStringLiteral(") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO"),
+  } catch (const std::exception& ex) {
+    // The port and the device it stands for on this workstation, and why it did not open.
+    const QString cual =
+        ok ? cfg.Puerto.trimmed() + QStringLiteral(" = ") + MSComm::Dispositivo(numero) : cfg.Puerto.trimmed();
+    MsgBox(QStringLiteral("Error de Comunicacion con el Puerto seleccionado (") + cual +
+               QStringLiteral(") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO") +
+               (ok ? QStringLiteral("\r\n") + Err::Desde(ex).Description : QString()),
            vbCritical | vbOKOnly, QStringLiteral("Aviso al operador!!"));
     return false;
   }

@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QMap>
+#include <algorithm>
 #include <functional>
 
 using KolmVek2::Utilidades;
@@ -520,10 +521,21 @@ void ArmadoRecibo::FilasDeRelleno() {
         {Variant(TC), Variant(IdComprobante), Variant(ClaveEstacion())}, rs);
     const long cuenta = rs.EOF_() ? 0 : rs.Fields(0).Value().ToLong();
     if (cuenta <= 0 || cuenta >= Items) return;
-    for (long i = cuenta; i < Items; ++i)
-      Ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, USUARIO, COLUMNA4, TIPO) "
-                             "VALUES (?, ?, 0, ?, '  ', '1')"),
-              {Variant(TC), Variant(IdComprobante), Variant(ClaveEstacion())});
+    // The filler rows a few hundred to a statement (within SQL Server's limits of rows and parameters): one write
+    // of the table instead of one per row.
+    constexpr long kPorSentencia = 200;
+    for (long desde = cuenta; desde < Items; desde += kPorSentencia) {
+      QStringList filas;
+      QList<Variant> valores;
+      for (long i = desde; i < std::min<long>(Items, desde + kPorSentencia); ++i) {
+        filas << QStringLiteral("(?, ?, 0, ?, '  ', '1')");
+        valores << Variant(TC) << Variant(IdComprobante) << Variant(ClaveEstacion());
+      }
+      Ejecuta(QStringLiteral(
+                  "INSERT INTO AUX_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, USUARIO, COLUMNA4, TIPO) VALUES ") +
+                  filas.join(QStringLiteral(", ")),
+              valores);
+    }
   });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/correo/servidorsmtp.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "session/sesion.h"
+#include "ui/frmmsgbox.h"
 
 #include <QJsonArray>
 
@@ -36,8 +37,6 @@ protected:
     // As the program's start-up does: the report class reads through the open main connection.
     PreparaInformes();
     EnvioAutomaticoSesion() = 1;  // the operator's last sending had "ENVIO AUTOMATICO" ticked: no form to confirm
-    Prueba::GuionesModales guiones;
-    if (!caido) guiones.Al(QStringLiteral("FrmMsgBox"), [](Form& f) { f.Hide(); });
     LlenaRecibo(p);
     p.UtilVek1->SetImpresoraChecked(false);
     p.UtilVek1->SetCompartirChecked(true);
@@ -51,8 +50,16 @@ protected:
 };
 
 TEST_F(Compartir, ElReciboGrabadoYCompartidoLlegaPorCorreoConSuPdf) {
-  GrabaYComparte();
+  FrmMvPercibos& p = GrabaYComparte();
   EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  // The cashier is back on the empty screen while the notice of the sent mail is still showing; it goes by itself.
+  FrmMsgBox& aviso = Instancia<FrmMsgBox>();
+  EXPECT_TRUE(aviso.Cargado() && aviso.Visible());
+  EXPECT_EQ(aviso.LblMensaje->Caption(), "Mensaje Enviado correctamente");
+  EXPECT_NE(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001");
+  EXPECT_TRUE(p.Ventana()->isEnabled());
+  Prueba::Captura(p, QStringLiteral("percibos_enviado"));
+  EXPECT_TRUE(Prueba::EsperaHasta([&] { return !aviso.Cargado(); }, 5000));
   EXPECT_EQ(Valor("SELECT CUENTA FROM V_MV_CPTE WHERE " + Recibo(QStringLiteral("000100000053X"))), "CL0001");
 
   const auto m = srv.Mensajes();
@@ -75,6 +82,11 @@ TEST_F(Compartir, ConElServidorCaidoElReciboQuedaGrabadoYElDiarioAnotaLaFalla) {
   // The operator is told; the receipt stays saved and the screen moved on to the next one.
   ASSERT_EQ(op->Cajas().size(), 1u) << op->Textos().join(" / ").toStdString();
   EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Error al enviar correo"));
+  EXPECT_TRUE(op->Cajas()[0].texto.startsWith(
+      QStringLiteral("El comprobante CB 000100000053X quedó grabado, pero el correo no se envió.\r\nNo se pudo "
+                     "conectar con el servidor de correo 127.0.0.1 (puerto %1)")
+          .arg(srv.Puerto())))
+      << op->Cajas()[0].texto.toStdString();
   EXPECT_EQ(Valor("SELECT CUENTA FROM V_MV_CPTE WHERE " + Recibo(QStringLiteral("000100000053X"))), "CL0001");
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CB' AND IDCOMPROBANTE = '000100000053X'"), "1");
   EXPECT_TRUE(Valor("SELECT STATUS FROM V_MA_EMAILMOV WHERE IDCOMPROBANTE = '000100000053X'").startsWith("ERROR"))

@@ -29,13 +29,50 @@ protected:
       v.findChild<QPushButton*>(QStringLiteral("cmdCerrar"))->click();
     };
   }
-  // The first preview's picture, kept with the other screens' pictures in the tests' work folder.
-  static QString Foto() {
+  // A picture's path among the other screens' pictures, in the tests' work folder.
+  static QString Captura(const QString& nombre) {
     const QString dir = qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::currentPath());
-    return QDir(dir).filePath(QStringLiteral("percibos_recibo_vista.png"));
+    return QDir(dir).filePath(nombre);
   }
+  // The first preview's picture.
+  static QString Foto() { return Captura(QStringLiteral("percibos_recibo_vista.png")); }
   QStringList exportados;
 };
+
+// The cashier calls a customer, clicks a pending invoice and its credit note, and asks "Ver Comprobante" of each:
+// the preview shows the voucher with its number, date, customer and total, not an empty form.
+TEST_F(Imprimir, VerComprobanteDeUnaFacturaYUnaNotaDeCreditoMuestraSusDatos) {
+  FrmMvPercibos& p = Arranca();
+  PreparaInformes();
+  QStringList textos;
+  MotorReporte::VistaPrevia::AlMostrar() = [&](MotorReporte::VistaPrevia& v) {
+    textos << KolmVek2::Reporte::Instancia().UltimoDocumento().TextoPlano();
+    if (textos.size() == 1) v.grab().save(Captura(QStringLiteral("ver_factura.png")));
+    v.findChild<QPushButton*>(QStringLiteral("cmdCerrar"))->click();
+  };
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  const struct {
+    ListView& lista;
+    const char *tc, *numero, *titulo, *total;
+  } casos[] = {{*p.LvwPendientes, "FC", "00000101", "FACTURA", "242.000,00"},
+               {*p.LvwCreditos, "NC", "00000012", "NOTA DE CRÉDITO", "30.250,00"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tc);
+    const int i = Indice(c.lista, QString::fromLatin1(c.tc), QString::fromLatin1(c.numero));
+    ASSERT_GT(i, 0);
+    Prueba::ClickItem(c.lista, i);
+    const qsizetype antes = textos.size();
+    p.UtilVek1_click(QStringLiteral("COMPROBANTE"));  // the toolbar's "Ver Comprobante"
+    DoEvents();
+    ASSERT_EQ(textos.size(), antes + 1) << op->Textos().join(" / ").toStdString();
+    const QString& t = textos.last();
+    for (const QString& x : {QString::fromUtf8(c.titulo), QStringLiteral("0001-") + QString::fromLatin1(c.numero),
+                             QStringLiteral("Ferretería El Tornillo"), QString::fromLatin1(c.total)})
+      EXPECT_TRUE(t.contains(x)) << "falta " << x.toStdString() << "\n" << t.toStdString();
+  }
+  EXPECT_TRUE(QFile::exists(Captura(QStringLiteral("ver_factura.png"))));
+}
 
 // The cashier saves a receipt with 5,000.00 more than the documents (an advance), prints it, then calls the
 // customer again, clicks the receipt in the credits list and reprints it: both prints read the same.

@@ -5,7 +5,8 @@ servidor_smtp.py FOLDER USER PASSWORD [CERT_FILE]
   FOLDER     each message is written as NNN.eml, its envelope as NNN.json (mail_from, rcpt_tos)
   USER/PASSWORD  the only login accepted (AUTH PLAIN / LOGIN)
   CERT_FILE  key and certificate in one PEM file: STARTTLS offered and required before AUTH
-Recipients whose address holds "rechazado" are refused with 550. Prints "PUERTO n" once listening.
+Recipients whose address holds "rechazado" are refused with 550 at RCPT; a message to an address holding "censurado"
+is refused with 554 at DATA. Prints "PUERTO n" once listening.
 """
 import asyncio, email, email.policy, json, os, ssl, sys
 
@@ -24,6 +25,8 @@ class Guarda:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if any("censurado" in d for d in envelope.rcpt_tos):
+            return "554 5.7.1 Mensaje rechazado por la politica del servidor"
         self.n += 1
         base = os.path.join(self.carpeta, "%03d" % self.n)
         with open(base + ".eml", "wb") as f:

@@ -101,17 +101,86 @@ TEST_F(Componente, CadaFallaConSuNumeroOSuRespuesta) {
                           srv.Puerto()));
   EXPECT_FALSE(z.UltimoError().contains("s3creto"));
 
-  // A recipient the server refuses: the sending answers false and nothing arrives.
+  // A recipient or a message the server refuses: the sending answers false, nothing arrives, and the reason is
+  // the server's own.
   z.Seguridad = Cifrado::Ninguno;
+  const struct {
+    const char *destinatario, *motivo;
+  } rechazos[] = {{"rechazado@ejemplo.test", "550 5.1.1 Destinatario inexistente"},
+                  {"censurado@ejemplo.test", "554 5.7.1 Mensaje rechazado por la politica del servidor"}};
+  for (const auto& r : rechazos) {
+    SCOPED_TRACE(r.destinatario);
+    ASSERT_TRUE(z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"),
+                           QStringLiteral("s3creto"), srv.Puerto()));
+    ASSERT_TRUE(z.Crear());
+    z.Remitente = QStringLiteral("cajero@empresa.test");
+    ASSERT_TRUE(z.AgregarDestinatario(QString::fromLatin1(r.destinatario)));
+    z.Motivo = QStringLiteral("x");
+    z.MensajeTexto = QStringLiteral("hola");
+    EXPECT_FALSE(z.Enviar());
+    EXPECT_EQ(z.UltimoError(), QStringLiteral("El servidor de correo 127.0.0.1 (puerto %1) respondió: %2")
+                                   .arg(srv.Puerto())
+                                   .arg(QString::fromLatin1(r.motivo)));
+    EXPECT_FALSE(z.UltimoError().contains("s3creto"));
+  }
+  EXPECT_TRUE(srv.Mensajes().isEmpty());
+}
+
+TEST_F(Componente, SinServidorDiceCualNoSeAlcanzo) {
+  const int puerto = PuertoLibre();
+  try {
+    z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto"), puerto);
+    ADD_FAILURE() << "se conectó a un puerto sin servidor";
+  } catch (const Err& e) {
+    EXPECT_EQ(e.Number, ErrSinConexion);
+    EXPECT_TRUE(e.Description.startsWith(
+        QStringLiteral("No se pudo conectar con el servidor de correo 127.0.0.1 (puerto %1)").arg(puerto)))
+        << e.Description.toStdString();
+  }
+}
+
+// A long subject with accents: encoded words of at most 75 characters on folded lines of at most 76, read back
+// whole; the HTML part keeps its accents.
+TEST_F(Componente, AsuntoLargoEnPalabrasCodificadasPlegadas) {
+  const QString asunto = QStringLiteral(
+      "Recibo CB 0001-00000050X de Ferretería Núñez S.R.L. / Área Cobranzas — pago de facturas de diciembre y "
+      "enero, señor García");
   ASSERT_TRUE(z.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto"),
                          srv.Puerto()));
   ASSERT_TRUE(z.Crear());
   z.Remitente = QStringLiteral("cajero@empresa.test");
-  ASSERT_TRUE(z.AgregarDestinatario(QStringLiteral("rechazado@ejemplo.test")));
-  z.Motivo = QStringLiteral("x");
-  EXPECT_FALSE(z.Enviar());
-  EXPECT_TRUE(z.UltimoError().contains("550") || !z.UltimoError().isEmpty());
-  EXPECT_TRUE(srv.Mensajes().isEmpty());
+  ASSERT_TRUE(z.AgregarDestinatario(QStringLiteral("admin@ejemplo.test")));
+  z.Motivo = asunto;
+  z.MensajeTexto = QStringLiteral("Núñez / Área");
+  z.MensajeHTML = QStringLiteral("<HTML><BODY>Núñez / Área</BODY></HTML>");
+  ASSERT_TRUE(z.Enviar()) << z.UltimoError().toStdString();
+  const auto m = srv.Mensajes();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_EQ(m[0]["subject"].toString(), asunto);
+  EXPECT_TRUE(m[0]["html"].toString().contains(QStringLiteral("Núñez / Área")))
+      << m[0]["html"].toString().toStdString();
+
+  QFile eml(carpeta + QStringLiteral("/recibidos/001.eml"));
+  ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lineas = eml.readAll().split('\n');
+  int palabras = 0;
+  bool enAsunto = false;
+  for (const QByteArray& crudo : lineas) {
+    const QByteArray l = crudo.endsWith('\r') ? crudo.chopped(1) : crudo;
+    if (l.startsWith("Subject:"))
+      enAsunto = true;
+    else if (!l.startsWith(' ') && !l.startsWith('\t'))
+      enAsunto = false;
+    if (!enAsunto) continue;
+    EXPECT_LE(l.size(), 76) << l.toStdString();
+    for (const QByteArray& w : l.split(' ')) {
+      if (w.isEmpty() || w == "Subject:") continue;
+      ++palabras;
+      EXPECT_TRUE(w.startsWith("=?UTF-8?B?") && w.endsWith("?=")) << w.toStdString();
+      EXPECT_LE(w.size(), 75) << w.toStdString();
+    }
+  }
+  EXPECT_GE(palabras, 3);
 }
 
 TEST(ComponenteTls, StartTlsConCertificadoDeConfianza) {
