@@ -37,6 +37,9 @@ struct ServiciosPercibos {
   std::function<void(class FrmMvPercibos&, TextBox&)> ValidacionCampo;
   // Shows the data sheet of unpaid vouchers (the toolbar's "Planilla"); the data sheet registers it.
   std::function<void(class FrmMvPercibos&)> MostrarPlanillaDatos;
+  // The card data dialog of a card row (account, description, holder number, coupon, instalments,
+  // authorisation, notes); false when it failed and its error box was answered Abort.
+  std::function<bool(QString&, QString&, QString&, QString&, QString&, QString&, QString&)> PideDatosTarjeta;
 };
 ServiciosPercibos& ServiciosPantallaPercibos();
 
