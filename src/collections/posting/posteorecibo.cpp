@@ -1,6 +1,7 @@
 #include "collections/posting/posteorecibo.h"
 
 #include "accounting/ast.h"
+#include "accounting/astdatos.h"
 #include "accounting/costcentres/clsccosto.h"
 #include "collections/frmmvpercibos.h"
 #include "collections/posting/modconciliaciones.h"
@@ -609,7 +610,9 @@ void PosteoRecibo::AplicacionesDelRecibo() {
     if (g.TextMatrix(l, 0).trimmed().isEmpty() || aCobrar_[l] <= Currency()) continue;
     Currency a = aCobrar_[l];
     if (creditosAplicados_ >= cobrado_ + creditos) break;
-    if (creditosAplicados_ + a > creditos_ + cobrado_) a = cobrado_ + creditos_ - creditosAplicados_;
+    // The receipt's own applications take the money collected, on top of what the credits really applied (a
+    // credit is capped at its balance, so the grid's credit total may say more).
+    if (creditosAplicados_ + a > creditos + cobrado_) a = cobrado_ + creditos - creditosAplicados_;
     AplicarComprobante(l, a);
   }
 }
@@ -705,7 +708,10 @@ void PosteoRecibo::InformaFalla(const FallaBD& f) {
   cartel_ = false;
   GrabaErrorSQL(f.Texto, QString(), f.Nativo, f.Descripcion);
   const QString donde = f.EnCentral ? QStringLiteral("El servidor central rechazó el recibo: ") : QString();
-  if (f.Nativo == 2627 && f.Descripcion.contains(QStringLiteral("PK_MV_APLICACION"), Qt::CaseInsensitive)) {
+  // The applications are written before the header: a number another workstation has just taken clashes there
+  // first. Only a clash on a number nobody else holds is the same document applied twice in this receipt.
+  if (f.Nativo == 2627 && f.Descripcion.contains(QStringLiteral("PK_MV_APLICACION"), Qt::CaseInsensitive) &&
+      !NumeroTomado()) {
     MsgBox(donde + f.Descripcion + QStringLiteral("\r\n") +
                QStringLiteral("Este error puede ser provocado al asignar dos veces un comprobante a la misma factura "),
            vbCritical, kTituloBD);
@@ -714,6 +720,19 @@ void PosteoRecibo::InformaFalla(const FallaBD& f) {
   } else if (f.Nativo != 3903) {
     MsgBox(donde + f.Descripcion, vbCritical, kTituloBD);
   }
+}
+
+bool PosteoRecibo::NumeroTomado() {
+  // Read after the rollback: what is there belongs to the other workstations.
+  bool tomado = false;
+  SigueTrasFallo(QStringLiteral("PosteoRecibo.NumeroTomado"), [&] {
+    const ast::Filas f = ast::Lee(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?) + (SELECT COUNT(*) "
+                       "FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ?) AS N"),
+        {Variant(tcRecibo_), Variant(idComprobante_), Variant(p_.Estado.TC), Variant(idComprobante_)});
+    tomado = !f.isEmpty() && ast::Entero(f.first()[QStringLiteral("N")]) > 0;
+  });
+  return tomado;
 }
 
 void PosteoRecibo::PasoPosterior(const QString& Que, const std::function<void()>& Paso) {
@@ -731,12 +750,7 @@ void PosteoRecibo::PasoPosterior(const QString& Que, const std::function<void()>
 
 void PosteoRecibo::DespuesDelCommit() {
   EstadoRecibo& e = p_.Estado;
-  PasoPosterior(QStringLiteral("la actualización del talonario"), [&] {
-    QString tc = e.TC;
-    QString letra = idComprobante_.mid(12, 1);
-    const QString siguiente = QStringLiteral(" ") + QString::number(idComprobante_.mid(4, 8).toLongLong() + 1);
-    ActualizaUltimoNumero(tc, QStringLiteral("VENTAS"), idComprobante_.mid(0, 4), siguiente, letra);
-  });
+  PasoPosterior(QStringLiteral("la actualización del talonario"), [&] { ActualizaTalonario(); });
   PasoPosterior(QStringLiteral("la copia al servidor central"), [&] { CopiaCentral(); });
   PasoPosterior(QStringLiteral("la distribución por centros de costo"), [&] { CentrosDeCosto(); });
   e.Abortar = false;
@@ -751,6 +765,34 @@ void PosteoRecibo::DespuesDelCommit() {
   e.UltimoGrabado = tcRecibo_ + QStringLiteral(" ") + idComprobante_.mid(0, 4) + QStringLiteral("-") +
                     idComprobante_.mid(4, 8) + idComprobante_.mid(12, 1);
   e.Abortar = false;
+}
+
+void PosteoRecibo::ActualizaTalonario() {
+  EstadoRecibo& e = p_.Estado;
+  const QString siguiente = QStringLiteral(" ") + QString::number(idComprobante_.mid(4, 8).toLongLong() + 1);
+  // A failure here is not the data layer's to report: the receipt is saved, the operator gets the posting's own
+  // warning, and the statement that moves the counter is kept among the failed ones to be run again.
+  std::optional<Err> fallo;
+  ast::Entorno& en = ast::entorno();
+  const auto previo = en.TratamientoErrores;
+  struct Repone {
+    ast::Entorno& en;
+    const decltype(previo)& p;
+    ~Repone() { en.TratamientoErrores = p; }
+  } repone{en, previo};
+  en.TratamientoErrores = [&](const Err& x, const QString&) {
+    if (!fallo) fallo = x;
+    return int(vbAbort);
+  };
+  QString tc = e.TC, letra = idComprobante_.mid(12, 1), sentencia;
+  ActualizaUltimoNumero(tc, QStringLiteral("VENTAS"), idComprobante_.mid(0, 4), siguiente, letra);
+  if (!fallo) return;
+  tc = e.TC;
+  letra = idComprobante_.mid(12, 1);
+  ActualizaUltimoNumero(tc, QStringLiteral("VENTAS"), idComprobante_.mid(0, 4), siguiente, letra, true, sentencia,
+                        false, false);
+  GrabaErrorSQL(sentencia, QString(), fallo->Number, fallo->Description);
+  throw *fallo;
 }
 
 void PosteoRecibo::CopiaCentral() {
@@ -834,5 +876,15 @@ void PosteoRecibo::CentrosDeCosto() {
   cc.first() = texto;
   bool fallo = false;
   long nativo = 0;
-  GActualizarDatoScript(cc, fallo, nativo, false, false, nullptr, nullptr, true);
+  QString descripcion;
+  // The failed script stays among the failed statements (the data layer writes its row); the operator is told
+  // once, in the posting's words, and may open the split again on this receipt.
+  GActualizarDatoScript(cc, fallo, nativo, false, false, nullptr, &descripcion, false);
+  if (!fallo) return;
+  if (MsgBox(QStringLiteral("El recibo ") + tcRecibo_ + QStringLiteral(" ") + idComprobante_ +
+                 QStringLiteral(" quedó grabado, pero falló la distribución por centros de costo: ") + descripcion +
+                 QStringLiteral("\r\nLa distribución quedó anotada entre los errores (AUX_ERR) para grabarla más "
+                                "tarde. ¿Desea cargarla de nuevo ahora?"),
+             vbExclamation | vbRetryCancel, kTituloBD) == vbRetry)
+    CentrosDeCosto();
 }
