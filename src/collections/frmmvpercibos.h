@@ -47,6 +47,9 @@ ServiciosPercibos& ServiciosPantallaPercibos();
 inline const QString TextoFuncionNoDisponible =
     QStringLiteral("Esta función no está disponible en esta versión del programa.");
 inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador");
+// The concept is one line of the journal and of the printed receipt: a line break in it is refused, never dropped.
+inline const QString TextoConceptoConSaltos =
+    QStringLiteral("El concepto no admite saltos de línea: escríbalo en una sola línea y vuelva a intentarlo.");
 
 class FrmMvPercibos : public Form {
 public:

@@ -9,6 +9,8 @@
 #include "session/cfg.h"
 #include "session/servicios.h"
 
+#include <QRegularExpression>
+
 using U = KolmVek2::Utilidades;
 
 namespace {
@@ -70,6 +72,8 @@ bool FrmMvPercibos::CampoValida(TextBox& Campo) {
       ValidaNumero(Campo, texto);
     else if (nombre == QLatin1String("LETRA"))
       ValidaLetra();
+    else if (nombre == QLatin1String("CONCEPTO") && texto.contains(QRegularExpression(QStringLiteral("[\r\n]"))))
+      Rechaza(TextoConceptoConSaltos);
     else if (Es(nombre, {"AP_TCO", "AP_SUCURSAL", "AP_NUMERO", "AP_LETRA", "AP_COBRADO"}))
       resultado = ValidaCeldaDocumento(Campo, nombre, texto);
     else if (Es(nombre, {"NPSUCURSAL", "NPNUMERO", "NPLETRA"}))

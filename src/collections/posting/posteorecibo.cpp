@@ -237,6 +237,8 @@ void PosteoRecibo::Comprobaciones() {
     CancelaGrabacion(QStringLiteral("La fecha contable \"") + fechaTexto_.trimmed() +
                      QStringLiteral("\" no es válida, corríjala y vuelva a intentarlo."));
   fecha_ = f->date();
+  if (Texto(QStringLiteral("CONCEPTO")).trimmed().contains(QRegularExpression(QStringLiteral("[\r\n]"))))
+    CancelaGrabacion(TextoConceptoConSaltos);
   letra_ = Texto(QStringLiteral("LETRA")).trimmed();
   // A blank setting is as missing as an absent one: a discount line on the account " " would be lost.
   if (descuento_ != Currency() && Cfg(QStringLiteral("CuentaDesCuentosOtorgados")).trimmed().isEmpty())
@@ -412,6 +414,8 @@ void PosteoRecibo::LineasDescuento() {
   if (iva.Importe > Currency()) AgregaLineaAsiento(iva);
 }
 
+// Every free text is cut to its column, as the header's comments are: a long one never makes the database refuse
+// the receipt.
 void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
   ++secuencia_;
   Par(QStringLiteral("Fecha"), Fecha(fecha_), true);
@@ -434,7 +438,7 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
   Par(QStringLiteral("Moneda"), U::AjustaLargo(local ? QStringLiteral("   1") : l.Moneda.trimmed(), 4));
   Num(QStringLiteral("Cotización"), local ? Currency(1) : l.Cotizacion);
   Par(QStringLiteral("IdCajas"), U::AjustaLargo(CajaSesion().trimmed(), 4));
-  Par(QStringLiteral("Detalle"), Texto(QStringLiteral("CONCEPTO")).trimmed());
+  Par(QStringLiteral("Detalle"), Texto(QStringLiteral("CONCEPTO")).trimmed().left(100));
   auto v = vendedores_.constFind(l.Cuenta);
   if (v == vendedores_.cend())
     v = vendedores_.insert(l.Cuenta, DBPrincipal()
@@ -450,7 +454,7 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
     haber_ += l.Importe;
   if (!l.IdBanco.trimmed().isEmpty()) {
     Par(QStringLiteral("IdBanco"), U::AjustaLargo(l.IdBanco.trimmed(), 4));
-    Par(QStringLiteral("NroComprobanteBancario"), l.NroComprobanteBancario);
+    Par(QStringLiteral("NroComprobanteBancario"), l.NroComprobanteBancario.left(30));
     Num(QStringLiteral("Clearing"), int(l.Clearing));
     Num(QStringLiteral("ChPropio"), l.ChPropio ? 1 : 0);
     // A bank deposit has no due date of its own: it gets none rather than the previous cheque's.
@@ -458,14 +462,14 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
     Par(QStringLiteral("CuentaOrigen"), cuenta_);
   }
   if (l.Tarjeta) {
-    Par(QStringLiteral("TJ_NroSocio"), l.NroSocio);
-    Par(QStringLiteral("TJ_NroCupón"), l.NroCupon);
+    Par(QStringLiteral("TJ_NroSocio"), l.NroSocio.left(30));
+    Par(QStringLiteral("TJ_NroCupón"), l.NroCupon.left(30));
     Num(QStringLiteral("TJ_cuotas"), int(U::TextoAEntero(Variant(l.Cuotas))));
-    Par(QStringLiteral("TJ_Autorizo"), l.Autorizo);
+    Par(QStringLiteral("TJ_Autorizo"), l.Autorizo.left(50));
   } else {
-    Par(QStringLiteral("TJ_AUTORIZO"), l.Columna12);
+    Par(QStringLiteral("TJ_AUTORIZO"), l.Columna12.left(50));
   }
-  Par(QStringLiteral("TJ_Observaciones"), l.Observaciones);
+  Par(QStringLiteral("TJ_Observaciones"), l.Observaciones.left(100));
   if (!p_.Estado.Viaje.trimmed().isEmpty()) Par(QStringLiteral("Cpte_Origen"), p_.Estado.Viaje.trimmed());
   Par(QStringLiteral("USUARIO_LOGEADO"),
       UsuarioSesion().trimmed().isEmpty() ? QStringLiteral("NULL") : UsuarioSesion());
@@ -485,7 +489,7 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
     Num(QStringLiteral("LIVA_ALICIVAREC"), s.AlicuotaRec);
     Num(QStringLiteral("LIVA_IMPIVAREC"), -s.IvaRec);
     Par(QStringLiteral("CabCuenta"), cuenta_);
-    Par(QStringLiteral("CabNombre"), Texto(QStringLiteral("CABNOMBRE")).trimmed());
+    Par(QStringLiteral("CabNombre"), Texto(QStringLiteral("CABNOMBRE")).trimmed().left(100));
     Par(QStringLiteral("CabCUIT"), DBPrincipal()
                                        .DatosTabla(QStringLiteral("MA_CUENTASADIC"), Variant(cuenta_),
                                                    QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Codigo"))
@@ -623,17 +627,17 @@ void PosteoRecibo::AgregaCabeceraRecibo() {
   Par(QStringLiteral("IdComprobante"), idComprobante_);
   Par(QStringLiteral("IdComplemento"), QStringLiteral("0"));
   Par(QStringLiteral("Cuenta"), cuenta_);
-  Par(QStringLiteral("Nombre"), Texto(QStringLiteral("CABNOMBRE")).trimmed());
+  Par(QStringLiteral("Nombre"), Texto(QStringLiteral("CABNOMBRE")).trimmed().left(100));
   Recordset rs;
   if (DBPrincipal().ExisteEnTabla(QStringLiteral("VT_CLIENTES"), Variant(cuenta_), QStringLiteral("CODIGO"), &rs)) {
     const auto v = [&](const char* c) { return U::ValorCampo(rs.Fields(QString::fromUtf8(c))).ToString(); };
     Par(QStringLiteral("DOMICILIO"), (v("Calle") + QStringLiteral(" ") + v("Numero")).left(50));
-    Par(QStringLiteral("Localidad"), v("Localidad"));
+    Par(QStringLiteral("Localidad"), v("Localidad").left(50));
     Par(QStringLiteral("CodigoPostal"), v("CPostal").trimmed().left(7));
     Par(QStringLiteral("IDPROVINCIA"), U::AjustaLargo(v("Provincia").trimmed(), 4));
-    Par(QStringLiteral("TELEFONO"), v("Telefono"));
+    Par(QStringLiteral("TELEFONO"), v("Telefono").left(50));
     Par(QStringLiteral("DOCUMENTOTIPO"), U::AjustaLargo(v("documento_tipo").trimmed(), 4));
-    Par(QStringLiteral("DOCUMENTONUMERO"), v("Numero_Documento").trimmed());
+    Par(QStringLiteral("DOCUMENTONUMERO"), v("Numero_Documento").trimmed().left(20));
     Par(QStringLiteral("CondiciónIva"), U::AjustaLargo(v("iva"), 4));
   }
   DBPrincipal().CierraRecordset(rs);
