@@ -39,7 +39,7 @@ protected:
     Teclea(p, e, 7, QStringLiteral("181400"));
     ASSERT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
     Prueba::GuionesModales guion;
-    QString png;
+    QString png, reabierta;
     const auto acepta = [&](Form& f) {
       if (png.isEmpty()) png = Prueba::Captura(f, QStringLiteral("frmconfirmaccosto_reintento"));
       Prueba::Pulsa(static_cast<FrmConfirmaCCosto&>(f), vbKeyF2);
@@ -48,6 +48,9 @@ protected:
     if (respuesta == vbRetry)
       guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
         SqlNativo("empresa", "DELETE FROM PRUEBA_CC");  // the fault mended before the split is accepted again
+        EXPECT_TRUE(static_cast<FrmConfirmaCCosto&>(f).LblTitulo->Caption().contains(QStringLiteral("00000053")))
+            << static_cast<FrmConfirmaCCosto&>(f).LblTitulo->Caption().toStdString();
+        reabierta = Prueba::Captura(f, QStringLiteral("frmconfirmaccosto_reabierta"));
         acepta(f);
       });
     op->Responde(respuesta);
@@ -75,6 +78,7 @@ protected:
     EXPECT_EQ(Filas("SELECT CCOSTO, PORCENTAJE, IMPORTE, CUENTA FROM MV_ASIENTOSCCOSTO ORDER BY CCOSTO"),
               (QList<Fila>{{"SUC1", "70", "70", "4.2.01.001"}, {"SUC2", "30", "30", "4.2.01.001"}}));
     EXPECT_FALSE(png.isEmpty());
+    EXPECT_EQ(reabierta.isEmpty(), respuesta != vbRetry);
   }
   // The posting itself, past the pre-save checks (they refuse what these tests put in the grid).
   void Postea(FrmMvPercibos& p) {
