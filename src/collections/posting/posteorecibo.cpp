@@ -715,7 +715,7 @@ void PosteoRecibo::InformaFalla(const FallaBD& f) {
   // The applications are written before the header: a number another workstation has just taken clashes there
   // first. Only a clash on a number nobody else holds is the same document applied twice in this receipt.
   if (f.Nativo == 2627 && f.Descripcion.contains(QStringLiteral("PK_MV_APLICACION"), Qt::CaseInsensitive) &&
-      !NumeroTomado()) {
+      !NumeroTomado(f.EnCentral)) {
     MsgBox(donde + f.Descripcion + QStringLiteral("\r\n") +
                QStringLiteral("Este error puede ser provocado al asignar dos veces un comprobante a la misma factura "),
            vbCritical, kTituloBD);
@@ -726,14 +726,15 @@ void PosteoRecibo::InformaFalla(const FallaBD& f) {
   }
 }
 
-bool PosteoRecibo::NumeroTomado() {
-  // Read after the rollback: what is there belongs to the other workstations.
+bool PosteoRecibo::NumeroTomado(bool EnCentral) {
+  // Read after the rollback, on the server that refused: what is there belongs to the other workstations.
   bool tomado = false;
   SigueTrasFallo(QStringLiteral("PosteoRecibo.NumeroTomado"), [&] {
     const ast::Filas f = ast::Lee(
         QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?) + (SELECT COUNT(*) "
                        "FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ?) AS N"),
-        {Variant(tcRecibo_), Variant(idComprobante_), Variant(p_.Estado.TC), Variant(idComprobante_)});
+        {Variant(tcRecibo_), Variant(idComprobante_), Variant(p_.Estado.TC), Variant(idComprobante_)},
+        EnCentral && DBCentralTPV().gOpenFlag ? &DBCentralTPV().gCnn : nullptr);
     tomado = !f.isEmpty() && ast::Entero(f.first()[QStringLiteral("N")]) > 0;
   });
   return tomado;

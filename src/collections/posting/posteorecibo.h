@@ -100,7 +100,7 @@ private:
   void EjecutaSentencia(const QString& Texto);
   [[noreturn]] void CancelaGrabacion(const QString& Mensaje);
   void InformaFalla(const FallaBD& f);
-  bool NumeroTomado();
+  bool NumeroTomado(bool EnCentral);
   void DespuesDelCommit();
   void PasoPosterior(const QString& Que, const std::function<void()>& Paso);
   void ActualizaTalonario();
