@@ -1,5 +1,7 @@
 #include "collections/frmmvpercibos.h"
 
+#include "collections/dialogs/frmdatostarjeta.h"
+
 #include "cash/frmbilletes.h"
 
 #include "data/db_dll.h"
@@ -80,7 +82,11 @@ ServiciosPercibos::ServiciosPercibos()
       AsignarIcono([](Form& f) { AsignarIconoFormulario(f); }),
       LineaDeComandos([] { return LineaDeComandosSesion(); }),
       TerminaPrograma([] { End(); }),
-      ValidacionCliente([](FrmMvPercibos& f) { f.CampoValida(f.Campo(QStringLiteral("CABCUENTA"))); }) {}
+      ValidacionCliente([](FrmMvPercibos& f) { f.CampoValida(f.Campo(QStringLiteral("CABCUENTA"))); }),
+      PideDatosTarjeta(
+          [](QString& cta, QString& desc, QString& socio, QString& cupon, QString& cuotas, QString& aut, QString& obs) {
+            return PideDatosTarjetaCredito(cta, desc, socio, cupon, cuotas, aut, obs);
+          }) {}
 
 ServiciosPercibos& ServiciosPantallaPercibos() {
   static ServiciosPercibos s;

@@ -37,6 +37,9 @@ struct ServiciosPercibos {
   std::function<void(class FrmMvPercibos&, TextBox&)> ValidacionCampo;
   // Shows the data sheet of unpaid vouchers (the toolbar's "Planilla"); the data sheet registers it.
   std::function<void(class FrmMvPercibos&)> MostrarPlanillaDatos;
+  // The card data dialog of a card row (account, description, holder number, coupon, instalments,
+  // authorisation, notes); false when it failed and its error box was answered Abort.
+  std::function<bool(QString&, QString&, QString&, QString&, QString&, QString&, QString&)> PideDatosTarjeta;
 };
 ServiciosPercibos& ServiciosPantallaPercibos();
 
@@ -44,6 +47,9 @@ ServiciosPercibos& ServiciosPantallaPercibos();
 inline const QString TextoFuncionNoDisponible =
     QStringLiteral("Esta función no está disponible en esta versión del programa.");
 inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador");
+// The concept is one line of the journal and of the printed receipt: a line break in it is refused, never dropped.
+inline const QString TextoConceptoConSaltos =
+    QStringLiteral("El concepto no admite saltos de línea: escríbalo en una sola línea y vuelva a intentarlo.");
 
 class FrmMvPercibos : public Form {
 public:

@@ -121,8 +121,9 @@ void FrmMvPercibos::ValidaCuentaMedioDePago(TextBox& Campo) {
     }
   }
 
-  // A row read from a cheque's code line goes on to the next row (a new one after the last).
-  if (g.TextMatrix(fila, 13) == QLatin1String(".")) {
+  // A row read from a cheque's code line goes on to the next row (a new one after the last); the save's check
+  // of the row stays on it.
+  if (!Estado.Grabando && g.TextMatrix(fila, 13) == QLatin1String(".")) {
     g.SetTextMatrix(fila, 0, Campo.Text());
     if (Campo.Visible()) Campo.SetVisible(false);
     SiguienteFila(g);

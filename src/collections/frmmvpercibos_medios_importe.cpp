@@ -10,6 +10,7 @@
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
+#include "session/formato.h"
 #include "session/servicios.h"
 
 using U = KolmVek2::Utilidades;
@@ -21,6 +22,11 @@ bool EsImporte(const QString& t) {
   QString c = t;
   c.replace(QLatin1Char(','), QLatin1Char('.'));
   return c.count(QLatin1Char('.')) <= 1 && U::EsNumero(c.replace(QLatin1Char('.'), SeparadoresRegionales().Decimal));
+}
+bool EsCreditoAplicado(const QString& c0) {
+  for (const char* t : {"NC", "CB", "CBCT", "CBFP", "NCFP"})
+    if (c0.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 QString Dato(Recordset& rs, const char* nombre) {
   return U::ValorCampo(rs.Fields(QString::fromLatin1(nombre))).ToString();
@@ -69,6 +75,28 @@ bool FrmMvPercibos::ValidaImporteMedioDePago(TextBox& Campo) {
     return false;
   }
 
+  // An applied credit pays no more than what is left of it, counting its other rows in this receipt.
+  if (EsCreditoAplicado(c0) && celda(5).size() >= 12) {
+    const auto clave = [&](int r) {
+      return (g.TextMatrix(r, 0).trimmed() + u'|' + g.TextMatrix(r, 5).trimmed().left(12) + u'|' +
+              g.TextMatrix(r, 4).trimmed())
+          .toUpper();
+    };
+    Currency otras;
+    for (int r = 1; r < g.Rows(); ++r)
+      if (r != fila && clave(r) == clave(fila)) otras += U::ValorMoneda(Variant(g.TextMatrix(r, 7)));
+    const QList<Currency> saldo = ObtieneSaldosComprobantes(
+        CuentaCliente(), {ClaveComprobante{c0.left(4), celda(5).left(4), celda(5).mid(4, 8), celda(4)}});
+    const Currency pendiente = saldo.isEmpty() ? Currency() : saldo.first() - otras;
+    if (importe > pendiente) {
+      RechazaMedioDePago(QStringLiteral("El importe supera el saldo pendiente del comprobante ") + c0 +
+                         QLatin1Char(' ') + celda(5).left(4) + QLatin1Char('-') + celda(5).mid(4, 8) + celda(4) +
+                         QStringLiteral(": se pueden aplicar hasta ") +
+                         FmtMonedaCur(std::max(pendiente, Currency()), -1, true) + QLatin1Char('.'));
+      return false;
+    }
+  }
+
   QString d;
   if (!Estado.Grabando && !c0.isEmpty() && EsMedioDePagoTarjeta(c0, d, QString())) {
     Recordset rs;
@@ -84,8 +112,13 @@ bool FrmMvPercibos::ValidaImporteMedioDePago(TextBox& Campo) {
     if (!U::EnLista(Variant(noPide),
                     QStringList{QStringLiteral("Falso"), QStringLiteral("False"), QStringLiteral("0"), QString()})) {
       socio = cupon = cuotas = autorizacion = obs = QStringLiteral("1");
-    } else {
-      PideDatosTarjetaCredito(codigo, descripcion, socio, cupon, cuotas, autorizacion, obs);
+    } else if (!ServiciosPantallaPercibos().PideDatosTarjeta(codigo, descripcion, socio, cupon, cuotas, autorizacion,
+                                                             obs)) {
+      // The dialog failed and the operator gave it up: the row keeps what it had and the cell stays open.
+      RechazaMedioDePago(
+          QStringLiteral("No se pudieron tomar los datos de la tarjeta: vuelva a confirmar el importe "
+                         "para ingresarlos."));
+      return false;
     }
     g.SetTextMatrix(fila, 9, socio.trimmed());
     g.SetTextMatrix(fila, 10, cupon.trimmed());

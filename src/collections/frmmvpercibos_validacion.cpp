@@ -2,11 +2,14 @@
 // grid editor, and the whole receipt checked again before it is saved.
 #include "collections/frmmvpercibos.h"
 
+#include "accounting/ast.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
 #include "session/servicios.h"
+
+#include <QRegularExpression>
 
 using U = KolmVek2::Utilidades;
 
@@ -69,6 +72,8 @@ bool FrmMvPercibos::CampoValida(TextBox& Campo) {
       ValidaNumero(Campo, texto);
     else if (nombre == QLatin1String("LETRA"))
       ValidaLetra();
+    else if (nombre == QLatin1String("CONCEPTO") && texto.contains(QRegularExpression(QStringLiteral("[\r\n]"))))
+      Rechaza(TextoConceptoConSaltos);
     else if (Es(nombre, {"AP_TCO", "AP_SUCURSAL", "AP_NUMERO", "AP_LETRA", "AP_COBRADO"}))
       resultado = ValidaCeldaDocumento(Campo, nombre, texto);
     else if (Es(nombre, {"NPSUCURSAL", "NPNUMERO", "NPLETRA"}))
@@ -203,7 +208,9 @@ bool FrmMvPercibos::DatosValidos() {
     return false;
   }
 
-  // The payment means again: account, voucher number, amount (as the amount it stands for) and due date.
+  // The payment means again, every cell the editing checks: account, bank (when the row has one or is a
+  // cheque), series, voucher number, clearing, due date and amount (as the amount it stands for). Each cell is
+  // checked on its own row, whatever a check before it did to the current row.
   MSFlexGrid& g2 = *MSFlexGrid2;
   const int filas2 = g2.Rows();
   for (int r = 1; r < filas2; ++r) {
@@ -211,7 +218,12 @@ bool FrmMvPercibos::DatosValidos() {
     g2.SetRow(r);
     g2.SetCol(0);
     if (g2.TextMatrix(r, 0).trimmed().isEmpty()) continue;
-    for (const int col : {0, 5, 7, 6}) {
+    QString d;
+    const bool cheque = EsMedioDePagoCheque(g2.TextMatrix(r, 0).trimmed(), d, QString());
+    for (const int col : {0, 2, 4, 5, 8, 6, 7}) {
+      if (col == 2 && !cheque && g2.TextMatrix(r, 2).trimmed().isEmpty()) continue;
+      g2.SetRow(r);
+      g2.SetCol(col);
       const QString celda = g2.TextMatrix(r, col);
       txtEdit2->SetText(col == 7 ? U::ValorMoneda(Variant(celda)).ToString() : celda);
       TextPropiedades(*txtEdit2, col);

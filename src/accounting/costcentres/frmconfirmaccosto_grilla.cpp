@@ -25,18 +25,6 @@ bool Nombre(const Control& c, const char* n) {
 QString AlDecimal(double v) { return FmtMoneda(Variant(v), -1); }
 QString AlDecimal(Currency v) { return FmtMonedaCur(v, -1); }
 
-// The smallest step of an amount at the configured decimals.
-Currency Unidad() {
-  const QString cero = FmtMonedaCur(Currency(), -1);
-  const int p = cero.indexOf(SeparadorDecimal());
-  const int decimales = p < 0 ? 0 : int(cero.size() - p - 1);
-  int64_t crudo = Currency::Escala;
-  for (int i = 0; i < decimales && crudo > 1; ++i) crudo /= 10;
-  return Currency::DesdeCrudo(crudo);
-}
-
-Currency Absoluto(Currency c) { return c < Currency() ? -c : c; }
-
 // Why a typed percentage or amount is refused ("" when it passes); the grid cell and the entry row share them.
 QString RechazoPorcentaje(const QString& v) {
   if (!U::EsNumero(v)) return QStringLiteral("Debe ingresar un valor numérico!!!");
@@ -258,6 +246,9 @@ bool FrmConfirmaCCosto::CampoValida(TextBox& texto) {
       const double porc = U::ValorDoble(Variant(v));
       g.SetTextMatrix(fila, 4, AlDecimal(Total().ToDouble() * porc / 100));
       texto.SetText(AlDecimal(porc));
+      // The totals under the grid count the new value: it is in its cell before they are summed.
+      g.SetTextMatrix(fila, 3, texto.Text());
+      ObtenerRestoImporte();
     } else if (campo == QLatin1String("IMPORTE")) {
       if (v.isEmpty()) {
         if (!g.TextMatrix(fila, 1).isEmpty()) mensaje = QStringLiteral("Debe ingresar un importe!!!");
@@ -268,6 +259,7 @@ bool FrmConfirmaCCosto::CampoValida(TextBox& texto) {
       const Currency importe = U::ValorMoneda(Variant(v));
       g.SetTextMatrix(fila, 3, AlDecimal(importe * Currency(100) / Total()));
       texto.SetText(AlDecimal(importe));
+      g.SetTextMatrix(fila, 4, texto.Text());
       ObtenerRestoImporte();
     } else if (campo == QLatin1String("CCOSTO")) {
       if (v.isEmpty()) {
@@ -322,20 +314,15 @@ bool FrmConfirmaCCosto::RevalidaGrilla() {
 
 bool FrmConfirmaCCosto::Validato(Currency& Porc, Currency& Importe) {
   MSFlexGrid& g = *FgCCosto;
-  int lineas = 0;
   for (int i = 1; i < g.Rows(); ++i) {
-    const Currency importe = U::ValorMoneda(Variant(g.TextMatrix(i, 4)));
-    const Currency porc = U::ValorMoneda(Variant(g.TextMatrix(i, 3)));
-    Importe += importe;
-    Porc += porc;
-    if (importe != Currency() || porc != Currency()) ++lineas;
+    Importe += U::ValorMoneda(Variant(g.TextMatrix(i, 4)));
+    Porc += U::ValorMoneda(Variant(g.TextMatrix(i, 3)));
   }
-  const Currency total = U::ValorMoneda(Variant(FmtMoneda(lblImporte->Caption(), -1)));
-  if (total == Currency() && Importe == Currency()) return true;  // nothing to distribute
-  // The amounts must cover the line amount and the percentages make 100, each line's rounding at the
-  // configured decimals allowed for: a split that leaves part of the line unassigned is not stored.
-  const Currency tolerancia = Unidad() * (long long)lineas;
-  return Absoluto(total - Importe) <= tolerancia && Absoluto(Currency(100) - Porc) <= tolerancia;
+  const QString total = FmtMoneda(lblImporte->Caption(), -1);
+  if (U::ValorMoneda(Variant(total)) == Currency() && Importe == Currency()) return true;  // nothing to distribute
+  // The amounts add up to the line amount and the percentages to 100, both exactly at the configured decimals:
+  // a split that leaves a part of the line unassigned, or assigns more than the line, is not stored.
+  return FmtMonedaCur(Importe, -1) == total && FmtMonedaCur(Porc, -1) == FmtMonedaCur(Currency(100), -1);
 }
 
 // ---- the entry row -----------------------------------------------------------------------------------------

@@ -188,7 +188,7 @@ void FrmDatosTarjeta::TxtFields_KeyDown(int Index, int& KeyCode, int) {
   Dll_Texto().ClsKeyDown(KeyCode);
 }
 
-void PideDatosTarjetaCredito(QString& pCodigoCta, QString& pDescripcionCta, QString& SocioNro, QString& CuponNro,
+bool PideDatosTarjetaCredito(QString& pCodigoCta, QString& pDescripcionCta, QString& SocioNro, QString& CuponNro,
                              QString& Cuotas, QString& Autorizacion, QString& Observaciones) {
   auto f = std::make_unique<FrmDatosTarjeta>();
   Pasos p([](const Err& e) {
@@ -215,5 +215,5 @@ void PideDatosTarjetaCredito(QString& pCodigoCta, QString& pDescripcionCta, QStr
     Observaciones = f->Observaciones;
   };
   p.AlSalir([&] { f->Destruye(); });
-  p.Run();
+  return p.Run();
 }

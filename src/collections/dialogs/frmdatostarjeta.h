@@ -53,6 +53,7 @@ inline const QString PreguntaDatosTarjeta = QStringLiteral(
     "antes de iniciar la grabación en caso contrario se abortará la misma. ¿Desea completarlos ahora?");
 
 // Shows the card dialog with the account and the row's card data; the five card values come back as the
-// clerk left them (five empty texts after Cancel or Esc; the values passed in after the close box).
-void PideDatosTarjetaCredito(QString& pCodigoCta, QString& pDescripcionCta, QString& SocioNro, QString& CuponNro,
+// clerk left them (five empty texts after Cancel or Esc; the values passed in after the close box). False when
+// the dialog failed and its error box was answered Abort: the values are then those passed in.
+bool PideDatosTarjetaCredito(QString& pCodigoCta, QString& pDescripcionCta, QString& SocioNro, QString& CuponNro,
                              QString& Cuotas, QString& Autorizacion, QString& Observaciones);

@@ -89,8 +89,9 @@ QString LeeDelete(const QString& e) {
   return QString();
 }
 
-// Runs a step of the guard under its error rule: true when it ran (or was skipped by Ignore); false
-// when the guard must refuse.
+// Runs a step of the guard under its error rule: true when it ran; false when the guard must refuse. A
+// line whose check failed could lie inside a closed period: Retry checks it again, any other answer (Ignore
+// too) refuses it, and the operator is told so.
 template <class F>
 bool Paso(F&& f) {
   for (;;) {
@@ -100,7 +101,11 @@ bool Paso(F&& f) {
     } catch (const std::exception& ex) {
       const int r = TratamientoErrores2(ex, vbCritical | vbAbortRetryIgnore, kRutina);
       if (r == vbRetry) continue;
-      return r == vbIgnore;
+      if (r == vbIgnore)
+        MsgBox(QStringLiteral("No se pudo comprobar si la línea cae en una conciliación finalizada, por lo que su "
+                              "acción será cancelada. Corrija el problema y vuelva a intentarlo."),
+               vbInformation | vbOKOnly, QStringLiteral("Aviso al Usuario"));
+      return false;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "collections/posting/posteorecibo.h"
 
 #include "accounting/ast.h"
+#include "accounting/astdatos.h"
 #include "accounting/costcentres/clsccosto.h"
 #include "collections/frmmvpercibos.h"
 #include "collections/posting/modconciliaciones.h"
@@ -236,6 +237,8 @@ void PosteoRecibo::Comprobaciones() {
     CancelaGrabacion(QStringLiteral("La fecha contable \"") + fechaTexto_.trimmed() +
                      QStringLiteral("\" no es válida, corríjala y vuelva a intentarlo."));
   fecha_ = f->date();
+  if (Texto(QStringLiteral("CONCEPTO")).trimmed().contains(QRegularExpression(QStringLiteral("[\r\n]"))))
+    CancelaGrabacion(TextoConceptoConSaltos);
   letra_ = Texto(QStringLiteral("LETRA")).trimmed();
   // A blank setting is as missing as an absent one: a discount line on the account " " would be lost.
   if (descuento_ != Currency() && Cfg(QStringLiteral("CuentaDesCuentosOtorgados")).trimmed().isEmpty())
@@ -411,6 +414,8 @@ void PosteoRecibo::LineasDescuento() {
   if (iva.Importe > Currency()) AgregaLineaAsiento(iva);
 }
 
+// Every free text is cut to its column, as the header's comments are: a long one never makes the database refuse
+// the receipt.
 void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
   ++secuencia_;
   Par(QStringLiteral("Fecha"), Fecha(fecha_), true);
@@ -433,7 +438,7 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
   Par(QStringLiteral("Moneda"), U::AjustaLargo(local ? QStringLiteral("   1") : l.Moneda.trimmed(), 4));
   Num(QStringLiteral("Cotización"), local ? Currency(1) : l.Cotizacion);
   Par(QStringLiteral("IdCajas"), U::AjustaLargo(CajaSesion().trimmed(), 4));
-  Par(QStringLiteral("Detalle"), Texto(QStringLiteral("CONCEPTO")).trimmed());
+  Par(QStringLiteral("Detalle"), Texto(QStringLiteral("CONCEPTO")).trimmed().left(100));
   auto v = vendedores_.constFind(l.Cuenta);
   if (v == vendedores_.cend())
     v = vendedores_.insert(l.Cuenta, DBPrincipal()
@@ -449,7 +454,7 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
     haber_ += l.Importe;
   if (!l.IdBanco.trimmed().isEmpty()) {
     Par(QStringLiteral("IdBanco"), U::AjustaLargo(l.IdBanco.trimmed(), 4));
-    Par(QStringLiteral("NroComprobanteBancario"), l.NroComprobanteBancario);
+    Par(QStringLiteral("NroComprobanteBancario"), l.NroComprobanteBancario.left(30));
     Num(QStringLiteral("Clearing"), int(l.Clearing));
     Num(QStringLiteral("ChPropio"), l.ChPropio ? 1 : 0);
     // A bank deposit has no due date of its own: it gets none rather than the previous cheque's.
@@ -457,14 +462,14 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
     Par(QStringLiteral("CuentaOrigen"), cuenta_);
   }
   if (l.Tarjeta) {
-    Par(QStringLiteral("TJ_NroSocio"), l.NroSocio);
-    Par(QStringLiteral("TJ_NroCupón"), l.NroCupon);
+    Par(QStringLiteral("TJ_NroSocio"), l.NroSocio.left(30));
+    Par(QStringLiteral("TJ_NroCupón"), l.NroCupon.left(30));
     Num(QStringLiteral("TJ_cuotas"), int(U::TextoAEntero(Variant(l.Cuotas))));
-    Par(QStringLiteral("TJ_Autorizo"), l.Autorizo);
+    Par(QStringLiteral("TJ_Autorizo"), l.Autorizo.left(50));
   } else {
-    Par(QStringLiteral("TJ_AUTORIZO"), l.Columna12);
+    Par(QStringLiteral("TJ_AUTORIZO"), l.Columna12.left(50));
   }
-  Par(QStringLiteral("TJ_Observaciones"), l.Observaciones);
+  Par(QStringLiteral("TJ_Observaciones"), l.Observaciones.left(100));
   if (!p_.Estado.Viaje.trimmed().isEmpty()) Par(QStringLiteral("Cpte_Origen"), p_.Estado.Viaje.trimmed());
   Par(QStringLiteral("USUARIO_LOGEADO"),
       UsuarioSesion().trimmed().isEmpty() ? QStringLiteral("NULL") : UsuarioSesion());
@@ -484,7 +489,7 @@ void PosteoRecibo::AgregaLineaAsiento(const Linea& l) {
     Num(QStringLiteral("LIVA_ALICIVAREC"), s.AlicuotaRec);
     Num(QStringLiteral("LIVA_IMPIVAREC"), -s.IvaRec);
     Par(QStringLiteral("CabCuenta"), cuenta_);
-    Par(QStringLiteral("CabNombre"), Texto(QStringLiteral("CABNOMBRE")).trimmed());
+    Par(QStringLiteral("CabNombre"), Texto(QStringLiteral("CABNOMBRE")).trimmed().left(100));
     Par(QStringLiteral("CabCUIT"), DBPrincipal()
                                        .DatosTabla(QStringLiteral("MA_CUENTASADIC"), Variant(cuenta_),
                                                    QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Codigo"))
@@ -609,7 +614,9 @@ void PosteoRecibo::AplicacionesDelRecibo() {
     if (g.TextMatrix(l, 0).trimmed().isEmpty() || aCobrar_[l] <= Currency()) continue;
     Currency a = aCobrar_[l];
     if (creditosAplicados_ >= cobrado_ + creditos) break;
-    if (creditosAplicados_ + a > creditos_ + cobrado_) a = cobrado_ + creditos_ - creditosAplicados_;
+    // The receipt's own applications take the money collected, on top of what the credits really applied (a
+    // credit is capped at its balance, so the grid's credit total may say more).
+    if (creditosAplicados_ + a > creditos + cobrado_) a = cobrado_ + creditos - creditosAplicados_;
     AplicarComprobante(l, a);
   }
 }
@@ -620,17 +627,17 @@ void PosteoRecibo::AgregaCabeceraRecibo() {
   Par(QStringLiteral("IdComprobante"), idComprobante_);
   Par(QStringLiteral("IdComplemento"), QStringLiteral("0"));
   Par(QStringLiteral("Cuenta"), cuenta_);
-  Par(QStringLiteral("Nombre"), Texto(QStringLiteral("CABNOMBRE")).trimmed());
+  Par(QStringLiteral("Nombre"), Texto(QStringLiteral("CABNOMBRE")).trimmed().left(100));
   Recordset rs;
   if (DBPrincipal().ExisteEnTabla(QStringLiteral("VT_CLIENTES"), Variant(cuenta_), QStringLiteral("CODIGO"), &rs)) {
     const auto v = [&](const char* c) { return U::ValorCampo(rs.Fields(QString::fromUtf8(c))).ToString(); };
     Par(QStringLiteral("DOMICILIO"), (v("Calle") + QStringLiteral(" ") + v("Numero")).left(50));
-    Par(QStringLiteral("Localidad"), v("Localidad"));
+    Par(QStringLiteral("Localidad"), v("Localidad").left(50));
     Par(QStringLiteral("CodigoPostal"), v("CPostal").trimmed().left(7));
     Par(QStringLiteral("IDPROVINCIA"), U::AjustaLargo(v("Provincia").trimmed(), 4));
-    Par(QStringLiteral("TELEFONO"), v("Telefono"));
+    Par(QStringLiteral("TELEFONO"), v("Telefono").left(50));
     Par(QStringLiteral("DOCUMENTOTIPO"), U::AjustaLargo(v("documento_tipo").trimmed(), 4));
-    Par(QStringLiteral("DOCUMENTONUMERO"), v("Numero_Documento").trimmed());
+    Par(QStringLiteral("DOCUMENTONUMERO"), v("Numero_Documento").trimmed().left(20));
     Par(QStringLiteral("CondiciónIva"), U::AjustaLargo(v("iva"), 4));
   }
   DBPrincipal().CierraRecordset(rs);
@@ -705,7 +712,10 @@ void PosteoRecibo::InformaFalla(const FallaBD& f) {
   cartel_ = false;
   GrabaErrorSQL(f.Texto, QString(), f.Nativo, f.Descripcion);
   const QString donde = f.EnCentral ? QStringLiteral("El servidor central rechazó el recibo: ") : QString();
-  if (f.Nativo == 2627 && f.Descripcion.contains(QStringLiteral("PK_MV_APLICACION"), Qt::CaseInsensitive)) {
+  // The applications are written before the header: a number another workstation has just taken clashes there
+  // first. Only a clash on a number nobody else holds is the same document applied twice in this receipt.
+  if (f.Nativo == 2627 && f.Descripcion.contains(QStringLiteral("PK_MV_APLICACION"), Qt::CaseInsensitive) &&
+      !NumeroTomado(f.EnCentral)) {
     MsgBox(donde + f.Descripcion + QStringLiteral("\r\n") +
                QStringLiteral("Este error puede ser provocado al asignar dos veces un comprobante a la misma factura "),
            vbCritical, kTituloBD);
@@ -714,6 +724,20 @@ void PosteoRecibo::InformaFalla(const FallaBD& f) {
   } else if (f.Nativo != 3903) {
     MsgBox(donde + f.Descripcion, vbCritical, kTituloBD);
   }
+}
+
+bool PosteoRecibo::NumeroTomado(bool EnCentral) {
+  // Read after the rollback, on the server that refused: what is there belongs to the other workstations.
+  bool tomado = false;
+  SigueTrasFallo(QStringLiteral("PosteoRecibo.NumeroTomado"), [&] {
+    const ast::Filas f = ast::Lee(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?) + (SELECT COUNT(*) "
+                       "FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ?) AS N"),
+        {Variant(tcRecibo_), Variant(idComprobante_), Variant(p_.Estado.TC), Variant(idComprobante_)},
+        EnCentral && DBCentralTPV().gOpenFlag ? &DBCentralTPV().gCnn : nullptr);
+    tomado = !f.isEmpty() && ast::Entero(f.first()[QStringLiteral("N")]) > 0;
+  });
+  return tomado;
 }
 
 void PosteoRecibo::PasoPosterior(const QString& Que, const std::function<void()>& Paso) {
@@ -731,12 +755,7 @@ void PosteoRecibo::PasoPosterior(const QString& Que, const std::function<void()>
 
 void PosteoRecibo::DespuesDelCommit() {
   EstadoRecibo& e = p_.Estado;
-  PasoPosterior(QStringLiteral("la actualización del talonario"), [&] {
-    QString tc = e.TC;
-    QString letra = idComprobante_.mid(12, 1);
-    const QString siguiente = QStringLiteral(" ") + QString::number(idComprobante_.mid(4, 8).toLongLong() + 1);
-    ActualizaUltimoNumero(tc, QStringLiteral("VENTAS"), idComprobante_.mid(0, 4), siguiente, letra);
-  });
+  PasoPosterior(QStringLiteral("la actualización del talonario"), [&] { ActualizaTalonario(); });
   PasoPosterior(QStringLiteral("la copia al servidor central"), [&] { CopiaCentral(); });
   PasoPosterior(QStringLiteral("la distribución por centros de costo"), [&] { CentrosDeCosto(); });
   e.Abortar = false;
@@ -751,6 +770,34 @@ void PosteoRecibo::DespuesDelCommit() {
   e.UltimoGrabado = tcRecibo_ + QStringLiteral(" ") + idComprobante_.mid(0, 4) + QStringLiteral("-") +
                     idComprobante_.mid(4, 8) + idComprobante_.mid(12, 1);
   e.Abortar = false;
+}
+
+void PosteoRecibo::ActualizaTalonario() {
+  EstadoRecibo& e = p_.Estado;
+  const QString siguiente = QStringLiteral(" ") + QString::number(idComprobante_.mid(4, 8).toLongLong() + 1);
+  // A failure here is not the data layer's to report: the receipt is saved, the operator gets the posting's own
+  // warning, and the statement that moves the counter is kept among the failed ones to be run again.
+  std::optional<Err> fallo;
+  ast::Entorno& en = ast::entorno();
+  const auto previo = en.TratamientoErrores;
+  struct Repone {
+    ast::Entorno& en;
+    const decltype(previo)& p;
+    ~Repone() { en.TratamientoErrores = p; }
+  } repone{en, previo};
+  en.TratamientoErrores = [&](const Err& x, const QString&) {
+    if (!fallo) fallo = x;
+    return int(vbAbort);
+  };
+  QString tc = e.TC, letra = idComprobante_.mid(12, 1), sentencia;
+  ActualizaUltimoNumero(tc, QStringLiteral("VENTAS"), idComprobante_.mid(0, 4), siguiente, letra);
+  if (!fallo) return;
+  tc = e.TC;
+  letra = idComprobante_.mid(12, 1);
+  ActualizaUltimoNumero(tc, QStringLiteral("VENTAS"), idComprobante_.mid(0, 4), siguiente, letra, true, sentencia,
+                        false, false);
+  GrabaErrorSQL(sentencia, QString(), fallo->Number, fallo->Description);
+  throw *fallo;
 }
 
 void PosteoRecibo::CopiaCentral() {
@@ -834,5 +881,15 @@ void PosteoRecibo::CentrosDeCosto() {
   cc.first() = texto;
   bool fallo = false;
   long nativo = 0;
-  GActualizarDatoScript(cc, fallo, nativo, false, false, nullptr, nullptr, true);
+  QString descripcion;
+  // The failed script stays among the failed statements (the data layer writes its row); the operator is told
+  // once, in the posting's words, and may open the split again on this receipt.
+  GActualizarDatoScript(cc, fallo, nativo, false, false, nullptr, &descripcion, false);
+  if (!fallo) return;
+  if (MsgBox(QStringLiteral("El recibo ") + tcRecibo_ + QStringLiteral(" ") + idComprobante_ +
+                 QStringLiteral(" quedó grabado, pero falló la distribución por centros de costo: ") + descripcion +
+                 QStringLiteral("\r\nLa distribución quedó anotada entre los errores (AUX_ERR) para grabarla más "
+                                "tarde. ¿Desea cargarla de nuevo ahora?"),
+             vbExclamation | vbRetryCancel, kTituloBD) == vbRetry)
+    CentrosDeCosto();
 }

@@ -100,8 +100,10 @@ private:
   void EjecutaSentencia(const QString& Texto);
   [[noreturn]] void CancelaGrabacion(const QString& Mensaje);
   void InformaFalla(const FallaBD& f);
+  bool NumeroTomado(bool EnCentral);
   void DespuesDelCommit();
   void PasoPosterior(const QString& Que, const std::function<void()>& Paso);
+  void ActualizaTalonario();
   void CopiaCentral();
   void RegistraCopiaPendiente(long Nativo, const QString& Descripcion);
   void CentrosDeCosto();

@@ -331,21 +331,31 @@ TEST_F(Dialogo, F5BuscaElCentroYLaFilaDeEntradaReescribeUnaLinea) {
 }
 
 TEST_F(Dialogo, UnaDistribucionCompletaCubreElImporteYSumaCien) {
-  // Each line's rounding at the configured decimals is allowed for; an unassigned or excess part is not.
+  // The amounts add up to the line exactly and the percentages to exactly 100, at the configured decimals: no
+  // part of the line left out or assigned twice, not even a cent per line.
   struct Caso {
     const char* importe;
     std::vector<std::pair<const char*, const char*>> lineas;  // percentage, amount
     bool completa;
+    const char* decimales = "2";
   } casos[] = {
       {"1000", {{"33.33", "333.33"}, {"33.33", "333.33"}, {"33.34", "333.34"}}, true},
-      {"1000", {{"33.33", "333.33"}, {"33.33", "333.33"}, {"33.33", "333.33"}}, true},
+      {"1000", {{"33.33", "333.33"}, {"33.33", "333.33"}, {"33.33", "333.33"}}, false},
+      {"1000", {{"50.00", "500.00"}, {"50.00", "500.01"}}, false},
+      {"1000", {{"50.00", "500.00"}, {"50.01", "500.00"}}, false},
       {"1000", {{"50.00", "500.00"}, {"50.00", "499.50"}}, false},
       {"1", {{"60.00", "0.60"}, {"80.00", "0.80"}}, false},
       {"100", {{"100.00", "100.00"}}, true},
       {"100", {}, false},
       {"0", {}, true},
+      {"100", {{"60", "60"}, {"41", "41"}}, false, "0"},
+      {"100", {{"60", "60"}, {"40", "40"}}, true, "0"},
   };
   for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.importe) + " " + std::to_string(c.lineas.size()) + " " + c.decimales);
+    Sql(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'CantidadDecimales'")
+            .arg(QLatin1String(c.decimales)));
+    RefrescaCfg();
     auto d = std::make_unique<FrmConfirmaCCosto>();
     d->Load();
     d->lblImporte->SetCaption(QString::fromLatin1(c.importe));
@@ -359,6 +369,37 @@ TEST_F(Dialogo, UnaDistribucionCompletaCubreElImporteYSumaCien) {
     EXPECT_EQ(d->Validato(p, i), c.completa) << c.importe << " " << c.lineas.size();
     d->Destruye();
   }
+}
+
+TEST_F(Dialogo, LosTotalesBajoLaGrillaSiguenCadaEdicion) {
+  ClsCCosto cc;
+  ASSERT_TRUE(cc.HayCuentasCC(ReciboConDescuento()));
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
+    auto& d = static_cast<FrmConfirmaCCosto&>(f);
+    MSFlexGrid& g = *d.FgCCosto;
+    const auto totales = [&] { return d.lblRestoImporte->Caption() + u'|' + d.lblSaldoImporte->Caption(); };
+    const auto esperado = [](int asignado) {
+      return FmtMonedaCur(Currency(asignado), -1) + u'|' + FmtMonedaCur(Currency(100 - asignado), -1);
+    };
+    // The proposed 70 + 30; line 1's amount changed to 50: the totals count the 50 at once.
+    Prueba::ClickCelda(g, 1, 4);
+    Teclea(d, QStringLiteral("50"));
+    EXPECT_EQ(totales(), esperado(80));
+    EXPECT_EQ(d.lblRestoImporte->ForeColor(), RGB(255, 0, 0));
+    // Line 2's percentage to 50: its derived amount counts at once too, and the split now closes.
+    Prueba::ClickCelda(g, 2, 3);
+    Teclea(d, QStringLiteral("50"));
+    EXPECT_EQ(totales(), esperado(100));
+    EXPECT_EQ(d.lblRestoImporte->ForeColor(), RGB(0, 255, 0));
+    Prueba::ClickCelda(g, 1, 3);
+    Teclea(d, QStringLiteral("45"));
+    EXPECT_EQ(totales(), esperado(95));
+    EXPECT_EQ(d.lblRestoImporte->ForeColor(), RGB(255, 0, 0));
+    Prueba::Pulsa(d, vbKeyEscape);
+  });
+  EXPECT_EQ(cc.SCriptCCosto(true, QString()), QStringLiteral("CANCELADO"));
+  EXPECT_EQ(guion.Ejecutados(), 1);
 }
 
 TEST_F(Dialogo, ElElectorDeDistribucionesYElParametroDeInicio) {

@@ -201,6 +201,26 @@ TEST_F(Piezas, GuardiaDeConciliacionesCerradas) {
   op->Limpia();
   op->Responde(vbAbort);
   EXPECT_FALSE(ValidaCuentasConc({Linea("1.1.03.001", "31/02/2026")}, true, false));
+  // Ignore there refuses the line too, and says so: the line could lie inside the closed period. The same for a
+  // failed reading of the reconciliations (their table gone).
+  op->Limpia();
+  op->Responde(vbIgnore);
+  op->Responde(vbOK);
+  EXPECT_FALSE(ValidaCuentasConc({Linea("1.1.03.001", "31/02/2026")}, true, false));
+  ASSERT_EQ(Cajas(), 2);
+  EXPECT_TRUE(
+      op->Cajas()[1].texto.startsWith(QStringLiteral("No se pudo comprobar si la línea cae en una "
+                                                     "conciliación finalizada")));
+  SqlNativo("empresa", "ALTER TABLE VT_CUENTAS_CONC RENAME TO VT_CUENTAS_CONC_APARTE");
+  for (const char* fecha : {"05/12/2026", "05/01/2027"}) {
+    SCOPED_TRACE(fecha);
+    op->Limpia();
+    op->Responde(vbIgnore);
+    op->Responde(vbOK);
+    EXPECT_FALSE(ValidaCuentasConc({Linea("1.1.03.001", fecha)}, true, false));
+    EXPECT_EQ(Cajas(), 2);
+  }
+  SqlNativo("empresa", "ALTER TABLE VT_CUENTAS_CONC_APARTE RENAME TO VT_CUENTAS_CONC");
   // A delete that removes a line inside the closed period is refused in the deletion mode.
   SqlAparte(
       "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, \"DEBE-HABER\", "

@@ -4,6 +4,9 @@
 // receipt's rows and nothing else: no statement broken, none added, the schema untouched.
 #include "posteo_test.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace {
 
 class TextosLibres : public Posteo {
@@ -106,6 +109,52 @@ TEST_F(TextosLibres, SeGuardanTalCualSalvoLosApostrofesYNoCambianNadaMas) {
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '" + id + "'"), 3);
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CB' AND TALONARIO = 1"), "54");
   }
+}
+
+TEST_F(TextosLibres, UnSaltoDeLineaEnElConceptoSeRechazaYLosLargosSeAjustanASuColumna) {
+  FrmMvPercibos& p = Arranca();
+  LlenaRecibo(p);
+  // The cashier pastes a concept of two lines into its box (Ctrl+V) and saves with F2.
+  TextBox& concepto = p.Campo(QStringLiteral("CONCEPTO"));
+  concepto.SetText(QString());
+  concepto.SetFocus();
+  DoEvents();
+  QGuiApplication::clipboard()->setText(QStringLiteral("linea1\r\nlinea2"));
+  Prueba::Pulsa(p, 'V', vbCtrlMask);
+  DoEvents();
+  ASSERT_EQ(concepto.Text(), QStringLiteral("linea1\r\nlinea2"));
+  const int antes = Cuenta("SELECT COUNT(*) FROM V_MV_CPTE");
+  op->Responde(vbOK);
+  Prueba::Pulsa(p, vbKeyF2);
+  DoEvents();
+  ASSERT_EQ(op->Cajas().size(), 1u) << op->Textos().join(" / ").toStdString();
+  EXPECT_EQ(op->Cajas()[0].texto, TextoConceptoConSaltos);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE"), antes);
+  EXPECT_EQ(concepto.Text(), QStringLiteral("linea1\r\nlinea2"));  // nothing of it lost
+
+  // Texts longer than their columns (a concept put in by a program, the notes and numbers of a card and a cheque)
+  // are cut to the column: the receipt is saved.
+  op->Limpia();
+  const QString largo = QStringLiteral("Pago acordado en la reunión de diciembre, ") + QString(150, u'x');
+  concepto.SetText(largo);
+  MSFlexGrid& g = *p.MSFlexGrid2;
+  int r = 1;
+  while (r < g.Rows() && g.TextMatrix(r, 0).trimmed() != QStringLiteral("CHD")) ++r;
+  ASSERT_LT(r, g.Rows());
+  g.SetTextMatrix(r, 5, QString(40, u'7'));
+  g.SetTextMatrix(r, 13, largo);
+  p.Estado.Grabando = true;
+  p.Estado.EsNuevo = true;
+  p.ActualizarDatos();
+  p.Estado.Grabando = false;
+  ASSERT_FALSE(p.Estado.Abortar) << op->Textos().join(" / ").toStdString();
+  const QString id = QStringLiteral("000100000053X");
+  EXPECT_EQ(Valor("SELECT COMENTARIOS FROM V_MV_CPTE WHERE " + Recibo(id)), largo.left(100));
+  EXPECT_EQ(Filas("SELECT DISTINCT DETALLE FROM MV_ASIENTOS WHERE TC = 'CB' AND NUMERO = '00000053'"),
+            (QList<Fila>{{largo.left(100), {}, {}, {}}}));
+  EXPECT_EQ(Filas("SELECT NROCOMPROBANTEBANCARIO, TJ_OBSERVACIONES FROM MV_ASIENTOS WHERE TC = 'CB' AND NUMERO = "
+                  "'00000053' AND IDBANCO = '  11'"),
+            (QList<Fila>{{(QStringLiteral("A-") + QString(40, u'7')).left(30), largo.left(100), {}, {}}}));
 }
 
 }  // namespace
