@@ -120,8 +120,8 @@ TEST_F(Excel, LaConsultaConTiposEncabezadoZebraYTotales) {
 TEST_F(Excel, TituloSubtituloFechasConHoraYMostrar) {
   Sql(QStringLiteral("CREATE TABLE T_COSTOS (Codigo VARCHAR(10), FhUltimoCosto DATETIME, Alta DATETIME, Costo FLOAT)"));
   Sql(
-      QStringLiteral("INSERT INTO T_COSTOS VALUES ('A', '2024-03-05 10:20:30', '2024-03-05 10:20:30', 1.25),"
-                     " ('B', '2024-03-06', '2024-03-06', 0)"));
+      QStringLiteral("INSERT INTO T_COSTOS VALUES ('A', '2024-03-05T10:20:30', '2024-03-05T10:20:30', 1.25),"
+                     " ('B', '20240306', '20240306', 0)"));
   QString sql = QStringLiteral("SELECT * FROM T_COSTOS");
   ModExportarExcel::ExportarExcelPorRS(sql, true, QStringLiteral("Costos"), QStringLiteral("Marzo"), QString(), nullptr,
                                        QStringLiteral("Costo"));
@@ -181,7 +181,7 @@ TEST_F(Excel, CancelarElCartelNoDejaArchivo) {
 TEST_F(Excel, LaExportacionPropiaDeLaGrillaConSuCancelar) {
   CargaVentas(3000);
   Sql(QStringLiteral("ALTER TABLE T_VENTAS ADD COLUMN fhultimocosto DATETIME"));
-  Sql(QStringLiteral("UPDATE T_VENTAS SET fhultimocosto = '2024-05-01 08:00:00'"));
+  Sql(QStringLiteral("UPDATE T_VENTAS SET fhultimocosto = '2024-05-01T08:00:00'"));
   QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT id, CODIGO, IMPORTE, fhultimocosto FROM T_VENTAS ORDER BY ID"));
   g.ProcesaFiltros();
   ASSERT_FALSE(g.Estado.ConsultaActual.isEmpty());
