@@ -3,6 +3,7 @@
 // with their cancel (a cancelled export leaves no file and an existing file untouched).
 #include "grilla_prueba.h"
 
+#include "controls/datagrid/consultavistas.h"
 #include "controls/datagrid/modexportarexcel.h"
 #include "session/dll_display.h"
 
@@ -242,6 +243,30 @@ TEST(LetraColumnaExcel, Letras) {
   const std::vector<std::pair<int, QString>> casos = {{0, "A"},   {25, "Z"},   {26, "AA"},   {51, "AZ"},
                                                       {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {-1, ""}};
   for (const auto& [i, letras] : casos) EXPECT_EQ(ModExportarExcel::LetraColumnaExcel(i), letras) << i;
+}
+
+// A search over all pages of a host query ordered by a column it does not show: the sheet has the grid's
+// columns and rows in the host's order, nothing of what the search carried to order by.
+TEST_F(Excel, LaBusquedaEnTodasLasPaginasExportaSoloLasColumnasDeLaGrilla) {
+  CargaVentas(10);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT v.CODIGO, v.CLIENTE FROM T_VENTAS v ORDER BY v.FECHA DESC"), 3);
+  g.FijaConsulta(std::make_unique<ConsultaVistas>());
+  g.Proceso = QStringLiteral("PRUEBA");
+  g.ProcesaFiltros();
+  g.txtBuscar().SetText(QStringLiteral("0000"));
+  g.BuscarTexto();
+  ASSERT_EQ(g.Estado.CantidadRegistros, 9);
+  const QString archivo = carpeta + QStringLiteral("/buscada.xlsx");
+  QString sql = g.Estado.ConsultaActual;
+  g.ExportarExcelPorRS(sql, false, QStringLiteral("Ventas"), QString(), archivo, &g.PicMsg(), QString());
+  const QJsonArray hoja = LeeLibro(archivo, true);
+  ASSERT_EQ(hoja.size(), 11);  // the title row, the header and nine rows
+  QStringList encabezado;
+  for (const QJsonValue& c : hoja.at(1).toArray())
+    if (!c.toObject()["v"].isNull()) encabezado << c.toObject()["v"].toString();
+  EXPECT_EQ(encabezado, (QStringList{QStringLiteral("CODIGO"), QStringLiteral("CLIENTE")}));
+  EXPECT_EQ(Celda(hoja, 3, 1)["v"].toString(), QStringLiteral("00009"));
+  EXPECT_EQ(Celda(hoja, 11, 1)["v"].toString(), QStringLiteral("00001"));
 }
 
 }  // namespace
