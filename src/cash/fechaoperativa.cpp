@@ -7,9 +7,9 @@
 
 namespace {
 
-// Days are written as ISO text: the embedded engine stores them so and SQL Server reads them whatever the
-// workstation's date order, so a dd/mm workstation never stores a mm/dd day.
-const QString kFormatoDia = QStringLiteral("yyyy-MM-dd");
+// Days are written in the forms SQL Server reads alike whatever the session's date order: 'yyyymmdd' for a
+// day, 'yyyy-mm-ddThh:mm:ss' for a moment (a dashed day without the T is year, day, month under dmy).
+const QString kFormatoDia = QStringLiteral("yyyyMMdd");
 
 // A closed day follows another one for at most this many days: past it the data are wrong, not the loop.
 constexpr int kDiasCerradosMaximo = 3660;
@@ -29,12 +29,12 @@ QString FechaOperativaCaja::Literal(const QDate& d) {
 }
 
 QString FechaOperativaCaja::LiteralFechaHora(const QDateTime& dt) {
-  return QLatin1Char('\'') + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+  return QLatin1Char('\'') + dt.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QLatin1Char('\'');
 }
 
 QDate FechaOperativaCaja::LeeFecha(const QString& texto) {
   const QString t = texto.trimmed();
-  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
+  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {  // read only, not into SQL
     const QDate d = QDate::fromString(t, QString::fromLatin1(f));
     if (d.isValid()) return d;
   }

@@ -672,10 +672,10 @@ void Lib_FrmCons3::InformaFaltante() {
     return;
   QString usuario = UsuarioSesion();
   if (usuario.isEmpty()) usuario = DBPrincipal().gUsuario;
-  // The date goes in the one text form every server reads the same way.
-  const QString fecha = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // The moment goes in as the program writes every date (dd/mm/yyyy hh:mm:ss, the session reads it dmy).
   DBPrincipal().EjecutaConsultaSQL(
       QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values(") +
-      DB_Dll::SQLValue(Variant(fecha)) + u',' + DB_Dll::SQLValue(Variant(Utilidades::AjustaLargo(codigo, 25))) + u',' +
-      DB_Dll::SQLValue(Variant(descripcion)) + u',' + DB_Dll::SQLValue(Variant(usuario)) + u')');
+      DB_Dll::SQLValue(Variant(QDateTime::currentDateTime())) + u',' +
+      DB_Dll::SQLValue(Variant(Utilidades::AjustaLargo(codigo, 25))) + u',' + DB_Dll::SQLValue(Variant(descripcion)) +
+      u',' + DB_Dll::SQLValue(Variant(usuario)) + u')');
 }

@@ -249,6 +249,7 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
 
   QList<Variant> v;
   v << Variant::Integer(1);
+  // The code's payload carries the day as the agency asks (not into SQL).
   v << Variant(FechaDeComprobante(Valor(cpte, QStringLiteral("fecha"))).toString(QStringLiteral("yyyy-MM-dd")));
   v << Variant(Utilidades::QuitaCaracteres(Cfg(QStringLiteral("CUIT")).trimmed(), QStringLiteral("-"),
                                            QStringLiteral(" "), QStringLiteral("/")));
@@ -268,8 +269,9 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
                        .ToString()
                        .trimmed();
     codigoMoneda = Variant(afip.isEmpty() ? QStringLiteral("DOL") : afip);
-    // The last rate of the voucher's day; the date goes in as an ISO literal whatever the workstation's format.
-    const QString dia = FechaDeComprobante(Valor(cpte, QStringLiteral("fecha"))).toString(QStringLiteral("yyyy-MM-dd"));
+    // The last rate of the voucher's day; the day goes in as 'yyyymmdd', which the server reads alike whatever
+    // its date order.
+    const QString dia = FechaDeComprobante(Valor(cpte, QStringLiteral("fecha"))).toString(QStringLiteral("yyyyMMdd"));
     Recordset rs;
     if (!dia.isEmpty() && QRegularExpression(QStringLiteral("^[0-9A-Za-z]{1,2}$")).match(moneda).hasMatch() &&
         Abre(QStringLiteral("SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = ") +

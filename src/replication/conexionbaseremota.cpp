@@ -85,11 +85,10 @@ bool ConexionRemota::ConexionBaseRemota(const QString& Servidor, const QString& 
     p.gCnn.EjecutaConParametros(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ?"), {codigo});
     return true;
   }
-  // The time of the attempt as the server reads it back, whatever the workstation's regional format.
-  const QString ahora = FechaServidor().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // The time of the attempt bound as a date, whatever the workstation's regional format.
   p.gCnn.EjecutaConParametros(
       QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = ? WHERE CODIGO = ?"),
-      {Variant(ahora), codigo});
+      {Variant(FechaServidor()), codigo});
   const QString prog = programa.isEmpty() ? ConfiguracionDatosSesion().NombreEjecutable : programa;
   QString marca;
   if (Contiene(programasClientes, prog))

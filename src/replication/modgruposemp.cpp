@@ -73,7 +73,7 @@ QString Literal(const Variant& v, int tipo) {
     return DB_Dll::SQLValue(v, QStringLiteral("@"));
   }
   if (EsFecha(tipo) && v.IsDate())
-    return DB_Dll::SQLValue(Variant(v.ToDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    return DB_Dll::SQLValue(Variant(v.ToDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))));
   QString t = v.ToString();
   t.remove(QLatin1Char('\''));
   return DB_Dll::SQLValue(Variant(t));
@@ -133,8 +133,7 @@ void ModGruposEmp::Guarda(const Destino& d, const Cambio& c) {
   Quita(d, c);
   QList<Variant> valores = {Variant(d.codigo), Variant(c.tabla), Variant(c.operacion)};
   for (const QString& k : c.claves) valores << Variant(k);
-  valores << Variant(c.condicion)
-          << Variant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  valores << Variant(c.condicion) << Variant(QDateTime::currentDateTime());
   if (!principal_.gCnn.EjecutaConParametros(
           QStringLiteral("INSERT INTO REPL_PENDIENTES (DESTINO, TABLA, OPERACION, CLAVE1, CLAVE2, CLAVE3, CLAVE4, "
                          "CLAVE5, CLAVE6, CONDICION, FECHA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -579,9 +579,9 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, QString
                      "Usuario, TC, IdComprobante, status, Cuenta, CuentaEmail, Tipo) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'E')"),
       {Variant(de.left(255)), Variant(para.left(255)), Variant(asunto.left(255)), Variant(mensaje), Variant(adjunto),
-       Variant(activador.left(255)), Variant(FechaServidor().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
-       Variant(UsuarioSesion().left(50)), Variant(TC.left(4)), Variant(IdComprobante.left(13)),
-       Variant(status.left(255)), Variant(Cuenta.left(15)), Variant(cuentaEmail.left(100))});
+       Variant(activador.left(255)), Variant(FechaServidor()), Variant(UsuarioSesion().left(50)), Variant(TC.left(4)),
+       Variant(IdComprobante.left(13)), Variant(status.left(255)), Variant(Cuenta.left(15)),
+       Variant(cuentaEmail.left(100))});
   if (!ok)
     Utilidades::DialogoError(Err(cn.ErrorCount() ? cn.Errors().first().Number : 440,
                                  cn.ErrorCount() ? cn.Errors().first().Description : QStringLiteral("Error")),

@@ -126,6 +126,7 @@ void SaveUtf8(const QString& ruta, const QString& texto) {
 void AppendLogFile(const QString& ruta, const QString& texto) {
   QFile f(ruta);
   if (!f.open(QIODevice::Append)) throw Err(75, QStringLiteral("No se pudo escribir el archivo %1").arg(ruta));
+  // The log line's own time stamp (not into SQL).
   f.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" | ") +
            texto + QLatin1Char('\n'))
               .toUtf8());

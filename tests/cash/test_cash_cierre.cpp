@@ -83,7 +83,7 @@ TEST_F(Cierre, LaFechaOperativaSaltaLosDiasCerradosYAbreElDiaUnaVez) {
 
 TEST_F(Cierre, ReglasDeLaFechaOperativa) {
   GrabaDfg(QStringLiteral("CIERREVENTAS"), QStringLiteral("10/12/2026"));
-  DiaCerrado(QStringLiteral("2026-12-15"), QStringLiteral("ANA"), QStringLiteral("2026-12-15 21:00:00"));
+  DiaCerrado(QStringLiteral("2026-12-15"), QStringLiteral("ANA"), QStringLiteral("2026-12-15T21:00:00"));
   DiaCerrado(QStringLiteral("2026-12-16"), QString(), QString());
   Sql(QStringLiteral("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES ('2026-12-18')"));
   const QString noValida = QStringLiteral("La Fecha Ingresada no es válida!!!");
@@ -151,7 +151,7 @@ TEST_F(Cierre, ReglasDeLaFechaOperativa) {
       "Ultimo cierre: 15/12/2026 21:00")))
       << op->Cajas()[1].texto.toStdString();
   // A closing at 23:30 and a check at 00:10 two days later cross 25 hour boundaries.
-  Sql(QStringLiteral("UPDATE V_MV_COMANDACAB SET FECHAHORA = '2026-12-15 23:30:00' WHERE FECHA = '2026-12-15'"));
+  Sql(QStringLiteral("UPDATE V_MV_COMANDACAB SET FECHAHORA = '2026-12-15T23:30:00' WHERE FECHA = '2026-12-15'"));
   op->Limpia();
   op->Responde(vbOK).Responde(vbOK);
   f.Reloj = [] { return QDateTime(Dia("2026-12-17"), QTime(0, 10)); };

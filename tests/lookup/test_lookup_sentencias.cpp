@@ -104,10 +104,12 @@ TEST_F(Sentencias, CaminoDeLaSentenciaPoneLaCondicionEnSuLugar) {
       {"select codigo from ma_cuentas where moneda = 1 order by codigo", "TIPOVISTA = 'CL'",
        "select codigo from ma_cuentas WHERE (moneda = 1) AND (TIPOVISTA = 'CL') order by codigo "},
       // WHERE and ORDER inside quotes or a subquery, and a column named "orden", do not cut the statement.
-      {"SELECT CODIGO, (SELECT COUNT(*) FROM MA_CUENTASADIC a WHERE a.CODIGO = m.CODIGO ORDER BY 1) AS orden FROM "
+      {"SELECT CODIGO, (SELECT TOP 1 COUNT(*) FROM MA_CUENTASADIC a WHERE a.CODIGO = m.CODIGO ORDER BY 1) AS orden "
+       "FROM "
        "MA_CUENTAS m WHERE DESCRIPCION <> 'where order by'",
        "MONEDA = 1",
-       "SELECT CODIGO, (SELECT COUNT(*) FROM MA_CUENTASADIC a WHERE a.CODIGO = m.CODIGO ORDER BY 1) AS orden FROM "
+       "SELECT CODIGO, (SELECT TOP 1 COUNT(*) FROM MA_CUENTASADIC a WHERE a.CODIGO = m.CODIGO ORDER BY 1) AS orden "
+       "FROM "
        "MA_CUENTAS m WHERE (DESCRIPCION <> 'where order by') AND (MONEDA = 1) "},
   };
   for (const Caso& c : casos) {

@@ -261,7 +261,7 @@ protected:
                        "Importe1 MONEY, PeriodoDesde DATE, Cantidad INT, Texto TEXT)")))
         << (cn.Errors().isEmpty() ? std::string() : cn.Errors().first().Description.toStdString());
     ASSERT_TRUE(cn.Execute(QStringLiteral(
-        "INSERT INTO FICHA VALUES ('A1', '2024-03-15 10:20:00', 'n', 'l', 1234567.5, '2024-01-31', 3, ' hola ')")));
+        "INSERT INTO FICHA VALUES ('A1', '2024-03-15T10:20:00', 'n', 'l', 1234567.5, '2024-01-31', 3, ' hola ')")));
   }
   QTemporaryDir dir;
   QString archivo;

@@ -1,6 +1,7 @@
 #include "consultavistas.h"
 
 #include "controls/datagrid/frmdisenovista.h"
+#include "controls/datagrid/paginasql.h"
 #include "controls/datagrid/pasosilencioso.h"
 #include "controls/datagrid/qzdbgridcfiltros.h"
 #include "data/db_dll.h"
@@ -74,35 +75,16 @@ bool ConsultaVistas::SeparaOrden(const QString& sql, QString* sinOrden, QString*
 }
 
 QString ConsultaVistas::SentenciaConteo(const QString& base, const QString& condicion) {
-  QString sin;
-  SeparaOrden(base, &sin, nullptr);
-  return QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM (%1) T%2")
-      .arg(sin, condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion);
+  return PaginaSQL::Conteo(base, condicion);
 }
 
 QString ConsultaVistas::SentenciaCompleta(const QString& base, const QString& condicion) {
-  if (condicion.isEmpty()) return base.trimmed();
-  QString sin, orden;
-  SeparaOrden(base, &sin, &orden);
-  return QStringLiteral("SELECT * FROM (%1) T WHERE %2%3")
-      .arg(sin, condicion, orden.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orden);
+  return PaginaSQL::Completa(base, condicion);
 }
 
 QString ConsultaVistas::SentenciaPagina(const QString& base, const QString& condicion, long desde, long cuantas,
                                         bool servidor) {
-  QString sin, orden;
-  SeparaOrden(base, &sin, &orden);
-  QString s = QStringLiteral("SELECT * FROM (%1) T").arg(sin);
-  if (!condicion.isEmpty()) s += QStringLiteral(" WHERE ") + condicion;
-  if (servidor) {
-    // The server pages only an ordered query; without an order the rows keep the order they are read in.
-    s += QStringLiteral(" ORDER BY ") + (orden.isEmpty() ? QStringLiteral("(SELECT NULL)") : orden);
-    s += QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(desde).arg(cuantas);
-  } else {
-    if (!orden.isEmpty()) s += QStringLiteral(" ORDER BY ") + orden;
-    s += QStringLiteral(" LIMIT %1 OFFSET %2").arg(cuantas).arg(desde);
-  }
-  return s;
+  return PaginaSQL::Pagina(base, condicion, desde, cuantas, servidor);
 }
 
 QString ConsultaVistas::CondicionTexto(const QStringList& columnas, const QString& texto, bool servidor) {
@@ -295,7 +277,10 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   nombres_.clear();
   tipos_.clear();
   columnasTexto_.clear();
-  for (int i = 0; i < rs.FieldCount(); ++i) {
+  // The columns the page carries only to be ordered by close it: they are not shown.
+  int columnas = rs.FieldCount();
+  while (columnas > 0 && PaginaSQL::EsOculta(rs.Fields(columnas - 1).Name())) --columnas;
+  for (int i = 0; i < columnas; ++i) {
     nombres_ << rs.Fields(i).Name();
     tipos_.push_back(rs.Fields(i).Type());
     if (EsTipoTexto(tipos_.back())) columnasTexto_ << nombres_.back();
@@ -303,8 +288,8 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   pagina_.reserve(size_t(porPagina));
   while (!rs.EOF_()) {
     std::vector<Variant> f;
-    f.reserve(size_t(rs.FieldCount()));
-    for (int i = 0; i < rs.FieldCount(); ++i) f.push_back(rs.Fields(i).Value());
+    f.reserve(size_t(columnas));
+    for (int i = 0; i < columnas; ++i) f.push_back(rs.Fields(i).Value());
     pagina_.push_back(std::move(f));
     rs.MoveNext();
   }

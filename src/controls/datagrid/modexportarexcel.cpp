@@ -2,6 +2,7 @@
 
 #include "controls/datagrid/fechaserial.h"
 #include "controls/datagrid/libroexcel.h"
+#include "controls/datagrid/paginasql.h"
 #include "controls/datagrid/tiposcampo.h"
 #include "data/db_dll.h"
 #include "platform/db/recordset.h"
@@ -93,11 +94,11 @@ ResultadoExportacion Exporta(QString& SentenciaSQL, bool Mostrar, const QString&
     return res;
   }
 
-  // The column list: every field but the one named ID.
+  // The column list: every field but the one named ID and those the grid's search adds only to order by.
   std::vector<Columna> cols;
   for (int i = 0; i < rs.FieldCount(); ++i) {
     Field& f = rs.Fields(i);
-    if (Igual(f.Name(), QStringLiteral("ID"), op.NombresSinMayusculas)) continue;
+    if (Igual(f.Name(), QStringLiteral("ID"), op.NombresSinMayusculas) || PaginaSQL::EsOculta(f.Name())) continue;
     Columna c;
     c.nombre = f.Name();
     c.campo = i;

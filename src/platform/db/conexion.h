@@ -32,10 +32,14 @@
 //     UPDATE t SET date_col = 'dd/mm/yy hh:mm' ...
 //     WHERE date_col = | <> | < | <= | > | >= 'literal'   (either side), date_col BETWEEN 'a' AND 'b',
 //     date_col IN ('a', 'b'), LTRIM(RTRIM(date_col)) = 'literal', FN_SOLO_FECHA(date_col) = 'literal'
-//   Forms read: dd/mm/yyyy, dd/mm/yy (yy < 50 -> 20yy, else 19yy), d/m/yyyy, each with optional
-//   " hh:mm" or " hh:mm:ss"; ISO 'yyyy-mm-dd[ hh:mm[:ss]]' and 'yyyymmdd'. An empty text written to a date
-//   column is stored as NULL. A literal that is not a date where a date is expected fails with native 241
-//   ("Conversion failed when converting date ..."), never stored as text.
+//   Forms read, as SQL Server reads them under SET DATEFORMAT dmy: dd/mm/yyyy, dd/mm/yy (yy < 50 -> 20yy,
+//   else 19yy), d/m/yyyy, each with optional " hh:mm" or " hh:mm:ss"; 'yyyymmdd' and
+//   'yyyy-mm-ddThh:mm[:ss]' (neutral); a dashed 'yyyy-mm-dd[ hh:mm[:ss]]' is ISO for a DATE (and DATETIME2)
+//   column but year, day, month for DATETIME and SMALLDATETIME ('2026-03-05' is the 3rd of May; one that names
+//   no day, '2026-03-15' or '31/02/2026', fails with 242 "... out-of-range value"). The same holds for a text
+//   bound with "?" to a date column and for CAST/CONVERT of a literal without a style. An empty text is
+//   1900-01-01. A literal that is not a date where a date is expected fails with native 241 ("Conversion
+//   failed when converting date ..."), never stored as text.
 //   Recordsets give Date Variants for DATE/DATETIME columns, and for computed columns (MAX(fecha),
 //   GETDATE()) whose every value is ISO date text. Text columns are never altered, even if they hold
 //   "12/03/2026".
@@ -72,8 +76,12 @@
 //   CREATE UNIQUE INDEX PK_<table> ... (or UQ_/UK_ prefixes); a violated PRIMARY KEY constraint reports
 //   2627 with 'PK_<table>'. Any other unique index reports 2601 with its name. FOREIGN KEY and CHECK
 //   constraints report 547, NOT NULL 515. Foreign keys are enforced (PRAGMA foreign_keys = ON).
-// Unique keys and NULL: SQLite admits many NULLs in a unique index, SQL Server one per key; a key that may
-//   hold NULLs and relies on the server's rule gets a partial unique index over its NULL rows (schema step 013).
+// Unique keys and NULL: SQLite admits many NULLs in a unique index, SQL Server one per key; a key of a schema
+//   file that may hold NULLs and relies on the server's rule gets a partial unique index over its NULL rows
+//   (schema step 017). CREATE UNIQUE INDEX run through Execute gets such companions itself (indicesnulos.h):
+//   a second NULL key fails with 2601 (2627 for PK_/UK_/UQ_ names), existing duplicates stop it with 1505.
+// ORDER BY inside a derived table, subquery or view without TOP or OFFSET is refused as the server refuses it
+//   (1033); ORDER BY ... OFFSET n ROWS [FETCH NEXT m ROWS ONLY] runs.
 // Result names: a column alias is the recordset's field name as written (accents kept); lookups by name
 //   ignore letter case and accents.
 // UPDATE t SET ... FROM t [AS a] JOIN u ON ... [WHERE ...] runs as SQLite's UPDATE ... FROM with the inner

@@ -353,22 +353,16 @@ SentenciaTraducida InstanciaDe(const Dialecto::Plantillas::Plantilla& p, DeOrdin
     } else {
       const auto accion = hayAcciones ? p.acciones.constFind(p.huecos[k]) : p.acciones.constEnd();
       QString valor = ts;
-      bool nulo = false;
       if (accion != p.acciones.constEnd()) {
         if (EsFecha(*accion))
-          valor = TextoFecha(valor, *accion, &nulo);
+          valor = TextoFecha(valor, *accion);
         else
           ExigeLargo(valor, *accion);
       }
-      if (nulo) {
-        if (!marcas) sql += QStringLiteral("NULL");
-        v.tipo = SentenciaTraducida::Literal::Nulo;
-      } else {
-        v.tipo = SentenciaTraducida::Literal::Texto;
-        // Owned unless asked otherwise: the statement text may go first.
-        v.texto = propias ? QString(valor.constData(), valor.size()) : valor;
-        if (!marcas) sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
-      }
+      v.tipo = SentenciaTraducida::Literal::Texto;
+      // Owned unless asked otherwise: the statement text may go first.
+      v.texto = propias ? QString(valor.constData(), valor.size()) : valor;
+      if (!marcas) sql += u'\'' + valor.replace(u'\'', QStringLiteral("''")) + u'\'';
     }
     if (marcas) r.literales.append(std::move(v));
     if (!marcas) sql += p.piezas[int(k) + 1];
@@ -732,6 +726,19 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
       if (sino) r.cuerpoSino = texto(sino + 1, toks.size());
       return r;
     }
+    // Indexes in SQLite's words: no CLUSTERED / NONCLUSTERED; DROP INDEX names the index alone.
+    if (cab == QLatin1String("CREATE")) {
+      size_t k = palabra(1, "UNIQUE") ? 2 : 1;
+      if (palabra(k, "CLUSTERED") || palabra(k, "NONCLUSTERED")) {
+        if (palabra(k + 1, "INDEX")) toks.erase(toks.begin() + long(k));
+      }
+    }
+    if (cab == QLatin1String("DROP") && palabra(1, "INDEX")) {
+      if (toks.size() == 5 && palabra(3, "ON"))  // DROP INDEX name ON table
+        toks.resize(3);
+      else if (toks.size() == 5 && toks[3].t == Tok::Punto)  // DROP INDEX table.name
+        toks.erase(toks.begin() + 2, toks.begin() + 4);
+    }
     if (cab == QLatin1String("TRUNCATE")) {
       if (!(palabra(1, "TABLE") && toks.size() == 3)) Rechaza(QStringLiteral("TRUNCATE"));
       toks.erase(toks.begin() + 1);
@@ -780,6 +787,7 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
 
     size_t i = 0;
     std::vector<Nodo> arbol = Arbol(toks, i, false);
+    OrdenEnConsultaInterna(arbol);
     Contexto cx;
     cx.esquema = esquema_;
     cx.nivel = nivelTransaccion;

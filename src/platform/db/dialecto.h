@@ -24,6 +24,10 @@ struct TipoColumnaDialecto {
   int escala = 0;        // importe: its decimals (4 for MONEY)
   bool entero = false;   // Numero: an integer type (INT, SMALLINT, BIGINT ...)
   bool dinero = false;   // Numero: MONEY / SMALLMONEY (two decimals as text)
+  // FechaHora: DATETIME or SMALLDATETIME, which the server reads a dashed year-first text into by the
+  // session's DATEFORMAT (dmy: year, day, month); DATE and DATETIME2 read it as ISO.
+  bool anioDiaMes = false;
+  bool pequenia = false;  // SMALLDATETIME (named in the server's messages)
 };
 
 class EsquemaDialecto {
@@ -115,6 +119,15 @@ public:
   // Date text in one of the accepted forms to ISO ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss");
   // empty when the text is no date. conHora: whether the text had a time part.
   static QString FechaISO(const QString& texto, bool* conHora = nullptr);
+
+  // A date text as the server reads it into a value of the type tipo under SET DATEFORMAT dmy, as ISO
+  // (conHora: whether the text had a time part). An empty text is 1900-01-01. A dashed year-first text
+  // ('2026-03-05', '2026-03-05 10:20') is year, day, month for DATETIME and SMALLDATETIME, ISO for DATE;
+  // 'yyyymmdd' and 'yyyy-mm-ddThh:mm:ss' are ISO for every type. When the text is no date: empty, with
+  // error receiving the server's number (241: no date; 242: a date-and-time out of range) and texto its
+  // message.
+  static QString FechaDelServidor(const QString& texto, const TipoColumnaDialecto& tipo, long* error, QString* mensaje,
+                                  bool* conHora = nullptr);
 
   // Accent folding used for identifiers (á -> a, Ñ -> N ...).
   static QString SinAcentos(const QString& s);

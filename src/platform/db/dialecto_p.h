@@ -74,6 +74,11 @@ struct Contexto {
 // The statement being rewritten (for the passes that note where placeholders and literals land).
 extern thread_local const Contexto* contextoActual;
 
+// ORDER BY in a derived table, subquery or view without TOP, OFFSET or FOR XML: the server's 1033
+// thrown (ordeninterno.cpp).
+void OrdenEnConsultaInterna(const std::vector<Nodo>& arbol);
+// ORDER BY ... OFFSET n ROWS [FETCH NEXT m ROWS ONLY] at this level: SQLite's LIMIT m OFFSET n.
+void ReescribeOffset(std::vector<Nodo>& seq);
 // Rewrites at every depth (names, functions, hints) and the tables the statement names.
 void Pase1(std::vector<Nodo>& seq, Contexto& cx);
 void RecogeTablas(const std::vector<Nodo>& seq, Contexto& cx);
@@ -91,8 +96,12 @@ void ReescribeAgregados(std::vector<Nodo>& seq, const Contexto& cx);
 void ColumnasImporte(const std::vector<Nodo>& seq, const Contexto& cx);
 // A date or date-and-time column.
 bool EsFecha(const TipoColumnaDialecto& t);
-// A date text for a date column: ISO in the column's form; empty gives NULL (nulo); not a date: 241.
-QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo, bool* nulo);
+// A date text for a date column, as the server reads it: ISO in the column's form; empty gives
+// 1900-01-01; not a date: the server's 241 or 242 thrown.
+QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo);
+// A literal (or "?") written to or compared with a date column: converted, and remembered for the
+// statement's kept shape.
+void ConvierteFecha(Nodo& n, const TipoColumnaDialecto& tipo);
 // A text longer than the column's declared length: 8152.
 void ExigeLargo(const QString& texto, const TipoColumnaDialecto& tipo);
 

@@ -374,8 +374,10 @@ void Fecha(sqlite3_context* c, int n, sqlite3_value** v) {
                     ? Dialecto::FechaISO(EnEstilo(Texto(v[0]), sqlite3_value_int(v[2])))
                     : IsoDe(v[0]);
   if (iso.isEmpty()) {
-    if (Texto(v[0]).trimmed().isEmpty()) return sqlite3_result_null(c);
-    return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    // An empty text is the server's first day (1900-01-01), as CAST('' AS datetime) gives.
+    if (!Texto(v[0]).trimmed().isEmpty())
+      return Error(c, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    iso = QStringLiteral("1900-01-01");
   }
   if (sqlite3_value_int(v[1])) {
     if (iso.size() == 10) iso += QStringLiteral(" 00:00:00");

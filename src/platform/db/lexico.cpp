@@ -496,6 +496,46 @@ QString Dialecto::FechaISO(const QString& texto, bool* conHora) {
   return s;
 }
 
+QString Dialecto::FechaDelServidor(const QString& texto, const TipoColumnaDialecto& tipo, long* error, QString* mensaje,
+                                   bool* conHora) {
+  *error = 0;
+  if (conHora) *conHora = false;
+  if (texto.trimmed().isEmpty()) return QStringLiteral("1900-01-01");
+  const bool fechaHora = tipo.clase == TipoColumnaDialecto::FechaHora;
+  auto fueraDeRango = [&] {
+    *error = 242;
+    *mensaje = QStringLiteral(
+                   "The conversion of a varchar data type to a %1 data type resulted in an out-of-range "
+                   "value.")
+                   .arg(tipo.pequenia ? QStringLiteral("smalldatetime") : QStringLiteral("datetime"));
+    return QString();
+  };
+  QString leido = texto;
+  if (fechaHora && tipo.anioDiaMes) {
+    // Year, day, month: the order DATEFORMAT dmy gives a text that starts with the year (the T form is
+    // ISO 8601 and read so whatever the setting).
+    static const QRegularExpression ydm(QStringLiteral(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(\s+\d.*)?\s*$)"));
+    const auto m = ydm.match(texto);
+    if (m.hasMatch()) {
+      if (!QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt()).isValid()) return fueraDeRango();
+      leido = m.captured(2) + u'/' + m.captured(3) + u'/' + m.captured(1) + m.captured(4);
+    }
+  }
+  QString iso = FechaISO(leido, conHora);
+  if (!iso.isEmpty()) return iso;
+  if (fechaHora && tipo.anioDiaMes) {
+    // Day, month and year that name no day (31/02/2026) are out of the type's range for the server.
+    static const QRegularExpression dmy(QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(\s.*)?$)"));
+    const auto m = dmy.match(leido);
+    if (m.hasMatch() && !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
+      return fueraDeRango();
+  }
+  *error = 241;
+  *mensaje =
+      QStringLiteral("Conversion failed when converting date and/or time from character string ('%1').").arg(texto);
+  return QString();
+}
+
 namespace dialecto_interno {
 // Splits a batch; rangos receives each statement's token range [first, last) when the text tokenizes.
 QStringList Divide(const QString& lote, std::vector<Tok>* todos, std::vector<std::pair<size_t, size_t>>* rangos) {

@@ -2,6 +2,7 @@
 // Back end interface behind Conexion (internal to the layer).
 
 #include "platform/db/conexion.h"
+#include "platform/db/dialecto.h"
 #include "platform/db/errordb.h"
 
 #include <QList>
@@ -35,6 +36,9 @@ public:
 
 MotorDB* CreaMotorSQLite();
 MotorDB* CreaMotorODBC();
+// The statements an ODBC connection runs when it opens, for the database product it reports
+// (SQL_DBMS_NAME): on SQL Server, SET DATEFORMAT dmy, which every dd/mm/yyyy literal of the program needs.
+QStringList AjustesDeSesionODBC(const QString& motor);
 
 // Helpers shared by the back ends.
 namespace TiposDB {
@@ -42,6 +46,8 @@ namespace TiposDB {
 void DesdeDeclarado(const QString& declarado, int* tipo, long* tamanio, int* precision, int* escala);
 // A value read as text/number to the Variant of its ADO type.
 Variant Convierte(const Variant& crudo, int tipo, int escala);
+// What the translator knows of a column of a declared type.
+TipoColumnaDialecto ClaseDialecto(const QString& declarado);
 bool EsTextoFechaISO(const QString& s);
 Variant FechaDesdeISO(const QString& s);
 QString FechaAISO(const Variant& v, bool conHora);

@@ -106,6 +106,19 @@ public:
     }
     abierta_ = true;
     tiempo_ = tiempoComando;
+    // The session's settings the program's statements rely on (a dd/mm/yyyy literal read day first, whatever
+    // the login's default language).
+    SQLWCHAR nombre[256] = {};
+    SQLSMALLINT largoNombre = 0;
+    QString motor;
+    if (SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_DBMS_NAME, nombre, SQLSMALLINT(sizeof(nombre)), &largoNombre)))
+      motor = QString::fromUtf16(reinterpret_cast<const char16_t*>(nombre), largoNombre / 2);
+    for (const QString& s : AjustesDeSesionODBC(motor)) {
+      if (!Directo(s, nullptr, nullptr, nullptr, errores)) {
+        Cierra();
+        return false;
+      }
+    }
     return true;
   }
 
@@ -504,3 +517,9 @@ private:
 }  // namespace
 
 MotorDB* CreaMotorODBC() { return new MotorODBC(); }
+
+QStringList AjustesDeSesionODBC(const QString& motor) {
+  // SQL Server reports itself so through its own driver and through FreeTDS.
+  if (motor.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive)) return {QStringLiteral("SET DATEFORMAT dmy")};
+  return {};
+}

@@ -1,6 +1,7 @@
 // The embedded back end: SQLite with the dialect translator and the server's semantics.
 #include "platform/db/dialecto.h"
 #include "platform/db/funcionessqlite.h"
+#include "platform/db/indicesnulos.h"
 #include "platform/db/motor.h"
 #include "platform/db/recordset.h"
 
@@ -25,55 +26,7 @@ struct InfoTabla {
 
 QString Clave(const QString& s) { return Dialecto::SinAcentos(s).toUpper(); }
 
-TipoColumnaDialecto ClaseDe(const QString& declarado) {
-  int tipo, precision, escala;
-  long tamanio;
-  TiposDB::DesdeDeclarado(declarado, &tipo, &tamanio, &precision, &escala);
-  using namespace TipoCampo;
-  TipoColumnaDialecto t;
-  switch (tipo) {
-    case adVarChar:
-    case adVarWChar:
-      t.clase = TipoColumnaDialecto::Texto;
-      t.largo = tamanio;
-      break;
-    case adLongVarChar:
-    case adLongVarWChar:
-      t.clase = TipoColumnaDialecto::Texto;
-      t.largo = 0;
-      break;
-    case adDBDate:
-      t.clase = TipoColumnaDialecto::Fecha;
-      break;
-    case adDBTimeStamp:
-      t.clase = TipoColumnaDialecto::FechaHora;
-      break;
-    case adVariant:
-      t.clase = TipoColumnaDialecto::Otro;
-      break;
-    case adCurrency:
-      t.clase = TipoColumnaDialecto::Numero;
-      t.importe = true;
-      t.escala = 4;
-      t.dinero = declarado.trimmed().toUpper().endsWith(QLatin1String("MONEY"));
-      break;
-    case adInteger:
-    case adSmallInt:
-    case adBigInt:
-      t.clase = TipoColumnaDialecto::Numero;
-      t.entero = true;
-      break;
-    case adNumeric:
-      t.clase = TipoColumnaDialecto::Numero;
-      t.importe = escala > 0;
-      t.escala = escala;
-      break;
-    default:
-      t.clase = TipoColumnaDialecto::Numero;
-      break;
-  }
-  return t;
-}
+TipoColumnaDialecto ClaseDe(const QString& declarado) { return TiposDB::ClaseDialecto(declarado); }
 
 class MotorSQLite : public MotorDB, public EsquemaDialecto {
 public:
@@ -196,7 +149,7 @@ public:
   QStringList ClaveUnica(const QString& tabla) const {
     QStringList mejor;
     bool mejorPk = false;
-    for (const auto& [nombre, cols] : IndicesUnicos(tabla)) {
+    for (const auto& [nombre, cols] : IndicesUnicos(tabla, false)) {
       const bool pk = nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive);
       if (mejor.isEmpty() || (pk && !mejorPk)) {
         mejor = cols;
@@ -206,14 +159,29 @@ public:
     return mejor;
   }
 
-  QList<QPair<QString, QStringList>> IndicesUnicos(const QString& tabla) const {
+  QString TablaDeIndice(const QString& indice) const {
+    sqlite3_stmt* st = nullptr;
+    QString r;
+    if (sqlite3_prepare_v2(db_, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+      const QByteArray n = indice.toUtf8();
+      sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW)
+        r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return r;
+  }
+
+  // The table's unique indexes (partial ones, which hold only some rows, unless told not to).
+  QList<QPair<QString, QStringList>> IndicesUnicos(const QString& tabla, bool parciales = true) const {
     QList<QPair<QString, QStringList>> r;
     sqlite3_stmt* st = nullptr;
     const QByteArray q = ("PRAGMA index_list(" + NombreCitado(tabla) + ")").toUtf8();
     if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) != SQLITE_OK) return r;
     QList<QPair<QString, QString>> indices;
     while (sqlite3_step(st) == SQLITE_ROW)
-      if (sqlite3_column_int(st, 2))
+      if (sqlite3_column_int(st, 2) && (parciales || !sqlite3_column_int(st, 4)))
         indices.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))});
     sqlite3_finalize(st);
@@ -224,7 +192,7 @@ public:
         while (sqlite3_step(st) == SQLITE_ROW)
           cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
       sqlite3_finalize(st);
-      QString mostrado = nombre;
+      QString mostrado = NombreDeIndice(nombre);
       if (nombre.startsWith(QLatin1String("sqlite_autoindex_")))
         mostrado = (origen == QLatin1String("pk") ? QStringLiteral("PK_") : QStringLiteral("UQ_")) + tabla;
       r.append({mostrado, cols});
@@ -619,9 +587,11 @@ private:
     importes_ = &t.columnasImporte;
     textos_ = &t.columnasTexto;
     nombres_ = &t.nombresColumna;
-    const bool ok = !t.sqlConMarcas.isEmpty()
-                        ? CorridaPreparada(t, afectados, resultado, lleno, errores)
-                        : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
+    bool ok = !t.sqlConMarcas.isEmpty()
+                  ? CorridaPreparada(t, afectados, resultado, lleno, errores)
+                  : Corrida(t.sql, parametros, t.parametros, afectados, resultado, lleno, errores);
+    if (ok && ddl) ok = IndicesDeNulos(db_, t.sql, errores);
+    if (!ok && ddl) ErrorDeIndiceUnico(t.sql, errores, antes);
     importes_ = nullptr;
     textos_ = nullptr;
     nombres_ = nullptr;
@@ -656,17 +626,25 @@ private:
         const bool conHora =
             tc.clase == TipoColumnaDialecto::FechaHora ||
             (tc.clase != TipoColumnaDialecto::Fecha && v.IsDate() && v.ToDateSerial() != std::floor(v.ToDateSerial()));
-        if (v.IsString() && v.ToString().trimmed().isEmpty()) {
-          sqlite3_bind_null(st, k);
-          continue;
+        // A text is read as the server reads it into the column (DATEFORMAT dmy); a date is the date it is.
+        long error = 0;
+        QString mensaje, iso;
+        if (v.IsString() && tc.clase != TipoColumnaDialecto::Desconocida) {
+          iso = Dialecto::FechaDelServidor(v.ToString(), tc, &error, &mensaje);
+          if (tc.clase == TipoColumnaDialecto::Fecha)
+            iso.truncate(10);
+          else if (iso.size() == 10)
+            iso += QStringLiteral(" 00:00:00");
+        } else {
+          iso = TiposDB::FechaAISO(v, conHora || tc.clase == TipoColumnaDialecto::FechaHora);
+          if (iso.isEmpty()) {
+            error = 241;
+            mensaje = QStringLiteral("Conversion failed when converting date and/or time from character string ('%1').")
+                          .arg(v.ToString());
+          }
         }
-        const QString iso = TiposDB::FechaAISO(v, conHora || tc.clase == TipoColumnaDialecto::FechaHora);
         if (iso.isEmpty()) {
-          errores.append(
-              ErrorDB{ErrorDBNumero::ErrorComando, 241,
-                      QStringLiteral("Conversion failed when converting date and/or time from character string ('%1').")
-                          .arg(v.ToString()),
-                      kFuente, QStringLiteral("22007")});
+          errores.append(ErrorDB{ErrorDBNumero::ErrorComando, error, mensaje, kFuente, QStringLiteral("22007")});
           *ok = false;
           return;
         }
@@ -1069,13 +1047,17 @@ private:
       const QString cuerpo = msg.section(u':', 1).trimmed();
       if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
         QStringList cols;
-        QString tabla;
-        for (const QString& p : cuerpo.split(u',')) {
-          tabla = p.trimmed().section(u'.', 0, 0);
-          cols << p.trimmed().section(u'.', 1);
+        QString tabla, nombre;
+        if (cuerpo.startsWith(QLatin1String("index '"))) {  // an index over no column (every key column NULL)
+          nombre = NombreDeIndice(cuerpo.mid(7).chopped(1));
+          tabla = TablaDeIndice(cuerpo.mid(7).chopped(1));
+        } else {
+          for (const QString& p : cuerpo.split(u',')) {
+            tabla = p.trimmed().section(u'.', 0, 0);
+            cols << p.trimmed().section(u'.', 1);
+          }
         }
-        QString nombre;
-        for (const auto& [n, c] : IndicesUnicos(tabla)) {
+        for (const auto& [n, c] : nombre.isEmpty() ? IndicesUnicos(tabla) : decltype(IndicesUnicos(tabla)){}) {
           QStringList a = c, b = cols;
           for (auto& x : a) x = x.toUpper();
           for (auto& x : b) x = x.toUpper();

@@ -716,7 +716,16 @@ std::vector<Nodo> Conversion(const std::vector<Nodo>& expr, const std::vector<No
   const bool fechaHora =
       base == QLatin1String("DATETIME") || base == QLatin1String("SMALLDATETIME") || base == QLatin1String("DATETIME2");
   if (fechaHora || base == QLatin1String("DATE")) {
-    auto args = lista(expr, fechaHora ? QStringLiteral("1") : QStringLiteral("0"));
+    // A literal text without a style is read as the server reads it into the type (DATEFORMAT dmy).
+    std::vector<Nodo> valor = expr;
+    if (estilo.isEmpty() && valor.size() == 1 && !valor[0].grupo && valor[0].tok.t == Tok::Cadena) {
+      TipoColumnaDialecto destino;
+      destino.clase = fechaHora ? TipoColumnaDialecto::FechaHora : TipoColumnaDialecto::Fecha;
+      destino.pequenia = base == QLatin1String("SMALLDATETIME");
+      destino.anioDiaMes = fechaHora && base != QLatin1String("DATETIME2");
+      ConvierteFecha(valor[0], destino);
+    }
+    auto args = lista(valor, fechaHora ? QStringLiteral("1") : QStringLiteral("0"));
     // A text is read in the style's order of day, month and year; a date stays the date it is.
     const bool esFecha = origen.clase == TipoColumnaDialecto::Fecha || origen.clase == TipoColumnaDialecto::FechaHora;
     if (!estilo.isEmpty() && !esFecha) {
@@ -840,19 +849,14 @@ bool EsFecha(const TipoColumnaDialecto& t) {
   return t.clase == TipoColumnaDialecto::Fecha || t.clase == TipoColumnaDialecto::FechaHora;
 }
 
-// A date literal against a date column: to the column's ISO form. A non-date text is refused the way the
-// server refuses it (241), an empty text compares as no date (NULL).
-// A date text for a date column: ISO in the column's form; empty gives NULL (nulo); not a date: 241.
-QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo, bool* nulo) {
-  *nulo = texto.trimmed().isEmpty();
-  if (*nulo) return QString();
-  QString iso = Dialecto::FechaISO(texto);
-  if (iso.isEmpty())
-    throw ErrorTraduccion{241,
-                          QStringLiteral("Conversion failed when converting date and/or time from character string "
-                                         "('%1').")
-                              .arg(texto),
-                          false};
+// A date literal against a date column: to the column's ISO form, read as the server reads it under
+// DATEFORMAT dmy (Dialecto::FechaDelServidor); an empty text is 1900-01-01; a text that is no date is
+// refused with the server's number (241, 242).
+QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo) {
+  long error = 0;
+  QString mensaje;
+  QString iso = Dialecto::FechaDelServidor(texto, tipo, &error, &mensaje);
+  if (iso.isEmpty()) throw ErrorTraduccion{error, mensaje, false};
   if (tipo.clase == TipoColumnaDialecto::Fecha)
     iso = iso.left(10);
   else if (iso.size() == 10)
@@ -864,14 +868,7 @@ void ConvierteFecha(Nodo& n, const TipoColumnaDialecto& tipo) {
   if (!n.grupo && n.tok.t == Tok::Param && contextoActual) contextoActual->parametros.insert(n.tok.ord, tipo);
   if (n.grupo || n.tok.t != Tok::Cadena) return;
   if (n.tok.lit >= 0 && contextoActual) contextoActual->acciones.insert(n.tok.lit, tipo);
-  bool nulo = false;
-  const QString iso = TextoFecha(n.tok.s, tipo, &nulo);
-  if (nulo) {
-    n.tok.t = Tok::Crudo;
-    n.tok.s = QStringLiteral("NULL");
-    return;
-  }
-  n.tok.s = iso;
+  n.tok.s = TextoFecha(n.tok.s, tipo);
 }
 
 void ExigeLargo(const QString& texto, const TipoColumnaDialecto& tipo) {
@@ -1176,6 +1173,7 @@ void Pase2(std::vector<Nodo>& seq, const Contexto& cx, bool principal) {
       if (EsPalabra(n.tok, "TOP") && !n.grupo) return true;
     return false;
   }();
+  ReescribeOffset(seq);
   ReescribeTop(seq);
   // "SELECT @@IDENTITY AS ID FROM t": the server gives the same value on every row; one is enough.
   if (!habiaTop && !seq.empty() && EsPalabra(seq[0].tok, "SELECT") && TieneIdentidad(seq)) {

@@ -100,6 +100,61 @@ void DesdeDeclarado(const QString& declarado, int* tipo, long* tamanio, int* pre
   *escala = it->escala;
 }
 
+TipoColumnaDialecto ClaseDialecto(const QString& declarado) {
+  int tipo, precision, escala;
+  long tamanio;
+  DesdeDeclarado(declarado, &tipo, &tamanio, &precision, &escala);
+  using namespace TipoCampo;
+  TipoColumnaDialecto t;
+  switch (tipo) {
+    case adVarChar:
+    case adVarWChar:
+      t.clase = TipoColumnaDialecto::Texto;
+      t.largo = tamanio;
+      break;
+    case adLongVarChar:
+    case adLongVarWChar:
+      t.clase = TipoColumnaDialecto::Texto;
+      t.largo = 0;
+      break;
+    case adDBDate:
+      t.clase = TipoColumnaDialecto::Fecha;
+      break;
+    case adDBTimeStamp: {
+      t.clase = TipoColumnaDialecto::FechaHora;
+      const QString d = declarado.trimmed().toUpper();
+      t.pequenia = d.startsWith(QLatin1String("SMALLDATETIME"));
+      t.anioDiaMes =
+          t.pequenia || (d.startsWith(QLatin1String("DATETIME")) && !d.startsWith(QLatin1String("DATETIME2")));
+      break;
+    }
+    case adVariant:
+      t.clase = TipoColumnaDialecto::Otro;
+      break;
+    case adCurrency:
+      t.clase = TipoColumnaDialecto::Numero;
+      t.importe = true;
+      t.escala = 4;
+      t.dinero = declarado.trimmed().toUpper().endsWith(QLatin1String("MONEY"));
+      break;
+    case adInteger:
+    case adSmallInt:
+    case adBigInt:
+      t.clase = TipoColumnaDialecto::Numero;
+      t.entero = true;
+      break;
+    case adNumeric:
+      t.clase = TipoColumnaDialecto::Numero;
+      t.importe = escala > 0;
+      t.escala = escala;
+      break;
+    default:
+      t.clase = TipoColumnaDialecto::Numero;
+      break;
+  }
+  return t;
+}
+
 bool EsTextoFechaISO(const QString& s) {
   static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2}(\.\d{1,3})?)?$)"));
   return (s.size() == 10 || s.size() >= 19) && re.match(s).hasMatch();

@@ -370,6 +370,7 @@ private:
           r += MarcaPaginas;
           break;
         case Referencia::Tipo::Fecha:
+          // Today for the page's own text (not into SQL).
           r += Aplica(QDate::currentDate().toString(Qt::ISODate),
                       ref.modificadores.isEmpty() ? QStringList{u"fecha"_qs} : ref.modificadores, nullptr);
           break;

@@ -26,8 +26,9 @@ QVariant AQVariant(const Variant& v) {
       return QVariant(v.ToDouble());
     case vbDate: {
       const QDateTime dt = v.ToDateTime();
-      return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
-                                      : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      const bool dia = dt.time() == QTime(0, 0);
+      // The report reads a date as ISO text (not into SQL: AVariant gives it back to the connection as a date).
+      return dt.toString(dia ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     case vbBytes:
       return QVariant(v.ToBytes());
@@ -46,8 +47,21 @@ Variant AVariant(const QVariant& v) {
       return Variant(v.toDouble());
     case QMetaType::QByteArray:
       return Variant(v.toByteArray());
-    default:
-      return Variant(v.toString());
+    case QMetaType::QDate:
+      return Variant(v.toDate());
+    case QMetaType::QDateTime:
+      return Variant(v.toDateTime());
+    default: {
+      // A date the connection gave as AQVariant's text (a sub-report linked by a date field) goes back bound as
+      // the date it is: as text, a server reads a dashed day year, day, month under DATEFORMAT dmy.
+      const QString s = v.toString();
+      if ((s.size() == 10 || s.size() == 19) && s[4] == u'-' && s[7] == u'-') {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        const QTime t = s.size() == 19 ? QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+        if (d.isValid() && t.isValid() && (s.size() == 10 || s[10] == u' ')) return Variant(QDateTime(d, t));
+      }
+      return Variant(s);
+    }
   }
 }
 

@@ -12,9 +12,9 @@ TEST_F(Validacion, FechasDelRecibo) {
   Ajuste(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2026"));
   Sql(
       QStringLiteral("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, IDCAJA, FECHAAPERTURA, "
-                     "FECHACIERRE) VALUES (1, '2026-12-10', 'CAJERO', '   1', '2026-12-10 08:00:00', "
-                     "'2026-12-10 20:00:00'), (2, '2026-12-12', 'CAJERO', '   1', '2026-12-12 08:00:00', NULL), "
-                     "(3, '2026-12-13', 'CAJERO', '   2', '2026-12-13 08:00:00', '2026-12-13 20:00:00')"));
+                     "FECHACIERRE) VALUES (1, '2026-12-10', 'CAJERO', '   1', '2026-12-10T08:00:00', "
+                     "'2026-12-10T20:00:00'), (2, '2026-12-12', 'CAJERO', '   1', '2026-12-12T08:00:00', NULL), "
+                     "(3, '2026-12-13', 'CAJERO', '   2', '2026-12-13T08:00:00', '2026-12-13T20:00:00')"));
   Sql(QStringLiteral("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA) VALUES ('2026-12-11', 1), ('2026-12-14', 0)"));
   FrmMvPercibos& p = Arranca();
   Cliente(p, QStringLiteral("CL0001"));

@@ -3,6 +3,7 @@
 // with their cancel (a cancelled export leaves no file and an existing file untouched).
 #include "grilla_prueba.h"
 
+#include "controls/datagrid/consultavistas.h"
 #include "controls/datagrid/modexportarexcel.h"
 #include "session/dll_display.h"
 
@@ -120,8 +121,8 @@ TEST_F(Excel, LaConsultaConTiposEncabezadoZebraYTotales) {
 TEST_F(Excel, TituloSubtituloFechasConHoraYMostrar) {
   Sql(QStringLiteral("CREATE TABLE T_COSTOS (Codigo VARCHAR(10), FhUltimoCosto DATETIME, Alta DATETIME, Costo FLOAT)"));
   Sql(
-      QStringLiteral("INSERT INTO T_COSTOS VALUES ('A', '2024-03-05 10:20:30', '2024-03-05 10:20:30', 1.25),"
-                     " ('B', '2024-03-06', '2024-03-06', 0)"));
+      QStringLiteral("INSERT INTO T_COSTOS VALUES ('A', '2024-03-05T10:20:30', '2024-03-05T10:20:30', 1.25),"
+                     " ('B', '20240306', '20240306', 0)"));
   QString sql = QStringLiteral("SELECT * FROM T_COSTOS");
   ModExportarExcel::ExportarExcelPorRS(sql, true, QStringLiteral("Costos"), QStringLiteral("Marzo"), QString(), nullptr,
                                        QStringLiteral("Costo"));
@@ -181,7 +182,7 @@ TEST_F(Excel, CancelarElCartelNoDejaArchivo) {
 TEST_F(Excel, LaExportacionPropiaDeLaGrillaConSuCancelar) {
   CargaVentas(3000);
   Sql(QStringLiteral("ALTER TABLE T_VENTAS ADD COLUMN fhultimocosto DATETIME"));
-  Sql(QStringLiteral("UPDATE T_VENTAS SET fhultimocosto = '2024-05-01 08:00:00'"));
+  Sql(QStringLiteral("UPDATE T_VENTAS SET fhultimocosto = '2024-05-01T08:00:00'"));
   QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT id, CODIGO, IMPORTE, fhultimocosto FROM T_VENTAS ORDER BY ID"));
   g.ProcesaFiltros();
   ASSERT_FALSE(g.Estado.ConsultaActual.isEmpty());
@@ -242,6 +243,30 @@ TEST(LetraColumnaExcel, Letras) {
   const std::vector<std::pair<int, QString>> casos = {{0, "A"},   {25, "Z"},   {26, "AA"},   {51, "AZ"},
                                                       {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {-1, ""}};
   for (const auto& [i, letras] : casos) EXPECT_EQ(ModExportarExcel::LetraColumnaExcel(i), letras) << i;
+}
+
+// A search over all pages of a host query ordered by a column it does not show: the sheet has the grid's
+// columns and rows in the host's order, nothing of what the search carried to order by.
+TEST_F(Excel, LaBusquedaEnTodasLasPaginasExportaSoloLasColumnasDeLaGrilla) {
+  CargaVentas(10);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT v.CODIGO, v.CLIENTE FROM T_VENTAS v ORDER BY v.FECHA DESC"), 3);
+  g.FijaConsulta(std::make_unique<ConsultaVistas>());
+  g.Proceso = QStringLiteral("PRUEBA");
+  g.ProcesaFiltros();
+  g.txtBuscar().SetText(QStringLiteral("0000"));
+  g.BuscarTexto();
+  ASSERT_EQ(g.Estado.CantidadRegistros, 9);
+  const QString archivo = carpeta + QStringLiteral("/buscada.xlsx");
+  QString sql = g.Estado.ConsultaActual;
+  g.ExportarExcelPorRS(sql, false, QStringLiteral("Ventas"), QString(), archivo, &g.PicMsg(), QString());
+  const QJsonArray hoja = LeeLibro(archivo, true);
+  ASSERT_EQ(hoja.size(), 11);  // the title row, the header and nine rows
+  QStringList encabezado;
+  for (const QJsonValue& c : hoja.at(1).toArray())
+    if (!c.toObject()["v"].isNull()) encabezado << c.toObject()["v"].toString();
+  EXPECT_EQ(encabezado, (QStringList{QStringLiteral("CODIGO"), QStringLiteral("CLIENTE")}));
+  EXPECT_EQ(Celda(hoja, 3, 1)["v"].toString(), QStringLiteral("00009"));
+  EXPECT_EQ(Celda(hoja, 11, 1)["v"].toString(), QStringLiteral("00001"));
 }
 
 }  // namespace

@@ -44,14 +44,7 @@ TEST(SentenciasVistas, PaginaYOrdenPorMotor) {
   // An ORDER BY inside parentheses or a literal is not the query's own.
   EXPECT_FALSE(ConsultaVistas::SeparaOrden(
       QStringLiteral("SELECT * FROM (SELECT TOP 5 * FROM T ORDER BY A) X WHERE B = 'order by C'"), &sin, &orden));
-  EXPECT_EQ(ConsultaVistas::SentenciaPagina(QStringLiteral("SELECT * FROM T ORDER BY A"), QString(), 100, 50, true),
-            QStringLiteral("SELECT * FROM (SELECT * FROM T) T ORDER BY A OFFSET 100 ROWS FETCH NEXT 50 ROWS ONLY"));
-  EXPECT_EQ(
-      ConsultaVistas::SentenciaPagina(QStringLiteral("SELECT * FROM T"), QString(), 0, 50, true),
-      QStringLiteral("SELECT * FROM (SELECT * FROM T) T ORDER BY (SELECT NULL) OFFSET 0 ROWS FETCH NEXT 50 ROWS ONLY"));
-  EXPECT_EQ(ConsultaVistas::SentenciaPagina(QStringLiteral("SELECT * FROM T ORDER BY A"), QStringLiteral("X = 1"), 100,
-                                            50, false),
-            QStringLiteral("SELECT * FROM (SELECT * FROM T) T WHERE X = 1 ORDER BY A LIMIT 50 OFFSET 100"));
+  // The page statements of each engine: test_datagrid_paginado.cpp.
   // The searched text is a literal: quotes doubled, wildcards escaped, names bracketed.
   EXPECT_EQ(
       ConsultaVistas::CondicionTexto({QStringLiteral("CLIENTE"), QStringLiteral("A]B")}, QStringLiteral("O'50%_")),

@@ -167,7 +167,8 @@ TEST(Dialecto, LaMismaFormaConOtrosLiteralesSeTraduceIgual) {
     filas << rs.Fields(0).Value().ToString() + u'|' +
                  (rs.Fields(1).Value().IsNull() ? QStringLiteral("<null>") : rs.Fields(1).Value().ToString()) + u'|' +
                  rs.Fields(2).Value().ToString();
-  EXPECT_EQ(filas.join(u';'), QStringLiteral("1|05/03/2026|x;2|<null>|y;5|07/03/2026|it's;6|08/03/2026|"));
+  // An empty text is the server's first day; a dashed day into a DATE column is ISO.
+  EXPECT_EQ(filas.join(u';'), QStringLiteral("1|05/03/2026|x;2|01/01/1900|y;5|07/03/2026|it's;6|08/03/2026|"));
   // Literals the translation uses up (TOP n, conversion styles) are part of the shape.
   for (int top : {1, 3, 2}) {
     Recordset t;

@@ -2,6 +2,7 @@
 // errors, transactions, catalogue, bound values. Statements go untranslated.
 #include "esquema_prueba.h"
 #include "platform/db/conexion.h"
+#include "platform/db/motor.h"
 #include "platform/db/recordset.h"
 
 #include <QFile>
@@ -122,6 +123,30 @@ TEST_F(ODBC, CatalogoYRecordsetActualizable) {
   EXPECT_EQ(leido.Fields("SALDO").Value().ToCurrency().Crudo(), 25000);
   leido.MoveNext();
   EXPECT_EQ(leido.Fields("ID").Value().ToLong(), 7);
+}
+
+// What a connection runs as it opens, by the product the source reports: SQL Server reads every dd/mm/yyyy
+// literal of the program day first only under DATEFORMAT dmy, which a login whose language is English lacks.
+TEST(ODBCSinOrigen, AlAbrirFijaElOrdenDeFechasDelServidor) {
+  const struct {
+    const char* motor;
+    QStringList sentencias;
+  } casos[] = {
+      {"Microsoft SQL Server", {QStringLiteral("SET DATEFORMAT dmy")}},
+      {"microsoft sql server", {QStringLiteral("SET DATEFORMAT dmy")}},
+      {"SQLite", {}},
+      {"", {}},
+  };
+  for (const auto& c : casos) EXPECT_EQ(AjustesDeSesionODBC(QString::fromLatin1(c.motor)), c.sentencias) << c.motor;
+}
+
+// The source these tests use reports itself as SQLite: the connection opens running nothing of SQL Server's
+// (it would refuse SET DATEFORMAT), and still reads and writes.
+TEST_F(ODBC, OtroMotorAbreSinLosAjustesDelServidor) {
+  Conexion otra;
+  ASSERT_TRUE(otra.Open(texto)) << Errores(otra);
+  EXPECT_EQ(otra.ErrorCount(), 0);
+  EXPECT_TRUE(otra.Execute("INSERT INTO CLIENTES (ID, NOMBRE) VALUES (9, 'Z')")) << Errores(otra);
 }
 
 TEST(ODBCSinOrigen, UnControladorInexistenteNoAbre) {

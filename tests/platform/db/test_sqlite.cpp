@@ -321,12 +321,12 @@ TEST_F(SQLite, FechasEscritasComoTextoSeGuardanIsoYComparanPorCronologia) {
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, FECHAHORA, OBSERVACION) VALUES "
       "('FC','1','31/12/2025','31/12/25 23:59','31/12/2025')\r\n"
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, FECHAHORA, OBSERVACION) VALUES "
-      "('FC','2','1/2/2026','2026-02-01 08:05:09','x')\r\n"
+      "('FC','2','1/2/2026','2026-02-01T08:05:09','x')\r\n"
       "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, FECHAHORA) VALUES ('FC','3','20260115','')");
-  // Stored ISO, the text column untouched.
+  // Stored ISO, the text column untouched; an empty text is the server's first day.
   EXPECT_EQ(Crudo(cn.ConnectionString(), "SELECT FECHA, FECHAHORA, OBSERVACION FROM V_MV_CPTE ORDER BY ID"),
             QStringLiteral("2025-12-31|2025-12-31 23:59:00|31/12/2025;2026-02-01|2026-02-01 08:05:09|x;"
-                           "2026-01-15|<null>|<null>"));
+                           "2026-01-15|1900-01-01 00:00:00|<null>"));
   // Chronological, not textual, with the literals the callers write.
   EXPECT_EQ(Filas(cn, "SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE FECHA >= '01/01/2026' ORDER BY FECHA"),
             QStringLiteral("3;2"));
@@ -341,7 +341,7 @@ TEST_F(SQLite, FechasEscritasComoTextoSeGuardanIsoYComparanPorCronologia) {
             QStringLiteral("2"));
   EXPECT_EQ(Filas(cn, "SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE FECHA IN ('15/01/2026', '31/12/2025') ORDER BY 1"),
             QStringLiteral("1;3"));
-  EXPECT_EQ(Filas(cn, "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHAHORA < '01/02/2026'"), QStringLiteral("1"));
+  EXPECT_EQ(Filas(cn, "SELECT COUNT(*) FROM V_MV_CPTE WHERE FECHAHORA < '01/02/2026'"), QStringLiteral("2"));
   // A text column compared with a date-like text is compared as text.
   EXPECT_EQ(Filas(cn, "SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE OBSERVACION = '31/12/2025'"), QStringLiteral("1"));
   // Read back as dates, also through MAX().
