@@ -597,8 +597,7 @@ void ArmadoRecibo::ArmaFormulas() {
   f << QStringLiteral("Prm_ImporteAplicado = '") + aplicado.ToFixed(2) + QStringLiteral("'");
   f << QStringLiteral("Prm_ImporteSaldo = '") + F(ImporteSaldo) + QStringLiteral("'");
   f << QStringLiteral("Prm_ImporteEnLetras = '") +
-           Proper(ImporteEnLetras(TextoPlano(dinero), 0, QStringLiteral(" Pesos ")).simplified()) +
-           QStringLiteral("'");
+           Proper(ImporteEnLetras(TextoPlano(dinero), 0, QStringLiteral(" Pesos ")).simplified()) + QStringLiteral("'");
   f << QStringLiteral("Prm_ImporteMP = '") + F(dinero) + QStringLiteral("'");
   f << QStringLiteral("Prm_RetGanancias = '") + F(RetGanancias) + QStringLiteral("'");
   f << QStringLiteral("Prm_RetIVA = '") + F(RetIVA + RetOtras) + QStringLiteral("'");
