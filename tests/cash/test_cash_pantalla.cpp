@@ -146,6 +146,7 @@ TEST_F(Conteo, ContarOtraCuentaNoLeCopiaNiLeQuitaElCambioDeApertura) {
     Prueba::Click(*c.CmdSiguiente);
     ASSERT_EQ(c.TxtBilletes(0).Text(), QStringLiteral("100"));
     Cuenta(c, 0, QStringLiteral("4"));
+    EXPECT_FALSE(QImage(Prueba::Captura(c, QStringLiteral("frmbilletes_dolares"))).isNull());
     Prueba::Pulsa(c, 113);  // F2
   });
   f->UtilVek1_click(QStringLiteral("Conteo"));
