@@ -9,6 +9,8 @@
 #include "session/servicios.h"
 #include "session/sesion.h"
 
+#include <algorithm>
+
 namespace {
 
 using U = KolmVek2::Utilidades;
@@ -22,9 +24,11 @@ int64_t Entero(Currency c) { return c.Crudo() / Currency::Escala; }
 
 bool EsDuplicado(long nativo) { return nativo == 2627 || nativo == 2601; }
 
-// Where a lookup goes: the closing, or the load guide when one is named.
+// Where a lookup goes: the closing's own rows (a load guide kept under the closing is not its count), or the
+// load guide when one is named.
 QString Donde(int32_t idCierre, const QString& nroGuia) {
-  if (nroGuia.trimmed().isEmpty()) return QStringLiteral("idcierre = %1").arg(idCierre);
+  if (nroGuia.trimmed().isEmpty())
+    return QStringLiteral("idcierre = %1 and isnull(nroguiacarga,'') = ''").arg(idCierre);
   return QStringLiteral("NroGuiaCarga = %1").arg(Texto(nroGuia.trimmed()));
 }
 
@@ -87,7 +91,7 @@ QList<CierreCaja::Fila> CierreCaja::Filas(int32_t idCierre, const QString& nroGu
   QString sql = nroGuia.trimmed().isEmpty()
                     ? QStringLiteral(
                           "select denominacion, cantidad from v_mv_cierrecaja00 where idcierre = %1 and "
-                          "cuentamoneda = %2")
+                          "cuentamoneda = %2 and isnull(nroguiacarga,'') = ''")
                           .arg(idCierre)
                           .arg(Texto(cuenta))
                     : QStringLiteral("select denominacion, cantidad from v_mv_cierrecaja00 where nroguiacarga = %1")
@@ -176,21 +180,36 @@ bool CierreCaja::BuscaOCrea(const QDate& dia, Resultado& r, bool* nuevo) {
   return true;
 }
 
-CierreCaja::Resultado CierreCaja::GrabaConteo(const QDate& dia, const QString& cuenta, const QList<Fila>& filas,
-                                              const QString& cuentaCambio) {
+CierreCaja::Resultado CierreCaja::GrabaConteo(const QDate& dia, const QString& cuenta, const QList<Fila>& filas) {
   const QString c = cuenta.trimmed();
   return EnTransaccion([&](Resultado& r) {
     if (!BuscaOCrea(dia, r)) return false;
-    // The initial change is read before the account's rows go: they may be the change rows themselves.
-    QList<Currency> iniciales;
-    for (const Fila& f : filas) iniciales.append(ObtieneInicial(r.IdCierre, QString(), f.Denominacion, cuentaCambio));
-    if (!Ejecuta(QStringLiteral("DELETE FROM V_MV_CIERRECAJA00 where CUENTAMONEDA=%1 AND IDCIERRE=%2")
-                     .arg(Texto(c))
-                     .arg(r.IdCierre),
-                 r))
+    // The count's own rows (not a load guide's) are replaced; the opening change they hold is read first and
+    // stays with its face value, counted or not. Another account's change is not this account's.
+    const QString propias =
+        QStringLiteral("CUENTAMONEDA=%1 AND IDCIERRE=%2 AND ISNULL(NROGUIACARGA,'')=''").arg(Texto(c)).arg(r.IdCierre);
+    QList<Fila> cambio;
+    Recordset rs;
+    if (!db_.AbrirRecordset(QStringLiteral("SELECT DENOMINACION, CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE %1 AND "
+                                           "ISNULL(CAMBIOINICIAL,0)<>0 ORDER BY DENOMINACION DESC")
+                                .arg(propias),
+                            rs)) {
+      r.Error = QStringLiteral("No se pudo leer el cambio inicial de la caja.");
       return false;
-    for (int i = 0; i < filas.size(); ++i) {
-      const Fila& f = filas[i];
+    }
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      const Currency den = Moneda(rs.Fields(0).Value());
+      if (std::none_of(cambio.begin(), cambio.end(), [&](const Fila& g) { return g.Denominacion == den; }))
+        cambio.append({den, Entero(Moneda(rs.Fields(1).Value()))});
+    }
+    db_.CierraRecordset(rs);
+    const auto inicial = [&](Currency den) {
+      for (const Fila& g : cambio)
+        if (g.Denominacion == den) return g.Cantidad;
+      return int64_t{0};
+    };
+    if (!Ejecuta(QStringLiteral("DELETE FROM V_MV_CIERRECAJA00 where %1").arg(propias), r)) return false;
+    for (const Fila& f : filas) {
       // The change counted at the close is the quantity of the first box that shows the same face value.
       int64_t cambioFinal = f.Cantidad;
       for (const Fila& g : filas)
@@ -203,7 +222,18 @@ CierreCaja::Resultado CierreCaja::GrabaConteo(const QDate& dia, const QString& c
                        .arg(r.IdCierre)
                        .arg(Texto(c), Numero(f.Denominacion), QString::number(f.Cantidad),
                             Numero(f.Denominacion * static_cast<long long>(f.Cantidad)), QString::number(cambioFinal),
-                            Numero(iniciales[i])),
+                            QString::number(inicial(f.Denominacion))),
+                   r))
+        return false;
+    }
+    // A face value of the opening change that this count leaves out keeps its change, counted as none.
+    for (const Fila& g : cambio) {
+      if (std::any_of(filas.begin(), filas.end(), [&](const Fila& f) { return f.Denominacion == g.Denominacion; }))
+        continue;
+      if (!Ejecuta(QStringLiteral("INSERT INTO v_mv_cierrecaja00 (IdCierre,cuentamoneda,Denominacion,cantidad,Valor,"
+                                  "CambioInicial,CambioFinal,Cotizacion) VALUES (%1,%2,%3,0,0,%4,0,1)")
+                       .arg(r.IdCierre)
+                       .arg(Texto(c), Numero(g.Denominacion), QString::number(g.Cantidad)),
                    r))
         return false;
     }

@@ -41,15 +41,16 @@ public:
   Currency ObtieneCantidad(int32_t idCierre, const QString& nroGuia, Currency denominacion, const QString& cuenta);
   // The stored initial change of a denomination of an account (by closing or load guide); 0 when none.
   Currency ObtieneInicial(int32_t idCierre, const QString& nroGuia, Currency denominacion, const QString& cuenta);
-  // The rows of an account in a closing, or of a load guide (every account), in stored order.
+  // The count rows of an account in a closing, or the rows of a load guide (every account), in stored order.
   QList<Fila> Filas(int32_t idCierre, const QString& nroGuia, const QString& cuenta);
   // The change column (CAMBIOINICIAL or CAMBIOFINAL) of a closing's rows, by denomination descending.
   QList<Fila> FilasCambio(int32_t idCierre, const QString& columna);
 
-  // Replaces the count of one account in the day's closing (made when missing): the account's earlier rows
-  // are deleted and the filled boxes inserted, each with its initial change kept from the change rows of
-  // cuentaCambio, all in one transaction.
-  Resultado GrabaConteo(const QDate& dia, const QString& cuenta, const QList<Fila>& filas, const QString& cuentaCambio);
+  // Replaces the count of one account in the day's closing (made when missing), all in one transaction: the
+  // account's earlier count rows go (a load guide's rows and other accounts' stay) and the filled boxes are
+  // inserted. The account's opening change stays: each counted face value keeps its own, and a face value
+  // of the change that the count leaves out keeps a row with its change and no count.
+  Resultado GrabaConteo(const QDate& dia, const QString& cuenta, const QList<Fila>& filas);
   // Replaces the rows of a load guide (every box, blank ones as 0) under the default cash account.
   Resultado GrabaGuia(int32_t idCierre, const QString& cuenta, const QString& nroGuia, const QList<Fila>& filas);
   // Opens the day's closing with its initial change under cuentaCambio. Nothing is written when the day's

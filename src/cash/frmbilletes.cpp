@@ -451,7 +451,7 @@ QList<CierreCaja::Fila> FrmBilletes::FilasCargadas(bool todas) {
 }
 
 bool FrmBilletes::GrabaBilletes(const QString& Cuenta) {
-  const CierreCaja::Resultado r = Cierre.GrabaConteo(UltimaFecha(), Cuenta, FilasCargadas(false), cuentaCambio_);
+  const CierreCaja::Resultado r = Cierre.GrabaConteo(UltimaFecha(), Cuenta, FilasCargadas(false));
   if (!r.Ok) {
     MsgBox(QStringLiteral("No se grabó el conteo de billetes: ") + r.Error, vbCritical, kTituloError);
     return false;

@@ -91,6 +91,18 @@ QString PrimerError(const Conexion& cn) {
   return cn.Errors().isEmpty() ? QStringLiteral("error desconocido") : cn.Errors().first().Description;
 }
 
+// One row of one table waiting for one target.
+const QString DondeFila = QStringLiteral(
+    "DESTINO = ? AND TABLA = ? AND CLAVE1 = ? AND CLAVE2 = ? AND CLAVE3 = ? AND CLAVE4 = ? AND CLAVE5 = ? AND "
+    "CLAVE6 = ? AND CONDICION = ?");
+QList<Variant> ValoresFila(const QString& destino, const QString& tabla, const QStringList& claves,
+                           const QString& condicion) {
+  QList<Variant> valores = {Variant(destino), Variant(tabla)};
+  for (const QString& k : claves) valores << Variant(k);
+  valores << Variant(condicion);
+  return valores;
+}
+
 }  // namespace
 
 ModGruposEmp& ReplicacionSesion() {
@@ -144,59 +156,110 @@ void ModGruposEmp::Guarda(const Destino& d, const Cambio& c) {
 }
 
 void ModGruposEmp::Quita(const Destino& d, const Cambio& c) {
-  QList<Variant> valores = {Variant(d.codigo), Variant(c.tabla)};
-  for (const QString& k : c.claves) valores << Variant(k);
-  valores << Variant(c.condicion);
-  principal_.gCnn.EjecutaConParametros(
-      QStringLiteral("DELETE FROM REPL_PENDIENTES WHERE DESTINO = ? AND TABLA = ? AND CLAVE1 = ? AND CLAVE2 = ? AND "
-                     "CLAVE3 = ? AND CLAVE4 = ? AND CLAVE5 = ? AND CLAVE6 = ? AND CONDICION = ?"),
-      valores);
+  QList<Variant> valores = ValoresFila(d.codigo, c.tabla, c.claves, c.condicion);
+  if (!principal_.gCnn.EjecutaConParametros(QStringLiteral("DELETE FROM REPL_PENDIENTES WHERE ") + DondeFila, valores))
+    Aviso(QStringLiteral("No se pudo quitar de los pendientes el cambio de %1 para %2: %3")
+              .arg(c.tabla, d.codigo, PrimerError(principal_.gCnn)),
+          vbExclamation, QStringLiteral("Atención"));
 }
 
-void ModGruposEmp::Pendientes(const Destino& d, const Cambio* actual) {
+void ModGruposEmp::AnotaRechazo(const QString& donde, QList<Variant> valores, const Envio& e) {
+  valores = QList<Variant>{Variant(long(e.nativo)), Variant(e.motivo.left(250)), Variant(e.sentencia), Now()} + valores;
+  if (!principal_.gCnn.EjecutaConParametros(
+          QStringLiteral("UPDATE REPL_PENDIENTES SET ERROR = ?, MOTIVO = ?, SENTENCIA = ?, FECHAERROR = ? WHERE ") +
+              donde,
+          valores))
+    Aviso(
+        QStringLiteral("No se pudo guardar el motivo del rechazo (%1): %2").arg(e.motivo, PrimerError(principal_.gCnn)),
+        vbExclamation, QStringLiteral("Atención"));
+}
+
+void ModGruposEmp::Conserva(const Destino& d, const Cambio& c, const Envio& e) {
+  Guarda(d, c);
+  if (e.estado == Envio::Rechazado) AnotaRechazo(DondeFila, ValoresFila(d.codigo, c.tabla, c.claves, c.condicion), e);
+}
+
+bool ModGruposEmp::HayPendientes(const QString& destino) {
   Recordset rs;
   if (!principal_.gCnn.EjecutaConParametros(
-          QStringLiteral("SELECT * FROM REPL_PENDIENTES WHERE DESTINO = ? ORDER BY ID"), {Variant(d.codigo)}, nullptr,
-          &rs))
-    return;
-  QList<Cambio> cola;
+          QStringLiteral("SELECT COUNT(*) FROM REPL_PENDIENTES WHERE DESTINO = ? AND MOTIVO IS NULL"),
+          {Variant(destino)}, nullptr, &rs))
+    return true;  // unread: the replay itself tells why
+  const bool hay = rs.IsOpen() && !rs.Eof() && rs.Fields(0).Value().ToLong() > 0;
+  rs.Close();
+  return hay;
+}
+
+bool ModGruposEmp::Pendientes(const Destino& d, const Cambio* actual) {
+  Recordset rs;
+  if (!principal_.gCnn.EjecutaConParametros(
+          QStringLiteral("SELECT * FROM REPL_PENDIENTES WHERE DESTINO = ? AND MOTIVO IS NULL ORDER BY ID"),
+          {Variant(d.codigo)}, nullptr, &rs)) {
+    Aviso(QStringLiteral("No se pudieron leer los cambios pendientes para %1: %2")
+              .arg(d.codigo, PrimerError(principal_.gCnn)),
+          vbExclamation, QStringLiteral("Atención"));
+    return true;
+  }
+  QList<std::pair<long, Cambio>> cola;
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
     Cambio c;
     c.tabla = rs.Fields(QStringLiteral("TABLA")).Value().ToString();
     c.operacion = rs.Fields(QStringLiteral("OPERACION")).Value().ToLong();
     for (int k = 1; k <= 6; ++k) c.claves << rs.Fields(QStringLiteral("CLAVE%1").arg(k)).Value().ToString();
     c.condicion = rs.Fields(QStringLiteral("CONDICION")).Value().ToString();
-    cola << c;
+    cola.append({rs.Fields(QStringLiteral("ID")).Value().ToLong(), c});
   }
   rs.Close();
-  for (const Cambio& c : cola) {
-    Quita(d, c);
-    // The change being replayed now carries the row as it is: the waiting one is not sent as well.
+  for (const auto& [id, c] : cola) {
+    // The change being replayed now carries the row as it is: the waiting one is not sent as well, and goes
+    // once the target has taken the new one.
     if (actual && Igual(actual->tabla, c.tabla) && actual->claves == c.claves && actual->condicion == c.condicion)
       continue;
-    Replica(d, c);
+    const Envio e = Replica(d, c);
+    if (e.estado == Envio::SinConexion) return false;  // this one and the rest wait on
+    if (e.estado == Envio::Rechazado) {
+      AnotaRechazo(QStringLiteral("ID = ?"), {Variant(id)}, e);
+      continue;
+    }
+    if (!principal_.gCnn.EjecutaConParametros(QStringLiteral("DELETE FROM REPL_PENDIENTES WHERE ID = ?"),
+                                              {Variant(id)}))
+      Aviso(QStringLiteral("No se pudo quitar de los pendientes el cambio de %1 para %2: %3")
+                .arg(c.tabla, d.codigo, PrimerError(principal_.gCnn)),
+            vbExclamation, QStringLiteral("Atención"));
   }
+  return true;
 }
 
-bool ModGruposEmp::Copia_(const Destino& d, const Cambio& c, const QString& columnas, const QString& condicion) {
+ModGruposEmp::Envio ModGruposEmp::Rechazo(const QString& sql, const Conexion& cn) {
+  Envio e;
+  e.sentencia = sql;
+  e.motivo = PrimerError(cn);
+  e.nativo = cn.PrimerErrorNativo();
+  // A busy target has refused nothing: the change waits as for a target out of reach.
+  e.estado = e.nativo == 1205 ? Envio::SinConexion : Envio::Rechazado;
+  return e;
+}
+
+ModGruposEmp::Envio ModGruposEmp::Copia_(const Destino& d, const Cambio& c, const QString& columnas,
+                                         const QString& condicion) {
   Recordset destino;
   const QString lee = QStringLiteral("SELECT * FROM ") +
                       (LeeSinVista(c.tabla) ? QStringLiteral("@admin_") : QString()) + c.tabla + condicion;
   if (!grupo_.AbrirRecordset(lee, destino)) {
-    Aviso(
-        QStringLiteral("No se pudo leer %1 en la base de datos %2: %3").arg(c.tabla, d.base, PrimerError(grupo_.gCnn)),
-        vbCritical, QStringLiteral("Atención"));
-    return true;
+    const Envio e = Rechazo(lee, grupo_.gCnn);
+    Aviso(QStringLiteral("No se pudo leer %1 en la base de datos %2: %3").arg(c.tabla, d.base, e.motivo), vbCritical,
+          QStringLiteral("Atención"));
+    return e;
   }
   if (destino.Eof()) {
     destino.Close();
-    if (d.permisos.left(1) != u"1") return true;
+    if (d.permisos.left(1) != u"1") return {};
     Recordset origen;
-    if (!principal_.AbrirRecordset(
-            QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") + c.tabla + condicion, origen)) {
-      Aviso(QStringLiteral("No se pudo leer %1: %2").arg(c.tabla, PrimerError(principal_.gCnn)), vbCritical,
-            QStringLiteral("Atención"));
-      return true;
+    const QString leeOrigen = QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") + c.tabla + condicion;
+    if (!principal_.AbrirRecordset(leeOrigen, origen)) {
+      const Envio e = Rechazo(leeOrigen, principal_.gCnn);
+      Aviso(QStringLiteral("No se pudo leer %1: %2").arg(c.tabla, e.motivo), vbCritical, QStringLiteral("Atención"));
+      return e;
     }
     QStringList valores;
     for (; origen.IsOpen() && !origen.Eof(); origen.MoveNext()) {
@@ -206,20 +269,21 @@ bool ModGruposEmp::Copia_(const Destino& d, const Cambio& c, const QString& colu
         valores << Literal(origen.Fields(i).Value(), origen.Fields(i).Type());
     }
     origen.Close();
-    if (valores.isEmpty()) return true;  // the row is gone at the source as well: nothing to copy
+    if (valores.isEmpty()) return {};  // the row is gone at the source as well: nothing to copy
     const QString sql = QStringLiteral("INSERT INTO ") + c.tabla + QLatin1Char('(') + columnas +
                         QStringLiteral(")  VALUES (") + valores.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (!grupo_.EjecutaConsultaSQL(sql))
-      Aviso(QStringLiteral("Error en base de datos ") + PrimerError(grupo_.gCnn), vbInformation,
-            QStringLiteral("Atencion"));
-    return true;
+    if (grupo_.EjecutaConsultaSQL(sql)) return {};
+    const Envio e = Rechazo(sql, grupo_.gCnn);
+    Aviso(QStringLiteral("Error en base de datos ") + e.motivo, vbInformation, QStringLiteral("Atencion"));
+    return e;
   }
-  if (d.permisos.mid(1, 1) != u"1") return true;
+  if (d.permisos.mid(1, 1) != u"1") return {};
   Recordset origen;
-  if (!principal_.AbrirRecordset(QStringLiteral("SELECT * FROM  ") + c.tabla + condicion, origen)) {
-    Aviso(QStringLiteral("No se pudo leer %1: %2").arg(c.tabla, PrimerError(principal_.gCnn)), vbCritical,
-          QStringLiteral("Atención"));
-    return true;
+  const QString leeOrigen = QStringLiteral("SELECT * FROM  ") + c.tabla + condicion;
+  if (!principal_.AbrirRecordset(leeOrigen, origen)) {
+    const Envio e = Rechazo(leeOrigen, principal_.gCnn);
+    Aviso(QStringLiteral("No se pudo leer %1: %2").arg(c.tabla, e.motivo), vbCritical, QStringLiteral("Atención"));
+    return e;
   }
   QString sets;
   if (origen.IsOpen() && !origen.Eof()) {
@@ -242,28 +306,30 @@ bool ModGruposEmp::Copia_(const Destino& d, const Cambio& c, const QString& colu
   }
   origen.Close();
   destino.Close();
-  if (sets.isEmpty()) return true;
+  if (sets.isEmpty()) return {};
   sets = sets.trimmed();
   sets.chop(1);
   const QString sql = QStringLiteral("UPDATE ") + c.tabla + QStringLiteral(" SET ") + sets + condicion;
-  EnviaCambio(sql);
-  return true;
+  return EnviaCambio(sql);
 }
 
-void ModGruposEmp::EnviaCambio(const QString& sql) {
-  if (grupo_.EjecutaConsultaSQL(sql)) return;
+ModGruposEmp::Envio ModGruposEmp::EnviaCambio(const QString& sql) {
+  if (grupo_.EjecutaConsultaSQL(sql)) return {};
   // A refused update or delete is kept in AUX_ERR with the target, and told; the next target is served.
-  const QString desc = PrimerError(grupo_.gCnn);
+  const Envio e = Rechazo(sql, grupo_.gCnn);
+  const QString desc = e.motivo;
   QString proceso = ConfiguracionDatosSesion().NombreEjecutable + QLatin1Char('/') + grupo_.gServidor;
   GrabaErrorSQL(sql, proceso, grupo_.gCnn.PrimerErrorNativo(), desc);
   Aviso(desc + QStringLiteral("\r\nNo se pudo actualizar la base de datos ") + grupo_.gDBName +
             QStringLiteral(" Server: ") + grupo_.gServidor,
         vbCritical, QStringLiteral("Atención"));
+  return e;
 }
 
-bool ModGruposEmp::Replica(const Destino& d, const Cambio& c) {
+ModGruposEmp::Envio ModGruposEmp::Replica(const Destino& d, const Cambio& c) {
   QString servidor = d.servidor, base = d.base;
-  if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, d.codigo == Grupo && preguntaAlFallarGrupo)) return false;
+  if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, d.codigo == Grupo && preguntaAlFallarGrupo))
+    return {Envio::SinConexion, {}, {}, 0};
   const QStringList claves = ClavesTabla(c.tabla);
   QString tipos;
   const QString columnas =
@@ -282,9 +348,26 @@ bool ModGruposEmp::Replica(const Destino& d, const Cambio& c) {
   if (c.operacion == 1 || c.operacion == 2) return Copia_(d, c, columnas, condicion);
   if (c.operacion == 3 && d.permisos.mid(2, 1) == u"1") {
     const QString sql = QStringLiteral("DELETE FROM ") + c.tabla + condicion;
-    EnviaCambio(sql);
+    return EnviaCambio(sql);
   }
-  return true;
+  return {};
+}
+
+bool ModGruposEmp::AlcanzaPuntoDeVenta(const Destino& d, const QString& servidor) {
+  if (!remotas.ConexionBaseRemota(servidor, d.base, d.base, d.base, d.codigo, QString())) return false;
+  remota_.Cierra();
+  QString s = d.servidor, b = d.base;
+  return ConectaBaseGrupo(grupo_, principal_, s, b, false);
+}
+
+bool ModGruposEmp::DestinoGrupo(Destino& g) {
+  auto ajuste = [&](const char* clave) {
+    QString aux;
+    return CfgEn(principal_, QString::fromLatin1(clave), aux, GrupoDatos, true);
+  };
+  g = Destino{Grupo, ajuste("GRP_Tipos"), ajuste("GRP_Server"), ajuste("GRP_Base")};
+  // Switched off, the group database takes nothing, waiting changes included.
+  return ajuste("GRP_Deshabilitado") == u"0";
 }
 
 void ModGruposEmp::ActualizaGEmpresas(QString& Tabla, int Operacion, const QString& ValorClave1,
@@ -313,55 +396,117 @@ void ModGruposEmp::ActualizaGEmpresas(QString& Tabla, int Operacion, const QStri
           tpv)) {
     struct Fila {
       QString codigo, descripcion, servidor, base;
+      bool toma;  // the change is for this point of sale
     };
     QList<Fila> filas;
     for (; tpv.IsOpen() && !tpv.Eof(); tpv.MoveNext()) {
-      if (!EnFamilia(Tabla, principal_, tpv)) continue;
       auto v = [&](const char* n) { return tpv.Fields(QString::fromLatin1(n)).Value().ToString(); };
-      filas << Fila{v("CODIGO"), v("Descripcion"), v("Server"), v("Dbname")};
+      filas << Fila{v("CODIGO"), v("Descripcion"), v("Server"), v("Dbname"), EnFamilia(Tabla, principal_, tpv)};
     }
     tpv.Close();
     for (const Fila& f : filas) {
+      // A point of sale the change is not for is still caught up on what it missed, when it answers.
+      if (!f.toma && !HayPendientes(f.codigo.trimmed())) continue;
       Destino d{f.codigo.trimmed(), QStringLiteral("111"), ServidorDeDestino(f.servidor.trimmed()), f.base};
       // A row without server or database would be served on whatever the group settings name.
       if (f.servidor.trimmed().isEmpty() || f.base.trimmed().isEmpty()) {
-        Aviso(QStringLiteral("No se pudo conectar al Punto de ventas ") + f.descripcion, vbInformation,
-              QStringLiteral("Aviso al operador"));
+        if (f.toma)
+          Aviso(QStringLiteral("No se pudo conectar al Punto de ventas ") + f.descripcion, vbInformation,
+                QStringLiteral("Aviso al operador"));
         continue;
       }
-      if (!remotas.ConexionBaseRemota(f.servidor, f.base, f.base, f.base, f.codigo, QString())) {
-        Aviso(QStringLiteral("No se pudo conectar al Punto de ventas ") + f.descripcion, vbInformation,
-              QStringLiteral("Aviso al operador"));
-        Guarda(d, c);
-        continue;
-      }
-      remota_.Cierra();
-      QString servidor = d.servidor, base = d.base;
-      if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, false)) {
+      if (!AlcanzaPuntoDeVenta(d, f.servidor)) {
+        if (!f.toma) continue;  // what it waits for was told when it was kept
         Aviso(QStringLiteral("No se pudo conectar al Punto de ventas ") + f.descripcion, vbInformation,
               QStringLiteral("Aviso al operador"));
         Guarda(d, c);
         continue;
       }
-      Pendientes(d, &c);
-      if (!Replica(d, c)) Guarda(d, c);
+      Pendientes(d, f.toma ? &c : nullptr);
+      if (!f.toma) continue;
+      const Envio e = Replica(d, c);
+      if (e.estado == Envio::Tomado)
+        Quita(d, c);
+      else
+        Conserva(d, c, e);
     }
   }
 
-  if (!SeReplicaTabla(principal_, Tabla, parametroAdicional)) return;
-  auto ajuste = [&](const char* clave) {
-    QString aux;
-    return CfgEn(principal_, QString::fromLatin1(clave), aux, GrupoDatos, true);
-  };
-  Destino g{Grupo, ajuste("GRP_Tipos"), ajuste("GRP_Server"), ajuste("GRP_Base")};
+  const bool replica = SeReplicaTabla(principal_, Tabla, parametroAdicional);
+  Destino g;
+  if (!DestinoGrupo(g) || (!replica && !HayPendientes(Grupo))) return;
   QString servidor = g.servidor, base = g.base;
-  if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, preguntaAlFallarGrupo)) {
+  if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, replica && preguntaAlFallarGrupo)) {
+    if (!replica) return;  // what it waits for was told when it was kept
     Aviso(QStringLiteral("No se pudo conectar a la base de datos del grupo ") + base.trimmed() +
               QStringLiteral(": el cambio se enviará con el próximo."),
           vbInformation, QStringLiteral("Aviso al operador"));
     Guarda(g, c);
     return;
   }
-  Pendientes(g, &c);
-  if (!Replica(g, c)) Guarda(g, c);
+  Pendientes(g, replica ? &c : nullptr);
+  if (!replica) return;
+  const Envio e = Replica(g, c);
+  if (e.estado == Envio::Tomado)
+    Quita(g, c);
+  else
+    Conserva(g, c, e);
+}
+
+int ModGruposEmp::ReenviaRechazados(const QString& codigoDestino) {
+  avisos.clear();
+  const QString codigo = codigoDestino.trimmed();
+  if (!principal_.gCnn.EjecutaConParametros(
+          QStringLiteral("UPDATE REPL_PENDIENTES SET ERROR = NULL, MOTIVO = NULL, SENTENCIA = NULL, FECHAERROR = NULL "
+                         "WHERE DESTINO = ? AND MOTIVO IS NOT NULL"),
+          {Variant(codigo)})) {
+    Aviso(QStringLiteral("No se pudieron volver a poner en fila los cambios rechazados por %1: %2")
+              .arg(codigo, PrimerError(principal_.gCnn)),
+          vbExclamation, QStringLiteral("Atención"));
+    return Esperando(codigo);
+  }
+  Destino d;
+  bool alcanzado = false;
+  if (Igual(codigo, Grupo)) {
+    if (DestinoGrupo(d)) {
+      QString servidor = d.servidor, base = d.base;
+      alcanzado = ConectaBaseGrupo(grupo_, principal_, servidor, base, preguntaAlFallarGrupo);
+    }
+  } else {
+    Recordset tpv;
+    QString servidor, descripcion;
+    if (principal_.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TPV  with(nolock)  ORDER BY CODIGO "), tpv)) {
+      for (; tpv.IsOpen() && !tpv.Eof(); tpv.MoveNext()) {
+        auto v = [&](const char* n) { return tpv.Fields(QString::fromLatin1(n)).Value().ToString(); };
+        if (v("CODIGO").trimmed() != codigo) continue;
+        servidor = v("Server");
+        descripcion = v("Descripcion");
+        d = Destino{codigo, QStringLiteral("111"), ServidorDeDestino(servidor.trimmed()), v("Dbname")};
+        break;
+      }
+      tpv.Close();
+    }
+    alcanzado = !servidor.trimmed().isEmpty() && !d.base.trimmed().isEmpty() && AlcanzaPuntoDeVenta(d, servidor);
+    if (!alcanzado)
+      Aviso(QStringLiteral("No se pudo conectar al Punto de ventas ") + (descripcion.isEmpty() ? codigo : descripcion) +
+                QStringLiteral(": los cambios se enviarán con el próximo."),
+            vbInformation, QStringLiteral("Aviso al operador"));
+  }
+  if (alcanzado)
+    Pendientes(d, nullptr);
+  else if (Igual(codigo, Grupo))
+    Aviso(QStringLiteral("No se pudo conectar a la base de datos del grupo ") + d.base.trimmed() +
+              QStringLiteral(": los cambios se enviarán con el próximo."),
+          vbInformation, QStringLiteral("Aviso al operador"));
+  return Esperando(codigo);
+}
+
+int ModGruposEmp::Esperando(const QString& destino) {
+  Recordset rs;
+  if (!principal_.gCnn.EjecutaConParametros(QStringLiteral("SELECT COUNT(*) FROM REPL_PENDIENTES WHERE DESTINO = ?"),
+                                            {Variant(destino)}, nullptr, &rs))
+    return -1;
+  const int n = rs.IsOpen() && !rs.Eof() ? int(rs.Fields(0).Value().ToLong()) : 0;
+  rs.Close();
+  return n;
 }

@@ -4,13 +4,18 @@
 // statements of its own; nothing spans targets and nothing is undone.
 //
 // A target that cannot be reached is reported and the change is kept in REPL_PENDIENTES (on the main
-// database) for that target; the next replay that reaches it sends what it missed first. One row of one
-// table is kept once per target: a later change of the row replaces the one waiting, so nothing is applied
-// twice, and a copy always carries the row as it is now.
+// database) for that target; every later replay that reaches it (whatever table it is about) sends what it
+// missed first, and a waiting change goes only once the target has taken it. One row of one table is kept
+// once per target: a later change of the row replaces the one waiting, so nothing is applied twice, and a
+// copy always carries the row as it is now. A change the target refuses is kept there as well, with the
+// target's reason and the statement refused, and waits for ReenviaRechazados instead of being sent again on
+// every replay.
 #pragma once
 
 #include "conexionbaseremota.h"
+#include "platform/variant/variant.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,6 +38,12 @@ public:
                           const QString& ValorClave4 = QString(), const QString& ValorClave5 = QString(),
                           const QString& ValorClave6 = QString(), const QString& Condicion = QString());
 
+  // Sends again the changes the target refused (Destino: a point of sale's code, or "GRUPO" for the group
+  // database), after what made the target refuse them has been mended there: they go back in line and the
+  // target's waiting changes are replayed at once when it can be reached. Returns how many changes still wait
+  // for it (refused again, or the target not reached).
+  int ReenviaRechazados(const QString& codigo);
+
   // The reachability test and the point-of-sale marks (programs, statistics settings).
   ConexionRemota remotas;
   QString parametroAdicional;         // the session's additional start parameter (GRP_CHECKS)
@@ -52,14 +63,32 @@ private:
     QString codigo;  // V_TA_TPV code, or "GRUPO"
     QString permisos, servidor, base;
   };
+  // What a target did with one change.
+  struct Envio {
+    enum Estado { Tomado, SinConexion, Rechazado } estado = Tomado;
+    QString sentencia, motivo;  // refused: the statement and the target's reason
+    long nativo = 0;
+  };
 
   void Aviso(const QString& texto, int botones, const QString& titulo);
-  bool Replica(const Destino& d, const Cambio& c);  // false: the target could not be served at all
-  bool Copia_(const Destino& d, const Cambio& c, const QString& columnas, const QString& condicion);
-  void EnviaCambio(const QString& sql);  // an update or delete at the target in hand
-  void Pendientes(const Destino& d, const Cambio* actual);
+  Envio Replica(const Destino& d, const Cambio& c);
+  Envio Copia_(const Destino& d, const Cambio& c, const QString& columnas, const QString& condicion);
+  Envio EnviaCambio(const QString& sql);  // an update or delete at the target in hand
+  // Replays the target's waiting changes (not the refused ones) on the target in hand; false when the target
+  // stopped answering, the rest then waiting on.
+  bool Pendientes(const Destino& d, const Cambio* actual);
+  bool HayPendientes(const QString& destino);
+  // Keeps a change the target did not take: waiting, or refused with its reason.
+  void Conserva(const Destino& d, const Cambio& c, const Envio& e);
   void Guarda(const Destino& d, const Cambio& c);
   void Quita(const Destino& d, const Cambio& c);
+  void AnotaRechazo(const QString& donde, QList<Variant> valores, const Envio& e);
+  // The group database as the settings name it; false when its replication is switched off.
+  bool DestinoGrupo(Destino& g);
+  // The reachability test of a point of sale (servidor: its V_TA_TPV server as read), then the target in hand.
+  bool AlcanzaPuntoDeVenta(const Destino& d, const QString& servidor);
+  int Esperando(const QString& destino);  // the changes kept for a target, refused or not
+  static Envio Rechazo(const QString& sql, const class Conexion& cn);
   bool EnFamilia(const QString& tabla, DB_Dll& principal, class Recordset& tpv) const;
 
   DB_Dll& principal_;

@@ -4,6 +4,7 @@
 #include "session/sesion.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -214,16 +215,28 @@ QString ImporteEnLetras(const QString& Importe, int Ancho, const QString& Moneda
   }
   // More digits than the largest amount can hold are not a number this program writes.
   digitos = digitos.right(19);
-  const unsigned long long entero = digitos.isEmpty() ? 0ULL : digitos.toULongLong();
+  unsigned long long entero = digitos.isEmpty() ? 0ULL : digitos.toULongLong();
+  // The cents are those FmtMoneda shows in figures: further decimals round them, halves to the even cent.
+  QString decimales;
+  if (pos >= 0)
+    for (QChar c : t.mid(pos + sep.size()))
+      if (c.isDigit()) decimales += c;
+  int centavos = decimales.left(2).leftJustified(2, QLatin1Char('0')).toInt();
+  const QString resto = decimales.mid(2);
+  const bool masDeMedio =
+      !resto.isEmpty() && (resto.at(0) > QLatin1Char('5') ||
+                           (resto.at(0) == QLatin1Char('5') &&
+                            (resto.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))) || centavos % 2 == 1)));
+  if (masDeMedio && ++centavos == 100) {
+    centavos = 0;
+    ++entero;
+  }
   QString r = (negativo && entero ? QStringLiteral("menos ") : QString()) + Palabras(entero, true);
   const QString moneda = Moneda.trimmed();
   r += moneda.isEmpty() ? QStringLiteral(" ") : QLatin1Char(' ') + moneda + QLatin1Char(' ');
   if (pos >= 0) {
-    QString dec;
-    for (QChar c : t.mid(pos + sep.size()))
-      if (c.isDigit()) dec += c;
-    dec = dec.left(2).leftJustified(2, QLatin1Char('0'));
-    if (dec.toInt() >= 1) r += QStringLiteral("con ") + dec + QStringLiteral("/100");
+    const QString dec = QStringLiteral("%1").arg(centavos, 2, 10, QLatin1Char('0'));
+    if (centavos >= 1) r += QStringLiteral("con ") + dec + QStringLiteral("/100");
   } else {
     r += QStringLiteral(" con 00/100");
   }

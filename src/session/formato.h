@@ -37,7 +37,9 @@ Currency TextoAMonedaEstacion(const QString& texto);
 
 // The amount in Spanish words: "ciento veintitrés Pesos con 45/100". Blanks of Importe are removed and it is
 // split at the workstation's decimal separator; the integer part in words, then " " + Moneda trimmed + " "
-// (one blank without Moneda); cents 01 or more add "con NN/100"; a text without separator gets
+// (one blank without Moneda); cents 01 or more add "con NN/100", rounded to two decimals as FmtMoneda rounds
+// the figures (halves to the even cent: 12,3451 gives 35/100, 12,345 34/100, 99,995 "cien"); a text without
+// separator gets
 // " con 00/100"; trailing blanks are removed; Ancho > 0 left-aligns it in that width.
 // The fourth text (the cents word) changes nothing.
 QString ImporteEnLetras(const QString& Importe, int Ancho = 0, const QString& Moneda = QString(),

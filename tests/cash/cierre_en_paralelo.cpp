@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   CierreCaja cierre(db);
   const QDate desde = QDate::fromString(a[3], Qt::ISODate);
   for (int i = 0; i < a[4].toInt(); ++i) {
-    const CierreCaja::Resultado r = cierre.GrabaConteo(desde.addDays(i), a[2], {{Currency(1000), i + 1}}, a[2]);
+    const CierreCaja::Resultado r = cierre.GrabaConteo(desde.addDays(i), a[2], {{Currency(1000), i + 1}});
     if (!r.Ok) {
       std::fprintf(stderr, "%s\n", qPrintable(r.Error));
       return 1;

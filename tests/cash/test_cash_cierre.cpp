@@ -164,7 +164,7 @@ TEST_F(Cierre, ElConteoSeReemplazaEnteroYUnaFallaNoPierdeNada) {
   EXPECT_EQ(c.CuentaEfectivo(), pesos);
   const QDate d = Dia("2026-12-21");
   EXPECT_EQ(c.Busca(d), 0);
-  CierreCaja::Resultado r = c.GrabaConteo(d, pesos, {{Currency(1000), 3}, {Currency(500), 2}}, pesos);
+  CierreCaja::Resultado r = c.GrabaConteo(d, pesos, {{Currency(1000), 3}, {Currency(500), 2}});
   ASSERT_TRUE(r.Ok) << r.Error.toStdString();
   EXPECT_EQ(r.IdCierre, 1);
   EXPECT_EQ(c.Busca(d), 1);
@@ -176,20 +176,20 @@ TEST_F(Cierre, ElConteoSeReemplazaEnteroYUnaFallaNoPierdeNada) {
   EXPECT_EQ(c.ObtieneCantidad(1, QString(), Currency(1000), pesos), Currency(3));
   EXPECT_EQ(c.ObtieneCantidad(1, QString(), Currency(200), pesos), Currency());
   // The next save of the account replaces its count; another account's count stays.
-  ASSERT_TRUE(c.GrabaConteo(d, dolares, {{Currency(100), 4}}, pesos).Ok);
-  r = c.GrabaConteo(d, pesos, {{Currency(1000), 1}}, pesos);
+  ASSERT_TRUE(c.GrabaConteo(d, dolares, {{Currency(100), 4}}).Ok);
+  r = c.GrabaConteo(d, pesos, {{Currency(1000), 1}});
   ASSERT_TRUE(r.Ok);
   EXPECT_EQ(r.IdCierre, 1);
   EXPECT_EQ(Valor(QStringLiteral("SELECT CUENTAMONEDA, DENOMINACION, CANTIDAD FROM V_MV_CIERRECAJA00 ORDER BY 1")),
             pesos + QStringLiteral("|1000|1;") + dolares + QStringLiteral("|100|4"));
   // A failing row: the earlier count is all there, and a new day gets no header without its rows.
   FallaConCantidad999();
-  r = c.GrabaConteo(d, pesos, {{Currency(500), 5}, {Currency(1000), 999}}, pesos);
+  r = c.GrabaConteo(d, pesos, {{Currency(500), 5}, {Currency(1000), 999}});
   EXPECT_FALSE(r.Ok);
   EXPECT_FALSE(r.Error.isEmpty());
   EXPECT_EQ(Valor(QStringLiteral("SELECT CUENTAMONEDA, DENOMINACION, CANTIDAD FROM V_MV_CIERRECAJA00 ORDER BY 1")),
             pesos + QStringLiteral("|1000|1;") + dolares + QStringLiteral("|100|4"));
-  EXPECT_FALSE(c.GrabaConteo(d.addDays(1), pesos, {{Currency(1000), 999}}, pesos).Ok);
+  EXPECT_FALSE(c.GrabaConteo(d.addDays(1), pesos, {{Currency(1000), 999}}).Ok);
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA")), QStringLiteral("1"));
   // A load guide: every box, under the default cash account, replaced as a whole.
   ASSERT_TRUE(c.GrabaGuia(1, pesos, QStringLiteral("G-7"), {{Currency(1000), 2}, {Currency(), 0}}).Ok);
@@ -221,10 +221,26 @@ TEST_F(Cierre, ElCambioSeAbreConElCierreNuevoYSoloConEl) {
   EXPECT_TRUE(r.Ok);
   EXPECT_FALSE(nuevo);
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA00")), QStringLiteral("2"));
-  // A count keeps the initial change of its face values.
-  ASSERT_TRUE(c.GrabaConteo(d, pesos, {{Currency(100), 12}}, pesos).Ok);
-  EXPECT_EQ(Valor(QStringLiteral("SELECT DENOMINACION, CANTIDAD, CAMBIOINICIAL FROM V_MV_CIERRECAJA00")),
-            QStringLiteral("100|12|10"));
+  // A count keeps the opening change of every face value, those it counts and those it leaves out; counting
+  // another account copies none of it, and a load guide's rows of the same account stay.
+  const QString filas = QStringLiteral(
+      "SELECT CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOINICIAL, ISNULL(NROGUIACARGA,'') FROM "
+      "V_MV_CIERRECAJA00 ORDER BY CUENTAMONEDA, NROGUIACARGA, DENOMINACION DESC");
+  ASSERT_TRUE(c.GrabaGuia(r.IdCierre, pesos, QStringLiteral("G-1"), {{Currency(100), 7}}).Ok);
+  ASSERT_TRUE(c.GrabaConteo(d, pesos, {{Currency(100), 12}}).Ok);
+  ASSERT_TRUE(c.GrabaConteo(d, dolares, {{Currency(100), 3}, {Currency::DesdeCrudo(5000), 1}}).Ok);
+  const QString tras = pesos + QStringLiteral("|100|12|1200|10|;") + pesos + QStringLiteral("|0.5|0|0|4|;") + pesos +
+                       QStringLiteral("|100|7|700||G-1;") + dolares + QStringLiteral("|100|3|300|0|;") + dolares +
+                       QStringLiteral("|0.5|1|0.5|0|");
+  EXPECT_EQ(Valor(filas).toStdString(), tras.toStdString());
+  // Counted again with the 100 left out and the 0.50 counted: the 100's earlier count goes, its change stays.
+  ASSERT_TRUE(c.GrabaConteo(d, pesos, {{Currency::DesdeCrudo(5000), 6}}).Ok);
+  EXPECT_EQ(Valor(filas).toStdString(),
+            (pesos + QStringLiteral("|100|0|0|10|;") + pesos + QStringLiteral("|0.5|6|3|4|;") + pesos +
+             QStringLiteral("|100|7|700||G-1;") + dolares + QStringLiteral("|100|3|300|0|;") + dolares +
+             QStringLiteral("|0.5|1|0.5|0|"))
+                .toStdString());
+  EXPECT_EQ(c.ObtieneInicial(r.IdCierre, QString(), Currency(100), pesos), Currency(10));
 }
 
 TEST_F(Cierre, DatosObligatorios) {

@@ -1,6 +1,8 @@
 // The banknote count through the collections screen started on the demo company: the count button and the
 // toolbar item open the count form, the counted cash lands in the cash row of the payment means, the closing
 // is saved and shows its quantities again when the form is opened anew, and Cancel hands back nothing.
+#include "cash/cierrecaja.h"
+#include "cash/fechaoperativa.h"
 #include "cash/frmbilletes.h"
 #include "collections/frmmvpercibos.h"
 #include "collections/pantalla_test.h"
@@ -126,6 +128,33 @@ TEST_F(Conteo, ContarBilletesLlenaLaFilaDeEfectivoYGuardaElCierre) {
   EXPECT_EQ(n.TxtCantidad(9).Text(), QStringLiteral("7"));
   EXPECT_EQ(n.TxtTotal->Text(), FmtMonedaCur(Currency(70070)));
   EXPECT_EQ(n.ListView1->ListItems(1).SubItems(2), FmtMonedaCur(Currency(70070)));
+  EXPECT_TRUE(op->Cajas().empty());
+}
+
+TEST_F(Conteo, ContarOtraCuentaNoLeCopiaNiLeQuitaElCambioDeApertura) {
+  Arranca();
+  const QDate dia = FechaOperativaCaja(DBPrincipal()).UltimaFecha();
+  ASSERT_TRUE(CierreCaja(DBPrincipal())
+                  .GrabaCambio(dia, QStringLiteral("1.1.01.001"), {{Currency(100), 10}, {Currency(20), 5}})
+                  .Ok);
+  // The cashier counts the dollars: their rows carry no change of their own, and the pesos' change stays whole.
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmBilletes"), [&](Form& fm) {
+    auto& c = static_cast<FrmBilletes&>(fm);
+    c.SSTab1->SetTab(0);
+    c.ListView1->SetSelectedItem(&c.ListView1->ListItems(2));
+    Prueba::Click(*c.CmdSiguiente);
+    ASSERT_EQ(c.TxtBilletes(0).Text(), QStringLiteral("100"));
+    Cuenta(c, 0, QStringLiteral("4"));
+    EXPECT_FALSE(QImage(Prueba::Captura(c, QStringLiteral("frmbilletes_dolares"))).isNull());
+    Prueba::Pulsa(c, 113);  // F2
+  });
+  f->UtilVek1_click(QStringLiteral("Conteo"));
+  ASSERT_EQ(guion.Ejecutados(), 1);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT CUENTAMONEDA, DENOMINACION, CANTIDAD, CAMBIOINICIAL FROM V_MV_CIERRECAJA00 "
+                                 "WHERE CANTIDAD > 0 OR CAMBIOINICIAL > 0 ORDER BY 1, 2 DESC"))
+                .toStdString(),
+            "1.1.01.001|100|0|10;1.1.01.001|20|0|5;1.1.01.002|100|4|0");
   EXPECT_TRUE(op->Cajas().empty());
 }
 

@@ -89,8 +89,12 @@ ReciboPrueba& ReciboPrueba::Cabecera(Currency retGan, Currency retIva, Currency 
 }
 
 void ReciboPrueba::Graba(Conexion& cn) const {
-  Currency total;
-  for (const LineaPago& l : lineas_) total += l.importe;
+  // The header holds the whole discount, as the posting writes it, unless the test gives its own.
+  Currency total, descuento = descuento_;
+  for (const LineaPago& l : lineas_) {
+    total += l.importe;
+    if (!cabecera_ && l.cuenta == DatosPrueba::Descuento) descuento += l.importe;
+  }
   const QDate fecha(2026, 12, 26);
   SqlPrueba(
       cn,
@@ -98,7 +102,7 @@ void ReciboPrueba::Graba(Conexion& cn) const {
       "COMENTARIOS, IMPORTE, IMPDESCUENTO1, SUCURSAL, NUMERO, LETRA, UNEGOCIO, RETGAN_IMPORTE, RETIVA_IMPORTE, "
       "RETIBR_IMPORTE, RETSUSS_IMPORTE) VALUES (?, ?, ?, 0, ?, 'Ferretería El Tornillo S.A.', 'Av. San Martín 55', "
       "'Rosario', ?, ?, ?, ?, ?, ?, '   1', ?, ?, ?, ?)",
-      {fecha, tc_, Clave(), DatosPrueba::Cliente, concepto_, total, descuento_, suc_, num_, let_,
+      {fecha, tc_, Clave(), DatosPrueba::Cliente, concepto_, total, descuento, suc_, num_, let_,
        cabecera_ ? Variant(retGan_) : Variant::Null(), cabecera_ ? Variant(retIva_) : Variant::Null(),
        cabecera_ ? Variant(retIb_) : Variant::Null(), cabecera_ ? Variant(retSuss_) : Variant::Null()});
   for (const Aplicacion& a : aplicaciones_)

@@ -75,7 +75,8 @@ public:
     concepto_ = c;
     return *this;
   }
-  // Header withholding and discount amounts (the screen's totals).
+  // Header withholding and discount amounts (the screen's totals). Without them the header's discount is the
+  // sum of the lines on the discount account and its withholdings are Null.
   ReciboPrueba& Cabecera(Currency retGan, Currency retIva, Currency retIb, Currency retSuss, Currency descuento);
   // Writes the rows; the customer's line closes the entry with the sum of the payment lines.
   void Graba(Conexion& cn) const;

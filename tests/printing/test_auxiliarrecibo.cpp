@@ -100,12 +100,13 @@ TEST_F(AuxiliarRecibo, EfectivoContraDosFacturasFilasYFormulas) {
                                       {"COLUMNA9", "1020,00"},
                                       {"COLUMNA3", "500,00"},
                                       {"COLUMNA11", "520,00"}}));
-  EXPECT_EQ(formulas,
-            (QStringList{"previo", "Prm_ImporteCpte = '2.030,00'", "Prm_ImporteAplicado = '1510.00'",
-                         "Prm_ImporteSaldo = '520,00'", "Prm_ImporteEnLetras = 'Mil Quinientos Diez Pesos Con 00/100'",
-                         "Prm_ImporteMP = '1.510,00'", "Prm_RetGanancias = '0,00'", "Prm_RetIVA = '0,00'",
-                         "Prm_RetIBrtos = '0,00'", "Prm_RetSUSS = '0,00'", "Prm_DescuentosOtorgados = '0,00'",
-                         "Prm_Concepto = 'Cobranza de facturas'", "TOTAL =  '0,00'"}));
+  EXPECT_EQ(
+      formulas,
+      (QStringList{"previo", "Prm_ImporteCpte = '2.030,00'", "Prm_ImporteAplicado = '1510.00'",
+                   "Prm_ImporteSaldo = '520,00'", "Prm_ImporteEnLetras = 'Mil Quinientos Diez Pesos Con 00/100'",
+                   "Prm_ImporteMP = '1.510,00'", "Prm_RetGanancias = '0,00'", "Prm_RetIVA = '0,00'",
+                   "Prm_RetIBrtos = '0,00'", "Prm_RetSUSS = '0,00'", "Prm_DescuentosOtorgados = '0,00'",
+                   "Prm_Concepto = 'Cobranza de facturas'", "TOTAL =  '0,00'", "Prm_CreditosAplicados = '0,00'"}));
 }
 
 TEST_F(AuxiliarRecibo, CadaMedioDePagoLlenaSusColumnas) {
@@ -185,7 +186,9 @@ TEST_F(AuxiliarRecibo, RetencionesYDescuentoVanASusTotalesSinColumnasDePago) {
   r.Paga({RetIVA, Currency(50)}).Paga({RetIB, Currency(30)}).Paga({RetGan, Currency(20)});
   r.Paga({RetSUSS, Currency(10)}).Paga({RetOtra, Currency(5)}).Paga({Descuento, Currency(15)});
   r.Paga({Caja, Currency(880)});
-  r.Cabecera(Currency(99), Currency(99), Currency(99), Currency(99), Currency(99));  // journal lines win
+  // The withholdings of the journal lines win over the header's; the discount is the header's, which the posting
+  // writes whole.
+  r.Cabecera(Currency(99), Currency(99), Currency(99), Currency(99), Currency(15));
   r.Graba(cn());
   QStringList formulas;
   ASSERT_TRUE(Arma(r, formulas));
@@ -193,7 +196,7 @@ TEST_F(AuxiliarRecibo, RetencionesYDescuentoVanASusTotalesSinColumnasDePago) {
   ASSERT_EQ(filas.size(), 8);
   for (int i = 0; i < 6; ++i) EXPECT_FALSE(filas[i].contains("COLUMNA4")) << "fila " << i + 1;
   EXPECT_EQ(filas[6]["COLUMNA4"], "Efectivo");
-  ASSERT_EQ(formulas.size(), 13);
+  ASSERT_EQ(formulas.size(), 14);
   EXPECT_EQ(formulas[5], "Prm_ImporteMP = '880,00'");
   EXPECT_EQ(formulas[6], "Prm_RetGanancias = '20,00'");
   EXPECT_EQ(formulas[7], "Prm_RetIVA = '55,00'");  // other withholdings go with IVA
@@ -233,11 +236,79 @@ TEST_F(AuxiliarRecibo, CreditoAplicadoPorElReciboEsUnValorMasYNoSeRepiteElPropio
   EXPECT_EQ(filas[0]["COLUMNA3"], "1010,00");
   EXPECT_EQ(filas[0]["COLUMNA4"], "Efectivo");
   EXPECT_EQ(Columnas(filas[1]), Fila{});
-  EXPECT_EQ(
-      Columnas(filas[2]),
-      (Fila{{"COLUMNA4", "NC"}, {"COLUMNA6", "NC 000200000009A"}, {"COLUMNA8", "300,00"}, {"COLUMNA10", "   1"}}));
-  EXPECT_EQ(formulas[5], "Prm_ImporteMP = '1.010,00'");
-  EXPECT_EQ(formulas[12], "TOTAL =  '0,00'");
+  // The credit note's number under "Número"; no bank.
+  EXPECT_EQ(Columnas(filas[2]),
+            (Fila{{"COLUMNA4", "NC"}, {"COLUMNA5", "0002-00000009A"}, {"COLUMNA8", "300,00"}, {"COLUMNA10", "   1"}}));
+  // The money received, in figures and words, is the cash alone; the credit note is a credit applied.
+  EXPECT_EQ(formulas[4], "Prm_ImporteEnLetras = 'Setecientos Diez Pesos Con 00/100'");
+  EXPECT_EQ(formulas[5], "Prm_ImporteMP = '710,00'");
+  EXPECT_EQ(formulas[13], "Prm_CreditosAplicados = '300,00'");
+  EXPECT_EQ(formulas[12], "TOTAL =  '0,00'");  // 710 + 300 credited = 1010 applied
+}
+
+// The figures a receipt prints add up: money + withholdings + discount + credits - documents paid = what stays
+// on account, which is the receipt's own balance (its amount less what it applied itself); the amount in words
+// is the money's rounded figure.
+TEST_F(AuxiliarRecibo, LosTotalesSumanYCoincidenConElComprobante) {
+  SqlPrueba(cn(),
+            "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IMPORTE) "
+            "VALUES ('2026-12-10', 'NC', '000200000009A', 0, ?, 300)",
+            {Cliente});
+  struct Caso {
+    const char* nombre;
+    ReciboPrueba recibo;
+    const char* dinero;
+    const char* letras;
+    const char* aCuenta;
+  };
+  const auto recibo = [](const char* n) { return ReciboPrueba(QString::fromLatin1(n)); };
+  // The discount split by the posting into the discount account and its VAT: the header holds it whole.
+  ReciboPrueba conIva = recibo("00000032");
+  conIva.AplicaFactura(1, ImporteFactura(1)).Paga({Descuento, Currency::DesdeCrudo(124000)});
+  conIva.Paga({QStringLiteral("2.1.3.01"), Currency::DesdeCrudo(26000)}).Paga({Caja, Currency(995)});
+  conIva.Cabecera(Currency(), Currency(), Currency(), Currency(), Currency(15));
+  Caso casos[] = {
+      {"una retención y un anticipo",
+       recibo("00000030")
+           .AplicaFactura(1, ImporteFactura(1))
+           .AplicaFactura(2, Currency(1000))
+           .Paga({Caja, Currency(2100)})
+           .Paga({RetIVA, Currency(50)}),
+       "2.100,00", "Dos Mil Cien Pesos Con 00/100", "140,00"},
+      {"una nota de crédito",
+       recibo("00000031")
+           .AplicaFactura(1, Currency(710))
+           .AplicaCredito("NC", "000200000009A", "FC", Factura(1), Currency(300))
+           .Paga({Caja, Currency(710)})
+           .Paga({Valores, Currency(5)}),
+       "715,00", "Setecientos Quince Pesos Con 00/100", "5,00"},
+      {"un descuento con su IVA", conIva, "995,00", "Novecientos Noventa Y Cinco Pesos Con 00/100", "0,00"},
+      {"medio centavo", recibo("00000033").AplicaFactura(1, Currency(10)).Paga({Caja, Currency::DesdeCrudo(123451)}),
+       "12,35", "Doce Pesos Con 35/100", "2,35"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    c.recibo.Graba(cn());
+    QStringList f;
+    ASSERT_TRUE(Arma(c.recibo, f));
+    ASSERT_EQ(f.size(), 14);
+    const auto valor = [&](int i) { return f[i].section(QLatin1Char('\''), 1, 1); };
+    EXPECT_EQ(valor(5), QString::fromUtf8(c.dinero));
+    EXPECT_EQ(valor(4), QString::fromUtf8(c.letras));
+    EXPECT_EQ(valor(12), QString::fromUtf8(c.aCuenta));
+    // The printed figures, read back as the customer reads them, add up to what stays on account.
+    const auto monto = [&](int i) { return TextoAMonedaEstacion(valor(i)); };
+    const Currency suma = monto(5) + monto(6) + monto(7) + monto(8) + monto(9) + monto(10) + monto(13) -
+                          Currency::DesdeDouble(valor(2).toDouble());
+    EXPECT_EQ(suma, monto(12)) << f.join(" | ").toStdString();
+    // What stays on account is the receipt's own balance.
+    Recordset rs;
+    ASSERT_TRUE(cn().EjecutaConParametros(
+        "SELECT (SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CB' AND IDCOMPROBANTE = ?) - (SELECT IFNULL(SUM(IMPORTE), "
+        "0) FROM MV_APLICACION WHERE TC = 'CB' AND SUCURSAL || NUMERO || LETRA = ?)",
+        {c.recibo.Clave(), c.recibo.Clave()}, nullptr, &rs));
+    EXPECT_EQ(RedondeoDeFmtMoneda(rs.Fields(0).Value().ToCurrency(), 2), monto(12));
+  }
 }
 
 TEST_F(AuxiliarRecibo, RellenoYCopiasSoloDeLasFilasDelPuesto) {

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace DatosPrueba;
 using KolmVek2::Reporte;
@@ -106,6 +107,11 @@ TEST_F(ImprimirRecibo, ElPdfMuestraComprobantesValoresTotalesYElImporteEnLetras)
                         "Pago facturas diciembre",
                         "ORIGINAL"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << "falta: " << t << "\n" << texto.toStdString();
+  // The footer adds up: 2100 received, 50 withheld, 2010 paid, 140 on account.
+  for (const char* t :
+       {R"(TOTAL RECIBIDO\s+\$ 2[.,]100[.,]00)", R"(Retención de IVA:\s+50[.,]00)", R"(Créditos aplicados:\s+0[.,]00)",
+        R"(Menos comprobantes cancelados:\s+2[.,]010[.,]00)", R"(Queda a cuenta:\s+\$ 140[.,]00)"})
+    EXPECT_TRUE(texto.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << texto.toStdString();
   PaginasPng(pdf, QDir(Trabajo()).filePath("recibo"));
 }
 

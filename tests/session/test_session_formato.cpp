@@ -126,7 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLetras{",", "1 000 000,00", 0, "Pesos", "un millón Pesos"},
         CasoLetras{",", "2.000.000,10", 0, "Dolares", "dos millones Dolares con 10/100"},
         CasoLetras{",", "21000", 0, "Pesos", "veintiún mil Pesos  con 00/100"},
-        CasoLetras{",", "1234,567", 0, "Pesos", "mil doscientos treinta y cuatro Pesos con 56/100"},
+        // Cents as FmtMoneda shows them in figures: further decimals round them, halves to the even cent.
+        CasoLetras{",", "1234,567", 0, "Pesos", "mil doscientos treinta y cuatro Pesos con 57/100"},
+        CasoLetras{",", "12,3451", 0, "Pesos", "doce Pesos con 35/100"},
+        CasoLetras{".", "12.3449", 0, "Pesos", "doce Pesos con 34/100"},
+        CasoLetras{",", "12,345", 0, "Pesos", "doce Pesos con 34/100"},
+        CasoLetras{",", "12,355", 0, "Pesos", "doce Pesos con 36/100"},
+        CasoLetras{",", "99,995", 0, "Pesos", "cien Pesos"},
+        CasoLetras{",", "-7,125", 0, "Pesos", "menos siete Pesos con 12/100"},
         CasoLetras{",", "999999999,9", 0, "Pesos",
                    "novecientos noventa y nueve millones novecientos noventa y nueve mil novecientos noventa y "
                    "nueve Pesos con 90/100"},
@@ -135,6 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Width: left-aligned in the field.
         CasoLetras{",", "15,00", 10, "", "quince    "},
         CasoLetras{",", "-5,25", 0, "Pesos", "menos cinco Pesos con 25/100"}));
+
+// The words of an amount with more than two decimals are those of the figures FmtMoneda writes for it.
+TEST(SesImporteEnLetras, LasPalabrasDicenLoQueMuestranLasCifras) {
+  for (const char* sep : {",", "."}) {
+    FijaSeparadorDecimal(QString::fromLatin1(sep));
+    for (int64_t crudo = -30000; crudo <= 1030000; crudo += 17) {
+      const Currency c = Currency::DesdeCrudo(crudo);
+      const QString exacto = c.ToFixed(4).replace(QLatin1Char('.'), QString::fromLatin1(sep));
+      ASSERT_EQ(ImporteEnLetras(exacto, 0, QStringLiteral("Pesos")),
+                ImporteEnLetras(FmtMonedaCur(c, 2), 0, QStringLiteral("Pesos")))
+          << exacto.toStdString() << " se escribe " << FmtMonedaCur(c, 2).toStdString();
+    }
+  }
+  FijaSeparadorDecimal(QStringLiteral("."));
+}
 
 TEST(SesNumeroEnLetras, PalabrasDeLosNumeros) {
   const std::pair<long long, const char*> casos[] = {{0, "cero"},

@@ -192,7 +192,8 @@ private:
   bool manejaAsientos = false;  // the journal list drives the row loop
   QMap<QString, Variant> fila;
 
-  Currency ImporteCpte, ImporteAplicado, ImporteSaldo, ImporteMP;
+  // ImporteMP is the money received (payment lines only); the credits the receipt applied go to Creditos.
+  Currency ImporteCpte, ImporteAplicado, ImporteSaldo, ImporteMP, Creditos;
   Currency RetGanancias, RetIVA, RetIBrtos, RetSUSS, RetOtras, DescuentosOtorgados;
 };
 
@@ -500,13 +501,16 @@ void ArmadoRecibo::AplicacionesAdicionales() {
     Paso([&] {
       NuevaFila();
       const QString tc = rs.Fields(QStringLiteral("TC")).Value().ToString();
+      const QString id = rs.Fields(QStringLiteral("IDCOMPROBANTE")).Value().ToString().trimmed();
       const Currency importe = Monto(rs.Fields(QStringLiteral("IMPORTE")).Value());
       Col(4, tc);
-      Col(6, tc + QStringLiteral(" ") + rs.Fields(QStringLiteral("IDCOMPROBANTE")).Value().ToString());
+      // The credit's number goes under "Número", as a cheque's does: point of sale, a dash, number and letter.
+      Col(5, id.size() > 4 ? id.left(4) + QStringLiteral("-") + id.mid(4) : id);
       Col(8, FmtMonedaCur(importe, -1, false, 0));
       Col(10, QStringLiteral("   1"));
       GrabaFila();
-      ImporteMP += importe;
+      // A credit is no money received: it has its own total, and the amount in words leaves it out.
+      Creditos += importe;
     });
     rs.MoveNext();
   }
@@ -580,20 +584,33 @@ void ArmadoRecibo::TotalesDeCabecera() {
     leeCabecera(rs);
     if (!rs.EOF_()) RetSUSS = Monto(rs.Fields(QStringLiteral("retsuss_importe")).Value());
   });
+  Paso([&] {
+    // A receipt's discount is the one its posting wrote in the header: the entry may split it into the
+    // discount account and the VAT it carries, and the discount account's lines alone would print less.
+    if (!esRecibo || cantAsientos == 0) return;
+    Recordset rs;
+    leeCabecera(rs);
+    if (rs.EOF_()) return;
+    const Variant d = rs.Fields(QStringLiteral("ImpDescuento1")).Value();
+    if (!d.IsNull() && !d.IsEmpty()) DescuentosOtorgados = Monto(d);
+  });
 }
 
 void ArmadoRecibo::ArmaFormulas() {
-  auto F = [](Currency c) { return FmtMonedaCur(c, 2, true, 0); };
+  // Every total is printed rounded to cents, and what stays on account is worked out from those printed
+  // figures, so that the paper adds up; the amount in words is the money's own rounded figure.
+  auto R = [](Currency c) { return RedondeoDeFmtMoneda(c, 2); };
+  auto F = [&](Currency c) { return FmtMonedaCur(R(c), 2, true, 0); };
+  const Currency dinero = R(ImporteMP), aplicado = R(ImporteAplicado);
   const QString cero = Formulas.isEmpty() ? QString() : Formulas.first();
   QStringList f{cero};
   f << QStringLiteral("Prm_ImporteCpte = '") + F(ImporteCpte) + QStringLiteral("'");
   // A plain number with a decimal point: the only total templates may read as a number.
-  f << QStringLiteral("Prm_ImporteAplicado = '") + ImporteAplicado.Redondea(2).ToFixed(2) + QStringLiteral("'");
+  f << QStringLiteral("Prm_ImporteAplicado = '") + aplicado.ToFixed(2) + QStringLiteral("'");
   f << QStringLiteral("Prm_ImporteSaldo = '") + F(ImporteSaldo) + QStringLiteral("'");
   f << QStringLiteral("Prm_ImporteEnLetras = '") +
-           Proper(ImporteEnLetras(TextoPlano(ImporteMP), 0, QStringLiteral(" Pesos ")).simplified()) +
-           QStringLiteral("'");
-  f << QStringLiteral("Prm_ImporteMP = '") + F(ImporteMP) + QStringLiteral("'");
+           Proper(ImporteEnLetras(TextoPlano(dinero), 0, QStringLiteral(" Pesos ")).simplified()) + QStringLiteral("'");
+  f << QStringLiteral("Prm_ImporteMP = '") + F(dinero) + QStringLiteral("'");
   f << QStringLiteral("Prm_RetGanancias = '") + F(RetGanancias) + QStringLiteral("'");
   f << QStringLiteral("Prm_RetIVA = '") + F(RetIVA + RetOtras) + QStringLiteral("'");
   f << QStringLiteral("Prm_RetIBrtos = '") + F(RetIBrtos) + QStringLiteral("'");
@@ -601,14 +618,16 @@ void ArmadoRecibo::ArmaFormulas() {
   f << QStringLiteral("Prm_DescuentosOtorgados = '") + F(DescuentosOtorgados) + QStringLiteral("'");
   // The concept is free text: no quote may end the value early.
   f << QStringLiteral("Prm_Concepto = '") + Utilidades::LimpiaTexto(Concepto) + QStringLiteral("'");
-  const Currency anticipo =
-      ImporteMP + DescuentosOtorgados + RetGanancias + RetIBrtos + RetIVA + RetOtras + RetSUSS - ImporteAplicado;
+  // What was received (money, withholdings, discounts) and the credits applied, beyond the documents paid.
+  const Currency anticipo = dinero + R(DescuentosOtorgados) + R(RetGanancias) + R(RetIBrtos) + R(RetIVA + RetOtras) +
+                            R(RetSUSS) + R(Creditos) - aplicado;
   if (TC.left(2).compare(QLatin1String("CB"), Qt::CaseInsensitive) == 0)
     f << QStringLiteral("TOTAL =  '") + F(anticipo) + QStringLiteral("'");
   else if (anticipo > Currency())
     f << QStringLiteral("Anticipo =  '") + F(anticipo) + QStringLiteral("'");
   else
     f << QStringLiteral("Anticipo =  '0'");
+  f << QStringLiteral("Prm_CreditosAplicados = '") + F(Creditos) + QStringLiteral("'");
   Formulas = f;
 }
 

@@ -91,11 +91,25 @@ TEST_F(Imprimir, ElReciboGrabadoSeVeEnLaVistaPreviaYSeReimprimeIgual) {
   DoEvents();
   ASSERT_EQ(exportados.size(), 1) << op->Textos().join(" / ").toStdString();
   const QString texto = TextoDePdf(exportados[0]);
-  // Each applied invoice with its date and total, the credit note among the values, the advance left on account.
+  // Each applied invoice with its date and total, the credit note among the values with its number under
+  // "Número", the advance left on account.
   for (const char* t :
        {"RECIBO", "0001-00000053", "Ferretería El Tornillo", R"(05/11/2026\s+FC-000100000101A\s+242\.000,00)",
-        R"(02/12/2026\s+FC-000100000105A\s+181\.500,00)", R"(NC\s+NC 000100000012A\s+30\.250,00)",
-        R"(Total valores recibidos:\s+328\.500,00)", R"(queda a cuenta\): \$ 5\.000,00)"})
+        R"(02/12/2026\s+FC-000100000105A\s+181\.500,00)", R"(\n\s+NC\s+0001-00000012A\s+30\.250,00)"})
+    EXPECT_TRUE(texto.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << texto.toStdString();
+  // The money received, in words and figures, is what the voucher and the entry say; the credit note is a credit
+  // applied; money and credits less the documents paid leave on account the receipt's own balance.
+  const QString cpte = Recibo(QStringLiteral("000100000053X"));
+  ASSERT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE " + cpte), QStringLiteral("298250"));
+  ASSERT_EQ(Valor("SELECT DISTINCT CABIMPORTE FROM MV_ASIENTOS WHERE TC = 'CB' AND NUMERO = '00000053'"),
+            QStringLiteral("298250"));
+  ASSERT_EQ(Valor("SELECT (SELECT IMPORTE FROM V_MV_CPTE WHERE " + cpte +
+                  ") - SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CB' AND NUMERO = '00000053'"),
+            QStringLiteral("5000"));
+  for (const char* t : {R"(la suma de Doscientos Noventa Y Ocho Mil Doscientos Cincuenta Pesos Con 00/100)",
+                        R"(TOTAL RECIBIDO\s+\$ 298[.,]250[.,]00)", R"(Créditos aplicados:\s+30[.,]250[.,]00)",
+                        R"(Menos comprobantes cancelados:\s+323[.,]500[.,]00)", R"(Total aplicado:\s+323[.,]500[.,]00)",
+                        R"(Queda a cuenta:\s+\$ 5[.,]000[.,]00)"})
     EXPECT_TRUE(texto.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << texto.toStdString();
   CompruebaDisposicion(KolmVek2::Reporte::Instancia().UltimoDocumento());
   EXPECT_TRUE(QFile::exists(Foto()));
@@ -113,6 +127,65 @@ TEST_F(Imprimir, ElReciboGrabadoSeVeEnLaVistaPreviaYSeReimprimeIgual) {
   DoEvents();
   ASSERT_EQ(exportados.size(), 2) << op->Textos().join(" / ").toStdString();
   EXPECT_EQ(TextoDePdf(exportados[1]), texto);
+}
+
+// The cashier takes a VAT withholding with the cash: the receipt prints the money (in words and figures), the
+// withholding, the document paid and what stays on account, and they add up as the posted voucher and entry do.
+TEST_F(Imprimir, UnaRetencionFiguraAparteYLosTotalesDelReciboSuman) {
+  ServiciosDelPosteo().Imprime = ServiciosPosteo().Imprime;
+  FrmMvPercibos& p = Arranca();
+  PreparaInformes();
+  ExportaVistas();
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000105"));
+  p.ObtieneTotales();
+  const Currency documento = p.Estado.TotalDebitos;
+  const Currency dinero = documento + Currency(90), retencion = Currency(50);
+  MSFlexGrid& g = *p.MSFlexGrid2;
+  int r = 1;
+  while (r < g.Rows() && !g.TextMatrix(r, 0).trimmed().isEmpty()) ++r;
+  if (g.Rows() < r + 3) g.SetRows(r + 3);
+  g.SetTextMatrix(r, 0, QStringLiteral("EF"));
+  g.SetTextMatrix(r, 7, dinero.ToFixed(2));
+  g.SetTextMatrix(r + 1, 0, QStringLiteral("RIVA"));
+  g.SetTextMatrix(r + 1, 7, retencion.ToFixed(2));
+  g.SetTextMatrix(r + 1, 12, QStringLiteral("0001-00004567"));
+  // The withholding's certificate number is confirmed with Enter when the save checks the row.
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmNroCertificadoRet"), [](Form& d) { Prueba::Pulsa(d, vbKeyReturn); });
+  p.UtilVek1->SetImpresoraChecked(true);
+  p.UtilVek1->SetCompartirChecked(false);
+  op->Responde(vbYes);  // "Se genera un anticipo por: 140 Confirma?"
+  p.MSFlexGrid1->SetFocus();
+  Prueba::Pulsa(p, vbKeyF2);
+  DoEvents();
+  ASSERT_EQ(exportados.size(), 1) << op->Textos().join(" / ").toStdString();
+  const QString texto = TextoDePdf(exportados[0]);
+  PaginasPng(exportados[0], QDir(qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::currentPath()))
+                                .filePath(QStringLiteral("percibos_recibo_retencion")));
+  CompruebaDisposicion(KolmVek2::Reporte::Instancia().UltimoDocumento());
+
+  // As posted: the voucher holds money and withholding, the entry a line for each, 140 left on account.
+  const QString cpte = Recibo(QStringLiteral("000100000053X"));
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE " + cpte), (dinero + retencion).ToString());
+  EXPECT_EQ(Valor("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'CB' AND NUMERO = '00000053' AND CUENTA = '1.1.05.001'"),
+            retencion.ToString());
+  EXPECT_EQ(Valor("SELECT (SELECT IMPORTE FROM V_MV_CPTE WHERE " + cpte +
+                  ") - SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CB' AND NUMERO = '00000053'"),
+            QStringLiteral("140"));
+  // An amount as the page writes it, whichever separators are in force: digits with "." or "," between groups.
+  const auto cifra = [](Currency c) {
+    return FmtMonedaCur(c, 2, true).replace(QRegularExpression(QStringLiteral("[.,]")), QStringLiteral("[.,]"));
+  };
+  const QString palabras = ImporteEnLetras(FmtMonedaCur(dinero, 2), 0, QStringLiteral("Pesos"));
+  EXPECT_TRUE(texto.contains(palabras, Qt::CaseInsensitive)) << palabras.toStdString() << "\n" << texto.toStdString();
+  for (const QString& t : {QStringLiteral("TOTAL RECIBIDO\\s+\\$ ") + cifra(dinero),
+                           QStringLiteral("Retención de IVA:\\s+") + cifra(retencion),
+                           QStringLiteral("Créditos aplicados:\\s+") + cifra(Currency()),
+                           QStringLiteral("Menos comprobantes cancelados:\\s+") + cifra(documento),
+                           QStringLiteral("Queda a cuenta:\\s+\\$ ") + cifra(Currency(140))})
+    EXPECT_TRUE(texto.contains(QRegularExpression(t))) << t.toStdString() << "\n" << texto.toStdString();
 }
 
 TEST_F(Imprimir, ElComandoComprobanteReimprimeElReciboDeLaLista) {

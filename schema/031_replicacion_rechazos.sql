@@ -1,0 +1,7 @@
+-- A change the target refused waits with the target's reason (native error, description, the statement it
+-- refused and when) until it is looked at and sent again; a plain waiting change leaves these empty.
+ALTER TABLE REPL_PENDIENTES ADD COLUMN ERROR INTEGER;
+ALTER TABLE REPL_PENDIENTES ADD COLUMN MOTIVO VARCHAR(250) COLLATE CI_TB;
+ALTER TABLE REPL_PENDIENTES ADD COLUMN SENTENCIA TEXT COLLATE CI_TB;
+ALTER TABLE REPL_PENDIENTES ADD COLUMN FECHAERROR DATETIME;
+CREATE INDEX IX_REPL_PENDIENTES_RECHAZO ON REPL_PENDIENTES (DESTINO, MOTIVO);
