@@ -500,6 +500,15 @@ ListItem* ListView::SelectedItem() const {
   return t ? DeItem(t->currentItem()) : nullptr;
 }
 
+ListItem* ListView::HitTest(float x, float y) const {
+  auto* t = Vista();
+  if (!t) return nullptr;
+  const QPoint enControl(TwipsAPixeles(x), TwipsAPixeles(y));
+  const QPoint enVista = t->viewport()->mapFrom(t, enControl);
+  if (!t->viewport()->rect().contains(enVista)) return nullptr;
+  return DeItem(t->itemAt(enVista));
+}
+
 void ListView::SetSelectedItem(ListItem* i) {
   if (i)
     i->SetSelected(true);

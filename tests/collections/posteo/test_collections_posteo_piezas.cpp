@@ -288,7 +288,7 @@ TEST_F(Piezas, ComprobacionesQueDetienenElRecibo) {
          g.SetTextMatrix(3, 7, (*Currency::DesdeTexto(g.TextMatrix(3, 7)) + Currency(100)).ToFixed(2));
        },
        {vbNo, vbOK},
-       "Se genera un anticipo por: 100\rConfirma?"},
+       "Se genera un anticipo por: 100.00\rConfirma?"},
       {"crédito que el cliente no tiene",
        nullptr,
        [](FrmMvPercibos& p) {
