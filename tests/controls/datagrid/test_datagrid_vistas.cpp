@@ -174,7 +174,10 @@ TEST_F(Vistas, ElConteoDeUnaVistaGrandeSeCancelaConSuBoton) {
   QObject::connect(&reloj, &QTimer::timeout, [&] {
     if (pulsado || !g.CmdCancel().Visible()) return;
     pulsado = true;
-    contando = g.CmdCancel().Visible();
+    // While the count runs its connection takes no other statement: the click came in the middle of it.
+    Recordset otra;
+    contando = !otra.Open(QStringLiteral("SELECT 1"), DBPrincipal().gCnn) &&
+               DBPrincipal().gCnn.Errors().first().NativeError == ErrorNativo::ConexionOcupada;
     Prueba::Click(g.CmdCancel());
   });
   reloj.start();
