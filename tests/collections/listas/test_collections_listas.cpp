@@ -131,6 +131,7 @@ TEST_F(Listas, ElMenuDeLosPendientesActuaSobreLaFilaDelClicDerecho) {
   EXPECT_TRUE(menu.Mostrados()[0].contains(QStringLiteral("Ver Detalle")));
   EXPECT_EQ(p.CmdReimprimir->Tag(), clave(1));
   EXPECT_EQ(l.SelectedItem(), &l.ListItems(2));
+  EXPECT_TRUE(QFile::exists(Prueba::Captura(p, QStringLiteral("percibos_pendiente_clic_derecho"))));
   // Below the last row there is no document: the menu does not open.
   const QPoint debajo(r.center().x(), t->viewport()->height() - 2);
   ASSERT_EQ(t->itemAt(debajo), nullptr);
