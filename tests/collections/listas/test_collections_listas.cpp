@@ -4,6 +4,7 @@
 // acting on the row right-clicked.
 #include "collections/pantalla_test.h"
 
+#include "platform/forms/captura.h"
 #include "platform/ini/ini.h"
 #include "platform/kolmvek2/archivoini.h"
 
@@ -131,6 +132,9 @@ TEST_F(Listas, ElMenuDeLosPendientesActuaSobreLaFilaDelClicDerecho) {
   EXPECT_TRUE(menu.Mostrados()[0].contains(QStringLiteral("Ver Detalle")));
   EXPECT_EQ(p.CmdReimprimir->Tag(), clave(1));
   EXPECT_EQ(l.SelectedItem(), &l.ListItems(2));
+  // The chosen row reads: its text shows over the selection's colour.
+  const QImage fila = t->viewport()->grab(r.adjusted(0, 2, 0, -2)).toImage();
+  EXPECT_GT(ProporcionNoUniforme(fila), 0.03);
   EXPECT_TRUE(QFile::exists(Prueba::Captura(p, QStringLiteral("percibos_pendiente_clic_derecho"))));
   // Below the last row there is no document: the menu does not open.
   const QPoint debajo(r.center().x(), t->viewport()->height() - 2);
