@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFontMetricsF>
 #include <QDir>
 #include <QStringList>
 #include <cmath>
@@ -354,6 +355,9 @@ void FrmMvPercibos::Inicializa() {
         // The screen's current document goes with the lists: "Comprobante" on an empty receipt prints nothing
         // rather than the last clicked voucher filtered by the bare account prefix.
         CmdReimprimir->SetTag(QString());
+        // The previous customer's address and phone go with it.
+        LblDatos1->SetCaption(QString());
+        LblDatos2->SetCaption(QString());
       }
     <<
       [&] {
@@ -525,6 +529,12 @@ void FrmMvPercibos::InicializaGrids() {
     const double a = ancho(x);
     return a == 0.0 ? a : std::max(a, std::round(TextWidth(titulo)) + 150.0);
   };
+  // A number column shows every digit of the longest number it holds in the grid's own font, with the cell's
+  // margins on both sides.
+  const auto anchoCifras = [](MSFlexGrid& g, int n) {
+    return std::round(PixelesATwips(QFontMetricsF(g.Font().Qt()).horizontalAdvance(QString(n, QLatin1Char('0'))))) +
+           150.0;
+  };
   LblPendientes->SetCaption(QStringLiteral("Débitos Pendientes : 0.00"));
   lblCreditosPendientes->SetCaption(QStringLiteral("Creditos Pendientes : 0.00"));
   LblSaldo->SetCaption(QStringLiteral("Saldo : 0.00"));
@@ -545,6 +555,7 @@ void FrmMvPercibos::InicializaGrids() {
     g1.SetColWidth(c, anchoConTitulo(kCols1[c].second, QString::fromUtf8(kCols1[c].first)));
     g1.SetTextMatrix(0, c, QString::fromUtf8(kCols1[c].first));
   }
+  g1.SetColWidth(2, std::max(g1.ColWidth(2), anchoCifras(g1, 8)));
   TxtEdit->SetVisible(false);
 
   MSFlexGrid& g2 = *MSFlexGrid2;
@@ -583,6 +594,7 @@ void FrmMvPercibos::InicializaGrids() {
     g2.SetColWidth(c.col, anchoConTitulo(c.x, QString::fromUtf8(c.titulo)));
     g2.SetTextMatrix(0, c.col, QString::fromUtf8(c.titulo));
   }
+  g2.SetColWidth(5, std::max(g2.ColWidth(5), anchoCifras(g2, 12)));  // a credit's point of sale and number
   txtEdit2->SetVisible(false);
 
   // The pending lists' columns, as their loads lay them.

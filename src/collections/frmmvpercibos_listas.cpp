@@ -299,10 +299,14 @@ void FrmMvPercibos::LvwPendientes_ColumnClick(ColumnHeader* Columna) {
 }
 
 void FrmMvPercibos::LvwPendientes_MouseDown(int Button, int Shift, float X, float Y) {
-  (void)Shift, (void)X, (void)Y;
+  (void)Shift;
   if (Button != vbRightButton) return;
-  ListItem* it = LvwPendientes->SelectedItem();
+  // The menu acts on the row under the pointer, which becomes the current one and the screen's current document
+  // (the press comes before the list moves its own selection, and a right click raises no Click).
+  ListItem* it = LvwPendientes->HitTest(X, Y);
   if (!it) return;
+  it->SetSelected(true);
+  LvwPendientes_Click();
   FrmMenus& m = FrmMenusGlobal();
   // A menu closed without a choice does nothing: the previous answer is not acted on again.
   m.PRespuesta.clear();
@@ -366,8 +370,10 @@ void FrmMvPercibos::CargaLvwCreditos() {
           }
         }
       }
-    << [&] { db.CierraRecordset(rs); } << [&] { Dll_Display().CartelCerrar(); } << [&] { l.EnsanchaColumnasAlTexto(); }
-    << [&] {
+    << [&] { db.CierraRecordset(rs); }
+    << [&] { Dll_Display().CartelCerrar(); }
+    // A new load reads by number whatever column the operator sorted the previous one by.
+    << [&] { l.SetSortKey(2); } << [&] { l.SetSorted(true); } << [&] { l.EnsanchaColumnasAlTexto(); } << [&] {
          lblCreditosPendientes->SetCaption(QStringLiteral("Total Anticipos/Créditos Pendientes: ") +
                                            FmtMonedaCur(total, -1, true));
          LblSaldo->SetCaption(QStringLiteral("SaldoActual: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));
@@ -511,6 +517,9 @@ void FrmMvPercibos::AgregaGridMP(const QString& Tco, const QString& Suc, const Q
     g.SetTextMatrix(r, 4, Letra);
     g.SetTextMatrix(r, 5, Suc + Nro);
     g.SetTextMatrix(r, 7, U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()).ToString());
+    // The next payment has a free row below the credit, and the next credit lands there too.
+    if (r == g.Rows() - 1) g.SetRows(g.Rows() + 1);
+    if (g.TextMatrix(r + 1, 0).trimmed().isEmpty()) g.SetRow(r + 1);
   }
   if (!Rapido) DBPrincipal().CierraRecordset(propio);
   if (!Estado.Grabando && !Rapido) ObtieneTotales();

@@ -151,9 +151,18 @@ bool FrmMvPercibos::DatosValidos() {
   medios = CuentaMediosDePago();
   if (medios == 0) {
     Estado.Abortar = true;
-    MsgBox(QStringLiteral("No hay informados medios de pago, esto impedira que vuelva a cargar el recibo, complete "
-                          "los medios de pago, y vuelva a intentarlo"),
-           vbCritical, QStringLiteral("Aviso al operador"));
+    // A receipt with nothing at all says so and what it takes; one with documents keeps the usual words.
+    const QString t =
+        CuentaComprobantesTildados() == 0
+            ? QStringLiteral("El recibo está vacío: no hay comprobantes tildados ni medios de pago informados.") +
+                  vbCrLf + vbCrLf +
+                  QStringLiteral(
+                      "Para grabarlo informe al menos un medio de pago (efectivo, cheque, tarjeta, "
+                      "retención...) o tilde un anticipo o crédito pendiente, y vuelva a intentarlo")
+            : QStringLiteral(
+                  "No hay informados medios de pago, esto impedira que vuelva a cargar el recibo, complete "
+                  "los medios de pago, y vuelva a intentarlo");
+    MsgBox(t, vbCritical, QStringLiteral("Aviso al operador"));
     return false;
   }
 

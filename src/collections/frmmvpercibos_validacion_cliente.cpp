@@ -68,9 +68,21 @@ void FrmMvPercibos::ValidaCuentaCliente(TextBox& Caja, QString Texto) {
     }
     if (!hallado) {
       DBPrincipal().CierraRecordset(rs);
+      // The checklist, then the condition this account failed: one that exists passes by being a customer or by
+      // having additional data, either of the two.
+      Recordset rc;
+      const bool existe =
+          Abre(QStringLiteral("SELECT Codigo FROM MA_CUENTAS with(nolock) WHERE Codigo = ") + valor, rc);
+      DBPrincipal().CierraRecordset(rc);
+      const QString falla =
+          existe
+              ? QStringLiteral("No se cumple: la CUENTA ") + Texto +
+                    QStringLiteral(" existe, pero no es un CLIENTE ni tiene datos adicionales (basta una de las dos).")
+              : QStringLiteral("No se cumple: la CUENTA ") + Texto +
+                    QStringLiteral(" no existe (ni como código ni como código opcional de un cliente).");
       Rechaza(QStringLiteral("Atención, para que la cuenta sea valida se debe cumplir que:") + CR + CR +
               QStringLiteral("* La CUENTA existe") + CR + QStringLiteral("* La CUENTA es un CLIENTE") + CR +
-              QStringLiteral("* La cuenta tiene datos adicionales") + CR + CR +
+              QStringLiteral("* La cuenta tiene datos adicionales") + CR + CR + falla + CR + CR +
               QStringLiteral("Verifique los datos y vuelva a intentarlo!!!"));
       return;
     }
@@ -78,8 +90,11 @@ void FrmMvPercibos::ValidaCuentaCliente(TextBox& Caja, QString Texto) {
     const QString vendedor = Columna(rs, "IdVendedor");
     const QString domicilio = QStringLiteral(" Domicilio: ") + Columna(rs, "Calle").trimmed() + QStringLiteral(" ") +
                               Columna(rs, "Numero").trimmed();
-    const QString localidad = Columna(rs, "CPostal").trimmed() + Columna(rs, "Localidad").trimmed() +
-                              QStringLiteral(" ") + QStringLiteral("Telefono: ") + Columna(rs, "Telefono").trimmed();
+    // Postal code and town with a blank between them ("B1900 La Plata"), either one missing without it.
+    const QString cpostal = Columna(rs, "CPostal").trimmed(), pueblo = Columna(rs, "Localidad").trimmed();
+    const QString localidad = cpostal + (cpostal.isEmpty() || pueblo.isEmpty() ? QString() : QStringLiteral(" ")) +
+                              pueblo + QStringLiteral(" ") + QStringLiteral("Telefono: ") +
+                              Columna(rs, "Telefono").trimmed();
     DBPrincipal().CierraRecordset(rs);
 
     if (!ValidaCuentaUsuario(UsuarioSesion(), Texto)) {

@@ -2,6 +2,8 @@
 // sales order the receipt relates to.
 #include "collections/frmmvpercibos.h"
 
+#include "session/formato.h"
+
 #include "collections/formatonumerico.h"
 #include "data/db_dll.h"
 #include "platform/err/err.h"
@@ -79,6 +81,8 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
     Rechaza(QStringLiteral("No puede superar el Saldo del Comprobante!!!"));
     return false;
   }
+  // The accepted amount reads as its balance beside it does.
+  Caja.SetText(FmtMonedaCur(importe));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "cash/cierrecaja.h"
 #include "cash/fechaoperativa.h"
 #include "platform/err/err.h"
+#include "session/cfg.h"
 #include "session/servicios.h"
 #include "session/sesion.h"
 
@@ -22,6 +23,18 @@ QDate LeeDia(const QString& texto) {
   }
   return {};
 }
+// The range the accounting date must lie in, as the refusal tells it: " Se aceptan fechas del 01/01/2024 al
+// 31/12/2026." (an end that is no date is told as such).
+QString RangoOperativo() {
+  const auto extremo = [](const char* clave) {
+    const QString t = Cfg(QString::fromLatin1(clave)).trimmed();
+    const QDate d = FechaOperativaCaja::LeeFecha(t);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy"))
+                       : QStringLiteral("(%1 no es una fecha: \"%2\")").arg(QLatin1String(clave), t);
+  };
+  return QStringLiteral(" Se aceptan fechas del ") + extremo("FECHAOPERDESDE") + QStringLiteral(" al ") +
+         extremo("FECHAOPERHASTA") + QStringLiteral(".");
+}
 }  // namespace
 
 void FrmMvPercibos::ValidaFechaContable(TextBox& Campo, const QString& Texto) {
@@ -38,7 +51,7 @@ void FrmMvPercibos::ValidaFechaContable(TextBox& Campo, const QString& Texto) {
   // The period follows every date typed, also one the range then refuses.
   PeriodoSesion() = ObtienePeriodo(dia.toString(QStringLiteral("dd/MM/yyyy")));
   if (!ValidaFechaOperativa(dia)) {
-    Rechaza(QStringLiteral("La Fecha Informada esta fuera del Rango de Fechas Posibles!!!"));
+    Rechaza(QStringLiteral("La Fecha Informada esta fuera del Rango de Fechas Posibles!!!") + RangoOperativo());
     return;
   }
   if (!Estado.Grabando) this->Campo(QStringLiteral("FechaSubdiario")).SetText(Campo.Text());

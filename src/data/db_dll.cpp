@@ -516,6 +516,10 @@ bool DB_Dll::AbrirRecordset(QString& SentenciaSQL, Recordset& LRCS, Conexion* Co
       return true;
     }
     if (r == Resultado::Perdida) return false;
+    // A lookup its connection's watcher stopped was stopped on purpose: the code that set the watcher tells it.
+    if (std::any_of(c.Errors().begin(), c.Errors().end(),
+                    [](const ErrorDB& e) { return e.Number == ErrorDBNumero::Cancelada; }))
+      return false;
     const int resp = TratamientoErrores(ErrDeDB(c), vbCritical | vbAbortRetryIgnore, QStringLiteral("AbrirRecordset"));
     if (resp != vbRetry) return false;
   }

@@ -187,7 +187,7 @@ TEST_F(Recibo, EdicionEnLaCeldaYTeclasDeMovimiento) {
   EXPECT_EQ(p.TxtEdit->Text(), QStringLiteral("7.5"));
   Pulsa(p, vbKeyReturn);
   EXPECT_FALSE(p.TxtEdit->Visible());
-  EXPECT_EQ(g1.TextMatrix(1, 5), QStringLiteral("7.5"));
+  EXPECT_EQ(g1.TextMatrix(1, 5), FmtMonedaCur(*Currency::DesdeTexto(QStringLiteral("7.5"))));  // as amounts read
   EXPECT_EQ(g1.Rows(), 3);
   EXPECT_EQ(g1.Row(), 2);
   EXPECT_EQ(g1.Col(), 0);

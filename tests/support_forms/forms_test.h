@@ -46,6 +46,11 @@ bool EsperaHasta(const std::function<bool()>& listo, int ms = 2000);
 // The number of the run-time error the call raised, 0 when none.
 long NumeroDeError(const std::function<void()>& llamada);
 
+// What of the shown form a person could not read whole, one line per fault (empty when all is well): a control
+// shown that runs out of its container or of the window, a caption (label, check box, option, button, frame) wider
+// or taller than its control, a window title wider than the title bar leaves it.
+QStringList NoCabe(Form& f);
+
 // Writes the form's picture to the case's scratch folder (PERCIBOS_TEST_WORK) and returns the path.
 QString Captura(Form& f, const QString& nombre);
 

@@ -32,7 +32,7 @@ DisenoFormulario Diseno() {
        "",
        0,
        0,
-       5295,
+       5115,  // the window's inside: the form's width less its borders
        375,
        "",
        {{"Alignment", "2"},

@@ -14,18 +14,18 @@ DisenoFormulario Diseno() {
        "",
        0,
        0,
-       4500,
-       1500,
+       4680,
+       1800,  // the buttons fit under the title bar and the borders
        "Certificado de retención",
        {{"BorderStyle", "1"},
         {"MinButton", "False"},
         {"MaxButton", "False"},
         {"StartUpPosition", "2"},
         {"KeyPreview", "True"}}},
-      {"Label", "Label1", -1, "", 120, 180, 1455, 285, "Certificado Nro:"},
-      {"TextBox", "txtNro", -1, "", 1620, 150, 2655, 315, ""},
-      {"CommandButton", "cmdAceptar", -1, "", 1620, 720, 1275, 435, "&Aceptar"},
-      {"CommandButton", "cmdCancelar", -1, "", 3000, 720, 1275, 435, "&Cancelar"},
+      {"Label", "Label1", -1, "", 120, 180, 1575, 300, "Certificado Nro:"},
+      {"TextBox", "txtNro", -1, "", 1740, 150, 2655, 315, ""},
+      {"CommandButton", "cmdAceptar", -1, "", 1740, 720, 1275, 435, "&Aceptar"},
+      {"CommandButton", "cmdCancelar", -1, "", 3120, 720, 1275, 435, "&Cancelar"},
   };
 }
 }  // namespace

@@ -270,7 +270,8 @@ void PosteoRecibo::PreguntasDeTotales() {
                vbYesNo | vbInformation | vbDefaultButton1, QStringLiteral("Atención!")) != vbYes)
       CancelaGrabacion(QStringLiteral("La suma de los Débitos supera el Total Cobrado!"));
   } else if (pc > d && !ModoTPV()) {
-    if (MsgBox(QStringLiteral("Se genera un anticipo por: ") + Plano(pc - d) + QStringLiteral("\rConfirma?"),
+    if (MsgBox(QStringLiteral("Se genera un anticipo por: ") + FmtMonedaCur(pc - d, -1, true) +
+                   QStringLiteral("\rConfirma?"),
                vbYesNo | vbInformation | vbDefaultButton1, QStringLiteral("Atención")) != vbYes)
       CancelaGrabacion(QStringLiteral("Corrija los Importes y vuelva a intentarlo!"));
   }

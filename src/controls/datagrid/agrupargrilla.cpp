@@ -51,9 +51,9 @@ QString QzDbGridCFiltros::ClaveGrupo(const QString& Texto) const {
 }
 
 void QzDbGridCFiltros::AgruparFilas() {
+  FilasSubTotal.clear();  // a page without groups has no subtotal rows either
   if (gCampoAgrupar.trimmed().isEmpty() || gCampoSubTotal.trimmed().isEmpty()) return;
   const int color = ColorSubTotal();
-  FilasSubTotal.clear();
   const int g = BuscarColumnaPorTitulo(gCampoAgrupar);
   if (g == -1) return;
   std::vector<int> sumas;
@@ -105,6 +105,8 @@ void QzDbGridCFiltros::AgruparFilas() {
   for (int r = 0; r < n; ++r) {
     if (r > 0 && grupoDe[size_t(r)] != grupoDe[size_t(r - 1)]) escribeSubtotal(grupos[size_t(grupoDe[size_t(r - 1)])]);
     for (int c = 0; c < cols; ++c) grilla.SetTextMatrix(destino, c, filas[size_t(r)][size_t(c)]);
+    // The check box goes with its row: the cell it lands in draws it as a box, not as its letter.
+    if (pCheckList) PasoSilencioso([&] { FormatoCajaCheck(destino); });
     ++destino;
   }
   escribeSubtotal(grupos.back());

@@ -13,12 +13,7 @@ bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b),
 }  // namespace
 
 // The refresh: the rows again without the quick search, recounted.
-void QzDbGridCFiltros::Actualiza() {
-  Estado.CondicionBusqueda.clear();
-  Estado.CantidadRegistros = 0;
-  Estado.Cancelado = false;
-  CargarPaginas();
-}
+void QzDbGridCFiltros::Actualiza() { consulta_->Actualiza(*this); }
 
 void QzDbGridCFiltros::AjustaColumnasYAvisa() {
   AjustarAnchoColumnas();

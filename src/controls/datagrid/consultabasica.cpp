@@ -239,6 +239,13 @@ void ConsultaBasica::BuscarTexto(QzDbGridCFiltros& g) {
   CargarPaginas(g);
 }
 
+void ConsultaBasica::Actualiza(QzDbGridCFiltros& g) {
+  g.Estado.CondicionBusqueda.clear();
+  g.Estado.CantidadRegistros = 0;
+  g.Estado.Cancelado = false;
+  CargarPaginas(g);
+}
+
 void ConsultaBasica::AjustarAnchoColumnas(QzDbGridCFiltros& g) {
   MSHFlexGrid& grilla = g.MSFlexGrid1();
   const QFontMetrics fm(grilla.Font().Qt());

@@ -24,6 +24,7 @@ public:
   void CmdPrimero_Click(QzDbGridCFiltros& g) override;
   void CmdUltimo_Click(QzDbGridCFiltros& g) override;
   void BuscarTexto(QzDbGridCFiltros& g) override;
+  void Actualiza(QzDbGridCFiltros& g) override;
   void AjustarAnchoColumnas(QzDbGridCFiltros& g) override;
   void CargarTablas(QzDbGridCFiltros& g) override;
   void HabilitaConfigurarVista(QzDbGridCFiltros& g) override;

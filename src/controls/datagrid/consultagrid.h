@@ -54,6 +54,8 @@ public:
   virtual void CmdUltimo_Click(QzDbGridCFiltros& g) = 0;
   // Quick search of the search box's text (current page or all pages, by the property Find).
   virtual void BuscarTexto(QzDbGridCFiltros& g) = 0;
+  // The refresh: every row again, without the quick search of either kind, recounted.
+  virtual void Actualiza(QzDbGridCFiltros& g) = 0;
   // Sizes every grid column to its content.
   virtual void AjustarAnchoColumnas(QzDbGridCFiltros& g) = 0;
   // Fills the view designer's table list.

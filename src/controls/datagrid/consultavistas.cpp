@@ -5,9 +5,11 @@
 #include "controls/datagrid/pasosilencioso.h"
 #include "controls/datagrid/qzdbgridcfiltros.h"
 #include "data/db_dll.h"
+#include "platform/db/conexion.h"
 #include "platform/db/recordset.h"
 #include "platform/operador/operador.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -18,6 +20,7 @@ const QString kMarcadorBusqueda = QStringLiteral("Ingrese el texto a buscar...")
 const QString kSoloAdmin = QStringLiteral("Disponible solo para administradores");
 
 bool EsTipoTexto(int t) { return t == 129 || t == 130 || t == 200 || t == 201 || t == 202 || t == 203; }
+bool EsTipoFecha(int t) { return t == TipoCampo::adDate || t == TipoCampo::adDBDate || t == TipoCampo::adDBTimeStamp; }
 
 }  // namespace
 
@@ -87,7 +90,13 @@ QString ConsultaVistas::SentenciaPagina(const QString& base, const QString& cond
   return PaginaSQL::Pagina(base, condicion, desde, cuantas, servidor);
 }
 
-QString ConsultaVistas::CondicionTexto(const QStringList& columnas, const QString& texto, bool servidor) {
+QString ConsultaVistas::CondicionTexto(const QStringList& columnasTexto, const QString& texto, bool servidor,
+                                       const QStringList& fechas) {
+  // A date column takes part as its day/month/year text, which is what the grid writes for it.
+  QStringList columnas;
+  for (const QString& c : columnasTexto) columnas << VistasGrilla::Cita(c);
+  for (const QString& c : fechas)
+    columnas << QStringLiteral("CONVERT(varchar(10), %1, 103)").arg(VistasGrilla::Cita(c));
   if (texto.isEmpty() || columnas.isEmpty()) return QString();
   if (!servidor) {
     QString patron;
@@ -102,7 +111,7 @@ QString ConsultaVistas::CondicionTexto(const QStringList& columnas, const QStrin
     }
     const QString literal = DB_Dll::SQLValue(Variant(QLatin1Char('*') + patron + QLatin1Char('*')));
     QStringList partes;
-    for (const QString& c : columnas) partes << QStringLiteral("%1 GLOB %2").arg(VistasGrilla::Cita(c), literal);
+    for (const QString& c : columnas) partes << QStringLiteral("%1 GLOB %2").arg(c, literal);
     return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
   }
   QString t = texto;
@@ -112,8 +121,7 @@ QString ConsultaVistas::CondicionTexto(const QStringList& columnas, const QStrin
   t.replace(QLatin1Char('['), QStringLiteral("\\["));
   const QString literal = DB_Dll::SQLValue(Variant(QLatin1Char('%') + t + QLatin1Char('%')));
   QStringList partes;
-  for (const QString& c : columnas)
-    partes << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(VistasGrilla::Cita(c), literal);
+  for (const QString& c : columnas) partes << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(c, literal);
   return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
@@ -243,14 +251,26 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
     }
   }
   if (e.CantidadRegistros == 0) {
+    // The count of a large view takes long: while it runs the program's events go on, so that "Cancelar" can be
+    // clicked, and a click stops the statement.
+    e.Cancelado = false;
     PasoSilencioso([&] { g.CmdCancel().SetVisible(true); });
     Recordset rs;
     QString sql = SentenciaConteo(e.ConsultaBase, e.CondicionBusqueda);
-    if (DBPrincipal().AbrirRecordset(sql, rs) && rs.IsOpen() && !rs.EOF_())
-      e.CantidadRegistros = long(rs.Fields(0).Value().ToDouble());
+    {
+      VigiaConsulta vigia(DBPrincipal().gCnn, [&e] {
+        QCoreApplication::processEvents();
+        return !e.Cancelado;
+      });
+      if (DBPrincipal().AbrirRecordset(sql, rs) && rs.IsOpen() && !rs.EOF_())
+        e.CantidadRegistros = long(rs.Fields(0).Value().ToDouble());
+    }
     DBPrincipal().CierraRecordset(rs);
     PasoSilencioso([&] { g.CmdCancel().SetVisible(false); });
-    if (e.Cancelado) return;
+    if (e.Cancelado) {
+      MuestraConteoCancelado(g);
+      return;
+    }
   }
   const long porPagina = g.PageSize() > 0 ? g.PageSize() : std::max<long>(1, e.CantidadRegistros);
   const long paginas = std::max<long>(1, (e.CantidadRegistros + porPagina - 1) / porPagina);
@@ -266,6 +286,24 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
   MuestraPagina(g);
 }
 
+// A count the operator cancelled: the page read before it is shown, the number of pages stays unknown (a new
+// search or a refresh counts again).
+void ConsultaVistas::MuestraConteoCancelado(QzDbGridCFiltros& g) {
+  EstadoConsultaGrid& e = g.Estado;
+  e.CantidadRegistros = 0;
+  if (e.PaginaActual < 1) e.PaginaActual = 1;
+  e.UltimaPagina = e.PaginaActual;
+  e.ConsultaActual = SentenciaCompleta(e.ConsultaBase, e.CondicionBusqueda);
+  PasoSilencioso([&] {
+    ComboBox& p = g.cboPagSelect();
+    p.Clear();
+    p.AddItem(QString::number(e.PaginaActual));
+  });
+  MuestraPagina(g);
+  PasoSilencioso(
+      [&] { g.lblPaginas().SetCaption(QStringLiteral("Página %1 (conteo cancelado)").arg(e.PaginaActual)); });
+}
+
 bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   const EstadoConsultaGrid& e = g.Estado;
   const long porPagina = g.PageSize() > 0 ? g.PageSize() : std::max<long>(1, e.CantidadRegistros);
@@ -277,6 +315,7 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   nombres_.clear();
   tipos_.clear();
   columnasTexto_.clear();
+  columnasFecha_.clear();
   // The columns the page carries only to be ordered by close it: they are not shown.
   int columnas = rs.FieldCount();
   while (columnas > 0 && PaginaSQL::EsOculta(rs.Fields(columnas - 1).Name())) --columnas;
@@ -284,6 +323,7 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
     nombres_ << rs.Fields(i).Name();
     tipos_.push_back(rs.Fields(i).Type());
     if (EsTipoTexto(tipos_.back())) columnasTexto_ << nombres_.back();
+    if (EsTipoFecha(tipos_.back())) columnasFecha_ << nombres_.back();
   }
   pagina_.reserve(size_t(porPagina));
   while (!rs.EOF_()) {
@@ -346,15 +386,23 @@ void ConsultaVistas::BuscarTexto(QzDbGridCFiltros& g) {
   }
   filtroPagina_.clear();
   // A field chosen in the search list narrows the search to it.
-  QStringList columnas = columnasTexto_;
+  QStringList columnas = columnasTexto_, fechas = columnasFecha_;
   const QString campo = g.CboFiltroCampo().Text().trimmed();
   if (!campo.isEmpty())
     for (const QString& n : nombres_)
-      if (n.compare(campo, Qt::CaseInsensitive) == 0) columnas = QStringList{n};
-  g.Estado.CondicionBusqueda = CondicionTexto(columnas, t, EsServidor());
+      if (n.compare(campo, Qt::CaseInsensitive) == 0) {
+        columnas = QStringList{n};
+        fechas.clear();
+      }
+  g.Estado.CondicionBusqueda = CondicionTexto(columnas, t, EsServidor(), fechas);
   g.Estado.CantidadRegistros = 0;
   g.Estado.PaginaActual = 1;
   CargarPaginas(g);
+}
+
+void ConsultaVistas::Actualiza(QzDbGridCFiltros& g) {
+  filtroPagina_.clear();
+  ConsultaBasica::Actualiza(g);
 }
 
 void ConsultaVistas::CargarTablas(QzDbGridCFiltros& g) {

@@ -42,7 +42,10 @@ public:
   // On a server: LIKE with the wildcards escaped. On the embedded database: the engine's own GLOB with
   // every letter as a class of both cases, which reads a million rows several times faster than the
   // server-compatible LIKE the data layer gives it.
-  static QString CondicionTexto(const QStringList& columnas, const QString& texto, bool servidor = true);
+  // Date columns are searched as the grid shows them (day/month/year).
+  static QString CondicionTexto(const QStringList& columnas, const QString& texto, bool servidor = true,
+                                const QStringList& fechas = {});
+  void Actualiza(QzDbGridCFiltros& g) override;
 
 protected:
   FilasPagina Pagina(const QzDbGridCFiltros& g) const override;
@@ -53,6 +56,7 @@ private:
   void AplicaAnfitrion(QzDbGridCFiltros& g);
   void AplicaVista(QzDbGridCFiltros& g, const DefinicionVista& d);
   bool LeePagina(QzDbGridCFiltros& g);
+  void MuestraConteoCancelado(QzDbGridCFiltros& g);
   bool EsServidor() const;
 
   std::vector<std::vector<Variant>> pagina_;
@@ -60,6 +64,7 @@ private:
   bool paginaLista_ = false;    // the current page was read by the count already
   QString filtroPagina_;        // the quick search over the page shown
   QStringList columnasTexto_;   // the text columns of the query, for the search over all pages
+  QStringList columnasFecha_;   // its date columns, searched as the grid writes them
   QStringList camposBusqueda_;  // the fields the search list offers
   struct Anfitrion {
     bool guardado = false;

@@ -61,9 +61,8 @@ void QzDbGridCFiltros::MSFlexGrid1_LeaveCell() {
   MSFlexGridLeaveCell();
 }
 
-void QzDbGridCFiltros::MSFlexGrid1_KeyDown(int& KeyCode, int Shift) {
-  int sh = Shift;
-  MSFlexGridKeyDown(KeyCode, sh);
+void QzDbGridCFiltros::MSFlexGrid1_KeyDown(int& KeyCode, int& Shift) {
+  MSFlexGridKeyDown(KeyCode, Shift);
   if (KeyCode == 0) return;
   MSHFlexGrid& g = MSFlexGrid1();
   if (KeyCode == vbKeySpace && pCheckList && g.Col() == 0) {
@@ -105,8 +104,11 @@ void QzDbGridCFiltros::MSFlexGrid1_KeyDown(int& KeyCode, int Shift) {
       break;
     case vbKeyRight:
     case vbKeyLeft: {
+      // From a hidden column the first shown one that way becomes current; the grid's own move of the arrow then
+      // follows from there (hidden column 3, shown 4: the arrow ends on 5), as it does from a shown column.
       const int paso = KeyCode == vbKeyRight ? 1 : -1;
-      for (int c = g.Col(); c >= 0 && c < g.Cols(); c += paso) {
+      const int antes = g.Col();
+      for (int c = antes; c >= 0 && c < g.Cols(); c += paso) {
         if (g.ColWidth(c) > kAnchoOculta) {
           ++pintando_;
           PasoSilencioso([&] { g.SetCol(c); });
@@ -115,6 +117,11 @@ void QzDbGridCFiltros::MSFlexGrid1_KeyDown(int& KeyCode, int Shift) {
         }
       }
       MSFlexGrid1_EnterCell();
+      if (g.Col() != antes) {
+        // The grid leaves its own move to a handler that moved the cell: it is made here.
+        const int destino = g.Col() + paso;
+        if (destino >= g.FixedCols() && destino < g.Cols()) PasoSilencioso([&] { g.SetCol(destino); });
+      }
       break;
     }
     default:

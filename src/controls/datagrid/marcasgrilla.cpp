@@ -68,25 +68,34 @@ void QzDbGridCFiltros::ColoreaFila(int Fila, int ColDesde, int ColHasta, int Col
 // ---------------------------------------------------------------------------------------------
 // Check column
 
+void QzDbGridCFiltros::FormatoCajaCheck(int Fila) {
+  FormatoCelda(Fila, 0, [](MSFlexGrid& m) {
+    m.SetCellFontName(QStringLiteral("Wingdings"));
+    m.SetCellFontSize(12);
+    m.SetCellAlignment(0);
+  });
+}
+
+bool QzDbGridCFiltros::EsFilaSubTotal(int Fila) const {
+  return std::find(FilasSubTotal.begin(), FilasSubTotal.end(), Fila) != FilasSubTotal.end();
+}
+
 void QzDbGridCFiltros::PreparaColumnaCheck() {
   MSHFlexGrid& g = MSFlexGrid1();
   if (g.Rows() < 2) return;
   g.SetColWidth(0, 400);
   g.SetRowHeightMin(400);
-  for (int r = 0; r < g.Rows(); ++r)
-    FormatoCelda(r, 0, [](MSFlexGrid& m) {
-      m.SetCellFontName(QStringLiteral("Wingdings"));
-      m.SetCellFontSize(12);
-      m.SetCellAlignment(0);
-      m.SetText(kCajaVacia);
-    });
+  for (int r = 0; r < g.Rows(); ++r) {
+    FormatoCajaCheck(r);
+    FormatoCelda(r, 0, [](MSFlexGrid& m) { m.SetText(kCajaVacia); });
+  }
   ++pintando_;
   PasoSilencioso([&] { g.SetRow(1); });
   --pintando_;
 }
 
 void QzDbGridCFiltros::MarcarFilaCheck(int Fila) {
-  if (Fila <= 0) return;
+  if (Fila <= 0 || EsFilaSubTotal(Fila)) return;  // a group's subtotal row has no box
   PasoSilencioso([&] {
     FormatoCelda(Fila, 0, [](MSFlexGrid& m) {
       m.SetCellFontName(QStringLiteral("Wingdings"));
@@ -102,10 +111,11 @@ void QzDbGridCFiltros::MarcarTodasCheck() {
   bool hayVacia = false;
   PasoSilencioso([&] {
     for (int r = 1; r < g.Rows() && !hayVacia; ++r)
-      hayVacia = g.TextMatrix(r, 0).compare(kCajaVacia, Qt::CaseInsensitive) == 0;
+      hayVacia = !EsFilaSubTotal(r) && g.TextMatrix(r, 0).compare(kCajaVacia, Qt::CaseInsensitive) == 0;
   });
   const QString texto = hayVacia ? CajaTildada() : kCajaVacia;
-  for (int r = 1; r < g.Rows(); ++r) PasoSilencioso([&] { g.SetTextMatrix(r, 0, texto); });
+  for (int r = 1; r < g.Rows(); ++r)
+    if (!EsFilaSubTotal(r)) PasoSilencioso([&] { g.SetTextMatrix(r, 0, texto); });
 }
 
 bool QzDbGridCFiltros::FilaTildada(int Fila) const {

@@ -616,12 +616,10 @@ void QzDbGridCFiltros::EnlazaEventos() {
   g.RowColChange = [this] {
     if (!pintando_) MSFlexGridRowColChange();
   };
-  g.KeyDown = [this](int& k, int s) { MSFlexGrid1_KeyDown(k, s); };
+  // The key events hand the host the grid's and the editor's own key variables: what it writes is passed back.
+  g.KeyDown = [this](int& k, int& s) { MSFlexGrid1_KeyDown(k, s); };
   g.KeyPress = [this](int& a) { MSFlexGridKeyPress(a); };
-  g.KeyUp = [this](int& k, int s) {
-    int sh = s;
-    MSFlexGridKeyUp(k, sh);
-  };
+  g.KeyUp = [this](int& k, int& s) { MSFlexGridKeyUp(k, s); };
   g.MouseDown = [this](int b, int s, float x, float y) { MSFlexGridMouseDown(b, s, x, y); };
   g.MouseMove = [this](int b, int s, float x, float y) { MSFlexGrid1_MouseMove(b, s, x, y); };
 
@@ -631,10 +629,7 @@ void QzDbGridCFiltros::EnlazaEventos() {
   e.DblClick = [this] { txtEditDblClick(); };
   e.GotFocus = [this] { txtEdit1_GotFocus(); };
   e.LostFocus = [this] { txtEdit1_LostFocus(); };
-  e.KeyDown = [this](int& k, int s) {
-    int sh = s;
-    txtEditKeyDown(k, sh);
-  };
+  e.KeyDown = [this](int& k, int& s) { txtEditKeyDown(k, s); };
   e.KeyPress = [this](int& a) { txtEditKeyPress(a); };
   e.MouseMove = [this](int b, int s, float x, float y) { txtEditMouseDown(b, s, x, y); };
 

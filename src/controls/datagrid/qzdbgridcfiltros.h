@@ -174,10 +174,14 @@ public:
   void MarcarFilaCheck(int Fila);
   void MarcarTodasCheck();
   int BuscarFilaMarcada(int Fila) const;
+  // Whether the grid row is a group's subtotal row (which has no check box).
+  bool EsFilaSubTotal(int Fila) const;
   void QuitarFilaMarcada(int Fila);
   bool FilaTildada(int Fila) const;
   // The check column's set-up after a page is filled (column 0 as boxes, none ticked).
   void PreparaColumnaCheck();
+  // The check column's look (the symbol font that draws its letters as boxes) on one row's cell.
+  void FormatoCajaCheck(int Fila);
 
   // ---- grouping and summary rows
   int BuscarColumnaPorTitulo(const QString& Titulo) const;
@@ -273,7 +277,7 @@ private:
   void MSFlexGrid1_DblClick();
   void MSFlexGrid1_EnterCell();
   void MSFlexGrid1_LeaveCell();
-  void MSFlexGrid1_KeyDown(int& KeyCode, int Shift);
+  void MSFlexGrid1_KeyDown(int& KeyCode, int& Shift);
   void MSFlexGrid1_MouseMove(int Button, int Shift, float X, float Y);
   void txtEdit1_GotFocus();
   void txtEdit1_LostFocus();

@@ -28,6 +28,7 @@ bool Conexion::Open(const QString& textoConexion, bool crear) {
   }
   if (!m->Abre(texto, crear, tiempoConexion_, tiempoComando_, errores_)) return false;
   motor_ = std::move(m);
+  if (vigia_) motor_->FijaVigia(vigia_);
   textoConexion_ = textoConexion;
   return true;
 }
@@ -100,6 +101,23 @@ bool Conexion::EjecutaConParametros(const QString& sql, const QList<Variant>& pa
 }
 
 int Conexion::TransactionLevel() const { return motor_ ? motor_->Nivel() : 0; }
+
+void Conexion::FijaVigia(std::function<bool()> sigue) {
+  vigia_ = std::move(sigue);
+  if (motor_) motor_->FijaVigia(vigia_);
+}
+
+ErrorDB ErrorCancelada(const QString& fuente) {
+  return ErrorDB{ErrorDBNumero::Cancelada, 0, QStringLiteral("La consulta se canceló antes de terminar."), fuente,
+                 QStringLiteral("HY008")};
+}
+
+ErrorDB ErrorConexionOcupada(const QString& fuente) {
+  return ErrorDB{ErrorDBNumero::ErrorComando, ErrorNativo::ConexionOcupada,
+                 QStringLiteral("La conexión está ocupada con otra consulta en curso; espere a que termine o "
+                                "cancélela."),
+                 fuente, QStringLiteral("HY010")};
+}
 
 void Conexion::SetCommandTimeout(int segundos) {
   tiempoComando_ = segundos;

@@ -116,6 +116,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Recordset;
@@ -204,6 +205,13 @@ public:
   // The connection's last identity value (Null when none).
   Variant UltimaIdentidad();
 
+  // A watcher of the statements this connection runs: while one runs, `sigue` is asked on the calling thread about
+  // every 50 ms (it may run the program's events, so that a Cancel button can be clicked); when it answers false
+  // the statement stops and fails with ErrorDBNumero::Cancelada. A statement asked for on this connection while
+  // `sigue` itself runs fails with ErrorNativo::ConexionOcupada instead of running inside the first one. An empty
+  // function takes the watcher away. VigiaConsulta sets one for a scope.
+  void FijaVigia(std::function<bool()> sigue);
+
   // The translated text the embedded back end would run for a statement (for diagnostics and tests);
   // sets Errors() and returns an empty text when it refuses it.
   QString Traduce(const QString& sql);
@@ -219,4 +227,17 @@ private:
   QString baseDefecto_;
   int tiempoComando_ = 30;
   int tiempoConexion_ = 15;
+  std::function<bool()> vigia_;  // kept for a back end opened later
+};
+
+// The connection's watcher for as long as this object lives (Conexion::FijaVigia).
+class VigiaConsulta {
+public:
+  VigiaConsulta(Conexion& c, std::function<bool()> sigue) : c_(c) { c_.FijaVigia(std::move(sigue)); }
+  ~VigiaConsulta() { c_.FijaVigia({}); }
+  VigiaConsulta(const VigiaConsulta&) = delete;
+  VigiaConsulta& operator=(const VigiaConsulta&) = delete;
+
+private:
+  Conexion& c_;
 };

@@ -23,6 +23,7 @@ constexpr long ErrorComando = -2147217900;     // 0x80040E14: the server refused
 constexpr long ErrorIntegridad = -2147217873;  // 0x80040E2F: a constraint refused the row
 constexpr long ErrorProveedor = -2147467259;   // 0x80004005: connection or provider failure
 constexpr long ErrorTiempo = -2147217871;      // 0x80040E31: command time-out
+constexpr long Cancelada = -2147217842;        // 0x80040E4E: the statement was stopped by its watcher
 }  // namespace ErrorDBNumero
 
 // Native numbers the layer produces (SQL Server's own numbering).
@@ -41,6 +42,8 @@ constexpr long RollbackSinTransaccion = 3903;
 constexpr long TextoTruncado = 8152;
 // A statement the embedded back end cannot translate faithfully: refused, never run differently.
 constexpr long SentenciaNoAdmitida = 50001;
+// A statement asked for while the connection's watcher runs (in the middle of another statement): refused.
+constexpr long ConexionOcupada = 50002;
 }  // namespace ErrorNativo
 
 // Recordset member errors (ADO numbering the callers test).

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Recordset;
 
@@ -26,6 +27,8 @@ public:
   virtual bool EjecutaNativo(const QString& script, QList<ErrorDB>& errores) = 0;
   virtual int Nivel() const = 0;
   virtual void FijaTiempo(int segundos) = 0;
+  // Conexion::FijaVigia.
+  virtual void FijaVigia(std::function<bool()> sigue) = 0;
   virtual QList<ColumnaInfo> Columnas(const QString& tabla) = 0;
   virtual QStringList Tablas(bool vistas) = 0;
   virtual QStringList ClavePrimaria(const QString& tabla) = 0;
@@ -35,6 +38,9 @@ public:
 };
 
 MotorDB* CreaMotorSQLite();
+// The errors of a statement stopped by the watcher, and of one asked for while the watcher runs.
+ErrorDB ErrorCancelada(const QString& fuente);
+ErrorDB ErrorConexionOcupada(const QString& fuente);
 MotorDB* CreaMotorODBC();
 // The statements an ODBC connection runs when it opens, for the database product it reports
 // (SQL_DBMS_NAME): on SQL Server, SET DATEFORMAT dmy, which every dd/mm/yyyy literal of the program needs.

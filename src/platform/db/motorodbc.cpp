@@ -6,6 +6,10 @@
 #include "platform/db/recordset.h"
 
 #include <QDateTime>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -142,6 +146,7 @@ public:
   bool Abierto() const override { return abierta_; }
   int Nivel() const override { return nivel_; }
   void FijaTiempo(int segundos) override { tiempo_ = segundos; }
+  void FijaVigia(std::function<bool()> sigue) override { vigia_ = std::move(sigue); }
 
   bool CambiaBase(const QString& nombre, QList<ErrorDB>& errores) override {
     std::u16string n = W(nombre);
@@ -157,6 +162,10 @@ public:
                QList<ErrorDB>& errores, bool nativo) override {
     if (afectados) *afectados = 0;
     if (!abierta_) return SinConexion(errores);
+    if (enVigia_) {
+      errores.append(ErrorConexionOcupada(kFuente));
+      return false;
+    }
     const int antes = int(errores.size());
     bool lleno = false;
     if (nativo || parametros) {
@@ -311,6 +320,38 @@ private:
                              QStringLiteral("HY000")});
   }
 
+  // The call on the statement, with the watcher: the call runs on a thread of its own while this one asks the
+  // watcher every 50 ms, and a false answer cancels the statement (SQLCancel, which the driver takes from another
+  // thread while the call runs). Without a watcher the call runs here.
+  SQLRETURN ConVigia(SQLHSTMT st, const std::function<SQLRETURN()>& llamada, bool* cancelada) {
+    if (!vigia_) return llamada();
+    std::promise<SQLRETURN> promesa;
+    std::future<SQLRETURN> fin = promesa.get_future();
+    std::thread hilo([&] { promesa.set_value(llamada()); });
+    bool pedida = false;
+    while (fin.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+      if (pedida) continue;
+      enVigia_ = true;
+      bool sigue = false;
+      try {
+        sigue = vigia_();
+      } catch (...) {  // the call's thread must be joined whatever the watcher does: it is cancelled, then rethrown
+        enVigia_ = false;
+        SQLCancel(st);
+        hilo.join();
+        throw;
+      }
+      enVigia_ = false;
+      if (!sigue) {
+        pedida = true;
+        SQLCancel(st);
+      }
+    }
+    hilo.join();
+    *cancelada = pedida;
+    return fin.get();
+  }
+
   // Binds, runs, reads the first result set when asked, counts rows.
   bool Directo(const QString& sql, const QList<Variant>* parametros, long* afectados, bool* lleno,
                QList<ErrorDB>& errores, Recordset* resultado = nullptr) {
@@ -378,9 +419,14 @@ private:
       }
     }
     std::u16string q = W(sql);
-    SQLRETURN rc = SQLExecDirectW(st, P(q), SQLINTEGER(q.size()));
+    bool cancelada = false;
+    SQLRETURN rc = ConVigia(
+        st, [&] { return SQLExecDirectW(st, P(q), SQLINTEGER(q.size())); }, &cancelada);
     bool ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
-    if (!ok) Diagnostico(SQL_HANDLE_STMT, st, errores, false);
+    if (!ok && cancelada)
+      errores.append(ErrorCancelada(kFuente));
+    else if (!ok)
+      Diagnostico(SQL_HANDLE_STMT, st, errores, false);
     while (ok) {
       SQLSMALLINT ncol = 0;
       SQLNumResultCols(st, &ncol);
@@ -511,6 +557,8 @@ private:
   bool abierta_ = false;
   int nivel_ = 0;
   int tiempo_ = 30;
+  std::function<bool()> vigia_;
+  bool enVigia_ = false;        // the watcher runs: a statement asked for now would run inside the current one
   bool servidorAnida_ = false;  // the embedded-style level count is kept here for every driver
 };
 

@@ -5,6 +5,7 @@
 #include "platform/db/motor.h"
 #include "platform/db/recordset.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -106,6 +107,28 @@ public:
 
   void FijaTiempo(int segundos) override {
     if (db_) sqlite3_busy_timeout(db_, segundos <= 0 ? 24 * 3600 * 1000 : segundos * 1000);
+  }
+
+  // The watcher is SQLite's progress handler: every few thousand steps of the engine, at most every 50 ms, the
+  // watcher is asked; a false answer interrupts the statement (SQLITE_INTERRUPT).
+  void FijaVigia(std::function<bool()> sigue) override {
+    vigia_ = std::move(sigue);
+    ultimaVigia_.start();
+    if (db_) sqlite3_progress_handler(db_, vigia_ ? 2000 : 0, vigia_ ? &MotorSQLite::Progreso : nullptr, this);
+  }
+  static int Progreso(void* yo) noexcept {
+    auto* m = static_cast<MotorSQLite*>(yo);
+    if (m->enVigia_ || !m->vigia_ || m->ultimaVigia_.elapsed() < 50) return 0;
+    m->enVigia_ = true;
+    bool sigue = false;
+    try {
+      sigue = m->vigia_();
+    } catch (...) {  // inside SQLite's C code nothing may pass: a failing watcher stops the statement
+      sigue = false;
+    }
+    m->enVigia_ = false;
+    m->ultimaVigia_.start();
+    return sigue ? 0 : 1;
   }
 
   bool CambiaBase(const QString&, QList<ErrorDB>&) override { return true; }
@@ -328,6 +351,10 @@ public:
 
   bool EjecutaNativo(const QString& script, QList<ErrorDB>& errores) override {
     if (!db_) return SinConexion(errores);
+    if (enVigia_) {
+      errores.append(ErrorConexionOcupada(kFuente));
+      return false;
+    }
     char* msg = nullptr;
     const int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &msg);
     tablas_.clear();
@@ -347,6 +374,10 @@ public:
                QList<ErrorDB>& errores, bool nativo) override {
     if (afectados) *afectados = 0;
     if (!db_) return SinConexion(errores);
+    if (enVigia_) {
+      errores.append(ErrorConexionOcupada(kFuente));
+      return false;
+    }
     const int antes = int(errores.size());
     bool lleno = false;
     if (nativo) {
@@ -1041,6 +1072,7 @@ private:
       return e;
     }
     const int base = rc & 0xFF;
+    if (base == SQLITE_INTERRUPT) return ErrorCancelada(kFuente);
     if (base == SQLITE_CONSTRAINT) {
       e.Number = ErrorDBNumero::ErrorIntegridad;
       e.SQLState = QStringLiteral("23000");
@@ -1159,6 +1191,9 @@ private:
   }
 
   sqlite3* db_ = nullptr;
+  std::function<bool()> vigia_;
+  QElapsedTimer ultimaVigia_;
+  bool enVigia_ = false;  // the watcher runs: a statement asked for now would run inside the current one
   int nivel_ = 0;
   Dialecto dialecto_;
   mutable QHash<QString, InfoTabla> tablas_;

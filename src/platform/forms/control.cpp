@@ -785,7 +785,8 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
     for (auto& u : previos)
       if (u && kc != 0) u->UserControl_KeyDown(kc, shift);
     if (!yo || !f->Cargado()) return false;
-    KeyDown(kc, shift);
+    int sh = shift;
+    KeyDown(kc, sh);
     if (!yo || !f->Cargado()) return false;
     if (kc == 0) return false;
   }
@@ -835,7 +836,8 @@ bool Control::TeclaSoltada(QKeyEvent* e) {
   for (UserControl* u = duenioUC_; u; u = u->Duenio())
     if (u->KeyPreview && kc != 0) u->UserControl_KeyUp(kc, shift);
   if (!yo || !f->Cargado()) return false;
-  KeyUp(kc, shift);
+  int sh = shift;
+  KeyUp(kc, sh);
   return yo && kc != 0;
 }
 

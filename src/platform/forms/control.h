@@ -366,7 +366,7 @@ public:
   // Events every control may raise (controls that do not have one never raise it).
   Evento<> Click, DblClick, GotFocus, LostFocus, Change;
   Evento<int&> Validate;                                         // Cancel
-  Evento<int&, int> KeyDown, KeyUp;                              // KeyCode, Shift
+  Evento<int&, int&> KeyDown, KeyUp;                             // KeyCode, Shift (both as the handler leaves them)
   Evento<int&> KeyPress;                                         // KeyAscii
   Evento<int, int, float, float> MouseDown, MouseUp, MouseMove;  // Button, Shift, X, Y (twips)
 

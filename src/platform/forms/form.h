@@ -386,8 +386,9 @@ public:
       (t->*slot) = [h, idx](A... a) { h(idx, std::forward<A>(a)...); };
     });
   }
-  template <class Base, class O, class... A>
-  void Al(Evento<A...> Base::*slot, O* o, void (O::*m)(int, A...)) const {
+  // A handler method may take by value what the event passes by reference (Shift of the key events).
+  template <class Base, class O, class M, class... A>
+  void Al(Evento<A...> Base::*slot, O* o, M m) const {
     Al(slot, std::function<void(int, A...)>([o, m](int i, A... a) { (o->*m)(i, std::forward<A>(a)...); }));
   }
   const QString& Nombre() const { return nombre_; }

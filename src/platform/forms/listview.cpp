@@ -218,8 +218,11 @@ void ListView::SetFullRowSelect(bool f) { fullRowSelect_ = f; }
 void ListView::SetGridLines(bool g) {
   gridLines_ = g;
   if (auto* t = Vista())
+    // A style for the items takes the selection's colours with it: the selected row keeps them, or its text would
+    // be drawn in the selection's text colour over no selection at all (white on white).
     t->setStyleSheet(
-        g ? QStringLiteral("QTreeView::item{border-right:1px solid #d0d0d0;border-bottom:1px solid #d0d0d0;}")
+        g ? QStringLiteral("QTreeView::item{border-right:1px solid #d0d0d0;border-bottom:1px solid #d0d0d0;}"
+                           "QTreeView::item:selected{background:palette(highlight);color:palette(highlighted-text);}")
           : QString());
 }
 
@@ -498,6 +501,15 @@ bool ListView::ExisteClave(const QString& k) const {
 ListItem* ListView::SelectedItem() const {
   auto* t = Vista();
   return t ? DeItem(t->currentItem()) : nullptr;
+}
+
+ListItem* ListView::HitTest(float x, float y) const {
+  auto* t = Vista();
+  if (!t) return nullptr;
+  const QPoint enControl(TwipsAPixeles(x), TwipsAPixeles(y));
+  const QPoint enVista = t->viewport()->mapFrom(t, enControl);
+  if (!t->viewport()->rect().contains(enVista)) return nullptr;
+  return DeItem(t->itemAt(enVista));
 }
 
 void ListView::SetSelectedItem(ListItem* i) {

@@ -118,6 +118,9 @@ public:
   bool ExisteClave(const QString& clave) const;
   ListItem* SelectedItem() const;
   void SetSelectedItem(ListItem* i);
+  // The item at a point of the control (twips from its top left corner, as the mouse events give them); none
+  // over the headings or below the last row.
+  ListItem* HitTest(float x, float y) const;
 
   // ---- sorting: while Sorted, items added later take their place
   bool Sorted() const { return sorted_; }

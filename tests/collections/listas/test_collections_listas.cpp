@@ -1,8 +1,16 @@
 // The two pending lists as the cashier reads them: every column of the credits list shows its whole text
-// (number and balance included) in the widths of the screen's layout; a picture of both lists.
+// (number and balance included) in the widths of the screen's layout; a picture of both lists. The credits list
+// sorted by number after every load, a ticked credit leaving a free payment row, and the pending list's popup
+// acting on the row right-clicked.
 #include "collections/pantalla_test.h"
 
+#include "platform/forms/captura.h"
+#include "platform/ini/ini.h"
+#include "platform/kolmvek2/archivoini.h"
+
 #include <QHeaderView>
+#include <QImage>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -21,7 +29,121 @@ protected:
     }
     return r;
   }
+  // The numbers of the credits in the order the list shows them.
+  static QStringList NumerosEnPantalla(ListView& l) {
+    QStringList r;
+    QTreeWidget* t = l.Vista();
+    for (int i = 0; i < t->topLevelItemCount(); ++i) r << t->topLevelItem(i)->text(2).trimmed();
+    return r;
+  }
+  // A click on a heading of the list, as the cashier sorts it.
+  static void ClickEncabezado(ListView& l, int columna) {
+    QHeaderView* h = l.Vista()->header();
+    const QPoint p(h->sectionViewportPosition(columna) + h->sectionSize(columna) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    DoEvents();
+  }
+  // A second credit note of CL0001: a higher number, an earlier date and a larger balance than the demo's.
+  void OtraNotaDeCredito() {
+    Sql(QStringLiteral(
+        "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, IMPORTE, IMPDESCUENTO1, "
+        "IDREPARTO, SUCURSAL, NUMERO, LETRA, UNEGOCIO, UNEGOCIO_DESTINO, USUARIO, IDVENDEDOR, MONEDA, CODCPTEAFIP) "
+        "VALUES ('2026-10-01', 'NC', '000100000020A', 0, 'CL0001', 'Ferretería El Tornillo S.R.L.', 99000, 0, 0, "
+        "'0001', '00000020', 'A', '   1', '   1', 'ADMIN', '   1', '1', 3)"));
+  }
 };
+
+// A load lists the credits by number, whatever column the cashier sorted the previous load by.
+TEST_F(Listas, LosCreditosVuelvenAOrdenarsePorNumeroAlRecargar) {
+  OtraNotaDeCredito();
+  FrmMvPercibos& p = Arranca();
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  ListView& c = *p.LvwCreditos;
+  const QStringList porNumero{QStringLiteral("00000012"), QStringLiteral("00000020")};
+  EXPECT_EQ(NumerosEnPantalla(c), porNumero);
+  p.SSTab1->SetTab(1);  // the credits list is on the payment-means side
+  DoEvents();
+  ClickEncabezado(c, 5);  // "Fecha": the later number first
+  EXPECT_EQ(NumerosEnPantalla(c), (QStringList{QStringLiteral("00000020"), QStringLiteral("00000012")}));
+  p.UtilVek1_click(QStringLiteral("NUEVO"));
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  EXPECT_EQ(NumerosEnPantalla(c), porNumero);
+  EXPECT_EQ(c.SortKey(), 2);
+}
+
+// Ticking a credit puts it in the payment grid with a free row under it, which is the grid's current row: the
+// next payment is typed there and the next credit ticked lands there.
+TEST_F(Listas, TildarUnCreditoDejaUnaFilaLibreParaElPagoSiguiente) {
+  OtraNotaDeCredito();
+  FrmMvPercibos& p = Arranca();
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  ListView& c = *p.LvwCreditos;
+  ASSERT_EQ(c.ListItemsCount(), 2);
+  p.SSTab1->SetTab(1);
+  DoEvents();
+  MSFlexGrid& g = *p.MSFlexGrid2;
+  const auto tilda = [&](int visual) {
+    QTreeWidget* t = c.Vista();
+    const QRect r = t->visualItemRect(t->topLevelItem(visual));
+    c.SetFocus();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    Prueba::Pulsa(p, vbKeySpace);
+    DoEvents();
+  };
+  tilda(0);
+  ASSERT_EQ(g.TextMatrix(1, 0).trimmed(), QStringLiteral("NC"));
+  EXPECT_EQ(g.TextMatrix(1, 5), QStringLiteral("000100000012"));
+  ASSERT_EQ(g.Rows(), 3);
+  EXPECT_EQ(g.TextMatrix(2, 0).trimmed(), QString());
+  EXPECT_EQ(g.Row(), 2);
+  tilda(1);
+  EXPECT_EQ(g.TextMatrix(2, 5), QStringLiteral("000100000020"));
+  ASSERT_EQ(g.Rows(), 4);
+  EXPECT_EQ(g.TextMatrix(3, 0).trimmed(), QString());
+  EXPECT_EQ(p.CuentaMediosDePago(), 2);
+  EXPECT_TRUE(QFile::exists(Prueba::Captura(p, QStringLiteral("percibos_credito_tildado"))));
+}
+
+// The popup of the pending list works on the row under the pointer: a right click on the second document, after a
+// left click on the first, makes the second the screen's current document, which "Ver Detalle" prints.
+TEST_F(Listas, ElMenuDeLosPendientesActuaSobreLaFilaDelClicDerecho) {
+  FrmMvPercibos& p = Arranca();
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  ListView& l = *p.LvwPendientes;
+  ASSERT_GE(l.ListItemsCount(), 2);
+  const auto clave = [&](int i) {
+    QTreeWidgetItem* it = l.Vista()->topLevelItem(i);
+    return QString(it->text(0)).leftJustified(4, QLatin1Char(' '), true) + it->text(1) + it->text(2) + it->text(3);
+  };
+  Prueba::ClickItem(l, 1);
+  EXPECT_EQ(p.CmdReimprimir->Tag(), clave(0));
+  QTreeWidget* t = l.Vista();
+  const QRect r = t->visualItemRect(t->topLevelItem(1));
+  Prueba::EleccionesMenu menu;
+  menu.Elige(QString());  // the menu closed without a choice
+  QTest::mousePress(t->viewport(), Qt::RightButton, Qt::NoModifier, r.center());
+  QTest::mouseRelease(t->viewport(), Qt::RightButton, Qt::NoModifier, r.center());
+  DoEvents();
+  ASSERT_EQ(menu.Mostrados().size(), 1u);
+  EXPECT_TRUE(menu.Mostrados()[0].contains(QStringLiteral("Ver Detalle")));
+  EXPECT_EQ(p.CmdReimprimir->Tag(), clave(1));
+  EXPECT_EQ(l.SelectedItem(), &l.ListItems(2));
+  // The chosen row reads: its text shows over the selection's colour.
+  const QImage fila = t->viewport()->grab(r.adjusted(0, 2, 0, -2)).toImage();
+  EXPECT_GT(ProporcionNoUniforme(fila), 0.03);
+  EXPECT_TRUE(QFile::exists(Prueba::Captura(p, QStringLiteral("percibos_pendiente_clic_derecho"))));
+  // Below the last row there is no document: the menu does not open.
+  const QPoint debajo(r.center().x(), t->viewport()->height() - 2);
+  ASSERT_EQ(t->itemAt(debajo), nullptr);
+  QTest::mousePress(t->viewport(), Qt::RightButton, Qt::NoModifier, debajo);
+  QTest::mouseRelease(t->viewport(), Qt::RightButton, Qt::NoModifier, debajo);
+  DoEvents();
+  EXPECT_EQ(menu.Mostrados().size(), 1u);
+}
 
 TEST_F(Listas, LasColumnasDeCreditosMuestranTodoSuTexto) {
   // A credit with the widest balance the list fits in its ten characters.
@@ -42,5 +164,58 @@ TEST_F(Listas, LasColumnasDeCreditosMuestranTodoSuTexto) {
   const QString foto = Prueba::Captura(p, QStringLiteral("percibos_creditos"));
   EXPECT_TRUE(QFile::exists(foto));
 }
+
+// The screen of a user who may change the business unit, at the desktop's font (the default size and a large one),
+// with a customer's documents and credits applied: the unit button, the unit box and the date tick side by side
+// and whole, every cell of the documents grid and the numbers and amounts of the payment grid whole, every column
+// of both lists whole.
+class PantallaALaLetra : public Listas, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PantallaALaLetra, SeLeeEntera) {
+  ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
+                             QStringLiteral("OPERADOR_EMPRESAFontSize"), QStringLiteral("FontSize"),
+                             QString::fromLatin1(GetParam())));
+  usuario = QStringLiteral("ADMIN");
+  clave = QStringLiteral("admin2026");
+  OtraNotaDeCredito();
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(p.cmdChange->Visible());
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  ASSERT_GE(p.LvwPendientes->ListItemsCount(), 2);
+  ASSERT_GE(p.CuentaMediosDePago(), 2);
+  const QString letra = QString::fromLatin1(GetParam());
+  // The row above the header.
+  QStringList faltas;
+  for (const QString& l : Prueba::NoCabe(p))
+    for (const char* n : {"cmdChange", "LBLUNEG", "chkFijarFecha"})
+      if (l.startsWith(QLatin1String(n))) faltas << l;
+  EXPECT_EQ(faltas, QStringList());
+  const std::vector<Control*> fila{p.cmdChange.get(), p.LBLUNEG.get(), p.chkFijarFecha.get()};
+  for (size_t i = 0; i < fila.size(); ++i)
+    for (size_t j = i + 1; j < fila.size(); ++j)
+      EXPECT_FALSE(fila[i]->Widget()->geometry().intersects(fila[j]->Widget()->geometry()))
+          << fila[i]->Name().toStdString() << " / " << fila[j]->Name().toStdString();
+  // The grids' cells.
+  const auto celdasCortadas = [](MSFlexGrid& g, std::initializer_list<int> columnas) {
+    QStringList r;
+    const QFontMetrics fm(g.Widget()->font());
+    for (int r0 = 1; r0 < g.Rows(); ++r0)
+      for (int c : columnas) {
+        const QString t = g.TextMatrix(r0, c).trimmed();
+        if (!t.isEmpty() && fm.horizontalAdvance(t) + 6 > TwipsAPixeles(g.ColWidth(c))) r << t;
+      }
+    return r;
+  };
+  EXPECT_EQ(celdasCortadas(*p.MSFlexGrid1, {0, 1, 2, 3, 4, 5, 6}), QStringList());
+  EXPECT_EQ(celdasCortadas(*p.MSFlexGrid2, {0, 4, 5, 7}), QStringList());
+  EXPECT_EQ(Cortadas(*p.LvwPendientes), QStringList());
+  EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("percibos_letra_%1_documentos").arg(letra))).isNull());
+  p.SSTab1->SetTab(1);
+  DoEvents();
+  EXPECT_EQ(Cortadas(*p.LvwCreditos), QStringList());
+  EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("percibos_letra_%1_medios").arg(letra))).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, PantallaALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "collections/dialogs/frmcotiz.h"
 #include "collections/dialogs/frmdatostarjeta.h"
 #include "collections/dialogs/frmnrocertificadoret.h"
+#include "platform/ini/ini.h"
+#include "platform/kolmvek2/archivoini.h"
 
 #include <QImage>
 
@@ -223,5 +225,51 @@ TEST_F(Dialogos, CertificadoTeclasYCierre) {
     EXPECT_EQ(guion.Ejecutados(), 1);
   }
 }
+
+// The dialogs of the cashier's road at the desktop's font (the program's default size and a large one): every
+// control inside the window and its frame, every caption whole, the title whole; a picture of each.
+class DialogosALaLetra : public Dialogos, public ::testing::WithParamInterface<const char*> {
+protected:
+  void Letra(const char* tam) {
+    ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
+                               QStringLiteral("OPERADOR_EMPRESAFontSize"), QStringLiteral("FontSize"),
+                               QString::fromLatin1(tam)));
+  }
+  void Revisa(Form& d, const QString& nombre) {
+    SCOPED_TRACE(nombre.toStdString());
+    DoEvents();
+    EXPECT_EQ(Prueba::NoCabe(d), QStringList());
+    EXPECT_FALSE(QImage(Prueba::Captura(d, nombre + QStringLiteral("_") + QString::fromLatin1(GetParam()))).isNull());
+  }
+};
+
+TEST_P(DialogosALaLetra, SeLeenEnteros) {
+  Letra(GetParam());
+  Arranca();
+  {
+    Prueba::GuionesModales guion;
+    guion.Al(QStringLiteral("FrmNroCertificadoRet"), [&](Form& d) {
+      Revisa(d, QStringLiteral("dialogo_certificado"));
+      Pulsa(d, vbKeyEscape);
+    });
+    PideNroCertificadoRet(QStringLiteral("0001-00001234"));
+    EXPECT_EQ(guion.Ejecutados(), 1);
+  }
+  {
+    QString cod = QStringLiteral("VISA"), desc = QStringLiteral("Tarjeta Visa"), socio, cupon, cuotas, aut, obs;
+    Prueba::GuionesModales guion;
+    guion.Al(QStringLiteral("FrmDatosTarjeta"), [&](Form& d) {
+      Revisa(d, QStringLiteral("dialogo_tarjeta"));
+      Pulsa(d, vbKeyEscape);
+    });
+    PideDatosTarjetaCredito(cod, desc, socio, cupon, cuotas, aut, obs);
+    EXPECT_EQ(guion.Ejecutados(), 1);
+  }
+  cotiz = std::make_unique<FrmCotiz>();
+  cotiz->Show();
+  Revisa(*cotiz, QStringLiteral("dialogo_moneda"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, DialogosALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

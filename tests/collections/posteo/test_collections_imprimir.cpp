@@ -85,7 +85,7 @@ TEST_F(Imprimir, ElReciboGrabadoSeVeEnLaVistaPreviaYSeReimprimeIgual) {
   LlenaRecibo(p, QStringLiteral("Pago de diciembre"), Currency(5000));
   p.UtilVek1->SetImpresoraChecked(true);
   p.UtilVek1->SetCompartirChecked(false);
-  op->Responde(vbYes);  // "Se genera un anticipo por: 5000 Confirma?"
+  op->Responde(vbYes);  // "Se genera un anticipo por: 5,000.00 Confirma?"
   p.MSFlexGrid1->SetFocus();
   Prueba::Pulsa(p, vbKeyF2);
   DoEvents();

@@ -308,7 +308,7 @@ TEST_F(Piezas, ComprobacionesQueDetienenElRecibo) {
          g.SetTextMatrix(3, 7, (*Currency::DesdeTexto(g.TextMatrix(3, 7)) + Currency(100)).ToFixed(2));
        },
        {vbNo, vbOK},
-       "Se genera un anticipo por: 100\rConfirma?"},
+       "Se genera un anticipo por: {100}\rConfirma?"},
       {"crédito que el cliente no tiene",
        nullptr,
        [](FrmMvPercibos& p) {
@@ -362,7 +362,9 @@ TEST_F(Piezas, ComprobacionesQueDetienenElRecibo) {
       p.UtilVek1_click("GRABAR");
     }
     ASSERT_GE(Cajas(), 1);
-    EXPECT_EQ(op->Cajas()[0].texto, QString::fromUtf8(k.mensaje));
+    // An amount in a message reads as the screen's amounts, with the separators in force.
+    EXPECT_EQ(op->Cajas()[0].texto,
+              QString::fromUtf8(k.mensaje).replace(QStringLiteral("{100}"), FmtMonedaCur(Currency(100), -1, true)));
     EXPECT_EQ(Cajas(), int(k.respuestas.size())) << op->Textos().join(" / ").toStdString();
     EXPECT_TRUE(p.Estado.Abortar);
     EXPECT_EQ(Recibos(), antes);

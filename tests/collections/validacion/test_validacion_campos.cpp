@@ -25,8 +25,13 @@ TEST_F(Validacion, FechasDelRecibo) {
       {"no es fecha", "Fecha", "32/13/2026", "La Fecha Ingresada no es válida!!!", ""},
       {"primer día del rango", "Fecha", "01/12/2026", "", "01/12/2026"},
       {"último día del rango", "Fecha", "31/12/2026", "", "31/12/2026"},
-      {"antes del rango", "Fecha", "30/11/2026", "La Fecha Informada esta fuera del Rango de Fechas Posibles!!!", ""},
-      {"después del rango", "Fecha", "01/01/2027", "La Fecha Informada esta fuera del Rango de Fechas Posibles!!!", ""},
+      // The refusal says the range that would be accepted.
+      {"antes del rango", "Fecha", "30/11/2026",
+       "La Fecha Informada esta fuera del Rango de Fechas Posibles!!! Se aceptan fechas del 01/12/2026 al 31/12/2026.",
+       ""},
+      {"después del rango", "Fecha", "01/01/2027",
+       "La Fecha Informada esta fuera del Rango de Fechas Posibles!!! Se aceptan fechas del 01/12/2026 al 31/12/2026.",
+       ""},
       {"caja cerrada", "Fecha", "10/12/2026", "La caja 1 se encuentra cerrada para la fecha 10/12/2026", ""},
       {"día cerrado sin cierre de la caja", "Fecha", "11/12/2026",
        "La caja 1 se encuentra cerrada para la fecha 11/12/2026", ""},
@@ -81,7 +86,11 @@ TEST_F(Validacion, RangoDeFechasOperativas) {
   EXPECT_EQ(op->Cajas()[0].texto,
             QStringLiteral("Verifique la configuracion FECHA HASTA en Fechas Operativas Posibles"));
   EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("AVISO AL OPERADOR"));
-  EXPECT_EQ(op->Cajas()[1].texto, QStringLiteral("La Fecha Informada esta fuera del Rango de Fechas Posibles!!!"));
+  // The refusal names the setting that is no date.
+  EXPECT_EQ(op->Cajas()[1].texto,
+            QStringLiteral("La Fecha Informada esta fuera del Rango de Fechas Posibles!!! Se aceptan fechas del ") +
+                Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'FECHAOPERDESDE'")) +
+                QStringLiteral(" al (FECHAOPERHASTA no es una fecha: \"\")."));
 }
 
 TEST_F(Validacion, LaEmpresaDeDemostracionAceptaElDiaDeHoy) {

@@ -7,9 +7,14 @@
 #include <QFileInfo>
 
 namespace {
-const QString kNoValida = QStringLiteral(
-    "Atención, para que la cuenta sea valida se debe cumplir que:\r\r* La CUENTA existe\r* La CUENTA es un CLIENTE\r"
-    "* La cuenta tiene datos adicionales\r\rVerifique los datos y vuelva a intentarlo!!!");
+// The checklist, then the condition the account failed.
+QString NoValida(const QString& falla) {
+  return QStringLiteral(
+             "Atención, para que la cuenta sea valida se debe cumplir que:\r\r* La CUENTA existe\r* La CUENTA es un "
+             "CLIENTE\r* La cuenta tiene datos adicionales\r\rNo se cumple: la CUENTA ") +
+         falla + QStringLiteral("\r\rVerifique los datos y vuelva a intentarlo!!!");
+}
+const QString kNoExiste = QStringLiteral(" no existe (ni como código ni como código opcional de un cliente).");
 }  // namespace
 
 // Typing a demo customer's code and Enter: the header, the receipt book's point of sale, number and letter, and
@@ -22,8 +27,8 @@ TEST_F(Validacion, ElClienteDeDemostracionCargaElRecibo) {
   EXPECT_EQ(p.Campo(QStringLiteral("CABNOMBRE")).Text(), QStringLiteral("Ferretería El Tornillo S.R.L."));
   EXPECT_EQ(p.Campo(QStringLiteral("Concepto")).Text(), QStringLiteral("Perc. Ferretería El Tornillo S.R.L."));
   EXPECT_EQ(p.LblDatos1->Caption(), QStringLiteral(" Domicilio: Av. San Martín 2345"));
-  // Postal code and town run together, as the suite shows them.
-  EXPECT_EQ(p.LblDatos2->Caption(), QStringLiteral("C1416Ciudad Autónoma de Buenos Aires Telefono: 011 4582-1100"));
+  // Postal code and town with a blank between them.
+  EXPECT_EQ(p.LblDatos2->Caption(), QStringLiteral("C1416 Ciudad Autónoma de Buenos Aires Telefono: 011 4582-1100"));
   // The VAT rule gives "A" (both registered), but the receipt book of Casa Central issues only "X": the receipt
   // takes the book's letter and the number that letter's counter gives.
   EXPECT_EQ(p.Campo(QStringLiteral("SUCURSAL")).Text(), QStringLiteral("0001"));
@@ -56,11 +61,16 @@ TEST_F(Validacion, CuentasQueNoPuedenCobrarse) {
   Sql(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('CL0004', 'VENTAS')"));
   Sql(QStringLiteral("UPDATE MA_CUENTASADIC SET IDVENDEDOR = '   1' WHERE CODIGO = 'PR0001'"));
   FrmMvPercibos& p = Arranca();
-  const std::string noValida = kNoValida.toStdString();
+  const std::string noExiste = NoValida(QStringLiteral("CL9999") + kNoExiste).toStdString();
+  const std::string noCliente =
+      NoValida(QStringLiteral("1.1.01.001 existe, pero no es un CLIENTE ni tiene datos adicionales (basta una de las "
+                              "dos)."))
+          .toStdString();
+  const std::string comilla = NoValida(QStringLiteral("CL'01") + kNoExiste).toStdString();
   const std::vector<CasoCampo> casos = {
-      {"no existe", "CABCUENTA", "CL9999", noValida.c_str(), "CL9999"},
-      {"cuenta sin datos adicionales", "CABCUENTA", "1.1.01.001", noValida.c_str(), "1.1.01.001"},
-      {"comilla en el código", "CABCUENTA", "CL'01", noValida.c_str(), ""},
+      {"no existe", "CABCUENTA", "CL9999", noExiste.c_str(), "CL9999"},
+      {"cuenta sin datos adicionales", "CABCUENTA", "1.1.01.001", noCliente.c_str(), "1.1.01.001"},
+      {"comilla en el código", "CABCUENTA", "CL'01", comilla.c_str(), ""},
       {"reservada para otro grupo", "CABCUENTA", "CL0004", "La Cuenta: CL0004 está reservada.", "CL0004"},
       {"de otro vendedor", "CABCUENTA", "CL0002",
        "Atención, La CUENTA CL0002 pertenece a otro vendedor\r\rVerifique los datos y vuelva a intentarlo!!!",
@@ -165,4 +175,24 @@ TEST_F(Validacion, CodigoConBlancosAdelante) {
   EXPECT_TRUE(op->Cajas().empty());
   EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), QStringLiteral("   7"));
   EXPECT_EQ(p.Campo(QStringLiteral("CABNOMBRE")).Text(), QStringLiteral("Kiosco Siete"));
+}
+
+// Escape and Yes start a new receipt: nothing of the previous customer stays under the empty customer box.
+TEST_F(Validacion, ElReinicioBorraLosDatosDelClienteAnterior) {
+  FrmMvPercibos& p = Arranca();
+  Cliente(p, QStringLiteral("CL0001"));
+  ASSERT_FALSE(p.LblDatos2->Caption().isEmpty());
+  op->Responde(vbYes);
+  p.Campo(QStringLiteral("Concepto")).SetFocus();
+  DoEvents();
+  Prueba::Pulsa(p, vbKeyEscape);
+  DoEvents();
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("¿Realmente desea abandonar la carga de datos?"));
+  EXPECT_TRUE(p.Campo(QStringLiteral("CABCUENTA")).Enabled());
+  EXPECT_EQ(p.Campo(QStringLiteral("CABNOMBRE")).Text(), QString());
+  EXPECT_EQ(p.LblDatos1->Caption(), QString());
+  EXPECT_EQ(p.LblDatos2->Caption(), QString());
+  EXPECT_EQ(p.LvwPendientes->ListItemsCount(), 0);
+  EXPECT_TRUE(QFileInfo(Prueba::Captura(p, QStringLiteral("percibos_tras_reinicio"))).size() > 0);
 }

@@ -113,6 +113,9 @@ TEST_F(Documentos, ImporteACobrar) {
     if (k.mensaje.isEmpty()) {
       EXPECT_TRUE(op->Cajas().empty());
       EXPECT_EQ(p.Estado.TotalDebitos, *Currency::DesdeTexto(k.texto));
+      // The amount typed reads as the balance beside it: in the screen's amount format.
+      EXPECT_EQ(g.TextMatrix(1, 5), FmtMonedaCur(*Currency::DesdeTexto(k.texto)));
+      EXPECT_EQ(g.TextMatrix(1, 4), FmtMonedaCur(saldo));
     } else {
       Rechazo(k.mensaje);
       EXPECT_TRUE(p.Estado.Abortar);

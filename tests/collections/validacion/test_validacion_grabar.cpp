@@ -100,7 +100,8 @@ TEST_F(Grabar, ElPrimerCampoRechazadoDetieneTodo) {
   op->Responde(vbOK);
   EXPECT_FALSE(Valida(p));
   ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("La Fecha Informada esta fuera del Rango de Fechas Posibles!!!"));
+  EXPECT_TRUE(op->Cajas()[0].texto.startsWith(
+      QStringLiteral("La Fecha Informada esta fuera del Rango de Fechas Posibles!!! Se aceptan fechas del ")));
 
   // With the header right, a receipt without payment means (the credit note the load applied taken off) is
   // refused.
@@ -115,6 +116,19 @@ TEST_F(Grabar, ElPrimerCampoRechazadoDetieneTodo) {
             QStringLiteral("No hay informados medios de pago, esto impedira que vuelva a cargar el recibo, complete "
                            "los medios de pago, y vuelva a intentarlo"));
   EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Aviso al operador"));
+
+  // With nothing ticked either, the receipt is empty: the message says so and what would let it be saved.
+  op->Limpia();
+  for (int i = 1; i <= p.LvwPendientes->ListItemsCount(); ++i) p.LvwPendientes->ListItems(i).SetChecked(false);
+  op->Responde(vbOK);
+  EXPECT_FALSE(Valida(p));
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_EQ(op->Cajas()[0].texto,
+            QStringLiteral("El recibo está vacío: no hay comprobantes tildados ni medios de pago informados.\r\n\r\n"
+                           "Para grabarlo informe al menos un medio de pago (efectivo, cheque, tarjeta, retención...) "
+                           "o tilde un anticipo o crédito pendiente, y vuelva a intentarlo"));
+  EXPECT_EQ(op->Cajas()[0].botones, vbCritical);
+  for (int i = 1; i <= p.LvwPendientes->ListItemsCount(); ++i) p.LvwPendientes->ListItems(i).SetChecked(true);
 
   // A document no longer pending stops the save at its row.
   op->Limpia();

@@ -81,20 +81,87 @@ TEST_F(Grilla, PaginaConLasTeclas) {
   EXPECT_EQ(g.PaginaActual(), 1);
 }
 
+// From a hidden column (20 twips or less) an arrow first takes the next shown column that way, then the grid makes
+// its own move from there; from a shown column the grid's own move alone.
 TEST_F(Grilla, LasFlechasSaltanLasColumnasOcultas) {
   CargaVentas(5);
-  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, FECHA, IMPORTE FROM T_VENTAS"));
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, FECHA, IMPORTE, CANTIDAD FROM T_VENTAS"));
   g.ProcesaFiltros();
   MSHFlexGrid& m = g.MSFlexGrid1();
   m.SetColWidth(2, 15);
   m.SetColWidth(3, 20);
   int entradas = 0;
   g.MsFlexGridEnterCell = [&] { ++entradas; };
-  EnCelda(g, 1, 2);
-  entradas = 0;
-  Prueba::Pulsa(*f, vbKeyRight);
-  EXPECT_EQ(m.Col(), 4);  // hidden 2 and 3 passed over
-  EXPECT_GE(entradas, 1);
+  struct Caso {
+    int desde, tecla, hasta;
+  } casos[] = {{3, vbKeyRight, 5}, {2, vbKeyRight, 5}, {4, vbKeyRight, 5}, {1, vbKeyRight, 2},
+               {3, vbKeyLeft, 1},  {4, vbKeyLeft, 3},  {5, vbKeyRight, 5}};  // column 0 is the fixed one
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::to_string(k.desde) + (k.tecla == vbKeyRight ? " ->" : " <-"));
+    EnCelda(g, 1, k.desde);
+    entradas = 0;
+    Prueba::Pulsa(*f, k.tecla);
+    EXPECT_EQ(m.Col(), k.hasta);
+    EXPECT_GE(entradas, 1);
+  }
+}
+
+// The key events hand the host the grid's own key variables: a Shift the host changes is what the grid's notice
+// holds when the host's handler returns, as the key code is.
+TEST_F(Grilla, LaTeclaYElShiftQueCambiaElAnfitrionVuelven) {
+  CargaVentas(3);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE FROM T_VENTAS"));
+  g.ProcesaFiltros();
+  g.MSFlexGridKeyDown = [](int& k, int& s) {
+    k = 0;
+    s = vbShiftMask | vbCtrlMask;
+  };
+  g.MSFlexGridKeyUp = [](int&, int& s) { s = vbAltMask; };
+  g.txtEditKeyDown = [](int&, int& s) { s = vbShiftMask; };
+  int k = vbKeyF5, s = 0;
+  g.MSFlexGrid1().KeyDown(k, s);
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(s, vbShiftMask | vbCtrlMask);
+  k = vbKeyF5, s = 0;
+  g.MSFlexGrid1().KeyUp(k, s);
+  EXPECT_EQ(s, vbAltMask);
+  k = vbKeyA, s = 0;
+  g.txtEdit1().KeyDown(k, s);
+  EXPECT_EQ(s, vbShiftMask);
+}
+
+// A grouped page with the check column: every data row shows its box, wherever the grouping moved it, and the
+// subtotal rows have none (the header box leaves them alone).
+TEST_F(Grilla, PaginaAgrupadaConLaColumnaDeTildes) {
+  CargaVentas(9);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT ZONA, CLIENTE, IMPORTE FROM T_VENTAS ORDER BY ZONA, ID"));
+  g.pCheckList = true;
+  g.gCampoAgrupar = QStringLiteral("ZONA");
+  g.gCampoSubTotal = QStringLiteral("IMPORTE");
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(g.FilasSubTotal, (std::vector<int>{6, 11}));
+  const auto fuente = [&](int r) {
+    QString n;
+    g.FormatoCelda(r, 0, [&](MSFlexGrid& x) { n = x.CellFontName(); });
+    return n;
+  };
+  for (int r = 1; r < m.Rows(); ++r) {
+    SCOPED_TRACE(r);
+    if (g.EsFilaSubTotal(r)) {
+      EXPECT_EQ(m.TextMatrix(r, 0), QString());
+      continue;
+    }
+    EXPECT_EQ(m.TextMatrix(r, 0), "q");
+    EXPECT_EQ(fuente(r), QStringLiteral("Wingdings"));  // drawn as a box
+  }
+  Prueba::ClickCelda(m, 0, 0);
+  for (int r = 1; r < m.Rows(); ++r) EXPECT_EQ(m.TextMatrix(r, 0), g.EsFilaSubTotal(r) ? QString() : kTildada) << r;
+  Prueba::ClickCelda(m, 6, 0);
+  EXPECT_EQ(m.TextMatrix(6, 0), QString());
+  Prueba::ClickCelda(m, 10, 0);
+  EXPECT_EQ(m.TextMatrix(10, 0), "q");
+  EXPECT_FALSE(QImage(Prueba::Captura(*f, QStringLiteral("grilla_agrupada_tildes"))).isNull());
 }
 
 TEST_F(Grilla, EditorEnLaCelda) {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -104,6 +105,92 @@ TEST_F(Vistas, BusquedaRapidaEnLaPaginaOEnTodas) {
   EXPECT_EQ(g.Estado.CantidadRegistros, 130);
   EXPECT_EQ(m.Rows() - 1, 7);  // ids 3, 10, ... 45 of the first 50
   EXPECT_EQ(m.TextMatrix(1, 1), QStringLiteral("3.00"));
+}
+
+// The refresh shows every row again: neither kind of quick search outlives it.
+TEST_F(Vistas, ActualizarQuitaLaBusquedaEnLaPagina) {
+  CargaVentas(40);
+  QzDbGridCFiltros& g = AbreVistas(QStringLiteral("SELECT ID, CLIENTE, IMPORTE FROM T_VENTAS ORDER BY ID"));
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.Rows() - 1, 40);
+  for (int buscar : {1, 2}) {
+    SCOPED_TRACE(buscar == 1 ? "en la página" : "en todas");
+    g.SetFind(buscar);
+    g.txtBuscar().SetText(QStringLiteral("Cliente 3"));
+    g.BuscarTexto();
+    EXPECT_EQ(m.Rows() - 1, 6);
+    ASSERT_EQ(g.Image1(6).Tag(), QStringLiteral("Actualizar"));
+    g.Image1(6).SetVisible(true);
+    Prueba::Click(g.Image1(6));
+    EXPECT_EQ(g.Estado.CantidadRegistros, 40);
+    EXPECT_EQ(m.Rows() - 1, 40);
+    EXPECT_EQ(g.LblTotalReg().Caption(), QStringLiteral("Total Reg: 40"));
+  }
+}
+
+// The search over all pages finds what the grid shows: a date as its day/month/year, as the page search does.
+TEST_F(Vistas, LaBusquedaEnTodasLasPaginasEncuentraLasFechasComoSeVen) {
+  CargaVentas(130);
+  QzDbGridCFiltros& g = AbreVistas(QStringLiteral("SELECT ID, CLIENTE, FECHA, IMPORTE FROM T_VENTAS ORDER BY ID"), 50);
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.TextMatrix(5, 3), QStringLiteral("05/03/2024"));
+  for (int buscar : {1, 2}) {
+    SCOPED_TRACE(buscar == 1 ? "en la página" : "en todas");
+    g.SetFind(buscar);
+    g.txtBuscar().SetText(QStringLiteral("05/03/2024"));
+    g.BuscarTexto();
+    ASSERT_EQ(m.Rows() - 1, 1);
+    EXPECT_EQ(m.TextMatrix(1, 1), QStringLiteral("5.00"));
+  }
+  // A part of a date far beyond the first page: every day of June 2024.
+  g.txtBuscar().SetText(QStringLiteral("/06/2024"));
+  g.BuscarTexto();
+  EXPECT_EQ(g.Estado.CantidadRegistros, 30);
+  EXPECT_EQ(m.TextMatrix(1, 3), QStringLiteral("01/06/2024"));
+  // The text columns still count.
+  g.txtBuscar().SetText(QStringLiteral("cliente 6"));
+  g.BuscarTexto();
+  EXPECT_EQ(g.Estado.CantidadRegistros, 18);
+}
+
+// The count of a large view runs while the program's events go on: "Cancelar" shows, a click on it (through the
+// events, while the count runs) stops the count, and the first page read stays on screen without a page count.
+TEST_F(Vistas, ElConteoDeUnaVistaGrandeSeCancelaConSuBoton) {
+  Sql(QStringLiteral("CREATE TABLE T_NUM (N INT)"));
+  QString valores;
+  for (int i = 1; i <= 400; ++i)
+    valores += (i > 1 ? QStringLiteral(",(") : QStringLiteral("(")) + QString::number(i) + u')';
+  Sql(QStringLiteral("INSERT INTO T_NUM (N) VALUES ") + valores);
+  // Some 32 million rows: a count of seconds, a first page at once.
+  QzDbGridCFiltros& g = AbreVistas(
+      QStringLiteral("SELECT A.N AS A, B.N AS B, C.N AS C FROM T_NUM A, T_NUM B, T_NUM C WHERE A.N + B.N > C.N"));
+  bool pulsado = false, contando = false;
+  QTimer reloj;
+  reloj.setInterval(5);
+  QObject::connect(&reloj, &QTimer::timeout, [&] {
+    if (pulsado || !g.CmdCancel().Visible()) return;
+    pulsado = true;
+    // While the count runs its connection takes no other statement: the click came in the middle of it.
+    Recordset otra;
+    contando = !otra.Open(QStringLiteral("SELECT 1"), DBPrincipal().gCnn) &&
+               DBPrincipal().gCnn.Errors().first().NativeError == ErrorNativo::ConexionOcupada;
+    Prueba::Click(g.CmdCancel());
+  });
+  reloj.start();
+  g.ProcesaFiltros();
+  reloj.stop();
+  EXPECT_TRUE(pulsado);
+  EXPECT_TRUE(contando);
+  EXPECT_EQ(g.Estado.CantidadRegistros, 0);
+  EXPECT_FALSE(g.CmdCancel().Visible());
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  EXPECT_EQ(m.Rows() - 1, 50);
+  EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 1 (conteo cancelado)"));
+  EXPECT_TRUE(op->Cajas().empty());
+  // The connection is free again.
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM T_NUM")), QStringLiteral("400"));
 }
 
 TEST_F(Vistas, VistaDelDisenadorVuelveTrasReiniciarYElCajeroNoDisena) {

@@ -159,3 +159,31 @@ TEST(ODBCSinOrigen, UnControladorInexistenteNoAbre) {
 }
 
 }  // namespace
+
+namespace {
+// The watcher on the ODBC route: the statement runs while the watcher is asked, and a false answer cancels it.
+TEST_F(ODBC, ElVigiaCancelaUnaConsultaLarga) {
+  ASSERT_TRUE(cn.Execute("CREATE TABLE T_NUM (N INT)")) << Errores(cn);
+  QString valores;
+  for (int i = 1; i <= 400; ++i)
+    valores += (i > 1 ? QStringLiteral(",(") : QStringLiteral("(")) + QString::number(i) + u')';
+  ASSERT_TRUE(cn.Execute(QStringLiteral("INSERT INTO T_NUM (N) VALUES ") + valores)) << Errores(cn);
+  int preguntas = 0;
+  bool otraRechazada = false;
+  {
+    VigiaConsulta vigia(cn, [&] {
+      if (++preguntas == 1) otraRechazada = !cn.Execute(QStringLiteral("SELECT 1"));
+      return preguntas < 3;
+    });
+    Recordset rs;
+    EXPECT_FALSE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM T_NUM A, T_NUM B, T_NUM C WHERE A.N + B.N > C.N"), cn));
+    ASSERT_FALSE(cn.Errors().isEmpty());
+    EXPECT_EQ(cn.Errors().last().Number, ErrorDBNumero::Cancelada) << Errores(cn);
+  }
+  EXPECT_EQ(preguntas, 3);
+  EXPECT_TRUE(otraRechazada);
+  Recordset rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM T_NUM"), cn)) << Errores(cn);
+  EXPECT_EQ(rs.Fields(0).Value().ToString(), QStringLiteral("400"));
+}
+}  // namespace

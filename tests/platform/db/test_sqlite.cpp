@@ -714,3 +714,50 @@ TEST_F(SQLite, UnaSentenciaConParametrosSigueLasColumnasDeLaTabla) {
   ASSERT_TRUE(cn.EjecutaConParametros(insercion, {Variant("abcd")})) << Errores(cn);
   EXPECT_EQ(Filas(cn, "SELECT D FROM T_PARAMETROS"), QStringLiteral("abcd"));
 }
+
+// A watcher stops a long statement: it is asked while the statement runs, a false answer ends it with the cancel
+// error, a statement asked for from inside the watcher is refused, and without the watcher everything runs again.
+TEST(VigiaSQLite, DetieneUnaConsultaLargaYNoDejaCorrerOtraDentro) {
+  Conexion cn;
+  BaseDePrueba(cn, QStringLiteral("sqlite_vigia.db"));
+  ASSERT_TRUE(cn.Execute(QStringLiteral("CREATE TABLE T_NUM (N INT)"))) << Errores(cn);
+  QString valores;
+  for (int i = 1; i <= 400; ++i)
+    valores += (i > 1 ? QStringLiteral(",(") : QStringLiteral("(")) + QString::number(i) + u')';
+  ASSERT_TRUE(cn.Execute(QStringLiteral("INSERT INTO T_NUM (N) VALUES ") + valores)) << Errores(cn);
+  // 64 million combinations: seconds of work, far more than the watcher lets it run.
+  const QString larga = QStringLiteral("SELECT COUNT(*) AS C FROM T_NUM A, T_NUM B, T_NUM C WHERE A.N + B.N > C.N");
+  int preguntas = 0;
+  bool otraRechazada = false;
+  long errorOtra = 0;
+  {
+    VigiaConsulta vigia(cn, [&] {
+      ++preguntas;
+      if (preguntas == 1) {
+        Recordset otra;
+        otraRechazada = !otra.Open(QStringLiteral("SELECT COUNT(*) FROM T_NUM"), cn);
+        errorOtra = cn.Errors().isEmpty() ? 0 : cn.Errors().first().NativeError;
+      }
+      return preguntas < 3;
+    });
+    Recordset rs;
+    EXPECT_FALSE(rs.Open(larga, cn));
+    // The statement's own error comes after the one of the statement refused inside the watcher.
+    ASSERT_FALSE(cn.Errors().isEmpty());
+    EXPECT_EQ(cn.Errors().last().Number, ErrorDBNumero::Cancelada);
+    EXPECT_EQ(cn.Errors().last().Description, QStringLiteral("La consulta se canceló antes de terminar."));
+  }
+  EXPECT_EQ(preguntas, 3);
+  EXPECT_TRUE(otraRechazada);
+  EXPECT_EQ(errorOtra, ErrorNativo::ConexionOcupada);
+  // Without the watcher the connection works as before.
+  EXPECT_EQ(Filas(cn, QStringLiteral("SELECT COUNT(*) FROM T_NUM A, T_NUM B")), QStringLiteral("160000"));
+  // A watcher that always goes on lets a statement end with its answer.
+  int vistas = 0;
+  VigiaConsulta sigue(cn, [&] {
+    ++vistas;
+    return true;
+  });
+  EXPECT_EQ(Filas(cn, QStringLiteral("SELECT COUNT(*) FROM T_NUM A, T_NUM B WHERE A.N = B.N + 1")),
+            QStringLiteral("399"));
+}
