@@ -8,6 +8,7 @@
 #include "collections/dialogs/frmnrocertificadoret.h"
 
 #include "platform/kolmvek2/utilidades.h"
+#include "support/montos_test.h"
 
 #include <QFile>
 #include <QImage>
@@ -128,21 +129,21 @@ TEST_F(Medios, MonedaExtranjeraConCotizacionDelDia) {
     EXPECT_EQ(c.CmbMoneda->Text(), QStringLiteral("Dólares estadounidenses"));
     EXPECT_FALSE(c.CmbMoneda->Enabled());
     // The latest rate recorded up to today.
-    EXPECT_EQ(c.TxtCotiz->Text(), QStringLiteral("1468.75"));
+    EXPECT_EQ(c.TxtCotiz->Text(), Prueba::Mostrado("1468.75"));
     EXPECT_FALSE(c.LblSinCotizacion->Visible());
     EXPECT_TRUE(c.TxtCantidad->Text().isEmpty());
     EXPECT_EQ(c.ActiveControl(), &*c.TxtCantidad);
     Prueba::Escribe(c, QStringLiteral("100"));
     Pulsa(c, vbKeyReturn);
-    EXPECT_EQ(c.TxtImporte->Text(), QStringLiteral("146875.00"));
+    EXPECT_EQ(c.TxtImporte->Text(), Prueba::Mostrado("146875.00"));
     Prueba::Click(*c.CmdOK);
   });
   Teclea(p, r, 0, QStringLiteral("EFU"));
   EXPECT_EQ(guion.Ejecutados(), 1);
   EXPECT_EQ(Rechazo(), QString());
   EXPECT_EQ(Celda(p, r, 16), QStringLiteral("2"));
-  EXPECT_EQ(Celda(p, r, 17), QStringLiteral("1468.75"));
-  EXPECT_EQ(Celda(p, r, 7), QStringLiteral("146875.00"));
+  EXPECT_EQ(Celda(p, r, 17), Prueba::Mostrado("1468.75"));
+  EXPECT_EQ(Celda(p, r, 7), Prueba::Mostrado("146875.00"));
   EXPECT_EQ(p.MSFlexGrid2->Col(), 7);
 }
 
@@ -413,7 +414,7 @@ TEST_F(Medios, RetencionPideElCertificado) {
     EXPECT_FALSE(QImage(png).isNull());
     Pulsa(d, vbKeyReturn);
   });
-  Teclea(p, r, 7, QStringLiteral("1250.40"));
+  Teclea(p, r, 7, Prueba::Mostrado("1250.40"));
   EXPECT_EQ(guion.Ejecutados(), 1);
   EXPECT_EQ(Celda(p, r, 12), QStringLiteral("0001-00004567"));
   EXPECT_EQ(p.Estado.RetencionesIB, *Currency::DesdeTexto(QStringLiteral("1250.40")));
@@ -489,7 +490,7 @@ TEST_F(Medios, TransferenciaYaInformadaEnElDiario) {
                                        "con fecha 10/12/2026")}}) {
     SCOPED_TRACE(k.importe);
     op->Limpia();
-    Teclea(p, r, 7, QString::fromUtf8(k.importe));
+    Teclea(p, r, 7, Prueba::Mostrado(k.importe));
     EXPECT_EQ(Rechazo(), k.rechazo);
     Deja(p);
   }
@@ -538,7 +539,7 @@ TEST_F(Medios, CuitDelLibradorDeUnChequeGrande) {
     SCOPED_TRACE(k.importe);
     op->Limpia();
     if (k.pregunta) op->Escribe(QStringLiteral("  30-71234567-1 "));
-    Teclea(p, r, 7, QString::fromUtf8(k.importe));
+    Teclea(p, r, 7, Prueba::Mostrado(k.importe));
     EXPECT_EQ(Rechazo(), QString());
     const auto& cajas = op->Cajas();
     ASSERT_EQ(cajas.size(), k.pregunta ? 1u : 0u);
@@ -570,7 +571,7 @@ TEST_F(Medios, GrillaConUnChequeDeTerceros) {
   Teclea(p, r, 8, QStringLiteral("48"));
   EXPECT_EQ(Rechazo(), QString());
   EXPECT_EQ(Celda(p, r, 3), QStringLiteral("Banco de la Nación Argentina"));
-  EXPECT_EQ(Celda(p, r, 7), QStringLiteral("150000.00"));
+  EXPECT_EQ(Celda(p, r, 7), Prueba::Mostrado("150000.00"));
   const int e = FilaLibre(p);
   Teclea(p, e, 0, QStringLiteral("EF"));
   Teclea(p, e, 7, QStringLiteral("20000"));
