@@ -510,7 +510,7 @@ void FrmMvPercibos::AgregaGridMP(const QString& Tco, const QString& Suc, const Q
     g.SetTextMatrix(r, 1, desc);
     g.SetTextMatrix(r, 4, Letra);
     g.SetTextMatrix(r, 5, Suc + Nro);
-    g.SetTextMatrix(r, 7, U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()).ToString());
+    g.SetTextMatrix(r, 7, CStr(Variant(U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()))));
   }
   if (!Rapido) DBPrincipal().CierraRecordset(propio);
   if (!Estado.Grabando && !Rapido) ObtieneTotales();

@@ -1,6 +1,7 @@
 // The two pending lists as the cashier reads them: every column of the credits list shows its whole text
 // (number and balance included) in the widths of the screen's layout; a picture of both lists.
 #include "collections/pantalla_test.h"
+#include "support/montos_test.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -31,7 +32,7 @@ TEST_F(Listas, LasColumnasDeCreditosMuestranTodoSuTexto) {
   TecleaCliente(p, QStringLiteral("CL0001"));
   ListView& c = *p.LvwCreditos;
   ASSERT_GE(c.ListItemsCount(), 1);
-  EXPECT_EQ(c.ListItems(1).SubItems(4).trimmed(), QStringLiteral("9876543.21"));
+  EXPECT_EQ(c.ListItems(1).SubItems(4).trimmed(), Prueba::Mostrado("9876543.21"));
   EXPECT_EQ(Cortadas(c), QStringList());
   EXPECT_EQ(Cortadas(*p.LvwPendientes), QStringList());
   // The columns stay inside the list: no sideways scrolling to read a credit.
