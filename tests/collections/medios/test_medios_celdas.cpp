@@ -496,6 +496,32 @@ TEST_F(Medios, TransferenciaYaInformadaEnElDiario) {
   }
 }
 
+// With three decimals configured, the save checks a transfer again as the cashier typed it ("1500,125" on a
+// decimal-comma desktop): it is the amount another workstation booked meanwhile, not 1,500,125.
+TEST_F(Medios, AlGrabarLaTransferenciaInformadaEntretantoSeReconoceConSusDecimales) {
+  Ajuste(QStringLiteral("CantidadDecimales"), QStringLiteral("3"));
+  FrmMvPercibos& p = Abre(QStringLiteral("CL0001"));
+  const int r = FilaLibre(p);
+  Teclea(p, r, 0, QStringLiteral("GAL"));
+  Teclea(p, r, 5, QStringLiteral("0004711"));
+  Teclea(p, r, 7, Prueba::Mostrado("1500.125"));
+  ASSERT_EQ(Rechazo(), QString());
+  ASSERT_EQ(Celda(p, r, 7), Prueba::Mostrado("1500.125"));
+  QString sql = QStringLiteral(
+      "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, IMPORTE, \"DEBE-HABER\", "
+      "TC, SUCURSAL, NUMERO, LETRA, IDBANCO, NROCOMPROBANTEBANCARIO) VALUES ('2026-12-10', 12, 90, '1.1.03.001', 1, "
+      "1500.125, 'D', 'CB', '0001', '00000040', 'X', '', '-0004711')");
+  ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(sql));
+  op->Limpia();
+  op->Responde(vbOK);
+  p.Estado.Grabando = true;
+  EXPECT_FALSE(p.DatosValidos());
+  p.Estado.Grabando = false;
+  EXPECT_EQ(op->Textos(),
+            QStringList{QStringLiteral(
+                "COMPROBANTE 0004711  ya informado en comprobante CB 000100000040X con fecha 10/12/2026")});
+}
+
 TEST_F(Medios, AlGrabarLaCuentaSoloSeValida) {
   FrmMvPercibos& p = Abre();
   MSFlexGrid& g = *p.MSFlexGrid2;
