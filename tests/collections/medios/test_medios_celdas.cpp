@@ -575,14 +575,17 @@ TEST_F(Medios, CuitDelLibradorDeUnChequeGrande) {
       EXPECT_EQ(Celda(p, r, 13), QStringLiteral("30-71234567-1"));
     }
   }
-  // A decimal comma (pasted: the key filter turns a typed one into the point) counts its cents too.
-  op->Limpia();
-  op->CancelaEntrada();
-  Pega(p, r, 7, QStringLiteral("1000000,01"));
-  EXPECT_EQ(Rechazo(), QString());
-  ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Res. General 1547"));
-  EXPECT_TRUE(Celda(p, r, 13).isEmpty());  // Cancel empties the tax number
+  // Pasted, either mark counts its cents too (the key filter turns a typed one into the desktop's separator).
+  for (const char* pegado : {"1000000,01", "1000000.01"}) {
+    SCOPED_TRACE(pegado);
+    op->Limpia();
+    op->CancelaEntrada();
+    Pega(p, r, 7, QString::fromUtf8(pegado));
+    EXPECT_EQ(Rechazo(), QString());
+    ASSERT_EQ(op->Cajas().size(), 1u);
+    EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Res. General 1547"));
+    EXPECT_TRUE(Celda(p, r, 13).isEmpty());  // Cancel empties the tax number
+  }
 }
 
 TEST_F(Medios, GrillaConUnChequeDeTerceros) {
