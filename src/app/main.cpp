@@ -14,6 +14,7 @@
 #include "esquema/esquema.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/forms/operadorqt.h"
+#include "platform/forms/textbox.h"
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "session/sesion.h"
@@ -22,8 +23,9 @@
 namespace {
 
 // Tests of the real program read the screen's state from the file that PERCIBOS_ESTADO_PANTALLA names (the
-// control with the focus and the customer box's text), written every tenth of a second while it is set.
-// Normal use never sets it, and nothing of the receipt beyond the customer code is written.
+// control with the focus, the text of that control when it is a box, and the customer box's text), written
+// every tenth of a second while it is set. Normal use never sets it, and nothing of the receipt beyond the
+// customer code and the box being typed into is written.
 void EscribeEstadoParaPruebas(FrmMvPercibos& pantalla) {
   const QString archivo = QProcessEnvironment::systemEnvironment().value(QStringLiteral("PERCIBOS_ESTADO_PANTALLA"));
   if (archivo.isEmpty()) return;
@@ -35,8 +37,9 @@ void EscribeEstadoParaPruebas(FrmMvPercibos& pantalla) {
         c ? c->Name() + (c->EsMiembroDeArreglo() ? QStringLiteral("(%1)").arg(c->Index()) : QString()) : QString();
     QFile f(archivo + QStringLiteral(".nuevo"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    f.write((QStringLiteral("foco=") + foco + QStringLiteral("\ncliente=") +
-             pantalla.Campo(QStringLiteral("CABCUENTA")).Text() + QStringLiteral("\n"))
+    const auto* caja = dynamic_cast<const TextBox*>(c);
+    f.write((QStringLiteral("foco=") + foco + QStringLiteral("\ntexto=") + (caja ? caja->Text() : QString()) +
+             QStringLiteral("\ncliente=") + pantalla.Campo(QStringLiteral("CABCUENTA")).Text() + QStringLiteral("\n"))
                 .toUtf8());
     f.close();
     QFile::remove(archivo);

@@ -423,7 +423,7 @@ void FrmBilletes::CargaBillCuenta(QString& Cuenta) {
                        .arg(DB_Dll::SQLValue(Variant(Cuenta))),
                    rs))
              for (int k = 0; !rs.EOF_() && k < Cajas; rs.MoveNext(), ++k)
-               TxtBilletes(k).SetText(U::ValorMoneda(rs.Fields(0).Value()).ToString());
+               TxtBilletes(k).SetText(CStr(Variant(U::ValorMoneda(rs.Fields(0).Value()))));
            DBPrincipal().CierraRecordset(rs);
          }
          Totaliza();
@@ -560,7 +560,7 @@ void FrmBilletes::CargarCierreCaja() {
     return;
   }
   for (int k = 0; !rs.EOF_() && k < Cajas; rs.MoveNext(), ++k)
-    TxtBilletes(k).SetText(U::ValorMoneda(rs.Fields(0).Value()).ToString());
+    TxtBilletes(k).SetText(CStr(Variant(U::ValorMoneda(rs.Fields(0).Value()))));
   DBPrincipal().CierraRecordset(rs);
   Currency total;
   for (int j = 0; j < Cajas; ++j) {

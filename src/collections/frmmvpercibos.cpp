@@ -331,10 +331,12 @@ void FrmMvPercibos::Inicializa() {
       }
     <<
       [&] {
-        TxtTot_Cobrado->SetText(QStringLiteral("0.00"));
-        TxtTot_Creditos->SetText(QStringLiteral("0.00"));
-        TxtTot_Debitos->SetText(QStringLiteral("0.00"));
-        TxtTot_Descuentos->SetText(QStringLiteral("0.00"));
+        // Zero as every amount on the screen shows it: with the workstation's decimal separator.
+        const QString cero = FmtMonedaCur(Currency(), 2);
+        TxtTot_Cobrado->SetText(cero);
+        TxtTot_Creditos->SetText(cero);
+        TxtTot_Debitos->SetText(cero);
+        TxtTot_Descuentos->SetText(cero);
       }
     <<
       [&] {
@@ -535,9 +537,10 @@ void FrmMvPercibos::InicializaGrids() {
     return std::round(PixelesATwips(QFontMetricsF(g.Font().Qt()).horizontalAdvance(QString(n, QLatin1Char('0'))))) +
            150.0;
   };
-  LblPendientes->SetCaption(QStringLiteral("Débitos Pendientes : 0.00"));
-  lblCreditosPendientes->SetCaption(QStringLiteral("Creditos Pendientes : 0.00"));
-  LblSaldo->SetCaption(QStringLiteral("Saldo : 0.00"));
+  const QString cero = FmtMonedaCur(Currency(), 2);
+  LblPendientes->SetCaption(QStringLiteral("Débitos Pendientes : ") + cero);
+  lblCreditosPendientes->SetCaption(QStringLiteral("Creditos Pendientes : ") + cero);
+  LblSaldo->SetCaption(QStringLiteral("Saldo : ") + cero);
   Estado.TotalPendiente = Currency();
 
   MSFlexGrid& g1 = *MSFlexGrid1;

@@ -516,7 +516,7 @@ void FrmMvPercibos::AgregaGridMP(const QString& Tco, const QString& Suc, const Q
     g.SetTextMatrix(r, 1, desc);
     g.SetTextMatrix(r, 4, Letra);
     g.SetTextMatrix(r, 5, Suc + Nro);
-    g.SetTextMatrix(r, 7, U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()).ToString());
+    g.SetTextMatrix(r, 7, CStr(Variant(U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()))));
     // The next payment has a free row below the credit, and the next credit lands there too.
     if (r == g.Rows() - 1) g.SetRows(g.Rows() + 1);
     if (g.TextMatrix(r + 1, 0).trimmed().isEmpty()) g.SetRow(r + 1);

@@ -234,7 +234,8 @@ bool FrmMvPercibos::DatosValidos() {
       g2.SetRow(r);
       g2.SetCol(col);
       const QString celda = g2.TextMatrix(r, col);
-      txtEdit2->SetText(col == 7 ? U::ValorMoneda(Variant(celda)).ToString() : celda);
+      // The amount goes back into the editor as the cashier would type it: the workstation's separators.
+      txtEdit2->SetText(col == 7 ? CStr(Variant(U::ValorMoneda(Variant(celda)))) : celda);
       TextPropiedades(*txtEdit2, col);
       CampoValida(*txtEdit2);
       if (Estado.Abortar) return false;

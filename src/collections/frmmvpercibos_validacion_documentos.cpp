@@ -8,6 +8,7 @@
 #include "data/db_dll.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/utilidades.h"
+#include "session/formato.h"
 
 using U = KolmVek2::Utilidades;
 
@@ -45,7 +46,7 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
       g.SetTextMatrix(r, 4, saldo);
       // Ticked from here: the row being typed is the document's row, so no other row is added for it.
       if (!it.Checked()) it.SetChecked(true);
-      if (Currency::DesdeDouble(Val(g.TextMatrix(r, 5))) <= Currency()) g.SetTextMatrix(r, 5, saldo);
+      if (U::ValorMoneda(Variant(g.TextMatrix(r, 5).trimmed())) <= Currency()) g.SetTextMatrix(r, 5, saldo);
       hallado = true;
       break;
     }
@@ -67,8 +68,9 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
     }
     return true;
   }
-  // AP_COBRADO: the amount is the text's leading number.
-  const Currency importe = Currency::DesdeDouble(Val(Texto));
+  // AP_COBRADO: the amount as the cashier typed it (the workstation's decimal separator; a pasted point too);
+  // a text that is no amount, its leading number (the check below then asks for a number).
+  const Currency importe = LeeImporteEstacion(Texto).value_or(Currency::DesdeDouble(Val(Texto)));
   if (importe <= Currency()) {
     Rechaza(QStringLiteral("Debe informar el importe!!!"));
     return false;

@@ -56,6 +56,26 @@ double Numero(const QString& t) {
   return ok ? v : 0;
 }
 
+// The voucher id of a grid row: the value the cell keeps beside its formatted text ("1.003,00" shows the id
+// 1003), or, for a cell that keeps none, its text read with the workstation's separators; 0 when none.
+int32_t IdDeFila(const MSHFlexGrid& g, int fila) {
+  if (fila <= 0 || fila >= g.Rows()) return 0;
+  for (int c = 0; c < g.Cols(); ++c) {
+    if (g.TextMatrix(0, c).trimmed().compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) continue;
+    const Variant v = g.ValorMatrix(fila, c);
+    std::optional<Currency> id;
+    if (v.IsNumber())
+      id = v.ToCurrency();
+    else if (v.IsString())
+      id = Currency::DesdeTextoConPunto(*v.SiTexto());
+    else
+      id = Currency::DesdeTexto(g.TextMatrix(fila, c).trimmed());
+    if (!id || *id < Currency() || *id > Currency(INT32_MAX)) return 0;
+    return Variant(*id).ToLong();
+  }
+  return 0;
+}
+
 QString SinNulo(Recordset& rs, const QString& campo) {
   const Variant v = rs.Fields(campo).Value();
   return v.IsNull() ? QString() : v.ToString();
@@ -253,7 +273,7 @@ void FrmPlanillaDatos::RevisarPendientesIA() {
   long revisados = 0, detectados = 0, actualizados = 0;
   for (int f = 1; f < grilla.Rows(); ++f) {
     Paso([&] {
-      const long id = std::lround(Numero(ValorColumnaFila(f, QStringLiteral("ID"))));
+      const long id = IdDeFila(grilla, f);
       if (id <= 0) return;
       const QString cuenta = ValorColumnaFila(f, QStringLiteral("Cuenta_Contable"));
       const QString clave = ArmarIdComprobante(ValorColumnaFila(f, QStringLiteral("PuntoVenta")),
@@ -297,7 +317,7 @@ int32_t FrmPlanillaDatos::SeleccionarPendienteIA() {
   if (!grilla || grilla->Row() <= 0) return 0;
   const QString estado = ValorColumna(QStringLiteral("Estado")).toUpper();
   if (estado == QLatin1String("PROCESADO") || estado == QLatin1String("APROBADO")) return 0;
-  const int32_t id = int32_t(std::lround(Numero(ValorColumna(QStringLiteral("ID")))));
+  const int32_t id = IdDeFila(*grilla, grilla->Row());
   const QString archivos = ValorColumna(QStringLiteral("Archivo_NombreRenombrado"));
   if (id > 0) {
     IdPendienteIASeleccionado = id;
@@ -502,7 +522,8 @@ void FrmPlanillaDatos::AbrirArchivoPendienteIA() {
   }
   const QString elegida = ElegirArchivoPendiente(ListaArchivosPendiente(nombres)).trimmed();
   if (elegida.isEmpty()) return;
-  const int32_t id = int32_t(std::lround(Numero(ValorColumna(QStringLiteral("ID")))));
+  const MSHFlexGrid* grilla = QzDbGridCFiltros1->MsFlexGrid;
+  const int32_t id = grilla ? IdDeFila(*grilla, grilla->Row()) : 0;
   QString abrir = LocalizarArchivoPendiente(elegida, id);
   if (abrir.isEmpty()) abrir = ConBarras(elegida);
 

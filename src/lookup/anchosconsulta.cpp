@@ -2,7 +2,6 @@
 
 #include "lookup/archivosconsulta.h"
 #include "platform/variant/variant.h"
-#include "platform/kolmvek2/utilidades.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +64,9 @@ std::vector<std::optional<double>> LeeAnchosColumnas(const QString& clave, int c
       const QString pieza = resto.left(barra).trimmed();
       static const QRegularExpression numero(QStringLiteral("^\\d+([.,]\\d+)?$"));
       if (!numero.match(pieza).hasMatch()) return r;
-      const double ancho = double(float(KolmVek2::Utilidades::TextoAMoneda(pieza).ToDouble()));
+      // Widths never group thousands: the one mark is the decimal one, whatever the workstation's separators
+      // (the program writes a point, older files may hold a comma).
+      const double ancho = double(float(NumeroConPunto(QString(pieza).replace(u',', u'.')).value_or(0)));
       if (ancho <= 0) return r;
       r[size_t(i)] = ancho;
       resto = resto.mid(barra + 1);

@@ -634,7 +634,7 @@ void Lib_FrmCons3::ListView1_KeyDown(int& KeyCode, int Shift) {
       const auto r = operador().InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                          QStringLiteral("Carga de Datos"), ValorColumna(*li, k));
       const double v = r ? ValorCantidad(*r) : 0;
-      FijaValorColumna(*li, k, v == 0 ? QStringLiteral("0.00") : Format(Variant(v), QStringLiteral("########0.00")));
+      FijaValorColumna(*li, k, Format(Variant(v), QStringLiteral("########0.00")));
       li->SetChecked(true);
     } else if (KeyCode == vbKeyInsert && Shift == 0) {
       FijaValorColumna(*li, k, Format(Variant(actual + 1), QStringLiteral("########0.0")));
@@ -643,7 +643,7 @@ void Lib_FrmCons3::ListView1_KeyDown(int& KeyCode, int Shift) {
       const double v = actual - 1;
       if (v <= 0) {
         li->SetChecked(false);
-        FijaValorColumna(*li, k, QStringLiteral("0.00"));
+        FijaValorColumna(*li, k, Format(Variant(0.0), QStringLiteral("########0.00")));
       } else {
         FijaValorColumna(*li, k, Format(Variant(v), QStringLiteral("########0.0")));
       }

@@ -40,11 +40,13 @@ void FijaSeparadorDecimal(const QString& separador) {
 
 int DigitosMoneda() { return 2; }
 
-Currency TextoAMonedaEstacion(const QString& texto) {
+Currency TextoAMonedaEstacion(const QString& texto) { return LeeImporteEstacion(texto).value_or(Currency()); }
+
+std::optional<Currency> LeeImporteEstacion(const QString& texto) {
   QString t;
   for (QChar c : texto)
     if (!c.isSpace()) t += c;
-  if (t.isEmpty()) return Currency();
+  if (t.isEmpty()) return std::nullopt;
   const QString dec = SeparadorDecimal();
   const int puntos = t.count(QLatin1Char('.'));
   const int comas = t.count(QLatin1Char(','));
@@ -58,16 +60,23 @@ Currency TextoAMonedaEstacion(const QString& texto) {
     // group of thousands (texts written by the database layer always use a point).
     if (c == dec[0] || tras != 3) decimal = c;
   }
+  // Only digits, one sign in front and the marks: no exponent, no date, no letters.
+  for (int i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    const bool signo = i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'));
+    if (!signo && !(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char(','))
+      return std::nullopt;
+  }
+  // Then the text as written with a point: the decimal mark becomes the point, the grouping ones go.
   QString limpio;
   for (QChar c : t) {
     if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-      // The platform's reader takes the regional decimal mark.
-      if (!decimal.isNull() && c == decimal) limpio += SeparadoresRegionales().Decimal;
+      if (!decimal.isNull() && c == decimal) limpio += QLatin1Char('.');
     } else {
       limpio += c;
     }
   }
-  return Currency::DesdeTexto(limpio).value_or(Currency());
+  return Currency::DesdeTextoConPunto(limpio);
 }
 
 namespace {

@@ -32,8 +32,13 @@ inline QString FmtMoneda(const char* Valor, int Decimales = -1, bool Miles = fal
 QString FmtMonedaCur(Currency Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
 // The amount FmtMonedaCur writes for Valor, as a number (what reading its text back gives, without the text).
 Currency RedondeoDeFmtMoneda(Currency Valor, int Decimales = -1);
-// Reads an amount written with the workstation's separators (or with a plain "."); 0 when it is none.
+// Reads an amount a person typed or pasted, where either mark may be the decimal one: the workstation's
+// separators, or a plain "." ("1470.5" on a decimal-comma workstation is 1470.5; a lone mark followed by
+// three digits is the workstation's grouping when it is its grouping mark, "1.234" there is 1234); 0 when
+// it is none.
 Currency TextoAMonedaEstacion(const QString& texto);
+// The same, std::nullopt when the text (blanks aside) is no amount (empty, letters, a date).
+std::optional<Currency> LeeImporteEstacion(const QString& texto);
 
 // The amount in Spanish words: "ciento veintitrés Pesos con 45/100". Blanks of Importe are removed and it is
 // split at the workstation's decimal separator; the integer part in words, then " " + Moneda trimmed + " "

@@ -14,6 +14,7 @@
 #include "session/servicios.h"
 #include "session/sesion.h"
 #include "cash/filas.h"
+#include "support/montos_test.h"
 #include "support/operador_test.h"
 #include "support_forms/forms_test.h"
 
@@ -41,6 +42,22 @@ protected:
     Prueba::Pulsa(b, 13);
   }
 };
+
+// A coin of less than a peso shows its face value as the desktop writes an amount, and counts as it.
+TEST_F(Conteo, LaMonedaDeCentavosSeVeConElSeparadorDelPuesto) {
+  Sql(QStringLiteral("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES ('1.1.01.001', 0.25)"));
+  FrmMvPercibos& p = Arranca();
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmBilletes"), [&](Form& fm) {
+    auto& c = static_cast<FrmBilletes&>(fm);
+    EXPECT_EQ(c.TxtBilletes(10).Text(), Prueba::Mostrado("0.25"));
+    Cuenta(c, 10, QStringLiteral("6"));
+    EXPECT_EQ(c.TxtTotal->Text(), FmtMonedaCur(Currency::DesdeCrudo(15000)));
+    Prueba::Click(*c.CmdCancelar);
+  });
+  p.UtilVek1_click(QStringLiteral("Conteo"));
+  EXPECT_EQ(guion.Ejecutados(), 1);
+}
 
 TEST_F(Conteo, ContarBilletesLlenaLaFilaDeEfectivoYGuardaElCierre) {
   FrmMvPercibos& p = Arranca();

@@ -13,6 +13,7 @@
 #include "session/formato.h"
 #include "session/servicios.h"
 #include "session/sesion.h"
+#include "support/montos_test.h"
 #include "support/operador_test.h"
 #include "support_forms/forms_test.h"
 
@@ -35,7 +36,8 @@ protected:
     DBEstadistica().Cierra();
     DBCentralTPV().Cierra();
     ReiniciaSesion();
-    FijaSeparadorDecimal(QStringLiteral("."));
+    // The separators of the desktop the suite runs on (the workstation's setting is left blank).
+    FijaSeparadorDecimal(QString());
     EnganchesSesion& e = Enganches();
     e = EnganchesSesion();
     e.Identidad1 = [] { return QStringLiteral("pc1"); };
@@ -148,6 +150,25 @@ protected:
     CierraBusqueda(p);
     ASSERT_EQ(p.txtEdit2->Text(), texto);
     Prueba::Pulsa(p, tecla);
+    DoEvents();
+  }
+  // Types an amount written with a point ("1500.50") into cell (fila, col) on the numeric keypad, as a cashier
+  // does: keypad digits and the keypad's decimal key, which writes the workstation's decimal separator.
+  void TecleaEnElTecladoNumerico(FrmMvPercibos& p, int fila, int col, const QString& conPunto) {
+    MSFlexGrid& g = *p.MSFlexGrid2;
+    g.SetFocus();
+    DoEvents();
+    Prueba::ClickCelda(g, fila, col);
+    for (const QChar ch : conPunto) {
+      if (ch == QLatin1Char('.'))
+        Prueba::Pulsa(p, vbKeyDecimal);
+      else
+        Prueba::Pulsa(p, vbKeyNumpad0 + ch.digitValue());
+      ASSERT_TRUE(p.txtEdit2->Visible()) << "col " << col;
+      CierraBusqueda(p);
+    }
+    ASSERT_EQ(p.txtEdit2->Text(), Prueba::Mostrado(conPunto));
+    Prueba::Pulsa(p, vbKeyReturn);
     DoEvents();
   }
   void CierraBusqueda(FrmMvPercibos& p) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -148,6 +149,18 @@ TEST_P(Escritorio, LoPrimeroQueSeTecleaVaAlCliente) {
     EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("cliente")).startsWith(esperado); }, 5000))
         << "el cuadro del cliente tiene \"" << Estado(estado, QStringLiteral("cliente")).toStdString()
         << "\", el foco en " << Estado(estado, QStringLiteral("foco")).toStdString();
+    // The numeric keypad's decimal key of the X keyboard writes the desktop's decimal separator (a comma under
+    // es_AR) into the box with the focus.
+    // Once the last key typed has landed.
+    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("texto")).endsWith(QLatin1Char('1')); }, 5000))
+        << Estado(estado, QStringLiteral("texto")).toStdString();
+    const QString antes = Estado(estado, QStringLiteral("texto"));
+    ASSERT_TRUE(x({QStringLiteral("key"), QStringLiteral("KP_Decimal")}));
+    const QString conDecimal = antes + QLocale::system().decimalPoint();
+    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("texto")) == conDecimal; }, 5000))
+        << "el cuadro " << Estado(estado, QStringLiteral("foco")).toStdString() << " tiene \""
+        << Estado(estado, QStringLiteral("texto")).toStdString() << "\", se esperaba \"" << conDecimal.toStdString()
+        << "\"";
   }
   EXPECT_EQ(programa.state(), QProcess::Running) << programa.readAllStandardError().toStdString();
   Termina(programa);

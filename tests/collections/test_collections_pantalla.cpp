@@ -16,6 +16,7 @@
 #include "session/sesion.h"
 #include "support/operador_test.h"
 #include "support_forms/forms_test.h"
+#include "support/montos_test.h"
 
 #include <QDate>
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ TEST_F(Pantalla, ArrancaEnLaEmpresaDeDemostracion) {
   EXPECT_EQ(p.Campo(QStringLiteral("FechaSubdiario")).Text(), Hoy());
   EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text(), Cfg(QStringLiteral("TituloClientes")).trimmed());
   for (TextBox* t : {&*p.TxtTot_Cobrado, &*p.TxtTot_Creditos, &*p.TxtTot_Debitos, &*p.TxtTot_Descuentos})
-    EXPECT_EQ(t->Text(), QStringLiteral("0.00"));
+    EXPECT_EQ(t->Text(), Prueba::Mostrado("0.00")) << t->Name().toStdString();
   EXPECT_EQ(p.ChkMarcar->Value(), vbChecked);  // the demo applies automatically
   EXPECT_EQ(p.SSTab1->Tab(), 0);
 
@@ -120,7 +121,7 @@ TEST_F(Pantalla, ArrancaEnLaEmpresaDeDemostracion) {
   EXPECT_EQ(p.MSFlexGrid2->TextMatrix(0, 12), QStringLiteral("Autorizacion/Bco.Destino"));
   EXPECT_EQ(p.MSFlexGrid2->ColWidth(9), 0);
   EXPECT_GT(p.MSFlexGrid2->ColWidth(7), p.MSFlexGrid2->ColWidth(4));
-  EXPECT_EQ(p.LblPendientes->Caption(), QStringLiteral("Débitos Pendientes : 0.00"));
+  EXPECT_EQ(p.LblPendientes->Caption(), QStringLiteral("Débitos Pendientes : ") + Prueba::Mostrado("0.00"));
 
   // A picture of the screen as the operator sees it.
   const QString png = Prueba::Captura(p, QStringLiteral("frmmvpercibos"));

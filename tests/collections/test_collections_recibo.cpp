@@ -4,6 +4,7 @@
 #include "pantalla_test.h"
 
 #include "session/formato.h"
+#include "support/montos_test.h"
 
 #include <QTest>
 
@@ -122,10 +123,10 @@ TEST_F(Recibo, TotalesDeLosEjemplos) {
       g2.SetTextMatrix(int(i) + 1, 7, QString::fromUtf8(k.medios[i].second));
     }
     p.ObtieneTotales();
-    EXPECT_EQ(p.TxtTot_Cobrado->Text(), QString::fromUtf8(k.cobrado));
-    EXPECT_EQ(p.TxtAnticipo->Text(), QString::fromUtf8(k.diferencia));
+    EXPECT_EQ(p.TxtTot_Cobrado->Text(), Prueba::Mostrado(k.cobrado));
+    EXPECT_EQ(p.TxtAnticipo->Text(), Prueba::Mostrado(k.diferencia));
     EXPECT_EQ(p.LblTot(3).Caption(), QString::fromUtf8(k.etiqueta));
-    EXPECT_EQ(p.Estado.Diferencia, *Currency::DesdeTexto(QString::fromUtf8(k.diferencia)));
+    EXPECT_EQ(p.Estado.Diferencia, *Currency::DesdeTextoConPunto(QString::fromUtf8(k.diferencia)));
   }
 }
 
@@ -156,11 +157,11 @@ TEST_F(Recibo, DescuentoDentroDelMaximoDelVendedor) {
     op->Limpia();
     p.txtPorcentaje->SetFocus();
     p.txtPorcentaje->SetText(QString());
-    Prueba::Escribe(p, QString::fromUtf8(k.porcentaje));
+    Prueba::Escribe(p, Prueba::Mostrado(k.porcentaje));
     if (!*k.monto) op->Responde(vbOK);
     Prueba::Tabula(p);
     DoEvents();
-    EXPECT_EQ(p.TxtTot_Descuentos->Text(), QString::fromUtf8(k.monto));
+    EXPECT_EQ(p.TxtTot_Descuentos->Text(), Prueba::Mostrado(k.monto));
     if (!*k.monto) {
       ASSERT_EQ(op->Cajas().size(), 1u);
       EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("Descuento ingresado mayor al permitido (10 %)"));
@@ -184,13 +185,19 @@ TEST_F(Recibo, EdicionEnLaCeldaYTeclasDeMovimiento) {
   ASSERT_TRUE(p.TxtEdit->Visible());
   EXPECT_EQ(p.TxtEdit->Text(), QStringLiteral("7"));
   Prueba::Escribe(p, QStringLiteral(",5"));
-  EXPECT_EQ(p.TxtEdit->Text(), QStringLiteral("7.5"));
+  EXPECT_EQ(p.TxtEdit->Text(), Prueba::Mostrado("7.5"));
   Pulsa(p, vbKeyReturn);
   EXPECT_FALSE(p.TxtEdit->Visible());
-  EXPECT_EQ(g1.TextMatrix(1, 5), FmtMonedaCur(*Currency::DesdeTexto(QStringLiteral("7.5"))));  // as amounts read
+  EXPECT_EQ(g1.TextMatrix(1, 5), Prueba::Mostrado("7.5"));
   EXPECT_EQ(g1.Rows(), 3);
   EXPECT_EQ(g1.Row(), 2);
   EXPECT_EQ(g1.Col(), 0);
+  // Less than one, typed with the desktop's decimal key: an amount, not the nothing its leading digit gives.
+  Prueba::ClickCelda(g1, 1, 5);
+  Prueba::Escribe(p, QStringLiteral("0,5"));
+  Pulsa(p, vbKeyReturn);
+  EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  EXPECT_EQ(g1.TextMatrix(1, 5), Prueba::Mostrado("0.5"));
   // "Saldo" never opens.
   Prueba::ClickCelda(g1, 1, 4);
   Prueba::Escribe(p, QStringLiteral("1"));
@@ -216,7 +223,7 @@ TEST_F(Recibo, EdicionEnLaCeldaYTeclasDeMovimiento) {
   EXPECT_EQ(g2.Col(), 7);
   Prueba::Escribe(p, QStringLiteral("5000"));
   Pulsa(p, vbKeyReturn);
-  EXPECT_EQ(g2.TextMatrix(r, 7), QStringLiteral("5000.00"));
+  EXPECT_EQ(g2.TextMatrix(r, 7), Prueba::Mostrado("5000.00"));
   EXPECT_EQ(g2.Row(), r + 1);
   EXPECT_EQ(g2.Col(), 0);
   // Up moves one row up and keeps the column; Down on the last row appends nothing.

@@ -289,4 +289,55 @@ TEST_F(Planilla, SelectorDePendientesRevisaYDescarta) {
   EXPECT_FALSE(h.ModoSelectorIAPendientes);
 }
 
+// Ids of a thousand and more, shown by the grid with grouping ("1,003.00", or "1.003,00" on a decimal-comma
+// desktop): the review and the selector take the row's id itself.
+TEST_F(Planilla, SelectorConIdsDeMilYMas) {
+  DB_Dll& db = DBPrincipal();
+  db.gServidor = QStringLiteral("sqlite:") + carpeta;
+  db.gDBName = QStringLiteral("empresa");
+  ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+  UsuarioSesion() = QStringLiteral("CAJERO");
+  const auto sql = [&](const QString& t) {
+    QString x = t;
+    ASSERT_TRUE(db.EjecutaConsultaSQL(x)) << t.toStdString();
+  };
+  const auto valor = [&](const QString& t) {
+    Recordset rs;
+    if (!db.AbrirRecordset(t, rs) || rs.EOF_()) return QStringLiteral("<nada>");
+    return rs.Fields(0).Value().ToString();
+  };
+  sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('FCC', '000100000234A', 'PR0001')"));
+  sql(QStringLiteral(
+      "INSERT INTO IA_COMPRAS_CAB (ID, ESTADO, ARCHIVO_NOMBRERENOMBRADO, PROVEEDOR_NOMBRE, CUENTA_CONTABLE, "
+      "TIPOCOMPROBANTE, PUNTOVENTA, NUMERO, LETRA, LECTOR_OBSERVACIONES, FECHAHORA_PROCESO) VALUES "
+      "(1003, NULL, 'a.pdf', 'Prov Uno', 'PR0001', 'Factura', '1', '234', 'a', 'leido', '2026-12-01'),"
+      "(25000, '', 'c.pdf', 'Prov Tres', 'PR0003', 'Remito', '1', '10', 'R', '', '2026-12-03')"));
+  DefinicionVista d;
+  d.Nombre = QStringLiteral("Pendientes IA");
+  d.Tabla = QStringLiteral("IA_COMPRAS_CAB");
+  QString motivo;
+  ASSERT_TRUE(VistasGrilla(db, QStringLiteral("VE_CPTES_IMPAGOS")).Graba(d, &motivo)) << motivo.toStdString();
+
+  hoja = std::make_unique<FrmPlanillaDatos>();
+  FrmPlanillaDatos& h = *hoja;
+  h.ConfigurarSelectorIAPendientes();
+  h.Show();
+  QzDbGridCFiltros& g = *h.QzDbGridCFiltros1;
+  g.cboVista().SetText(QStringLiteral("Pendientes IA"));
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.Rows(), 3);
+  op->AceptaAvisos();
+  h.RevisarPendientesIA();
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 1003")), QStringLiteral("PROCESADO"));
+  ASSERT_FALSE(op->Cajas().empty());
+  EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("Registros actualizados: 1")))
+      << op->Cajas().back().texto.toStdString();
+  for (int r = 1; r < m.Rows(); ++r) {
+    m.SetRow(r);
+    if (h.ValorColumna(QStringLiteral("Archivo_NombreRenombrado")) == QLatin1String("c.pdf"))
+      EXPECT_EQ(h.SeleccionarPendienteIA(), 25000);
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/kolmvek2/sesion.h"
 #include "session/sesion.h"
 #include "support_forms/forms_test.h"
+#include "support/montos_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -285,15 +286,15 @@ TEST_F(Dialogos, CantidadesConInsertSuprYMayusInsert) {
     Prueba::Pulsa(d, vbKeyInsert);
     Prueba::Pulsa(d, vbKeyInsert);
     ListItem& a1 = d.ListView1->ListItems(1);
-    EXPECT_EQ(a1.SubItems(2), QStringLiteral("2.0"));
+    EXPECT_EQ(a1.SubItems(2), Prueba::Mostrado("2.0"));
     EXPECT_TRUE(a1.Checked());
     Prueba::Pulsa(d, vbKeyDelete);
     Prueba::Pulsa(d, vbKeyDelete);
-    EXPECT_EQ(a1.SubItems(2), QStringLiteral("0.00"));
+    EXPECT_EQ(a1.SubItems(2), Prueba::Mostrado("0.00"));
     EXPECT_FALSE(a1.Checked());
     op->Escribe(QStringLiteral("3,5"));
     Prueba::Pulsa(d, vbKeyInsert, vbShiftMask);
-    EXPECT_EQ(a1.SubItems(2), QStringLiteral("3.50"));
+    EXPECT_EQ(a1.SubItems(2), Prueba::Mostrado("3.50"));
     EXPECT_TRUE(a1.Checked());
     Prueba::Click(*d.CmdAceptar);
   });

@@ -4,6 +4,7 @@
 #include "transfer/cftp.h"
 #include "transfer/frmnotificacionrecepcioon.h"
 #include "transfer/modnotificacion.h"
+#include "support/montos_test.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(AvisoTransferencia, RetratoEnPlenaSubida) {
   n.LblProgreso->SetCaption(cFTP::MuestraMB(2 * 1048576, 5 * 1048576));
   MuestraNotificacion(n, 0, 220, 5, 6375, 2190);
   EXPECT_EQ(n.pb->Value(), 2 * 1048576);
-  EXPECT_EQ(n.LblProgreso->Caption(), QStringLiteral("2.00 de 5.00 MB"));
+  EXPECT_EQ(n.LblProgreso->Caption(), Prueba::Mostrado("2.00 de 5.00 MB"));
   EXPECT_FALSE(QImage(Prueba::Captura(n, QStringLiteral("aviso_en_subida"))).isNull());
 }
 

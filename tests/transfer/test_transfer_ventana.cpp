@@ -9,6 +9,7 @@
 #include "data/clavereversible.h"
 #include "data/db_dll.h"
 #include "platform/ini/ini.h"
+#include "support/montos_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,7 +172,11 @@ TEST_F(Ventana, ListaComandosYMensajes) {
   DobleClickItem(*f.lv, 3);
   vigia.stop();
   EXPECT_EQ(LeeArchivo(local + "bajado.bin"), datos);
-  EXPECT_TRUE(QRegularExpression(R"(^Bajada completada en \d+\.\d\d Segundos\.$)").match(UltimaCaja()).hasMatch())
+  // The seconds as the desktop writes a number: its own decimal separator.
+  const QString decimal = QRegularExpression::escape(QString(Prueba::DecimalDelPuesto()));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Bajada completada en \d+%1\d\d Segundos\.$)").arg(decimal))
+                  .match(UltimaCaja())
+                  .hasMatch())
       << UltimaCaja().toStdString();
   EXPECT_TRUE(bloqueado);
   EXPECT_TRUE(barraVisible);
@@ -184,7 +189,9 @@ TEST_F(Ventana, ListaComandosYMensajes) {
   Prueba::Click(*f.cmdUpload);
   EXPECT_EQ(LeeArchivo(raiz + "/subido.bin"), DatosDePrueba(3000, 8));
   EXPECT_TRUE(
-      QRegularExpression(R"(^Subida de archivos completa en \d+\.\d\d segundos\.$)").match(UltimaCaja()).hasMatch());
+      QRegularExpression(QStringLiteral(R"(^Subida de archivos completa en \d+%1\d\d segundos\.$)").arg(decimal))
+          .match(UltimaCaja())
+          .hasMatch());
   EXPECT_NE(Fila(*f.lv, "subido.bin"), 0);
   // A cancelled dialog transfers nothing and still refreshes.
   const size_t cajas = op->Cajas().size();

@@ -180,24 +180,26 @@ void FrmCotiz::CargarMonedas() {
 void FrmCotiz::CargarCotizacionMoneda(int) {}
 
 void FrmCotiz::ObtieneTxtImporte() {
-  const Currency cantidad = U::ValorMoneda(Variant(TxtCantidad->Text()));
-  const Currency cotiz = U::ValorMoneda(Variant(TxtCotiz->Text()));
+  // Typed, tapped on the keypad (which writes a point) or pasted: either mark is the decimal one.
+  const Currency cantidad = TextoAMonedaEstacion(TxtCantidad->Text());
+  const Currency cotiz = TextoAMonedaEstacion(TxtCotiz->Text());
   TxtImporte->SetText(FmtMonedaCur(cantidad * cotiz, -1, false, 0));
 }
 
 void FrmCotiz::CmdOK_Click() {
   ObtieneTxtImporte();
   const QString t = TxtCotiz->Text().trimmed();
-  if (!U::EsNumero(t)) {
+  const std::optional<Currency> cotiz = LeeImporteEstacion(t);
+  if (!cotiz) {
     MsgBox(QStringLiteral("El campo cotización debe ser numérico"), vbCritical, kTitulo);
     return;
   }
-  if (U::ValorMoneda(Variant(t)) == Currency()) {
+  if (*cotiz == Currency()) {
     MsgBox(QStringLiteral("La cotización no puede ser un Cero (0)"), vbCritical, kTitulo);
     return;
   }
   Moneda = QString::number(CmbMoneda->ListIndex() + 1);
-  Cotizacion = U::ValorMoneda(Variant(t));
+  Cotizacion = *cotiz;
   Hide();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/err/err.h"
 
 #include "platform/kolmvek2/utilidades.h"
+#include "session/formato.h"
 #include "platform/variant/variant.h"
 
 using U = KolmVek2::Utilidades;
@@ -164,8 +165,10 @@ void UCTecladoNum::Borrar() {
 
 void UCTecladoNum::Aceptar() {
   // A text that reads as no number (an empty one too) is left as it is: OK then only ends the value.
+  // Its own "." button writes a point, the keyboard the workstation's mark: either is the decimal one. The
+  // amount goes back with the workstation's separators.
   const QString t = TxtImporte().Text().trimmed();
-  if (U::EsNumero(t)) SetImporte(CStr(Variant(U::ValorMoneda(Variant(t)))));
+  if (const std::optional<Currency> c = LeeImporteEstacion(t)) SetImporte(CStr(Variant(*c)));
   tecleando_ = false;
   TeclaOK();
 }

@@ -3,19 +3,11 @@
 #include "qzdbgridcfiltros.h"
 
 #include "controls/datagrid/pasosilencioso.h"
-#include "platform/kolmvek2/utilidades.h"
+#include "controls/datagrid/valorcelda.h"
 #include "session/formato.h"
 
 #include <QDate>
 #include <QRegularExpression>
-
-namespace {
-Currency Importe(const QString& texto) {
-  Currency c;
-  PasoSilencioso([&] { c = KolmVek2::Utilidades::ValorMoneda(Variant(texto)); });
-  return c;
-}
-}  // namespace
 
 int QzDbGridCFiltros::BuscarColumnaPorTitulo(const QString& Titulo) const {
   const MSHFlexGrid& g = MSFlexGrid1();
@@ -68,11 +60,21 @@ void QzDbGridCFiltros::AgruparFilas() {
   const int cols = grilla.Cols();
 
   // The rows aside, each with its key; a group is a run of equal keys (case ignored).
-  std::vector<std::vector<QString>> filas(static_cast<size_t>(n), std::vector<QString>(static_cast<size_t>(cols)));
+  // Each cell is set aside with the value it keeps beside its text.
+  struct CeldaAparte {
+    QString texto;
+    Variant valor;
+  };
+  std::vector<std::vector<CeldaAparte>> filas(static_cast<size_t>(n),
+                                              std::vector<CeldaAparte>(static_cast<size_t>(cols)));
   std::vector<QString> claves(static_cast<size_t>(n));
+  std::vector<std::vector<Currency>> montos(static_cast<size_t>(n), std::vector<Currency>(sumas.size()));
   for (int r = 0; r < n; ++r) {
-    for (int c = 0; c < cols; ++c) filas[size_t(r)][size_t(c)] = grilla.TextMatrix(r + 1, c);
-    PasoSilencioso([&] { claves[size_t(r)] = ClaveGrupo(filas[size_t(r)][size_t(g)]); });
+    for (int c = 0; c < cols; ++c)
+      filas[size_t(r)][size_t(c)] = {grilla.TextMatrix(r + 1, c), grilla.ValorMatrix(r + 1, c)};
+    for (size_t k = 0; k < sumas.size(); ++k)
+      PasoSilencioso([&] { montos[size_t(r)][k] = MontoCelda(grilla, r + 1, sumas[k]); });
+    PasoSilencioso([&] { claves[size_t(r)] = ClaveGrupo(filas[size_t(r)][size_t(g)].texto); });
   }
   struct Grupo {
     QString clave;
@@ -85,7 +87,7 @@ void QzDbGridCFiltros::AgruparFilas() {
       grupos.push_back({claves[size_t(r)], std::vector<Currency>(sumas.size())});
     grupoDe[size_t(r)] = int(grupos.size()) - 1;
     for (size_t k = 0; k < sumas.size(); ++k)
-      grupos.back().totales[k] = grupos.back().totales[k] + Importe(filas[size_t(r)][size_t(sumas[k])]);
+      grupos.back().totales[k] = grupos.back().totales[k] + montos[size_t(r)][k];
   }
   const int m = int(grupos.size());
 
@@ -97,14 +99,18 @@ void QzDbGridCFiltros::AgruparFilas() {
     for (int c = 0; c < cols; ++c) grilla.SetTextMatrix(destino, c, QString());
     grilla.SetTextMatrix(destino, g, QStringLiteral("Total ") + gr.clave);
     for (size_t k = 0; k < sumas.size(); ++k)
-      grilla.SetTextMatrix(destino, sumas[k], FmtMonedaCur(gr.totales[k], gDecimales, gFormatoMiles, 0));
+      grilla.SetCeldaMatrix(destino, sumas[k], FmtMonedaCur(gr.totales[k], gDecimales, gFormatoMiles, 0),
+                            Variant(gr.totales[k]));
     FilasSubTotal.push_back(destino);
     PasoSilencioso([&] { ColoreaFila(destino, 0, cols - 1, color); });
     ++destino;
   };
   for (int r = 0; r < n; ++r) {
     if (r > 0 && grupoDe[size_t(r)] != grupoDe[size_t(r - 1)]) escribeSubtotal(grupos[size_t(grupoDe[size_t(r - 1)])]);
-    for (int c = 0; c < cols; ++c) grilla.SetTextMatrix(destino, c, filas[size_t(r)][size_t(c)]);
+    for (int c = 0; c < cols; ++c) {
+      const CeldaAparte& x = filas[size_t(r)][size_t(c)];
+      grilla.SetCeldaMatrix(destino, c, x.texto, x.valor);
+    }
     // The check box goes with its row: the cell it lands in draws it as a box, not as its letter.
     if (pCheckList) PasoSilencioso([&] { FormatoCajaCheck(destino); });
     ++destino;

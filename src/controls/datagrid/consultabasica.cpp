@@ -4,6 +4,7 @@
 #include "controls/datagrid/pasosilencioso.h"
 #include "controls/datagrid/qzdbgridcfiltros.h"
 #include "controls/datagrid/tiposcampo.h"
+#include "controls/datagrid/valorcelda.h"
 #include "data/db_dll.h"
 #include "platform/db/recordset.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -171,8 +172,9 @@ void ConsultaBasica::LlenarGrilla(QzDbGridCFiltros& g) {
   for (int r = 0; r < filas; ++r) {
     grilla.SetTextMatrix(r + 1, 0, QString::number(pagina.numeros[size_t(r)]));
     const auto& fila = *pagina.filas[size_t(r)];
+    // Each cell keeps the value beside its text: totals and readers of ids take the value, not the text.
     for (int c = 1; c < cols && size_t(c - 1) < fila.size(); ++c)
-      grilla.SetTextMatrix(r + 1, c, TextoCeldaGrilla(fila[size_t(c - 1)]));
+      grilla.SetCeldaMatrix(r + 1, c, TextoCeldaGrilla(fila[size_t(c - 1)]), fila[size_t(c - 1)]);
   }
   if (g.pColorIntercalado)
     for (int r = 2; r <= filas; r += 2) PasoSilencioso([&] { g.ColoreaFila(r, 1, cols - 1, vbButtonFace); });
@@ -196,10 +198,13 @@ void ConsultaBasica::FormatearNumeros(QzDbGridCFiltros& g) {
     grilla.SetColAlignment(c, 7);
     for (int r = 1; r < grilla.Rows(); ++r) {
       const QString t = grilla.TextMatrix(r, c);
-      if (t.isEmpty() || !numero.match(t).hasMatch()) continue;
+      // The amount from the value the cell keeps (a cell without one: its text as a person reads it).
+      const Variant valor = grilla.ValorMatrix(r, c);
+      if (valor.IsEmpty() ? (t.isEmpty() || !numero.match(t).hasMatch()) : !CeldaNumerica(grilla, r, c)) continue;
       PasoSilencioso([&] {
-        grilla.SetTextMatrix(
-            r, c, FmtMonedaCur(KolmVek2::Utilidades::ValorMoneda(Variant(t)), decimales, g.gFormatoMiles, 0));
+        const Currency monto = MontoCelda(grilla, r, c);
+        grilla.SetCeldaMatrix(r, c, FmtMonedaCur(monto, decimales, g.gFormatoMiles, 0),
+                              valor.IsEmpty() ? Variant(monto) : valor);
       });
     }
   }

@@ -3,6 +3,7 @@
 #include "qzdbgridcfiltros.h"
 
 #include "controls/datagrid/pasosilencioso.h"
+#include "controls/datagrid/valorcelda.h"
 #include "data/tratamientoerrores.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -47,10 +48,7 @@ void QzDbGridCFiltros::CargarTotales() {
       if (totales[k].EsConteo) {
         v = Currency(1);
       } else {
-        const QString celda = g.TextMatrix(r, col[k]).trimmed();
-        PasoSilencioso([&] {
-          if (!celda.isEmpty()) v = KolmVek2::Utilidades::ValorMoneda(Variant(celda));
-        });
+        PasoSilencioso([&] { v = MontoCelda(g, r, col[k]); });
       }
       grupos.back().valores[k] = grupos.back().valores[k] + v;
       general[k] = general[k] + v;
@@ -63,9 +61,10 @@ void QzDbGridCFiltros::CargarTotales() {
     g.SetTextMatrix(r, cg, titulo);
     for (size_t k = 0; k < totales.size(); ++k) {
       if (col[k] == -1) continue;
-      g.SetTextMatrix(r, col[k],
-                      totales[k].EsConteo ? QString::number(valores[k].Crudo() / Currency::Escala)
-                                          : FmtMonedaCur(valores[k], -1, true, 0));
+      if (totales[k].EsConteo)
+        g.SetCeldaMatrix(r, col[k], QString::number(valores[k].Crudo() / Currency::Escala), Variant(valores[k]));
+      else
+        g.SetCeldaMatrix(r, col[k], FmtMonedaCur(valores[k], -1, true, 0), Variant(valores[k]));
     }
     ColoreaFila(r, 0, g.Cols() - 1, color);
   };
@@ -104,8 +103,8 @@ void QzDbGridCFiltros::CargarFilaTotales() {
     g.SetRows(r + 1);
     for (int c : columnas) {
       Currency suma;
-      for (int f = 1; f < r; ++f) suma = suma + KolmVek2::Utilidades::ValorMoneda(Variant(g.TextMatrix(f, c)));
-      g.SetTextMatrix(r, c, FmtMonedaCur(suma, -1, true, 0));
+      for (int f = 1; f < r; ++f) suma = suma + MontoCelda(g, f, c);
+      g.SetCeldaMatrix(r, c, FmtMonedaCur(suma, -1, true, 0), Variant(suma));
     }
   };
   int leyenda = 0;

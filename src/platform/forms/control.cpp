@@ -3,6 +3,7 @@
 #include "form.h"
 #include "usercontrol.h"
 #include "platform/err/err.h"
+#include "platform/variant/variant.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -751,6 +752,9 @@ int AsciiDe(const QKeyEvent* e, int keyCode) {
   const QString t = e->text();
   if (t.size() != 1) return 0;
   const QChar c = t.at(0);
+  // The numeric keypad's decimal key writes the workstation's decimal separator, whatever the keyboard
+  // layout puts on it: a comma on a decimal-comma desktop.
+  if (keyCode == vbKeyDecimal && (c == u'.' || c == u',')) return CodigoAnsi(SeparadoresRegionales().Decimal);
   if (c.unicode() < 32) return c.unicode();  // Ctrl+letter
   if (c.unicode() == 127) return 0;
   return CodigoAnsi(c);
@@ -802,7 +806,9 @@ bool Control::TeclaPresionada(QKeyEvent* e) {
     KeyPress(a);
     if (!yo || !f->Cargado()) return false;
     if (a == 0) return false;
-    if (a != ascii) {
+    // A character other than the key's own text (changed by a handler, or the keypad's decimal key) is sent
+    // in its place.
+    if (a != ascii || (codigo == vbKeyDecimal && e->text() != QString(CaracterAnsi(a)))) {
       QKeyEvent otra(QEvent::KeyPress,
                      a == 13  ? int(Qt::Key_Return)
                      : a == 8 ? int(Qt::Key_Backspace)

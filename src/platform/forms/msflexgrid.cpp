@@ -168,7 +168,18 @@ void MSFlexGrid::SetCol(int c) {
 QString MSFlexGrid::TextMatrix(int r, int c) const { return celda(r, c).texto; }
 
 void MSFlexGrid::SetTextMatrix(int r, int c, const QString& t) {
-  celda(r, c).texto = t;
+  Celda& x = celda(r, c);
+  x.texto = t;
+  x.valor = Variant();
+  Repinta();
+}
+
+Variant MSFlexGrid::ValorMatrix(int r, int c) const { return celda(r, c).valor; }
+
+void MSFlexGrid::SetCeldaMatrix(int r, int c, const QString& texto, const Variant& valor) {
+  Celda& x = celda(r, c);
+  x.texto = texto;
+  x.valor = valor;
   Repinta();
 }
 
@@ -512,8 +523,9 @@ void MSFlexGrid::Pinta(QPainter& p) {
     p.setPen(letra);
     int al = cel.alin >= 0 ? cel.alin : (fija ? 4 : alineaciones_[size_t(c)]);
     if (al == 9) {
-      bool numero = false;
-      QString(cel.texto).remove(QLatin1Char(',')).toDouble(&numero);
+      // General: numbers to the right; a text is read as a person reads it (the workstation's separators).
+      const bool numero =
+          cel.valor.IsNumber() || (!cel.texto.trimmed().isEmpty() && Currency::DesdeTexto(cel.texto).has_value());
       al = numero ? 7 : 1;
     }
     Qt::Alignment h2 = al <= 2 ? Qt::AlignLeft : al <= 5 ? Qt::AlignHCenter : Qt::AlignRight;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "control.h"
+#include "platform/variant/variant.h"
 
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
 
   QString TextMatrix(int r, int c) const;
   void SetTextMatrix(int r, int c, const QString& t);
+  // A cell may keep the value its text shows for a person (an amount with the workstation's separators, an
+  // id): what reads the cell as a number reads the value, never its text back. SetTextMatrix forgets it.
+  // ValorMatrix is Empty for a cell that keeps none.
+  Variant ValorMatrix(int r, int c) const;
+  void SetCeldaMatrix(int r, int c, const QString& texto, const Variant& valor);
   QString Text() const { return TextMatrix(row_, col_); }
   void SetText(const QString& t) { SetTextMatrix(row_, col_, t); }
 
@@ -178,6 +184,7 @@ private:
   void AnchosDeDiseno(const QString& v);
   struct Celda {
     QString texto;
+    Variant valor;
     int back = -1, fore = -1, alin = -1;  // -1: the grid's default
     int bold = -1;
     QString fontName;

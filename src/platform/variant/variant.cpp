@@ -45,10 +45,15 @@ struct Decimal {
   int enteros = 0;  // how many of `digitos` are before the point
 };
 
+// How a number's text was written: for a person (the workstation's separators, either mark read as the
+// rules below say) or by the program itself (a point, no grouping: SQL, files, settings, templates).
+enum class Escritura { Persona, ConPunto };
+
 // Reads a whole text as a decimal number: blanks around, sign, digits with "." or "," as the decimal
 // separator (when both appear, the last one is the decimal separator and the other groups thousands;
-// one kind appearing more than once groups thousands), optional exponent.
-std::optional<Decimal> LeeDecimal(const QString& texto) {
+// one kind appearing more than once groups thousands), optional exponent. Written ConPunto, a point is
+// the decimal separator and nothing groups.
+std::optional<Decimal> LeeDecimal(const QString& texto, Escritura escritura = Escritura::Persona) {
   QString t = texto.trimmed();
   if (t.isEmpty()) return std::nullopt;
   Decimal d;
@@ -75,6 +80,29 @@ std::optional<Decimal> LeeDecimal(const QString& texto) {
   }
   QString m = t.mid(i, finMantisa - i);
   if (m.isEmpty()) return std::nullopt;
+  if (escritura == Escritura::ConPunto) {
+    bool punto = false, digito = false;
+    for (QChar c : m) {
+      if (c.isDigit() && c.unicode() < 128) {
+        d.digitos += c;
+        if (!punto) ++d.enteros;
+        digito = true;
+      } else if (c == u'.' && !punto) {
+        punto = true;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (!digito) return std::nullopt;
+    d.enteros += exponente;
+    if (d.enteros < 0) {
+      d.digitos = QString(-d.enteros, u'0') + d.digitos;
+      d.enteros = 0;
+    } else if (d.enteros > d.digitos.size()) {
+      d.digitos += QString(d.enteros - d.digitos.size(), u'0');
+    }
+    return d;
+  }
   const Separadores reg = SeparadoresRegionales();
   // A workstation that groups thousands with blanks writes "1 234,50".
   if (reg.Miles == u' ') m.remove(u' ');
@@ -151,7 +179,7 @@ QString TextoExacto(double d) {
   return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
-std::optional<double> LeeNumeroTexto(const QString& t) {
+std::optional<double> LeeNumeroTexto(const QString& t, Escritura escritura = Escritura::Persona) {
   const QString s = t.trimmed();
   if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
       s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
@@ -160,7 +188,7 @@ std::optional<double> LeeNumeroTexto(const QString& t) {
     if (!ok) return std::nullopt;
     return double(v);
   }
-  auto d = LeeDecimal(s);
+  auto d = LeeDecimal(s, escritura);
   if (!d) return std::nullopt;
   QString txt = d->negativo ? QStringLiteral("-") : QString();
   txt += d->digitos.left(d->enteros);
@@ -177,7 +205,7 @@ std::optional<double> LeeNumeroTexto(const QString& t) {
 double RedondeaDecimal(double d, int decimales) {
   if (!std::isfinite(d) || std::fabs(d) >= 1e17) return d;
   decimales = std::clamp(decimales, 0, 300);
-  auto dec = LeeDecimal(TextoExacto(d));
+  auto dec = LeeDecimal(TextoExacto(d), Escritura::ConPunto);
   if (!dec) return d;
   // The fixed text always has at least one integer digit, so at least one digit is kept.
   const int corte = dec->enteros + decimales;
@@ -257,13 +285,19 @@ void Currency::FallaRango() { Falla(ErrDesbordamiento); }
 Currency Currency::DesdeDouble(double d) {
   if (!std::isfinite(d)) Falla(ErrDesbordamiento);
   if (std::fabs(d) > 9.3e14) Falla(ErrDesbordamiento);
-  auto dec = LeeDecimal(TextoExacto(d));
+  auto dec = LeeDecimal(TextoExacto(d), Escritura::ConPunto);
   if (!dec) Falla(ErrDesbordamiento);
   return DesdeCrudo(DecimalACrudo(*dec));
 }
 
 std::optional<Currency> Currency::DesdeTexto(const QString& texto) {
   auto dec = LeeDecimal(texto);
+  if (!dec) return std::nullopt;
+  return DesdeCrudo(DecimalACrudo(*dec));
+}
+
+std::optional<Currency> Currency::DesdeTextoConPunto(const QString& texto) {
+  auto dec = LeeDecimal(texto, Escritura::ConPunto);
   if (!dec) return std::nullopt;
   return DesdeCrudo(DecimalACrudo(*dec));
 }
@@ -717,6 +751,11 @@ bool CBool(const Variant& v) {
 Variant CDate(const Variant& v) {
   if (v.IsNull()) Falla(ErrUsoNoValidoDeNull);
   return Variant::Fecha(v.ToDateSerial());
+}
+
+std::optional<double> NumeroConPunto(const QString& texto) {
+  if (texto.trimmed().startsWith(u'&')) return std::nullopt;
+  return LeeNumeroTexto(texto, Escritura::ConPunto);
 }
 
 bool IsNumeric(const Variant& v) {

@@ -69,6 +69,10 @@ public:
   // three digits ("1.234" is 1234 where "," is the decimal separator). std::nullopt when the text is not a
   // number; error 6 beyond the range.
   static std::optional<Currency> DesdeTexto(const QString& texto);
+  // From a text the program wrote itself (ToString, ToFixed, Str, a SQL value, a file, a setting): a point
+  // is the decimal separator and nothing groups, whatever the workstation's separators ("1.234" is one and a
+  // bit). std::nullopt for any other text ("1,5", "1.234,5"); error 6 beyond the range.
+  static std::optional<Currency> DesdeTextoConPunto(const QString& texto);
 
   constexpr int64_t Crudo() const { return v_; }
   double ToDouble() const { return double(v_) / double(Escala); }
@@ -249,6 +253,18 @@ int Weekday(const Variant& fecha);  // 1 = Sunday
 // result falls outside the years 100..9999, as the classic DateAdd.
 Variant DateAdd(const QString& intervalo, double cantidad, const Variant& fecha);
 long DateDiff(const QString& intervalo, const Variant& desde, const Variant& hasta);
+
+// ---- numbers as text: one rule ------------------------------------------------------------------------
+// A number becomes text for a person with the workstation's separators (Format, CStr, FmtMoneda) and is read
+// back by the same rule (CDbl, CCur, Currency::DesdeTexto, Val for what Str wrote is the classic exception).
+// A number written for the program itself (SQL, files, settings, templates) has a point and no grouping
+// (Currency::ToString/ToFixed, Str, Variant::ToString) and is read back with DesdeTextoConPunto /
+// NumeroConPunto, never by the workstation's rule: "1.234" written with a point is 1234 on a decimal-comma
+// workstation. Values never make a round trip through a person's text: keep the value beside it.
+//
+// A text written with a point and no grouping ("2.675", "-1e3"), read whatever the workstation's separators;
+// std::nullopt for any other text.
+std::optional<double> NumeroConPunto(const QString& texto);
 
 // ---- workstation separators ------------------------------------------------------------------------
 // The decimal and grouping separators of the workstation. Format writes them, and the text-to-number

@@ -2,6 +2,7 @@
 // earlier receipt paid with a discount of 100; the other 500 is ticked and a percentage (or an amount) typed.
 // The discounts granted on the invoice may not exceed that percentage of the whole invoice, by more than 0.1.
 #include "collections/pantalla_test.h"
+#include "support/montos_test.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(Descuentos, LimitePorFacturaDelEjemplo) {
   FrmMvPercibos& p = Arranca();
   Tilda(p, {QStringLiteral("00000777")});
   ASSERT_EQ(p.CuentaComprobantesTildados(), 1);
-  ASSERT_EQ(p.MSFlexGrid1->TextMatrix(1, 5), QStringLiteral("500.00"));  // what this receipt collects
+  ASSERT_EQ(p.MSFlexGrid1->TextMatrix(1, 5), Prueba::Mostrado("500.00"));  // what this receipt collects
   // S = 100 earlier + p% of 500; L = p% of 1000.
   const CasoLimite casos[] = {
       {"10", ""},          // S 150 > L 100
@@ -75,8 +76,8 @@ TEST_F(Descuentos, LimitePorFacturaDelEjemplo) {
     SCOPED_TRACE(k.porcentaje);
     op->Limpia();
     if (!*k.monto) op->Responde(vbOK);
-    Teclea(p, *p.txtPorcentaje, QString::fromUtf8(k.porcentaje));
-    EXPECT_EQ(p.TxtTot_Descuentos->Text(), QString::fromUtf8(k.monto));
+    Teclea(p, *p.txtPorcentaje, Prueba::Mostrado(k.porcentaje));
+    EXPECT_EQ(p.TxtTot_Descuentos->Text(), Prueba::Mostrado(k.monto));
     if (*k.monto) {
       EXPECT_TRUE(op->Cajas().empty());
       continue;
@@ -84,7 +85,7 @@ TEST_F(Descuentos, LimitePorFacturaDelEjemplo) {
     ASSERT_EQ(op->Cajas().size(), 1u);
     EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("No se puede aplicar un %1% de descuento a la factura "
                                                    "FC000900000777A ya que supera el máximo permitido")
-                                        .arg(QString::fromUtf8(k.porcentaje)));
+                                        .arg(Prueba::Mostrado(k.porcentaje)));
     EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Aviso"));
     EXPECT_TRUE(p.txtPorcentaje->Text().isEmpty());
   }

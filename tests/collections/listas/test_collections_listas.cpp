@@ -3,6 +3,7 @@
 // sorted by number after every load, a ticked credit leaving a free payment row, and the pending list's popup
 // acting on the row right-clicked.
 #include "collections/pantalla_test.h"
+#include "support/montos_test.h"
 
 #include "platform/forms/captura.h"
 #include "platform/ini/ini.h"
@@ -153,7 +154,7 @@ TEST_F(Listas, LasColumnasDeCreditosMuestranTodoSuTexto) {
   TecleaCliente(p, QStringLiteral("CL0001"));
   ListView& c = *p.LvwCreditos;
   ASSERT_GE(c.ListItemsCount(), 1);
-  EXPECT_EQ(c.ListItems(1).SubItems(4).trimmed(), QStringLiteral("9876543.21"));
+  EXPECT_EQ(c.ListItems(1).SubItems(4).trimmed(), Prueba::Mostrado("9876543.21"));
   EXPECT_EQ(Cortadas(c), QStringList());
   EXPECT_EQ(Cortadas(*p.LvwPendientes), QStringList());
   // The columns stay inside the list: no sideways scrolling to read a credit.
@@ -217,5 +218,29 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Letras, PantallaALaLetra, ::testing::Values("9", "11"));
+
+// With three decimals configured, a credit with three decimals in its balance goes into the payment means as
+// the desktop writes it, and the totals read it back as the same amount (not 1,234,125 under a decimal comma).
+TEST_F(Listas, ElCreditoTildadoPasaALosMediosConSuSaldoExacto) {
+  Ajuste(QStringLiteral("CantidadDecimales"), QStringLiteral("3"));
+  Sql(QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE = 1234.125 WHERE TC = 'NC' AND CUENTA = 'CL0001'"));
+  FrmMvPercibos& p = Arranca();
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  ListView& c = *p.LvwCreditos;
+  ASSERT_GE(c.ListItemsCount(), 1);
+  Prueba::ClickItem(c, 1);
+  Prueba::Pulsa(p, vbKeySpace);
+  DoEvents();
+  ASSERT_TRUE(c.ListItems(1).Checked());
+  MSFlexGrid& g = *p.MSFlexGrid2;
+  int fila = 0;
+  for (int r = 1; r < g.Rows(); ++r)
+    if (g.TextMatrix(r, 0).trimmed() == QLatin1String("NC")) fila = r;
+  ASSERT_GT(fila, 0);
+  EXPECT_EQ(g.TextMatrix(fila, 7), Prueba::Mostrado("1234.125"));
+  p.ObtieneTotales();
+  EXPECT_EQ(p.Estado.TotalCreditos, Currency::DesdeCrudo(12341250));
+}
 
 }  // namespace

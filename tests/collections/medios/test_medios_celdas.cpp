@@ -8,6 +8,7 @@
 #include "collections/dialogs/frmnrocertificadoret.h"
 
 #include "platform/kolmvek2/utilidades.h"
+#include "support/montos_test.h"
 
 #include <QFile>
 #include <QImage>
@@ -128,21 +129,21 @@ TEST_F(Medios, MonedaExtranjeraConCotizacionDelDia) {
     EXPECT_EQ(c.CmbMoneda->Text(), QStringLiteral("Dólares estadounidenses"));
     EXPECT_FALSE(c.CmbMoneda->Enabled());
     // The latest rate recorded up to today.
-    EXPECT_EQ(c.TxtCotiz->Text(), QStringLiteral("1468.75"));
+    EXPECT_EQ(c.TxtCotiz->Text(), Prueba::Mostrado("1468.75"));
     EXPECT_FALSE(c.LblSinCotizacion->Visible());
     EXPECT_TRUE(c.TxtCantidad->Text().isEmpty());
     EXPECT_EQ(c.ActiveControl(), &*c.TxtCantidad);
     Prueba::Escribe(c, QStringLiteral("100"));
     Pulsa(c, vbKeyReturn);
-    EXPECT_EQ(c.TxtImporte->Text(), QStringLiteral("146875.00"));
+    EXPECT_EQ(c.TxtImporte->Text(), Prueba::Mostrado("146875.00"));
     Prueba::Click(*c.CmdOK);
   });
   Teclea(p, r, 0, QStringLiteral("EFU"));
   EXPECT_EQ(guion.Ejecutados(), 1);
   EXPECT_EQ(Rechazo(), QString());
   EXPECT_EQ(Celda(p, r, 16), QStringLiteral("2"));
-  EXPECT_EQ(Celda(p, r, 17), QStringLiteral("1468.75"));
-  EXPECT_EQ(Celda(p, r, 7), QStringLiteral("146875.00"));
+  EXPECT_EQ(Celda(p, r, 17), Prueba::Mostrado("1468.75"));
+  EXPECT_EQ(Celda(p, r, 7), Prueba::Mostrado("146875.00"));
   EXPECT_EQ(p.MSFlexGrid2->Col(), 7);
 }
 
@@ -413,7 +414,7 @@ TEST_F(Medios, RetencionPideElCertificado) {
     EXPECT_FALSE(QImage(png).isNull());
     Pulsa(d, vbKeyReturn);
   });
-  Teclea(p, r, 7, QStringLiteral("1250.40"));
+  Teclea(p, r, 7, Prueba::Mostrado("1250.40"));
   EXPECT_EQ(guion.Ejecutados(), 1);
   EXPECT_EQ(Celda(p, r, 12), QStringLiteral("0001-00004567"));
   EXPECT_EQ(p.Estado.RetencionesIB, *Currency::DesdeTexto(QStringLiteral("1250.40")));
@@ -489,10 +490,36 @@ TEST_F(Medios, TransferenciaYaInformadaEnElDiario) {
                                        "con fecha 10/12/2026")}}) {
     SCOPED_TRACE(k.importe);
     op->Limpia();
-    Teclea(p, r, 7, QString::fromUtf8(k.importe));
+    Teclea(p, r, 7, Prueba::Mostrado(k.importe));
     EXPECT_EQ(Rechazo(), k.rechazo);
     Deja(p);
   }
+}
+
+// With three decimals configured, the save checks a transfer again as the cashier typed it ("1500,125" on a
+// decimal-comma desktop): it is the amount another workstation booked meanwhile, not 1,500,125.
+TEST_F(Medios, AlGrabarLaTransferenciaInformadaEntretantoSeReconoceConSusDecimales) {
+  Ajuste(QStringLiteral("CantidadDecimales"), QStringLiteral("3"));
+  FrmMvPercibos& p = Abre(QStringLiteral("CL0001"));
+  const int r = FilaLibre(p);
+  Teclea(p, r, 0, QStringLiteral("GAL"));
+  Teclea(p, r, 5, QStringLiteral("0004711"));
+  Teclea(p, r, 7, Prueba::Mostrado("1500.125"));
+  ASSERT_EQ(Rechazo(), QString());
+  ASSERT_EQ(Celda(p, r, 7), Prueba::Mostrado("1500.125"));
+  QString sql = QStringLiteral(
+      "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, IMPORTE, \"DEBE-HABER\", "
+      "TC, SUCURSAL, NUMERO, LETRA, IDBANCO, NROCOMPROBANTEBANCARIO) VALUES ('2026-12-10', 12, 90, '1.1.03.001', 1, "
+      "1500.125, 'D', 'CB', '0001', '00000040', 'X', '', '-0004711')");
+  ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(sql));
+  op->Limpia();
+  op->Responde(vbOK);
+  p.Estado.Grabando = true;
+  EXPECT_FALSE(p.DatosValidos());
+  p.Estado.Grabando = false;
+  EXPECT_EQ(op->Textos(),
+            QStringList{QStringLiteral(
+                "COMPROBANTE 0004711  ya informado en comprobante CB 000100000040X con fecha 10/12/2026")});
 }
 
 TEST_F(Medios, AlGrabarLaCuentaSoloSeValida) {
@@ -538,7 +565,7 @@ TEST_F(Medios, CuitDelLibradorDeUnChequeGrande) {
     SCOPED_TRACE(k.importe);
     op->Limpia();
     if (k.pregunta) op->Escribe(QStringLiteral("  30-71234567-1 "));
-    Teclea(p, r, 7, QString::fromUtf8(k.importe));
+    Teclea(p, r, 7, Prueba::Mostrado(k.importe));
     EXPECT_EQ(Rechazo(), QString());
     const auto& cajas = op->Cajas();
     ASSERT_EQ(cajas.size(), k.pregunta ? 1u : 0u);
@@ -548,14 +575,17 @@ TEST_F(Medios, CuitDelLibradorDeUnChequeGrande) {
       EXPECT_EQ(Celda(p, r, 13), QStringLiteral("30-71234567-1"));
     }
   }
-  // A decimal comma (pasted: the key filter turns a typed one into the point) counts its cents too.
-  op->Limpia();
-  op->CancelaEntrada();
-  Pega(p, r, 7, QStringLiteral("1000000,01"));
-  EXPECT_EQ(Rechazo(), QString());
-  ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Res. General 1547"));
-  EXPECT_TRUE(Celda(p, r, 13).isEmpty());  // Cancel empties the tax number
+  // Pasted, either mark counts its cents too (the key filter turns a typed one into the desktop's separator).
+  for (const char* pegado : {"1000000,01", "1000000.01"}) {
+    SCOPED_TRACE(pegado);
+    op->Limpia();
+    op->CancelaEntrada();
+    Pega(p, r, 7, QString::fromUtf8(pegado));
+    EXPECT_EQ(Rechazo(), QString());
+    ASSERT_EQ(op->Cajas().size(), 1u);
+    EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Res. General 1547"));
+    EXPECT_TRUE(Celda(p, r, 13).isEmpty());  // Cancel empties the tax number
+  }
 }
 
 TEST_F(Medios, GrillaConUnChequeDeTerceros) {
@@ -570,7 +600,7 @@ TEST_F(Medios, GrillaConUnChequeDeTerceros) {
   Teclea(p, r, 8, QStringLiteral("48"));
   EXPECT_EQ(Rechazo(), QString());
   EXPECT_EQ(Celda(p, r, 3), QStringLiteral("Banco de la Nación Argentina"));
-  EXPECT_EQ(Celda(p, r, 7), QStringLiteral("150000.00"));
+  EXPECT_EQ(Celda(p, r, 7), Prueba::Mostrado("150000.00"));
   const int e = FilaLibre(p);
   Teclea(p, e, 0, QStringLiteral("EF"));
   Teclea(p, e, 7, QStringLiteral("20000"));

@@ -8,6 +8,7 @@
 #include "collections/dialogs/frmnrocertificadoret.h"
 #include "platform/ini/ini.h"
 #include "platform/kolmvek2/archivoini.h"
+#include "support/montos_test.h"
 
 #include <QImage>
 
@@ -68,7 +69,7 @@ TEST_F(Dialogos, TecladoNumerico) {
   t.SetImporte(QStringLiteral("0012.50"));
   EXPECT_EQ(cambios.last(), QStringLiteral("0012.50"));
   Prueba::Click(t.CmdAceptar());
-  EXPECT_EQ(t.Importe(), QStringLiteral("12.5"));
+  EXPECT_EQ(t.Importe(), Prueba::Mostrado("12.5"));
   EXPECT_EQ(oks, 2);
   // A held key lights its button until released; Backspace lights "Supr".
   const int verde = ColorDesdeLiteral(QStringLiteral("&H0000FF00&"));
@@ -94,13 +95,23 @@ TEST_F(Dialogos, TecladoEscribeEnLaCajaActivaYCalculaElImporte) {
   Prueba::Click(t.CmbBoton(0));
   Prueba::Click(t.CmbBoton(0));
   EXPECT_EQ(c.TxtCantidad->Text(), QStringLiteral("100"));
-  EXPECT_EQ(c.TxtImporte->Text(), QStringLiteral("105050.00"));
+  EXPECT_EQ(c.TxtImporte->Text(), Prueba::Mostrado("105050.00"));
   // A typed amount gives way to quantity times rate.
   c.TxtImporte->SetText(QStringLiteral("1"));
   c.ObtieneTxtImporte();
-  EXPECT_EQ(c.TxtImporte->Text(), QStringLiteral("105050.00"));
+  EXPECT_EQ(c.TxtImporte->Text(), Prueba::Mostrado("105050.00"));
   const QString png = Prueba::Captura(c, QStringLiteral("frmcotiz_teclado"));
   EXPECT_FALSE(QImage(png).isNull());
+  // The keypad's own point in the rate box is the decimal mark on any desktop: Aceptar takes 1470.5.
+  Prueba::Click(*c.TxtCotiz);
+  EXPECT_EQ(c.CampoActivo(), 1);
+  c.TxtCotiz->SetText(QString());
+  for (int b : {1, 4, 7, 0, 10, 5}) Prueba::Click(t.CmbBoton(b));
+  EXPECT_EQ(c.TxtCotiz->Text(), QStringLiteral("1470.5"));
+  Prueba::Click(*c.CmdOK);
+  EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  EXPECT_EQ(c.Cotizacion, Currency::DesdeCrudo(14705000));
+  EXPECT_EQ(c.TxtImporte->Text(), Prueba::Mostrado("147050.00"));
 }
 
 TEST_F(Dialogos, CotizacionRegistradaNuncaUnoPorFalta) {

@@ -38,7 +38,8 @@ TEST_F(Posteo, ElCaminoDeUnReciboConLasTeclasDelCajero) {
   const int e = FilaLibre(p);
   Teclea(p, e, 0, QStringLiteral("EF"));
   const Currency efectivo = aCobrar - Currency(100000);
-  Teclea(p, e, 7, efectivo.ToFixed(2));
+  // The cash amount, cents included, on the numeric keypad: its decimal key gives the desktop's separator.
+  TecleaEnElTecladoNumerico(p, e, 7, efectivo.ToFixed(2));
   ASSERT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
   EXPECT_EQ(p.Estado.Diferencia, Currency());
 

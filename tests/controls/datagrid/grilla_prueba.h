@@ -6,6 +6,7 @@
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
 #include "session/formato.h"
+#include "support/montos_test.h"
 #include "support/operador_test.h"
 #include "support_forms/forms_test.h"
 
@@ -45,7 +46,8 @@ protected:
     QFile::remove(archivo);
     QString msg;
     ASSERT_TRUE(CreaBaseEmbebida(archivo, true, &msg)) << msg.toStdString();
-    FijaSeparadorDecimal(QStringLiteral("."));
+    // The separators of the desktop the suite runs on.
+    FijaSeparadorDecimal(QString());
     DB_Dll& db = DBPrincipal();
     db.Cierra();
     db.gProveedor.clear();

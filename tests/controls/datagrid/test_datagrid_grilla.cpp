@@ -36,7 +36,7 @@ TEST_F(Grilla, PaginaConLasTeclas) {
   EXPECT_EQ(m.TextMatrix(0, 1), "CODIGO");
   EXPECT_EQ(m.TextMatrix(1, 1), "00001");
   EXPECT_EQ(m.TextMatrix(1, 3), "01/03/2024");
-  EXPECT_EQ(m.TextMatrix(1, 4), "10.50");  // numbers in the control's format, right-aligned
+  EXPECT_EQ(m.TextMatrix(1, 4), Prueba::Mostrado("10.50"));  // numbers in the control's format, right-aligned
   EXPECT_EQ(m.ColAlignment(4), 7);
 
   EnCelda(g, 1, 1);
@@ -304,7 +304,7 @@ TEST_P(Agrupa, SubtotalesPorSemanaMesYAnio) {
     EXPECT_EQ(m.TextMatrix(r, 2), "");
   }
   EXPECT_EQ(hay, c.subtotales);
-  EXPECT_EQ(m.TextMatrix(g.FilasSubTotal.front(), 3), c.primeraSuma);
+  EXPECT_EQ(m.TextMatrix(g.FilasSubTotal.front(), 3), Prueba::Mostrado(c.primeraSuma));
   EXPECT_EQ(g.LblTotalReg().Caption(), QStringLiteral("Total Reg: 40  (%1 grupos)").arg(c.grupos));
   // Every data row is still there, in its order, between the subtotals.
   int datos = 0;
@@ -361,8 +361,8 @@ TEST_F(Grilla, GruposQueVuelvenYPaginasSinLasColumnas) {
   MSHFlexGrid& m = g.MSFlexGrid1();
   ASSERT_EQ(g.FilasSubTotal, (std::vector<int>{3, 5, 7}));
   EXPECT_EQ(m.TextMatrix(3, 1), "Total A");
-  EXPECT_EQ(m.TextMatrix(3, 2), "3.00");
-  EXPECT_EQ(m.TextMatrix(7, 2), "8.00");
+  EXPECT_EQ(m.TextMatrix(3, 2), Prueba::Mostrado("3.00"));
+  EXPECT_EQ(m.TextMatrix(7, 2), Prueba::Mostrado("8.00"));
   // A clicked subtotal row goes back to the subtotal colour; a clicked data row to white.
   Prueba::ClickCelda(m, 3, 2);
   Prueba::ClickCelda(m, 4, 2);
@@ -382,8 +382,8 @@ TEST_F(Grilla, TotalDePie) {
   g.ProcesaFiltros();
   MSHFlexGrid& m = g.MSFlexGrid1();
   ASSERT_EQ(m.Rows(), 12);
-  EXPECT_EQ(m.TextMatrix(11, 3), "577.50");  // 10.50 x (1 + ... + 10)
-  EXPECT_EQ(m.TextMatrix(11, 4), "15.00");
+  EXPECT_EQ(m.TextMatrix(11, 3), Prueba::Mostrado("577.50"));  // 10.50 x (1 + ... + 10)
+  EXPECT_EQ(m.TextMatrix(11, 4), Prueba::Mostrado("15.00"));
   EXPECT_EQ(m.TextMatrix(11, 2), "Total");  // the caption left of the first total
   EXPECT_EQ(g.gLeyendaTot, "Total");
   EXPECT_EQ(g.gColorTot, RGB(180, 230, 230));
@@ -397,7 +397,7 @@ TEST_F(Grilla, TotalDePie) {
   g.gPintarFila = true;
   g.Setsql(QStringLiteral("SELECT IMPORTE, CLIENTE FROM T_VENTAS"));
   g.ProcesaFiltros();
-  EXPECT_EQ(m.TextMatrix(11, 1), "577.50");
+  EXPECT_EQ(m.TextMatrix(11, 1), Prueba::Mostrado("577.50"));
   EXPECT_EQ(m.TextMatrix(11, 2), "Total");
   EXPECT_EQ(Fondo(g, 11, 0), RGB(180, 230, 230));
 }
@@ -414,15 +414,43 @@ TEST_F(Grilla, TotalesDeLaVista) {
   MSHFlexGrid& m = g.MSFlexGrid1();
   ASSERT_EQ(m.Rows(), 1 + 4 + 3 + 1);
   EXPECT_EQ(m.TextMatrix(5, 1), "TOTAL ZONA: NORTE");
-  EXPECT_EQ(m.TextMatrix(5, 2), "3.00");
+  EXPECT_EQ(m.TextMatrix(5, 2), Prueba::Mostrado("3.00"));
   EXPECT_EQ(m.TextMatrix(5, 3), "2");
   EXPECT_EQ(m.TextMatrix(6, 1), "TOTAL ZONA: SUR");
   EXPECT_EQ(m.TextMatrix(7, 1), "TOTAL ZONA: NORTE");
   EXPECT_EQ(m.TextMatrix(8, 1), "TOTAL GENERAL");
-  EXPECT_EQ(m.TextMatrix(8, 2), "15.00");
+  EXPECT_EQ(m.TextMatrix(8, 2), Prueba::Mostrado("15.00"));
   EXPECT_EQ(m.TextMatrix(8, 3), "4");
   EXPECT_EQ(Fondo(g, 5, 0), RGB(0, 255, 255));
   EXPECT_EQ(Fondo(g, 8, 0), RGB(255, 255, 0));
+}
+
+// Amounts with three decimals and of a thousand and more: each cell shows its own value with the desktop's
+// separators, and the footer and the subtotals add the values the cells keep, never their texts read back.
+TEST_F(Grilla, ImportesConTresDecimalesYMilesEnCeldasYTotales) {
+  Sql(
+      QStringLiteral("INSERT INTO T_VENTAS (ID, ZONA, IMPORTE, CANTIDAD) VALUES "
+                     "(1, 'A', 1.234, 1), (2, 'A', 0.125, 2), (3, 'B', 1003, 3), (4, 'B', 1500.125, 4)"));
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT ZONA, IMPORTE, CANTIDAD FROM T_VENTAS ORDER BY ID"));
+  g.gTotalFinal = true;
+  g.gCamposSum = QStringLiteral("IMPORTE");
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.Rows(), 6);
+  const char* celdas[] = {"1.23", "0.12", "1,003.00", "1,500.12"};  // two decimals, halves to even
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(m.TextMatrix(r, 2), Prueba::Mostrado(celdas[r - 1])) << r;
+  EXPECT_EQ(m.TextMatrix(5, 2), Prueba::Mostrado("2,504.48"));  // 2504.484
+  EXPECT_EQ(m.ValorMatrix(5, 2).ToCurrency(), Currency::DesdeCrudo(25044840));
+
+  g.gTotalFinal = false;
+  g.gCampoAgrupar = QStringLiteral("ZONA");
+  g.gCampoSubTotal = QStringLiteral("IMPORTE");
+  g.ProcesaFiltros();
+  ASSERT_EQ(g.FilasSubTotal, (std::vector<int>{3, 6}));
+  EXPECT_EQ(m.TextMatrix(3, 2), Prueba::Mostrado("1.36"));      // 1.359
+  EXPECT_EQ(m.TextMatrix(6, 2), Prueba::Mostrado("2,503.12"));  // 2503.125
+  EXPECT_EQ(m.TextMatrix(4, 2), Prueba::Mostrado("1,003.00"));  // the rows keep their values when moved
+  EXPECT_EQ(m.ValorMatrix(5, 2).ToCurrency(), Currency::DesdeCrudo(15001250));
 }
 
 TEST_F(Grilla, ImagenesDeLaGrilla) {

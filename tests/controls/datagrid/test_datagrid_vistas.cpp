@@ -60,13 +60,13 @@ TEST_F(Vistas, PaginasLeidasDeLaBase) {
   EXPECT_EQ(g.UltimaPagina(), 3);
   MSHFlexGrid& m = g.MSFlexGrid1();
   EXPECT_EQ(m.Rows(), 51);
-  EXPECT_EQ(m.TextMatrix(1, 1), QStringLiteral("130.00"));
-  EXPECT_EQ(m.TextMatrix(1, 4), QStringLiteral("1,365.00"));
+  EXPECT_EQ(m.TextMatrix(1, 1), Prueba::Mostrado("130.00"));
+  EXPECT_EQ(m.TextMatrix(1, 4), Prueba::Mostrado("1,365.00"));
   EXPECT_EQ(Lista(g.cboVista()), QStringList{QStringLiteral("General")});  // a cashier: no designer entry
   Prueba::Click(g.cmdSiguiente());
   EXPECT_EQ(g.PaginaActual(), 2);
   EXPECT_EQ(m.TextMatrix(1, 0), QStringLiteral("51"));
-  EXPECT_EQ(m.TextMatrix(1, 1), QStringLiteral("80.00"));
+  EXPECT_EQ(m.TextMatrix(1, 1), Prueba::Mostrado("80.00"));
   Prueba::Click(g.cmdUltimo());
   EXPECT_EQ(m.Rows(), 31);
   EXPECT_EQ(g.LblTotalReg().Caption(), QStringLiteral("Total Reg: 30"));
@@ -91,7 +91,7 @@ TEST_F(Vistas, BusquedaRapidaEnLaPaginaOEnTodas) {
   g.txtBuscar().SetText(QStringLiteral("o'brien 50%"));
   g.BuscarTexto();
   ASSERT_EQ(g.Estado.CantidadRegistros, 1);
-  EXPECT_EQ(m.TextMatrix(1, 1), QStringLiteral("120.00"));
+  EXPECT_EQ(m.TextMatrix(1, 1), Prueba::Mostrado("120.00"));
   g.txtBuscar().SetText(QStringLiteral("0%"));
   g.BuscarTexto();
   EXPECT_EQ(g.Estado.CantidadRegistros, 1);
@@ -104,7 +104,7 @@ TEST_F(Vistas, BusquedaRapidaEnLaPaginaOEnTodas) {
   g.BuscarTexto();
   EXPECT_EQ(g.Estado.CantidadRegistros, 130);
   EXPECT_EQ(m.Rows() - 1, 7);  // ids 3, 10, ... 45 of the first 50
-  EXPECT_EQ(m.TextMatrix(1, 1), QStringLiteral("3.00"));
+  EXPECT_EQ(m.TextMatrix(1, 1), Prueba::Mostrado("3.00"));
 }
 
 // The refresh shows every row again: neither kind of quick search outlives it.

@@ -3,6 +3,7 @@
 #include "muestra.h"
 #include "support/operador_test.h"
 #include "support_forms/forms_test.h"
+#include "platform/variant/variant.h"
 
 #include <QApplication>
 #include <QDir>
@@ -328,6 +329,27 @@ TEST_F(Muestra, OrdenDeEventos) {
     DoEvents();
     EXPECT_EQ(f.traza, c.traza) << c.nombre << "\n got: " << f.traza.join(" | ").toStdString();
   }
+}
+
+// The numeric keypad's decimal key writes the workstation's decimal separator, whichever mark the keyboard
+// layout puts on it (the offscreen keyboard gives a point): a comma on a decimal-comma desktop.
+TEST_F(Muestra, LaTeclaDecimalDelTecladoNumericoEscribeElSeparadorDelPuesto) {
+  const Separadores antes = SeparadoresRegionales();
+  for (const auto& [decimal, miles] : {std::pair{u',', u'.'}, std::pair{u'.', u','}}) {
+    FijaSeparadoresRegionales(decimal, miles);
+    TextBox& t = f.txtfields(1);
+    int visto = 0;
+    t.KeyPress = [&](int& k) { visto = k; };
+    t.SetText(QString());
+    t.SetFocus();
+    Escribe(f, QStringLiteral("12"));
+    Pulsa(f, vbKeyDecimal);
+    EXPECT_EQ(visto, int(decimal)) << char(decimal);
+    Pulsa(f, vbKeyNumpad5);
+    EXPECT_EQ(t.Text(), QStringLiteral("12") + QChar(decimal) + QStringLiteral("5")) << char(decimal);
+    t.KeyPress = nullptr;
+  }
+  FijaSeparadoresRegionales(antes.Decimal, antes.Miles);
 }
 
 TEST_F(Muestra, TeclasYRatonComoElToolkitClasico) {

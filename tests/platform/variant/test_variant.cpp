@@ -86,9 +86,37 @@ TEST(Redondeo, RoundToDecimalsFollowsTheWrittenDigits) {
       {1.35, 1, 1.4},   {9.995, 2, 10.0},         {-9.995, 2, -10.0}, {123.456, 0, 123},
       {0.5, 0, 0},      {1234.5678, 3, 1234.568}, {-0.4, 0, 0},
   };
-  for (const auto& c : casos)
-    EXPECT_DOUBLE_EQ(Round(c.valor, c.decimales), c.esperado) << c.valor << " " << c.decimales;
+  // The same on a decimal-comma workstation: the digits Round works on are its own, not a person's text.
+  for (const auto& [decimal, miles] : {std::pair{u',', u'.'}, std::pair{u'.', u','}}) {
+    SeparadoresDePrueba sep(decimal, miles);
+    for (const auto& c : casos)
+      EXPECT_DOUBLE_EQ(Round(c.valor, c.decimales), c.esperado)
+          << c.valor << " " << c.decimales << " " << char(decimal);
+  }
   EXPECT_FALSE(std::signbit(Round(-0.4)));  // no negative zero written as "-0"
+}
+
+// What the program writes with a point reads back as the same number under either workstation setting,
+// and a person's text is not taken for one.
+TEST(CurrencyTest, TextsWrittenWithAPointReadBackWhateverTheWorkstation) {
+  for (const auto& [decimal, miles] : {std::pair{u',', u'.'}, std::pair{u'.', u','}}) {
+    SeparadoresDePrueba sep(decimal, miles);
+    EXPECT_EQ(Currency::DesdeDouble(1.234), Currency::DesdeCrudo(12340)) << char(decimal);
+    EXPECT_EQ(Currency::DesdeDouble(-1500.125), Currency::DesdeCrudo(-15001250)) << char(decimal);
+    EXPECT_EQ(CCur(Variant(0.125)), Currency::DesdeCrudo(1250)) << char(decimal);
+    for (const Currency c :
+         {Currency::DesdeCrudo(1250), Currency::DesdeCrudo(-15001250), Currency(1234), Currency::DesdeCrudo(12340)}) {
+      EXPECT_EQ(Currency::DesdeTextoConPunto(c.ToString()), c) << c.ToString().toStdString();
+      EXPECT_EQ(Currency::DesdeTextoConPunto(c.ToFixed(4)), c) << c.ToString().toStdString();
+      EXPECT_EQ(NumeroConPunto(c.ToString()), c.ToDouble()) << c.ToString().toStdString();
+    }
+    EXPECT_EQ(NumeroConPunto(QStringLiteral("-1e3")), -1000.0);
+    EXPECT_EQ(NumeroConPunto(QStringLiteral(" 2.675 ")), 2.675);
+    for (const char* otro : {"1,5", "1.234,5", "1,234.5", "", "&H10", "1.2.3", "abc"}) {
+      EXPECT_FALSE(Currency::DesdeTextoConPunto(QString::fromUtf8(otro)).has_value()) << otro;
+      EXPECT_FALSE(NumeroConPunto(QString::fromUtf8(otro)).has_value()) << otro;
+    }
+  }
 }
 
 TEST(CurrencyTest, TextIsReadExactlyWithoutBinaryFloatingPoint) {
