@@ -188,7 +188,8 @@ TEST_F(Recibo, EdicionEnLaCeldaYTeclasDeMovimiento) {
   EXPECT_EQ(p.TxtEdit->Text(), Prueba::Mostrado("7.5"));
   Pulsa(p, vbKeyReturn);
   EXPECT_FALSE(p.TxtEdit->Visible());
-  EXPECT_EQ(g1.TextMatrix(1, 5), Prueba::Mostrado("7.5"));
+  // The cell shows the amount taken as the screen's other amounts are shown.
+  EXPECT_EQ(g1.TextMatrix(1, 5), Prueba::Mostrado("7.50"));
   EXPECT_EQ(g1.Rows(), 3);
   EXPECT_EQ(g1.Row(), 2);
   EXPECT_EQ(g1.Col(), 0);
@@ -197,7 +198,7 @@ TEST_F(Recibo, EdicionEnLaCeldaYTeclasDeMovimiento) {
   Prueba::Escribe(p, QStringLiteral("0,5"));
   Pulsa(p, vbKeyReturn);
   EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
-  EXPECT_EQ(g1.TextMatrix(1, 5), Prueba::Mostrado("0.5"));
+  EXPECT_EQ(g1.TextMatrix(1, 5), Prueba::Mostrado("0.50"));
   // "Saldo" never opens.
   Prueba::ClickCelda(g1, 1, 4);
   Prueba::Escribe(p, QStringLiteral("1"));
