@@ -142,7 +142,7 @@ TEST_F(Vistas, LaBusquedaEnTodasLasPaginasEncuentraLasFechasComoSeVen) {
     g.txtBuscar().SetText(QStringLiteral("05/03/2024"));
     g.BuscarTexto();
     ASSERT_EQ(m.Rows() - 1, 1);
-    EXPECT_EQ(m.TextMatrix(1, 1), QStringLiteral("5.00"));
+    EXPECT_EQ(m.TextMatrix(1, 1), Prueba::Mostrado("5.00"));
   }
   // A part of a date far beyond the first page: every day of June 2024.
   g.txtBuscar().SetText(QStringLiteral("/06/2024"));
