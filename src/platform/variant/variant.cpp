@@ -80,32 +80,11 @@ std::optional<Decimal> LeeDecimal(const QString& texto, Escritura escritura = Es
   }
   QString m = t.mid(i, finMantisa - i);
   if (m.isEmpty()) return std::nullopt;
-  if (escritura == Escritura::ConPunto) {
-    bool punto = false, digito = false;
-    for (QChar c : m) {
-      if (c.isDigit() && c.unicode() < 128) {
-        d.digitos += c;
-        if (!punto) ++d.enteros;
-        digito = true;
-      } else if (c == u'.' && !punto) {
-        punto = true;
-      } else {
-        return std::nullopt;
-      }
-    }
-    if (!digito) return std::nullopt;
-    d.enteros += exponente;
-    if (d.enteros < 0) {
-      d.digitos = QString(-d.enteros, u'0') + d.digitos;
-      d.enteros = 0;
-    } else if (d.enteros > d.digitos.size()) {
-      d.digitos += QString(d.enteros - d.digitos.size(), u'0');
-    }
-    return d;
-  }
+  // Written by the program: a point is the decimal separator and nothing groups.
+  const bool conPunto = escritura == Escritura::ConPunto;
   const Separadores reg = SeparadoresRegionales();
   // A workstation that groups thousands with blanks writes "1 234,50".
-  if (reg.Miles == u' ') m.remove(u' ');
+  if (!conPunto && reg.Miles == u' ') m.remove(u' ');
   // Which separator is the decimal one: with both kinds present, the last one; with one kind once, the
   // workstation's decimal separator is decimal, its grouping separator groups when exactly three digits
   // follow ("1.234" on a decimal-comma workstation is 1234, "12.5" is 12.5); any other single separator is
@@ -113,7 +92,9 @@ std::optional<Decimal> LeeDecimal(const QString& texto, Escritura escritura = Es
   const int puntos = m.count(u'.');
   const int comas = m.count(u',');
   QChar decimal = QChar();
-  if (puntos && comas) {
+  if (conPunto) {
+    decimal = u'.';
+  } else if (puntos && comas) {
     decimal = m.lastIndexOf(u'.') > m.lastIndexOf(u',') ? u'.' : u',';
   } else if (puntos == 1 || comas == 1) {
     const QChar c = puntos ? QChar(u'.') : QChar(u',');
@@ -130,7 +111,7 @@ std::optional<Decimal> LeeDecimal(const QString& texto, Escritura escritura = Es
       hayDigito = true;
     } else if (c == decimal && !vistoDecimal) {
       vistoDecimal = true;
-    } else if ((c == u'.' || c == u',') && c != decimal && !vistoDecimal) {
+    } else if (!conPunto && (c == u'.' || c == u',') && c != decimal && !vistoDecimal) {
       // thousands separator
     } else {
       return std::nullopt;
