@@ -48,6 +48,46 @@ protected:
     return -1;
   }
 
+  // The company file opened as the data sheet's selector opens it, as the cashier.
+  void AbreBase() {
+    DB_Dll& db = DBPrincipal();
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("empresa");
+    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+    UsuarioSesion() = QStringLiteral("CAJERO");
+  }
+  void Sql(const QString& t) {
+    QString x = t;
+    ASSERT_TRUE(DBPrincipal().EjecutaConsultaSQL(x)) << t.toStdString();
+  }
+  QString Valor(const QString& t) {
+    Recordset rs;
+    if (!DBPrincipal().AbrirRecordset(t, rs) || rs.EOF_()) return QStringLiteral("<nada>");
+    return rs.Fields(0).Value().ToString();
+  }
+  // The selector of pending purchase vouchers over a saved view of `filas` (the VALUES of IA_COMPRAS_CAB's
+  // rows), with one entered voucher FCC 000100000234A of PR0001.
+  FrmPlanillaDatos& AbreSelectorIA(const QString& filas) {
+    Sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('FCC', '000100000234A', 'PR0001')"));
+    Sql(QStringLiteral("INSERT INTO IA_COMPRAS_CAB (ID, ESTADO, ARCHIVO_NOMBRERENOMBRADO, PROVEEDOR_NOMBRE, "
+                       "CUENTA_CONTABLE, TIPOCOMPROBANTE, PUNTOVENTA, NUMERO, LETRA, LECTOR_OBSERVACIONES, "
+                       "FECHAHORA_PROCESO) VALUES ") +
+        filas);
+    DefinicionVista d;
+    d.Nombre = QStringLiteral("Pendientes IA");
+    d.Tabla = QStringLiteral("IA_COMPRAS_CAB");
+    QString motivo;
+    EXPECT_TRUE(VistasGrilla(DBPrincipal(), QStringLiteral("VE_CPTES_IMPAGOS")).Graba(d, &motivo))
+        << motivo.toStdString();
+    hoja = std::make_unique<FrmPlanillaDatos>();
+    hoja->ConfigurarSelectorIAPendientes();
+    hoja->Show();
+    QzDbGridCFiltros& g = *hoja->QzDbGridCFiltros1;
+    g.cboVista().SetText(QStringLiteral("Pendientes IA"));
+    g.ProcesaFiltros();
+    return *hoja;
+  }
+
   std::unique_ptr<FrmPlanillaDatos> hoja;
 };
 
@@ -205,52 +245,24 @@ TEST_F(Planilla, ArchivosDelPendiente) {
 // and leaves alone a row approved meanwhile on another workstation; discarding says when another
 // workstation changed the row first.
 TEST_F(Planilla, SelectorDePendientesRevisaYDescarta) {
-  DB_Dll& db = DBPrincipal();
-  db.gServidor = QStringLiteral("sqlite:") + carpeta;
-  db.gDBName = QStringLiteral("empresa");
-  ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
-  UsuarioSesion() = QStringLiteral("CAJERO");
-  const auto sql = [&](const QString& t) {
-    QString x = t;
-    ASSERT_TRUE(db.EjecutaConsultaSQL(x)) << t.toStdString();
-  };
-  const auto valor = [&](const QString& t) {
-    Recordset rs;
-    if (!db.AbrirRecordset(t, rs) || rs.EOF_()) return QStringLiteral("<nada>");
-    return rs.Fields(0).Value().ToString();
-  };
-  sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('FCC', '000100000234A', 'PR0001')"));
-  sql(QStringLiteral(
-      "INSERT INTO IA_COMPRAS_CAB (ID, ESTADO, ARCHIVO_NOMBRERENOMBRADO, PROVEEDOR_NOMBRE, CUENTA_CONTABLE, "
-      "TIPOCOMPROBANTE, PUNTOVENTA, NUMERO, LETRA, LECTOR_OBSERVACIONES, FECHAHORA_PROCESO) VALUES "
+  AbreBase();
+  FrmPlanillaDatos& h = AbreSelectorIA(QStringLiteral(
       "(1, NULL, 'a.pdf', 'Prov Uno', 'PR0001', 'Factura', '1', '234', 'a', 'leido', '2026-12-01'),"
       "(2, '', 'b.pdf', 'Prov Dos', 'PR0002', 'Factura', '1', '9', 'A', 'YA CARGADO EN VENTAS: x | nota', "
       "'2026-12-02'),"
       "(3, '', 'c.pdf', 'Prov Tres', 'PR0003', 'Remito', '1', '10', 'R', '', '2026-12-03')"));
-  DefinicionVista d;
-  d.Nombre = QStringLiteral("Pendientes IA");
-  d.Tabla = QStringLiteral("IA_COMPRAS_CAB");
-  QString motivo;
-  ASSERT_TRUE(VistasGrilla(db, QStringLiteral("VE_CPTES_IMPAGOS")).Graba(d, &motivo)) << motivo.toStdString();
-
-  hoja = std::make_unique<FrmPlanillaDatos>();
-  FrmPlanillaDatos& h = *hoja;
-  h.ConfigurarSelectorIAPendientes();
-  h.Show();
   QzDbGridCFiltros& g = *h.QzDbGridCFiltros1;
-  g.cboVista().SetText(QStringLiteral("Pendientes IA"));
-  g.ProcesaFiltros();
   ASSERT_EQ(g.MSFlexGrid1().Rows(), 4);
 
   // Another workstation approves row 2 after the list was read.
-  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = 'APROBADO' WHERE ID = 2"));
+  Sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = 'APROBADO' WHERE ID = 2"));
   op->AceptaAvisos();
   h.RevisarPendientesIA();
-  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 1")), QStringLiteral("PROCESADO"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT LECTOR_OBSERVACIONES FROM IA_COMPRAS_CAB WHERE ID = 1")),
+  EXPECT_EQ(Valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 1")), QStringLiteral("PROCESADO"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT LECTOR_OBSERVACIONES FROM IA_COMPRAS_CAB WHERE ID = 1")),
             QStringLiteral("YA CARGADO EN VENTAS: 000100000234A | leido"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
-  EXPECT_EQ(valor(QStringLiteral("SELECT LECTOR_OBSERVACIONES FROM IA_COMPRAS_CAB WHERE ID = 2")),
+  EXPECT_EQ(Valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT LECTOR_OBSERVACIONES FROM IA_COMPRAS_CAB WHERE ID = 2")),
             QStringLiteral("YA CARGADO EN VENTAS: x | nota"));
   ASSERT_FALSE(op->Cajas().empty());
   EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("Registros actualizados: 1")))
@@ -264,20 +276,20 @@ TEST_F(Planilla, SelectorDePendientesRevisaYDescarta) {
   EXPECT_EQ(h.ArchivosPendienteSeleccionados, QStringLiteral("c.pdf"));
   op->Responde(vbYes);
   h.MarcarPendienteEliminado();
-  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 3")), QStringLiteral("ELIMINADO"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 3")), QStringLiteral("ELIMINADO"));
   EXPECT_EQ(op->Cajas().back().texto, QStringLiteral("Pendiente IA marcado como eliminado."));
-  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = '' WHERE ID = 2"));
+  Sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = '' WHERE ID = 2"));
   g.ProcesaFiltros();
-  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = 'APROBADO' WHERE ID = 2"));
+  Sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ESTADO = 'APROBADO' WHERE ID = 2"));
   m.SetRow(2);
   op->Responde(vbYes);
   h.MarcarPendienteEliminado();
-  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 2")), QStringLiteral("APROBADO"));
   EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("otro puesto")))
       << op->Cajas().back().texto.toStdString();
 
   // A stored name that climbs out of its folder is refused with its reason.
-  sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ARCHIVO_NOMBRERENOMBRADO = '..\\..\\fuera.pdf'"));
+  Sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ARCHIVO_NOMBRERENOMBRADO = '..\\..\\fuera.pdf'"));
   g.ProcesaFiltros();
   m.SetRow(1);
   op->Responde(vbOK);
@@ -292,44 +304,16 @@ TEST_F(Planilla, SelectorDePendientesRevisaYDescarta) {
 // Ids of a thousand and more, shown by the grid with grouping ("1,003.00", or "1.003,00" on a decimal-comma
 // desktop): the review and the selector take the row's id itself.
 TEST_F(Planilla, SelectorConIdsDeMilYMas) {
-  DB_Dll& db = DBPrincipal();
-  db.gServidor = QStringLiteral("sqlite:") + carpeta;
-  db.gDBName = QStringLiteral("empresa");
-  ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
-  UsuarioSesion() = QStringLiteral("CAJERO");
-  const auto sql = [&](const QString& t) {
-    QString x = t;
-    ASSERT_TRUE(db.EjecutaConsultaSQL(x)) << t.toStdString();
-  };
-  const auto valor = [&](const QString& t) {
-    Recordset rs;
-    if (!db.AbrirRecordset(t, rs) || rs.EOF_()) return QStringLiteral("<nada>");
-    return rs.Fields(0).Value().ToString();
-  };
-  sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('FCC', '000100000234A', 'PR0001')"));
-  sql(QStringLiteral(
-      "INSERT INTO IA_COMPRAS_CAB (ID, ESTADO, ARCHIVO_NOMBRERENOMBRADO, PROVEEDOR_NOMBRE, CUENTA_CONTABLE, "
-      "TIPOCOMPROBANTE, PUNTOVENTA, NUMERO, LETRA, LECTOR_OBSERVACIONES, FECHAHORA_PROCESO) VALUES "
-      "(1003, NULL, 'a.pdf', 'Prov Uno', 'PR0001', 'Factura', '1', '234', 'a', 'leido', '2026-12-01'),"
-      "(25000, '', 'c.pdf', 'Prov Tres', 'PR0003', 'Remito', '1', '10', 'R', '', '2026-12-03')"));
-  DefinicionVista d;
-  d.Nombre = QStringLiteral("Pendientes IA");
-  d.Tabla = QStringLiteral("IA_COMPRAS_CAB");
-  QString motivo;
-  ASSERT_TRUE(VistasGrilla(db, QStringLiteral("VE_CPTES_IMPAGOS")).Graba(d, &motivo)) << motivo.toStdString();
-
-  hoja = std::make_unique<FrmPlanillaDatos>();
-  FrmPlanillaDatos& h = *hoja;
-  h.ConfigurarSelectorIAPendientes();
-  h.Show();
+  AbreBase();
+  FrmPlanillaDatos& h = AbreSelectorIA(
+      QStringLiteral("(1003, NULL, 'a.pdf', 'Prov Uno', 'PR0001', 'Factura', '1', '234', 'a', 'leido', '2026-12-01'),"
+                     "(25000, '', 'c.pdf', 'Prov Tres', 'PR0003', 'Remito', '1', '10', 'R', '', '2026-12-03')"));
   QzDbGridCFiltros& g = *h.QzDbGridCFiltros1;
-  g.cboVista().SetText(QStringLiteral("Pendientes IA"));
-  g.ProcesaFiltros();
   MSHFlexGrid& m = g.MSFlexGrid1();
   ASSERT_EQ(m.Rows(), 3);
   op->AceptaAvisos();
   h.RevisarPendientesIA();
-  EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 1003")), QStringLiteral("PROCESADO"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT ESTADO FROM IA_COMPRAS_CAB WHERE ID = 1003")), QStringLiteral("PROCESADO"));
   ASSERT_FALSE(op->Cajas().empty());
   EXPECT_TRUE(op->Cajas().back().texto.contains(QStringLiteral("Registros actualizados: 1")))
       << op->Cajas().back().texto.toStdString();
