@@ -64,6 +64,20 @@ protected:
     Prueba::Pulsa(p, vbKeySpace);
     ASSERT_TRUE(l.ListItems(i).Checked());
   }
+  // CL0001 pays invoice 105 in cash with a discount of 100, typed as the cashier types them; the demo's discount
+  // account asks for its cost-centre split (SUC1 70 %, SUC2 30 %) when the receipt is saved.
+  void LlenaReciboConDescuento(FrmMvPercibos& p) {
+    p.ChkMarcar->SetValue(vbUnchecked);
+    TecleaCliente(p, QStringLiteral("CL0001"));
+    Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000105"));
+    p.TxtTot_Descuentos->SetText(QStringLiteral("100"));
+    p.SSTab1->SetTab(1);
+    DoEvents();
+    const int e = FilaLibre(p);
+    Teclea(p, e, 0, QStringLiteral("EF"));
+    Teclea(p, e, 7, QStringLiteral("181400"));
+    ASSERT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  }
   // The receipt of the demo: CL0001 pays invoices 101 and 105 with its credit note 12, a cheque of 100 000
   // and cash for the rest (plus Extra, an advance). The header keeps the number, letter and dates the screen
   // proposed.

@@ -75,16 +75,7 @@ TEST_F(Posteo, UnDescuentoPideSusCentrosDeCostoAlGrabarYQuedanGuardados) {
   // and 40 by amount, after a total that does not add up was refused.
   FrmMvPercibos& p = Arranca();
   op->AceptaAvisos();
-  p.ChkMarcar->SetValue(vbUnchecked);
-  TecleaCliente(p, QStringLiteral("CL0001"));
-  Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000105"));
-  p.TxtTot_Descuentos->SetText(QStringLiteral("100"));
-  p.SSTab1->SetTab(1);
-  DoEvents();
-  const int e = FilaLibre(p);
-  Teclea(p, e, 0, QStringLiteral("EF"));
-  Teclea(p, e, 7, QStringLiteral("181400"));
-  ASSERT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  LlenaReciboConDescuento(p);
 
   Prueba::GuionesModales guion;
   QStringList rechazos;

@@ -27,17 +27,7 @@ protected:
               "'centro de costo rechazado'); END");
     FrmMvPercibos& p = Arranca();
     op->AceptaAvisos();
-    p.ChkMarcar->SetValue(vbUnchecked);
-    TecleaCliente(p, QStringLiteral("CL0001"));
-    Tilda(p, *p.LvwPendientes, QStringLiteral("FC"), QStringLiteral("00000105"));
-    // The demo's discount account asks for its split (SUC1 70 %, SUC2 30 %).
-    p.TxtTot_Descuentos->SetText(QStringLiteral("100"));
-    p.SSTab1->SetTab(1);
-    DoEvents();
-    const int e = FilaLibre(p);
-    Teclea(p, e, 0, QStringLiteral("EF"));
-    Teclea(p, e, 7, QStringLiteral("181400"));
-    ASSERT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+    LlenaReciboConDescuento(p);
     Prueba::GuionesModales guion;
     QString png, reabierta;
     const auto acepta = [&](Form& f) {
