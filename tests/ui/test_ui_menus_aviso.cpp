@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QPointer>
 #include <QFileInfo>
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Prueba;
@@ -294,7 +296,21 @@ TEST_F(Aviso, CamposYLeyendaComoLosUsaElFormularioDeEnvio) {
 
 // The notice at the desktop's font (the program's default size and a large one), with the longest notices the
 // program gives: every control inside the window, the message whole in its label, Aceptar and the title whole.
-class AvisoALaLetra : public Aviso, public ::testing::WithParamInterface<const char*> {};
+class AvisoALaLetra : public Aviso, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The desktop's settings file in the case's own folder, never the user's.
+  void SetUp() override {
+    Aviso::SetUp();
+    ASSERT_TRUE(carpeta.isValid());
+    qputenv("PERCIBOS_CONFIG_DIR", carpeta.path().toUtf8());
+  }
+  void TearDown() override {
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+    Aviso::TearDown();
+  }
+  QTemporaryDir carpeta{qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::tempPath()) +
+                        QStringLiteral("/config-XXXXXX")};
+};
 
 TEST_P(AvisoALaLetra, SeLeeEntero) {
   const QString letra = QString::fromLatin1(GetParam());

@@ -477,7 +477,18 @@ TEST_F(Dialogo, UnaLineaSinDistribucionNoAgregaNadaEntreLasOtras) {
 
 // The split of the receipt's discount at the desktop's font (the program's default size and a large one), as the
 // cashier meets it: every control inside the window, every caption, total and button whole, the title whole.
-class DialogoALaLetra : public Dialogo, public ::testing::WithParamInterface<const char*> {};
+class DialogoALaLetra : public Dialogo, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The desktop's settings file in the case's own folder, never the user's.
+  void SetUp() override {
+    qputenv("PERCIBOS_CONFIG_DIR", (qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::currentPath())).toUtf8());
+    Dialogo::SetUp();
+  }
+  void TearDown() override {
+    Dialogo::TearDown();
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+  }
+};
 
 TEST_P(DialogoALaLetra, SeLeeEntero) {
   const QString letra = QString::fromLatin1(GetParam());
