@@ -19,7 +19,7 @@ const DisenoFormulario& Diseno() {
        0,
        0,
        6720,
-       2010,
+       2430,  // the message label holds four lines at the desktop's large font
        "Aviso al operador",
        {{"BorderStyle", "3"}, {"MinButton", "False"}, {"MaxButton", "False"}, {"ShowInTaskbar", "False"}}},
       {"Image", "Image1", 0, "", 120, 240, 1020, 900, "", {{"Stretch", "True"}, {"Visible", "False"}}},
@@ -27,9 +27,9 @@ const DisenoFormulario& Diseno() {
       {"Image", "Image1", 2, "", 120, 240, 1020, 900, "", {{"Stretch", "True"}, {"Visible", "False"}}},
       {"Image", "Image1", 3, "", 120, 240, 1020, 900, "", {{"Stretch", "True"}, {"Visible", "False"}}},
       {"Image", "Image1", 4, "", 120, 240, 1020, 900, "", {{"Stretch", "True"}}},
-      {"Label", "LblMensaje", -1, "", 1440, 120, 4935, 1095, "Atencion!", {{"Alignment", "2"}, {"WordWrap", "True"}}},
-      {"Line", "Line1", -1, "", 1320, 1320, 5160, 0, ""},
-      {"CommandButton", "CmdAceptar", -1, "", 2040, 1440, 3375, 495, "&Aceptar", {{"Default", "True"}}},
+      {"Label", "LblMensaje", -1, "", 1440, 120, 4935, 1515, "Atencion!", {{"Alignment", "2"}, {"WordWrap", "True"}}},
+      {"Line", "Line1", -1, "", 1320, 1740, 5160, 0, ""},
+      {"CommandButton", "CmdAceptar", -1, "", 2040, 1860, 3375, 495, "&Aceptar", {{"Default", "True"}}},
   };
   return d;
 }
@@ -143,13 +143,13 @@ void FrmMsgBox::Form_Load() {
   SigueTrasFallo(QStringLiteral("FrmMsgBox.Form_Load"), [&] {
     SetIcon(ImagenAviso(4));
     for (int i = 0; i <= 4; ++i) Image1(i).SetPicture(Picture{ImagenAviso(i)});
-    Line1->SetPuntos(1320, 1320, 6480, 1320);
+    Line1->SetPuntos(1320, 1740, 6480, 1740);
     Line1->SetBorderColor(RGB(200, 204, 210));
   });
   SigueTrasFallo(QStringLiteral("FrmMsgBox.Form_Load"), [&] {
     // The designed size is the inside of the window: the frame and caption come on top of it.
     const double marcoW = Width() - ScaleWidth(), marcoH = Height() - ScaleHeight();
-    Move(Left(), Top(), 6720 + marcoW, 2010 + marcoH);
+    Move(Left(), Top(), 6720 + marcoW, 2430 + marcoH);
     SetLeft((Screen().Width() - Width()) / 2);
     SetTop((Screen().Height() - Height()) / 2);
   });

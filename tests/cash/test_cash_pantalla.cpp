@@ -8,6 +8,9 @@
 #include "collections/pantalla_test.h"
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
+#include "platform/kolmvek2/sesion.h"
+#include "platform/ini/ini.h"
+#include "platform/kolmvek2/archivoini.h"
 #include "session/cfg.h"
 #include "session/dll_display.h"
 #include "session/formato.h"
@@ -18,6 +21,7 @@
 #include "support/operador_test.h"
 #include "support_forms/forms_test.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -259,5 +263,43 @@ TEST_F(Conteo, ElCambioDeAperturaSeMuestraCerradoAlVolverACargarlo) {
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA00")), QStringLiteral("10"));
   EXPECT_TRUE(op->Cajas().empty());
 }
+
+// The count as the cashier opens it from the screen's toolbar, at the desktop's font (the program's default size and
+// a large one): every control inside the window and its frame, every caption and button whole, the title whole.
+class ConteoALaLetra : public Conteo, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConteoALaLetra, SeLeeEntero) {
+  const QString letra = QString::fromLatin1(GetParam());
+  // The desktop's section of this computer's user for the demo company.
+  const QString seccion = KolmVek2::Sesion::Instancia().Identidad2().toUpper() + QStringLiteral("_EMPRESA");
+  ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
+                             seccion + QStringLiteral("FontSize"), QStringLiteral("FontSize"), letra));
+  FrmMvPercibos& p = Arranca();
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmBilletes"), [&](Form& fm) {
+    auto& c = static_cast<FrmBilletes&>(fm);
+    DoEvents();
+    EXPECT_EQ(c.CmdAceptar->Font().Size, letra.toDouble());
+    EXPECT_EQ(Prueba::NoCabe(c), QStringList());
+    // Each face value whole in its box, the largest note ("20000") included.
+    QStringList cortadas;
+    for (int i = 0; i < 12; ++i) {
+      QWidget* w = c.TxtBilletes(i).Widget();
+      if (QFontMetrics(w->font()).horizontalAdvance(c.TxtBilletes(i).Text()) + 8 > w->width())
+        cortadas << c.TxtBilletes(i).Text();
+    }
+    EXPECT_EQ(cortadas, QStringList());
+    EXPECT_FALSE(QImage(Prueba::Captura(c, QStringLiteral("frmbilletes_letra_%1_cantidad").arg(letra))).isNull());
+    c.SSTab1->SetTab(0);
+    DoEvents();
+    EXPECT_EQ(Prueba::NoCabe(c), QStringList());
+    EXPECT_FALSE(QImage(Prueba::Captura(c, QStringLiteral("frmbilletes_letra_%1_moneda").arg(letra))).isNull());
+    Prueba::Click(*c.CmdCancelar);
+  });
+  p.UtilVek1_click(QStringLiteral("Conteo"));
+  EXPECT_EQ(guion.Ejecutados(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, ConteoALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

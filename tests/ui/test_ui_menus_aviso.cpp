@@ -4,6 +4,10 @@
 #include "ui/frmmsgbox.h"
 #include "ui/tema.h"
 
+#include "data/db_dll.h"
+#include "platform/ini/ini.h"
+#include "platform/kolmvek2/archivoini.h"
+#include "platform/kolmvek2/sesion.h"
 #include "session/sesion.h"
 
 #include "support_forms/forms_test.h"
@@ -12,6 +16,9 @@
 #include <QTimer>
 #include <QPointer>
 #include <QFileInfo>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Prueba;
@@ -286,6 +293,57 @@ TEST_F(Aviso, CamposYLeyendaComoLosUsaElFormularioDeEnvio) {
   m.Unload();
   Libera<FrmMsgBox>();
 }
+
+// The notice at the desktop's font (the program's default size and a large one), with the longest notices the
+// program gives: every control inside the window, the message whole in its label, Aceptar and the title whole.
+class AvisoALaLetra : public Aviso, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The desktop's settings file in the case's own folder, never the user's.
+  void SetUp() override {
+    Aviso::SetUp();
+    ASSERT_TRUE(carpeta.isValid());
+    qputenv("PERCIBOS_CONFIG_DIR", carpeta.path().toUtf8());
+  }
+  void TearDown() override {
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+    Aviso::TearDown();
+  }
+  QTemporaryDir carpeta{qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::tempPath()) +
+                        QStringLiteral("/config-XXXXXX")};
+};
+
+TEST_P(AvisoALaLetra, SeLeeEntero) {
+  const QString letra = QString::fromLatin1(GetParam());
+  // The desktop's section for this computer's user and the open company (none here).
+  const QString seccion =
+      KolmVek2::Sesion::Instancia().Identidad2().toUpper() + QLatin1Char('_') + DBPrincipal().gDBName.toUpper();
+  ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
+                             seccion + QStringLiteral("FontSize"), QStringLiteral("FontSize"), letra));
+  const QString archivo = QStringLiteral("/opt/percibos/bin/mandar_doc_outlook");
+  const std::pair<QString, QString> avisos[] = {
+      {QStringLiteral("Mensaje Enviado correctamente"), QStringLiteral("Aviso al Operador")},
+      {QStringLiteral("NO SE ENCUENTRA EL ARCHIVO:\r\n") + archivo +
+           QStringLiteral("\r\nNECESARIO PARA EL ENVIO DE EMAIL POR OUTLOOK"),
+       QStringLiteral("AVISO AL OPERADOR")},
+  };
+  int n = 0;
+  for (const auto& [texto, titulo] : avisos) {
+    SCOPED_TRACE(texto.toStdString());
+    GuionesModales g;
+    g.Al(QStringLiteral("FrmMsgBox"), [&](Form& f) {
+      auto& m = static_cast<FrmMsgBox&>(f);
+      DoEvents();
+      EXPECT_EQ(m.LblMensaje->Font().Size, letra.toDouble());
+      EXPECT_EQ(NoCabe(f), QStringList());
+      EXPECT_FALSE(QImage(Captura(f, QStringLiteral("aviso_letra_%1_%2").arg(letra).arg(++n))).isNull());
+      Click(*m.CmdAceptar);
+    });
+    MostrarMensajeTemporal(texto, 16, titulo, 0);
+    EXPECT_EQ(g.Ejecutados(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, AvisoALaLetra, ::testing::Values("9", "11"));
 
 TEST(AvisoImagenes, CincoDibujosDistintos) {
   std::vector<QImage> imgs;

@@ -11,6 +11,7 @@
 #include "session/servicios.h"
 #include "ui/dll_texto.h"
 
+#include <QFontMetrics>
 #include <cmath>
 
 using U = KolmVek2::Utilidades;
@@ -63,10 +64,18 @@ void FrmConfirmaCCosto::MSFLEX_InicializaCC() {
   g.SetRows(1);
   static const char* const kTitulos[] = {"Línea", "C.Costo", "Descripción", "Porcentaje", "Importe"};
   for (int c = 0; c < 5; ++c) g.SetTextMatrix(0, c, QString::fromUtf8(kTitulos[c]));
-  g.SetColWidth(0, TextWidth(QString(6, u'X')));
-  g.SetColWidth(1, TextWidth(QString(8, u'X')));
-  g.SetColWidth(4, TextWidth(QString(10, u'X')));
-  g.SetColWidth(3, TextWidth(QString(10, u'X')));
+  // Each row as tall as the grid's own font, each column at least as wide as its heading in it (the desktop's font
+  // may be larger than the form's).
+  const QFontMetrics fm(g.Widget()->font());
+  const auto ancho = [&](int c, int letras) {
+    g.SetColWidth(c, std::max(TextWidth(QString(letras, u'X')),
+                              PixelesATwips(fm.horizontalAdvance(QString::fromUtf8(kTitulos[c])) + 12)));
+  };
+  g.SetRowHeightMin(PixelesATwips(fm.height() + 4));
+  ancho(0, 6);
+  ancho(1, 8);
+  ancho(4, 10);
+  ancho(3, 10);
   g.SetColWidth(2, std::max(0.0, g.Width() - g.ColWidth(0) - g.ColWidth(1) - g.ColWidth(3) - g.ColWidth(4) - 400));
 }
 

@@ -4,7 +4,11 @@
 #include "centros_test.h"
 
 #include "accounting/costcentres/frmconfirmaccosto.h"
+#include "platform/ini/ini.h"
+#include "platform/kolmvek2/archivoini.h"
+#include "platform/kolmvek2/sesion.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <memory>
 #include <vector>
@@ -470,5 +474,54 @@ TEST_F(Dialogo, UnaLineaSinDistribucionNoAgregaNadaEntreLasOtras) {
   ASSERT_TRUE(Ejecuta(script));
   EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*), SUM(IMPORTE) FROM MV_ASIENTOSCCOSTO")), QStringLiteral("3|160"));
 }
+
+// The split of the receipt's discount at the desktop's font (the program's default size and a large one), as the
+// cashier meets it: every control inside the window, every caption, total and button whole, the title whole.
+class DialogoALaLetra : public Dialogo, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The desktop's settings file in the case's own folder, never the user's.
+  void SetUp() override {
+    qputenv("PERCIBOS_CONFIG_DIR", (qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::currentPath())).toUtf8());
+    Dialogo::SetUp();
+  }
+  void TearDown() override {
+    Dialogo::TearDown();
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+  }
+};
+
+TEST_P(DialogoALaLetra, SeLeeEntero) {
+  const QString letra = QString::fromLatin1(GetParam());
+  const QString seccion =
+      KolmVek2::Sesion::Instancia().Identidad2().toUpper() + QLatin1Char('_') + DBPrincipal().gDBName.toUpper();
+  ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
+                             seccion + QStringLiteral("FontSize"), QStringLiteral("FontSize"), letra));
+  ClsCCosto cc;
+  ASSERT_TRUE(cc.HayCuentasCC(ReciboConDescuento()));
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
+    auto& d = static_cast<FrmConfirmaCCosto&>(f);
+    DoEvents();
+    EXPECT_EQ(d.CmdAceptar->Font().Size, letra.toDouble());
+    ASSERT_EQ(d.FgCCosto->Rows(), 3);
+    EXPECT_EQ(Prueba::NoCabe(d), QStringList());
+    // Every heading and cell of the split whole in its column.
+    MSFlexGrid& g = *d.FgCCosto;
+    const QFontMetrics fm(g.Widget()->font());
+    QStringList cortadas;
+    for (int r = 0; r < g.Rows(); ++r) {
+      EXPECT_GE(TwipsAPixeles(g.RowHeight(r)), fm.height() + 2) << "fila " << r;
+      for (int c = 0; c < g.Cols(); ++c)
+        if (fm.horizontalAdvance(g.TextMatrix(r, c)) + 6 > TwipsAPixeles(g.ColWidth(c))) cortadas << g.TextMatrix(r, c);
+    }
+    EXPECT_EQ(cortadas, QStringList());
+    EXPECT_FALSE(QImage(Prueba::Captura(d, QStringLiteral("frmconfirmaccosto_letra_") + letra)).isNull());
+    Prueba::Pulsa(d, vbKeyF2);
+  });
+  cc.SCriptCCosto(true, QString());
+  EXPECT_EQ(guion.Ejecutados(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, DialogoALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace
