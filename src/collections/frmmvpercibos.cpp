@@ -558,7 +558,10 @@ void FrmMvPercibos::InicializaGrids() {
     g1.SetColWidth(c, anchoConTitulo(kCols1[c].second, QString::fromUtf8(kCols1[c].first)));
     g1.SetTextMatrix(0, c, QString::fromUtf8(kCols1[c].first));
   }
+  g1.SetColWidth(1, std::max(g1.ColWidth(1), anchoCifras(g1, 4)));  // the point of sale
   g1.SetColWidth(2, std::max(g1.ColWidth(2), anchoCifras(g1, 8)));
+  // The balance and the amount to collect: nine figures with their separators ("1.234.567,89").
+  for (int c : {4, 5}) g1.SetColWidth(c, std::max(g1.ColWidth(c), anchoCifras(g1, 12)));
   TxtEdit->SetVisible(false);
 
   MSFlexGrid& g2 = *MSFlexGrid2;
@@ -598,6 +601,7 @@ void FrmMvPercibos::InicializaGrids() {
     g2.SetTextMatrix(0, c.col, QString::fromUtf8(c.titulo));
   }
   g2.SetColWidth(5, std::max(g2.ColWidth(5), anchoCifras(g2, 12)));  // a credit's point of sale and number
+  g2.SetColWidth(7, std::max(g2.ColWidth(7), anchoCifras(g2, 12)));  // the amount, as the balances above
   txtEdit2->SetVisible(false);
 
   // The pending lists' columns, as their loads lay them.

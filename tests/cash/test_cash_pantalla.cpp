@@ -270,10 +270,7 @@ class ConteoALaLetra : public Conteo, public ::testing::WithParamInterface<const
 
 TEST_P(ConteoALaLetra, SeLeeEntero) {
   const QString letra = QString::fromLatin1(GetParam());
-  // The desktop's section of this computer's user for the demo company.
-  const QString seccion = KolmVek2::Sesion::Instancia().Identidad2().toUpper() + QStringLiteral("_EMPRESA");
-  ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
-                             seccion + QStringLiteral("FontSize"), QStringLiteral("FontSize"), letra));
+  LetraDelEscritorio(letra);
   FrmMvPercibos& p = Arranca();
   Prueba::GuionesModales guion;
   guion.Al(QStringLiteral("FrmBilletes"), [&](Form& fm) {

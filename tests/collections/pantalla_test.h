@@ -8,6 +8,8 @@
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
 #include "platform/ini/ini.h"
+#include "platform/kolmvek2/archivoini.h"
+#include "platform/kolmvek2/sesion.h"
 #include "session/cfg.h"
 #include "session/dll_display.h"
 #include "session/formato.h"
@@ -122,6 +124,12 @@ protected:
   }
 
   // The first free row of the payment-means grid.
+  // The desktop's font size for this computer's user on the demo company, as the theme reads it when a form loads.
+  void LetraDelEscritorio(const QString& tam) {
+    const QString seccion = KolmVek2::Sesion::Instancia().Identidad2().toUpper() + QStringLiteral("_EMPRESA");
+    ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
+                               seccion + QStringLiteral("FontSize"), QStringLiteral("FontSize"), tam));
+  }
   int FilaLibre(FrmMvPercibos& p) {
     MSFlexGrid& g = *p.MSFlexGrid2;
     for (int r = 1; r < g.Rows(); ++r)

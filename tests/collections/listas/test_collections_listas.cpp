@@ -173,14 +173,13 @@ TEST_F(Listas, LasColumnasDeCreditosMuestranTodoSuTexto) {
 class PantallaALaLetra : public Listas, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PantallaALaLetra, SeLeeEntera) {
-  ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
-                             QStringLiteral("OPERADOR_EMPRESAFontSize"), QStringLiteral("FontSize"),
-                             QString::fromLatin1(GetParam())));
+  LetraDelEscritorio(QString::fromLatin1(GetParam()));
   usuario = QStringLiteral("ADMIN");
   clave = QStringLiteral("admin2026");
   OtraNotaDeCredito();
   FrmMvPercibos& p = Arranca();
   ASSERT_TRUE(p.cmdChange->Visible());
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Font().Size, QString::fromLatin1(GetParam()).toDouble());
   TecleaCliente(p, QStringLiteral("CL0001"));
   ASSERT_GE(p.LvwPendientes->ListItemsCount(), 2);
   ASSERT_GE(p.CuentaMediosDePago(), 2);

@@ -241,11 +241,6 @@ TEST_F(Dialogos, CertificadoTeclasYCierre) {
 // control inside the window and its frame, every caption whole, the title whole; a picture of each.
 class DialogosALaLetra : public Dialogos, public ::testing::WithParamInterface<const char*> {
 protected:
-  void Letra(const char* tam) {
-    ASSERT_TRUE(::Ini::Escribe(KolmVek2::ArchivoIni::Ruta(QStringLiteral("hd627mw.ini")),
-                               QStringLiteral("OPERADOR_EMPRESAFontSize"), QStringLiteral("FontSize"),
-                               QString::fromLatin1(tam)));
-  }
   void Revisa(Form& d, const QString& nombre) {
     SCOPED_TRACE(nombre.toStdString());
     DoEvents();
@@ -255,7 +250,7 @@ protected:
 };
 
 TEST_P(DialogosALaLetra, SeLeenEnteros) {
-  Letra(GetParam());
+  LetraDelEscritorio(QString::fromLatin1(GetParam()));
   Arranca();
   {
     Prueba::GuionesModales guion;
@@ -278,6 +273,8 @@ TEST_P(DialogosALaLetra, SeLeenEnteros) {
   }
   cotiz = std::make_unique<FrmCotiz>();
   cotiz->Show();
+  // The desktop's size reached the dialogs.
+  EXPECT_EQ(cotiz->TxtCotiz->Font().Size, QString::fromLatin1(GetParam()).toDouble());
   Revisa(*cotiz, QStringLiteral("dialogo_moneda"));
 }
 
