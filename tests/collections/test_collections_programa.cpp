@@ -13,6 +13,15 @@
 
 namespace {
 
+// The demo script's first step, as the program's own command: the demo company's database EMPRESA.db in `carpeta`.
+void CreaBaseDemo(const QString& programa, const QString& carpeta) {
+  QProcess crea;
+  crea.setWorkingDirectory(carpeta);
+  crea.start(programa, {QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.db"), QStringLiteral("--demo")});
+  ASSERT_TRUE(crea.waitForFinished(60000));
+  ASSERT_EQ(crea.exitCode(), 0) << crea.readAllStandardError().toStdString();
+}
+
 // Access rows of the database file, read with SQLite itself (no program layer in between).
 int Accesos(const QString& archivo, const QString& usuario) {
   sqlite3* db = nullptr;
@@ -41,11 +50,7 @@ TEST(Programa, ArrancaComoElCajeroDeDemostracionYSigueEnPie) {
   ASSERT_TRUE(dir.isValid());
 
   // The demo script's first step: the database made by the program itself.
-  QProcess crea;
-  crea.setWorkingDirectory(dir.path());
-  crea.start(exe, {QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.db"), QStringLiteral("--demo")});
-  ASSERT_TRUE(crea.waitForFinished(60000));
-  ASSERT_EQ(crea.exitCode(), 0) << crea.readAllStandardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(CreaBaseDemo(exe, dir.path()));
 
   QProcess p;
   p.setWorkingDirectory(dir.path());
@@ -109,11 +114,7 @@ TEST(Programa, ImprimeUnAsientoConLasPlantillasDeSuCarpeta) {
   // Started from a folder that holds no template.
   const QString trabajo = dir.filePath(QStringLiteral("trabajo"));
   ASSERT_TRUE(QDir().mkpath(trabajo));
-  QProcess crea;
-  crea.setWorkingDirectory(trabajo);
-  crea.start(programas[0], {QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.db"), QStringLiteral("--demo")});
-  ASSERT_TRUE(crea.waitForFinished(60000));
-  ASSERT_EQ(crea.exitCode(), 0) << crea.readAllStandardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(CreaBaseDemo(programas[0], trabajo));
 
   for (const QString& exe : programas) {
     SCOPED_TRACE(exe.toStdString());
@@ -154,11 +155,7 @@ TEST(Programa, ElAsientoDesdeUnGuionSinPantallaTerminaConElArchivoOConElMotivo) 
   ASSERT_TRUE(QFileInfo(exe).isExecutable()) << "falta el programa " << exe.toStdString();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QProcess crea;
-  crea.setWorkingDirectory(dir.path());
-  crea.start(exe, {QStringLiteral("--crear-base"), QStringLiteral("EMPRESA.db"), QStringLiteral("--demo")});
-  ASSERT_TRUE(crea.waitForFinished(60000));
-  ASSERT_EQ(crea.exitCode(), 0) << crea.readAllStandardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(CreaBaseDemo(exe, dir.path()));
 
   const QString base = dir.filePath(QStringLiteral("EMPRESA.db"));
   const struct {
