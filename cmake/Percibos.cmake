@@ -1,15 +1,25 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
-#   percibos_library(NAME SOURCES a.cpp b.cpp DEPS other_lib Qt6::Widgets)
-#     a static library; its folder and src/ are on the include path of whoever links it.
+#   percibos_library(NAME [ESTATICA] SOURCES a.cpp b.cpp DEPS other_lib Qt6::Widgets)
+#     a static library (shared with PERCIBOS_COMPARTIDAS, for the program's own under src/); its folder and src/
+#     are on the include path of whoever links it.
 #   percibos_test(NAME SOURCES t.cpp DEPS lib ...)
 #     a GoogleTest program registered with CTest; runs with the offscreen Qt platform,
 #     each test case in a scratch folder of its own (also in PERCIBOS_TEST_WORK), with
 #     PERCIBOS_SOURCE_DIR pointing at the checkout.
 
 function(percibos_library name)
-  cmake_parse_arguments(P "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${P_SOURCES})
+  cmake_parse_arguments(P "ESTATICA" "" "SOURCES;DEPS" ${ARGN})
+  # Shared (PERCIBOS_COMPARTIDAS) only the program's own libraries, and of them not one that leaves a function to
+  # whoever links it (ESTATICA); the tests' helpers link GoogleTest, a static library that must be in each program
+  # once, so they stay static.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/src/" en_src)
+  if(PERCIBOS_COMPARTIDAS AND en_src EQUAL 0 AND NOT P_ESTATICA)
+    add_library(${name} SHARED ${P_SOURCES})
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  else()
+    add_library(${name} STATIC ${P_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
   if(P_DEPS)
     target_link_libraries(${name} PUBLIC ${P_DEPS})
