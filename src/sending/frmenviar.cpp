@@ -632,8 +632,10 @@ void FrmEnviar::AvisoNoEnviado(const QString& motivo) {
 }
 
 void FrmEnviar::AvisoFallo(const QString& TextoError) {
-  if (MostrarAntes && !pSilencioso)
-    MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") + QStringLiteral("\r\n") + TextoError,
+  // Told whether the form was shown or the sending went on its own after a save, as the mail server's refusals are.
+  if (!pSilencioso)
+    MsgBox(TextoNoEnviado(QStringLiteral("El envío del Email falló por las posibles razones:: ") +
+                          QStringLiteral("\r\n") + TextoError),
            vbOKOnly, TituloPrograma);
   lblProgress->SetCaption(QString());
   QApplication::restoreOverrideCursor();
@@ -933,9 +935,10 @@ void FrmEnviar::EnviarDesdeOutLook() {
   if (!error.isEmpty()) AppendLogFile(log, QStringLiteral("STDERR:\r\n") + error);
   if (codigo != 0) {
     const QString texto = QStringLiteral("EXE devolvió código ") + QString::number(codigo);
-    if (MostrarAntes && !pSilencioso)
-      MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + texto +
-                 QStringLiteral("\r\nLog: ") + log + (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error),
+    if (!pSilencioso)
+      MsgBox(TextoNoEnviado(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + texto +
+                            QStringLiteral("\r\nLog: ") + log +
+                            (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error)),
              vbOKOnly, TituloPrograma);
     lblProgress->SetCaption(QString());
     cmdSend->SetEnabled(true);

@@ -411,6 +411,14 @@ TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
   ASSERT_EQ(d.size(), 1);
   EXPECT_EQ(d[0].status, "EXE devolvió código 3");
   EXPECT_EQ(d[0].codigo, "EXE devolvió código 3");
+  // The cashier hears it too, though the sending went on its own after the save: the receipt is saved, the mail
+  // is not sent, and why (the helper's code and what it wrote on its error output).
+  QStringList textos = op->Textos();
+  ASSERT_EQ(textos.size(), 1) << textos.join(" | ").toStdString();
+  EXPECT_TRUE(textos[0].startsWith("El comprobante CB ")) << textos[0].toStdString();
+  EXPECT_TRUE(textos[0].contains("quedó grabado, pero el correo no se envió.")) << textos[0].toStdString();
+  EXPECT_TRUE(textos[0].contains("EXE devolvió código 3")) << textos[0].toStdString();
+  EXPECT_TRUE(textos[0].contains("aviso del ayudante")) << textos[0].toStdString();
 
   Sql(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
   qunsetenv("AYUDANTE_CODIGO");
@@ -422,7 +430,7 @@ TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
   reloj.start();
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
   EXPECT_LT(reloj.elapsed(), 15000);
-  const QStringList textos = op->Textos();
+  textos = op->Textos();
   ASSERT_EQ(textos.size(), 1);
   EXPECT_TRUE(textos[0].startsWith("Timeout esperando envío por Outlook.")) << textos[0].toStdString();
   d = Diario();
