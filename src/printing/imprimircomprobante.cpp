@@ -143,6 +143,26 @@ private:
   int16_t copias = 0, lineas = 0;
 };
 
+}  // namespace
+
+QString DomicilioImpreso(const QString& calle, const QString& numero, const QString& cpostal, const QString& localidad,
+                         const QString& provincia, const QString& telefono) {
+  QStringList partes;
+  for (const QString& p :
+       {calle.trimmed(), numero.trimmed(),
+        cpostal.trimmed().isEmpty() ? QString() : QLatin1Char('(') + cpostal.trimmed() + QLatin1Char(')'),
+        localidad.trimmed()})
+    if (!p.isEmpty()) partes << p;
+  QString linea = partes.join(QLatin1Char(' '));
+  if (!provincia.trimmed().isEmpty())
+    linea += (linea.isEmpty() ? QString() : QStringLiteral(" - ")) + provincia.trimmed();
+  if (!telefono.trimmed().isEmpty())
+    linea += (linea.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("Tel:") + telefono.trimmed();
+  return linea;
+}
+
+namespace {
+
 void Impresion::DatosEmpresa() {
   QString unidad, cuit, iva, pdv;
   if (Es(TC, {"OT", "PR", "RM", "FC",   "FCE", "NC",   "NCFP", "ND",  "NDFP", "FP",
@@ -156,9 +176,7 @@ void Impresion::DatosEmpresa() {
   }
   ObtieneDatosEmpresa(unidad, razon, cuit, inicio, ib, iva, pdv, domicilio);
   auto c = [](const char* k) { return Cfg(QString::fromLatin1(k)).trimmed(); };
-  domicilio = c("CALLE") + QStringLiteral(" ") + c("NUMERO") + QStringLiteral(" (") + c("CPOSTAL") +
-              QStringLiteral(") ") + c("Localidad") + QStringLiteral(" - ") + c("PROVINCIA") + QStringLiteral(" Tel:") +
-              c("TELEFONO");
+  domicilio = DomicilioImpreso(c("CALLE"), c("NUMERO"), c("CPOSTAL"), c("Localidad"), c("PROVINCIA"), c("TELEFONO"));
   if (!Es(TC, {"IR"}) && !esStock) {
     Formula(QStringLiteral("NombreEmpresa = '") + razon + QStringLiteral("'"));
     Formula(QStringLiteral("Direccion = '") + domicilio + QStringLiteral("'"));

@@ -194,6 +194,28 @@ TEST_F(FamiliasImpresion, ComandaConDestinoImpresoraVaALaImpresora) {
   Reporte::Instancia().Destino(0);
 }
 
+// A company that has not filled every part of its address prints the parts it has, never " () - Tel:".
+TEST(DomicilioImpreso, SoloLasPartesQueLaEmpresaTiene) {
+  struct Caso {
+    const char *calle, *numero, *cp, *localidad, *provincia, *telefono, *impreso;
+  } casos[] = {
+      {"Belgrano", "250", "5000", "Córdoba", "Córdoba", "351-4000000",
+       "Belgrano 250 (5000) Córdoba - Córdoba Tel:351-4000000"},
+      {"", "", "", "", "", "", ""},
+      {" ", " ", " ", " ", " ", " ", ""},
+      {"Belgrano", "250", "", "Córdoba", "Córdoba", "", "Belgrano 250 Córdoba - Córdoba"},
+      {"", "", "", "", "", "351-4000000", "Tel:351-4000000"},
+      {"", "", "", "", "Córdoba", "351-4000000", "Córdoba Tel:351-4000000"},
+      {"Ruta 9 km 12", "", "X5000", "", "", "", "Ruta 9 km 12 (X5000)"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(
+        DomicilioImpreso(QString::fromUtf8(c.calle), QString::fromUtf8(c.numero), QString::fromUtf8(c.cp),
+                         QString::fromUtf8(c.localidad), QString::fromUtf8(c.provincia), QString::fromUtf8(c.telefono)),
+        QString::fromUtf8(c.impreso))
+        << c.impreso;
+}
+
 TEST_F(FamiliasImpresion, FacturaElectronicaConSuFormularioSuEncabezadoYSusCopias) {
   const QString efc = QDir(carpeta).filePath("efactura");
   Escribe(efc + "/eFC-A.RPT",
