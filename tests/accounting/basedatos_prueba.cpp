@@ -19,11 +19,21 @@ QString CarpetaTrabajo() {
   return dir.path();
 }
 
+// The template's files go when the program ends: named by the process, so that programs sharing a folder never
+// share one, they would otherwise pile up in the folder run after run.
+struct BorraAlSalir {
+  QString ruta;
+  ~BorraAlSalir() {
+    for (const char* s : {"", "-wal", "-shm"}) QFile::remove(ruta + QLatin1String(s));
+  }
+};
+
 // The schema files, applied in order to a new file, once per test program.
 QString Plantilla() {
   static const QString ruta = [] {
     const QString destino =
         CarpetaTrabajo() + QStringLiteral("/plantilla_ast_%1.db").arg(QCoreApplication::applicationPid());
+    static const BorraAlSalir borra{destino};
     for (const char* s : {"", "-wal", "-shm"}) QFile::remove(destino + QLatin1String(s));
     Conexion c;
     if (!c.Open(destino, true)) {
