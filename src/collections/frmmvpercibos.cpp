@@ -144,6 +144,8 @@ void FrmMvPercibos::Form_Load() {
   } << [&] {
     ServiciosPantallaPercibos().AplicarEstilo(*this, true, -1);
   } << [&] {
+    AjustaDisenoALaLetra();
+  } << [&] {
     cargarbotones();
   } << [&] {
     MuestraCambioUnidadNegocio(true);

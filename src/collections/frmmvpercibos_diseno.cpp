@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QStringList>
 #include <cmath>
 
@@ -413,3 +414,63 @@ bool RegistraTipos() {
 }  // namespace
 
 FrmMvPercibos::FrmMvPercibos() : Form(QStringLiteral("FrmMvPercibos"), (RegistraTipos(), Diseno())) {}
+
+void FrmMvPercibos::AjustaDisenoALaLetra() {
+  // Twips a text takes in the control's own font, with a pixel each side.
+  const auto ancho = [](Control& c, const QString& texto) {
+    return std::ceil(PixelesATwips(QFontMetricsF(c.Widget()->font()).horizontalAdvance(texto))) + 30.0;
+  };
+  const auto anchoRotulo = [&](Label& l) { return ancho(l, QString(l.Caption()).remove(QLatin1Char('&'))); };
+  // A box shows its longest value with the box's frame and margins (four pixels each side).
+  const auto anchoCaja = [&](TextBox& t, const QString& muestra) { return ancho(t, muestra) + 90.0; };
+  const auto derecha = [](Control& c) { return c.Left() + c.Width(); };
+
+  // Left column: the caption, then its boxes moved right by what it lacks; the last box gives up that width.
+  const auto columnaIzquierda = [&](Label& l, std::initializer_list<TextBox*> cajas) {
+    const double falta = anchoRotulo(l) - l.Width();
+    if (falta <= 0) return;
+    l.SetWidth(l.Width() + falta);
+    for (TextBox* t : cajas) t->SetLeft(t->Left() + falta);
+    TextBox& ultima = **(cajas.end() - 1);
+    ultima.SetWidth(std::max(ultima.Width() - falta, 300.0));
+  };
+  columnaIzquierda(lblTitulo(1), {&txtfields(0), &txtfields(1)});
+  columnaIzquierda(lblTitulo(11), {&txtfields(6)});
+  // The customer's name starts where the code ends.
+  if (txtfields(1).Left() < derecha(txtfields(0))) {
+    const double solapa = derecha(txtfields(0)) - txtfields(1).Left();
+    txtfields(1).SetLeft(txtfields(1).Left() + solapa);
+    txtfields(1).SetWidth(txtfields(1).Width() - solapa);
+  }
+
+  // Right column: its captions keep their place and the boxes move right as far as the widest caption needs.
+  const std::pair<Label*, TextBox*> filas[] = {
+      {&lblTitulo(4), &txtfields(2)}, {&lblTitulo(0), &txtfields(5)}, {&lblTitulo(12), &txtfields(7)}};
+  double corre = 0;
+  for (const auto& [l, t] : filas) corre = std::max(corre, l->Left() + anchoRotulo(*l) + 45.0 - t->Left());
+  if (corre > 0)
+    for (int i : {2, 3, 4, 5, 7}) txtfields(i).SetLeft(txtfields(i).Left() + corre);
+  for (const auto& [l, t] : filas) l->SetWidth(std::max(l->Width(), t->Left() - l->Left()));
+  // The point of sale, the number and the letter side by side, each wide enough for its digits.
+  const double separacion = txtfields(3).Left() - derecha(txtfields(2));
+  txtfields(2).SetWidth(std::max(txtfields(2).Width(), anchoCaja(txtfields(2), QStringLiteral("0000"))));
+  txtfields(3).SetLeft(derecha(txtfields(2)) + separacion);
+  txtfields(3).SetWidth(std::max(txtfields(3).Width(), anchoCaja(txtfields(3), QStringLiteral("00000000"))));
+  txtfields(4).SetLeft(derecha(txtfields(3)) + separacion);
+  for (int i : {5, 7})
+    txtfields(i).SetWidth(std::max(txtfields(i).Width(), anchoCaja(txtfields(i), QStringLiteral("00/00/0000"))));
+
+  // The customer's address and phone reach up to the right-hand column's captions beside them.
+  const double hasta = std::min(lblTitulo(0).Left(), lblTitulo(12).Left()) - 60.0;
+  for (Label* l : {LblDatos1.get(), LblDatos2.get()}) l->SetWidth(std::max(l->Width(), hasta - l->Left()));
+
+  // The documents tab's "Marcar" with room for its box.
+  ChkMarcar->SetWidth(std::max(ChkMarcar->Width(), ancho(*ChkMarcar, ChkMarcar->Caption()) + 300.0));
+
+  // The frame holds its widest row with the margin it was designed with.
+  Frame& marco = FrmEnc(0);
+  const double margen = marco.Width() - derecha(txtfields(4));
+  double anchoFilas = 0;
+  for (int i : {1, 4, 5, 6, 7}) anchoFilas = std::max(anchoFilas, derecha(txtfields(i)));
+  if (anchoFilas + std::max(margen, 30.0) > marco.Width()) marco.SetWidth(anchoFilas + std::max(margen, 30.0));
+}

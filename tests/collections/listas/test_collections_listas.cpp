@@ -195,6 +195,39 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
     for (size_t j = i + 1; j < fila.size(); ++j)
       EXPECT_FALSE(fila[i]->Widget()->geometry().intersects(fila[j]->Widget()->geometry()))
           << fila[i]->Name().toStdString() << " / " << fila[j]->Name().toStdString();
+  // The receipt's header and the documents tab's check box: every caption whole, the customer's address and phone lines, the boxes showing the
+  // point of sale, number and dates whole, nothing over anything else.
+  QWidget* encabezado = p.FrmEnc(0).Widget();
+  faltas.clear();
+  for (const QString& l : Prueba::NoCabe(p))
+    for (const char* n : {"lblTitulo(0)", "lblTitulo(1)", "lblTitulo(4)", "lblTitulo(11)", "lblTitulo(12)", "LblDatos1",
+                          "LblDatos2", "txtfields(0)", "txtfields(1)", "txtfields(2)", "txtfields(3)", "txtfields(5)",
+                          "txtfields(6)", "txtfields(7)", "ChkMarcar"})
+      if (l.startsWith(QLatin1String(n) + QLatin1Char(':')) || l.startsWith(QLatin1String(n) + QLatin1Char(' ')))
+        faltas << l;
+  EXPECT_EQ(faltas, QStringList());
+  EXPECT_FALSE(p.LblDatos2->Caption().trimmed().isEmpty());
+  for (int i : {2, 3, 5, 7}) {
+    TextBox& t = p.txtfields(i);
+    const QWidget* w = t.Widget();
+    EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(t.Text()) + 8, w->width())
+        << "txtfields(" << i << ") \"" << t.Text().toStdString() << "\"";
+  }
+  std::vector<QWidget*> piezas;
+  for (QWidget* w : encabezado->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isVisibleTo(encabezado) && w->width() > 0) piezas.push_back(w);
+  // The address's two lines are transparent labels designed a line apart, their boxes a little taller than that.
+  const auto renglones = [](const QWidget* a, const QWidget* b) {
+    return a->objectName().startsWith(QLatin1String("LblDatos")) &&
+           b->objectName().startsWith(QLatin1String("LblDatos"));
+  };
+  for (size_t i = 0; i < piezas.size(); ++i)
+    for (size_t j = i + 1; j < piezas.size(); ++j)
+      if (!renglones(piezas[i], piezas[j]))
+        EXPECT_FALSE(piezas[i]->geometry().intersects(piezas[j]->geometry()))
+            << piezas[i]->objectName().toStdString() << " " << piezas[i]->geometry().x() << ","
+            << piezas[i]->geometry().y() << " / " << piezas[j]->objectName().toStdString() << " "
+            << piezas[j]->geometry().x() << "," << piezas[j]->geometry().y();
   // The grids' cells.
   const auto celdasCortadas = [](MSFlexGrid& g, std::initializer_list<int> columnas) {
     QStringList r;
