@@ -528,10 +528,12 @@ void FrmMvPercibos::UtilVek1_GotFocus() { txtfields(0).SetCausesValidation(false
 
 void FrmMvPercibos::InicializaGrids() {
   const auto ancho = [this](int x) { return x == 0 ? 0.0 : std::round(TextWidth(QString(x, QLatin1Char('X')))); };
-  // A shown column is never narrower than its heading, with the cell's margins on both sides.
-  const auto anchoConTitulo = [&](int x, const QString& titulo) {
+  // A shown column is never narrower than its heading in the grid's own font, with the cell's margins on both sides.
+  const auto anchoConTitulo = [&](MSFlexGrid& g, int x, const QString& titulo) {
     const double a = ancho(x);
-    return a == 0.0 ? a : std::max(a, std::round(TextWidth(titulo)) + 150.0);
+    return a == 0.0
+               ? a
+               : std::max(a, std::round(PixelesATwips(QFontMetricsF(g.Font().Qt()).horizontalAdvance(titulo))) + 150.0);
   };
   // A number column shows every digit of the longest number it holds in the grid's own font, with the cell's
   // margins on both sides.
@@ -557,7 +559,7 @@ void FrmMvPercibos::InicializaGrids() {
   static const std::pair<const char*, int> kCols1[] = {{"Cpte", 5},   {"Suc.", 5},      {"Numero", 8},  {"Let", 2},
                                                        {"Saldo", 10}, {"a Cobrar", 10}, {"Vendedor", 7}};
   for (int c = 0; c < 7; ++c) {
-    g1.SetColWidth(c, anchoConTitulo(kCols1[c].second, QString::fromUtf8(kCols1[c].first)));
+    g1.SetColWidth(c, anchoConTitulo(g1, kCols1[c].second, QString::fromUtf8(kCols1[c].first)));
     g1.SetTextMatrix(0, c, QString::fromUtf8(kCols1[c].first));
   }
   g1.SetColWidth(1, std::max(g1.ColWidth(1), anchoCifras(g1, 4)));  // the point of sale
@@ -599,7 +601,7 @@ void FrmMvPercibos::InicializaGrids() {
                              {16, "Moneda", 0},
                              {17, "Cotizacion", 0}};
   for (const C& c : kCols2) {
-    g2.SetColWidth(c.col, anchoConTitulo(c.x, QString::fromUtf8(c.titulo)));
+    g2.SetColWidth(c.col, anchoConTitulo(g2, c.x, QString::fromUtf8(c.titulo)));
     g2.SetTextMatrix(0, c.col, QString::fromUtf8(c.titulo));
   }
   g2.SetColWidth(5, std::max(g2.ColWidth(5), anchoCifras(g2, 12)));  // a credit's point of sale and number

@@ -420,7 +420,7 @@ void FrmMvPercibos::AjustaDisenoALaLetra() {
   const auto ancho = [](Control& c, const QString& texto) {
     return std::ceil(PixelesATwips(QFontMetricsF(c.Widget()->font()).horizontalAdvance(texto))) + 30.0;
   };
-  const auto anchoRotulo = [&](Label& l) { return ancho(l, QString(l.Caption()).remove(QLatin1Char('&'))); };
+  const auto anchoRotulo = [&](Label& l) { return ancho(l, QString(l.Caption()).remove(QLatin1Char('&')).trimmed()); };
   // A box shows its longest value with the box's frame and margins (four pixels each side).
   const auto anchoCaja = [&](TextBox& t, const QString& muestra) { return ancho(t, muestra) + 90.0; };
   const auto derecha = [](Control& c) { return c.Left() + c.Width(); };
@@ -463,6 +463,25 @@ void FrmMvPercibos::AjustaDisenoALaLetra() {
   // The customer's address and phone reach up to the right-hand column's captions beside them.
   const double hasta = std::min(lblTitulo(0).Left(), lblTitulo(12).Left()) - 60.0;
   for (Label* l : {LblDatos1.get(), LblDatos2.get()}) l->SetWidth(std::max(l->Width(), hasta - l->Left()));
+
+  // The payment tab's totals: the amounts move right as far as the longest caption needs, the frame with them.
+  {
+    double corre = 0;
+    for (int i : {0, 1, 2, 3})
+      corre = std::max(corre, LblTot(i).Left() + anchoRotulo(LblTot(i)) + 45.0 - TxtTot_Debitos->Left());
+    corre = std::max(corre, lblTitulo(5).Left() + anchoRotulo(lblTitulo(5)) + 45.0 - txtPorcentaje->Left());
+    if (corre > 0) {
+      for (TextBox* t : {TxtTot_Debitos.get(), TxtTot_Cobrado.get(), TxtTot_Creditos.get(), TxtTot_Descuentos.get(),
+                         txtPorcentaje.get(), TxtAnticipo.get()})
+        t->SetLeft(t->Left() + corre);
+      FrmTotales->SetWidth(FrmTotales->Width() + corre);
+    }
+    for (int i : {0, 1, 2, 3})
+      LblTot(i).SetWidth(std::max(LblTot(i).Width(), TxtTot_Debitos->Left() - LblTot(i).Left()));
+    // The discount's percentage ends where its amount starts.
+    txtPorcentaje->SetLeft(std::min(txtPorcentaje->Left(), TxtTot_Descuentos->Left() - txtPorcentaje->Width()));
+    lblTitulo(5).SetWidth(std::max(lblTitulo(5).Width(), txtPorcentaje->Left() - lblTitulo(5).Left()));
+  }
 
   // The documents tab's "Marcar" with room for its box.
   ChkMarcar->SetWidth(std::max(ChkMarcar->Width(), ancho(*ChkMarcar, ChkMarcar->Caption()) + 300.0));

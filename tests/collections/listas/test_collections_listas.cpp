@@ -232,6 +232,10 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
   const auto celdasCortadas = [](MSFlexGrid& g, std::initializer_list<int> columnas) {
     QStringList r;
     const QFontMetrics fm(g.Widget()->font());
+    for (int c = 0; c < g.Cols(); ++c) {  // every shown column's heading
+      const QString t = g.TextMatrix(0, c).trimmed();
+      if (g.ColWidth(c) > 0 && !t.isEmpty() && fm.horizontalAdvance(t) + 6 > TwipsAPixeles(g.ColWidth(c))) r << t;
+    }
     for (int r0 = 1; r0 < g.Rows(); ++r0)
       for (int c : columnas) {
         const QString t = g.TextMatrix(r0, c).trimmed();
@@ -246,6 +250,23 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
   p.SSTab1->SetTab(1);
   DoEvents();
   EXPECT_EQ(Cortadas(*p.LvwCreditos), QStringList());
+  // The totals' captions beside their amounts.
+  faltas.clear();
+  for (const QString& l : Prueba::NoCabe(p))
+    for (const char* n :
+         {"LblTot(0)", "LblTot(1)", "LblTot(2)", "LblTot(3)", "lblTitulo(5)", "TxtTot_", "txtPorcentaje"})
+      if (l.startsWith(QLatin1String(n))) faltas << l;
+  EXPECT_EQ(faltas, QStringList());
+  std::vector<QWidget*> totales;
+  for (QWidget* w : p.FrmTotales->Widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isVisibleTo(p.FrmTotales->Widget()) && w->width() > 0) totales.push_back(w);
+  for (size_t i = 0; i < totales.size(); ++i)
+    for (size_t j = i + 1; j < totales.size(); ++j)
+      // The rows are designed a little closer than the boxes are tall: only a piece of the same row counts.
+      if (std::abs(totales[i]->geometry().center().y() - totales[j]->geometry().center().y()) <
+          std::min(totales[i]->height(), totales[j]->height()) / 2)
+        EXPECT_FALSE(totales[i]->geometry().intersects(totales[j]->geometry()))
+            << totales[i]->objectName().toStdString() << " / " << totales[j]->objectName().toStdString();
   EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("percibos_letra_%1_medios").arg(letra))).isNull());
 }
 
