@@ -443,14 +443,22 @@ void FrmMvPercibos::AjustaDisenoALaLetra() {
     txtfields(1).SetWidth(txtfields(1).Width() - solapa);
   }
 
-  // Right column: its captions keep their place and the boxes move right as far as the widest caption needs.
-  const std::pair<Label*, TextBox*> filas[] = {
-      {&lblTitulo(4), &txtfields(2)}, {&lblTitulo(0), &txtfields(5)}, {&lblTitulo(12), &txtfields(7)}};
-  double corre = 0;
-  for (const auto& [l, t] : filas) corre = std::max(corre, l->Left() + anchoRotulo(*l) + 45.0 - t->Left());
-  if (corre > 0)
-    for (int i : {2, 3, 4, 5, 7}) txtfields(i).SetLeft(txtfields(i).Left() + corre);
-  for (const auto& [l, t] : filas) l->SetWidth(std::max(l->Width(), t->Left() - l->Left()));
+  // Captions keep their place: the boxes named move right as far as the widest caption needs to end clear of its
+  // box, and each caption then reaches its box. Returns how far they moved.
+  const auto rotulosHastaSusCajas = [&](std::initializer_list<std::pair<Label*, TextBox*>> filas,
+                                        std::initializer_list<TextBox*> cajas) {
+    double corre = 0;
+    for (const auto& [l, t] : filas) corre = std::max(corre, l->Left() + anchoRotulo(*l) + 45.0 - t->Left());
+    if (corre > 0)
+      for (TextBox* t : cajas) t->SetLeft(t->Left() + corre);
+    for (const auto& [l, t] : filas) l->SetWidth(std::max(l->Width(), t->Left() - l->Left()));
+    return std::max(corre, 0.0);
+  };
+
+  // Right column: the receipt's number and its dates.
+  rotulosHastaSusCajas(
+      {{&lblTitulo(4), &txtfields(2)}, {&lblTitulo(0), &txtfields(5)}, {&lblTitulo(12), &txtfields(7)}},
+      {&txtfields(2), &txtfields(3), &txtfields(4), &txtfields(5), &txtfields(7)});
   // The point of sale, the number and the letter side by side, each wide enough for its digits.
   const double separacion = txtfields(3).Left() - derecha(txtfields(2));
   txtfields(2).SetWidth(std::max(txtfields(2).Width(), anchoCaja(txtfields(2), QStringLiteral("0000"))));
@@ -464,32 +472,22 @@ void FrmMvPercibos::AjustaDisenoALaLetra() {
   const double hasta = std::min(lblTitulo(0).Left(), lblTitulo(12).Left()) - 60.0;
   for (Label* l : {LblDatos1.get(), LblDatos2.get()}) l->SetWidth(std::max(l->Width(), hasta - l->Left()));
 
-  // The payment tab's totals: the amounts move right as far as the longest caption needs, the frame with them.
-  {
-    double corre = 0;
-    for (int i : {0, 1, 2, 3})
-      corre = std::max(corre, LblTot(i).Left() + anchoRotulo(LblTot(i)) + 45.0 - TxtTot_Debitos->Left());
-    corre = std::max(corre, lblTitulo(5).Left() + anchoRotulo(lblTitulo(5)) + 45.0 - txtPorcentaje->Left());
-    if (corre > 0) {
-      for (TextBox* t : {TxtTot_Debitos.get(), TxtTot_Cobrado.get(), TxtTot_Creditos.get(), TxtTot_Descuentos.get(),
-                         txtPorcentaje.get(), TxtAnticipo.get()})
-        t->SetLeft(t->Left() + corre);
-      FrmTotales->SetWidth(FrmTotales->Width() + corre);
-    }
-    for (int i : {0, 1, 2, 3})
-      LblTot(i).SetWidth(std::max(LblTot(i).Width(), TxtTot_Debitos->Left() - LblTot(i).Left()));
-    // The discount's percentage ends where its amount starts.
-    txtPorcentaje->SetLeft(std::min(txtPorcentaje->Left(), TxtTot_Descuentos->Left() - txtPorcentaje->Width()));
-    lblTitulo(5).SetWidth(std::max(lblTitulo(5).Width(), txtPorcentaje->Left() - lblTitulo(5).Left()));
-  }
+  // The payment tab's totals, the frame widened by what they move; the discount's percentage ends where its amount
+  // starts.
+  txtPorcentaje->SetLeft(std::min(txtPorcentaje->Left(), TxtTot_Descuentos->Left() - txtPorcentaje->Width()));
+  FrmTotales->SetWidth(FrmTotales->Width() +
+                       rotulosHastaSusCajas({{&LblTot(0), TxtTot_Debitos.get()},
+                                             {&LblTot(1), TxtTot_Cobrado.get()},
+                                             {&LblTot(2), TxtTot_Creditos.get()},
+                                             {&LblTot(3), TxtAnticipo.get()},
+                                             {&lblTitulo(5), txtPorcentaje.get()}},
+                                            {TxtTot_Debitos.get(), TxtTot_Cobrado.get(), TxtTot_Creditos.get(),
+                                             TxtTot_Descuentos.get(), txtPorcentaje.get(), TxtAnticipo.get()}));
 
   // The documents tab's "Marcar" with room for its box.
   ChkMarcar->SetWidth(std::max(ChkMarcar->Width(), ancho(*ChkMarcar, ChkMarcar->Caption()) + 300.0));
 
-  // The frame holds its widest row with the margin it was designed with.
+  // The header's frame holds its widest row with the 30 twips to spare it was designed with.
   Frame& marco = FrmEnc(0);
-  const double margen = marco.Width() - derecha(txtfields(4));
-  double anchoFilas = 0;
-  for (int i : {1, 4, 5, 6, 7}) anchoFilas = std::max(anchoFilas, derecha(txtfields(i)));
-  if (anchoFilas + std::max(margen, 30.0) > marco.Width()) marco.SetWidth(anchoFilas + std::max(margen, 30.0));
+  for (int i : {1, 4, 5, 6, 7}) marco.SetWidth(std::max(marco.Width(), derecha(txtfields(i)) + 30.0));
 }

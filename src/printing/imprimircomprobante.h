@@ -31,14 +31,14 @@ void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
 bool ImprimeRecibo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                    int16_t Destino = -1, const QString& Cuenta = QString(), int32_t CopiasPorPagina = 0);
 
-// The condition that picks an order note's items for one printing station from its setting text
-// "categories|units" (comma-separated codes, blanks ignored): categories, units, or both joined by "and";
-// the codes fitted to 4 characters go into Parametros. Empty when the text has no "|" or no code.
 // The company's address line as the vouchers print it, "Calle 123 (1900) Localidad - Provincia Tel:4444", with only
 // the parts the company has: no empty brackets, dash or "Tel:" for the parts it has not.
 QString DomicilioImpreso(const QString& calle, const QString& numero, const QString& cpostal, const QString& localidad,
                          const QString& provincia, const QString& telefono);
 
+// The condition that picks an order note's items for one printing station from its setting text
+// "categories|units" (comma-separated codes, blanks ignored): categories, units, or both joined by "and";
+// the codes fitted to 4 characters go into Parametros. Empty when the text has no "|" or no code.
 QString CondicionRubroYUnidad(const QString& ValorAux, QList<Variant>& Parametros);
 
 // Shows each journal entry of an accounting voucher once (its lines grouped by entry), on screen. A blank

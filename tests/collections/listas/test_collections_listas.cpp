@@ -11,8 +11,12 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -172,6 +176,38 @@ TEST_F(Listas, LasColumnasDeCreditosMuestranTodoSuTexto) {
 // of both lists whole.
 class PantallaALaLetra : public Listas, public ::testing::WithParamInterface<const char*> {};
 
+// What `Prueba::NoCabe` says of the controls named (a member of an array as "name(index)").
+QStringList NoCabenDe(Form& f, std::initializer_list<const char*> nombres) {
+  QStringList r;
+  for (const QString& l : Prueba::NoCabe(f)) {
+    const QString control = l.section(QRegularExpression(QStringLiteral("[: ]")), 0, 0);
+    for (const char* n : nombres)
+      if (control == QString::fromUtf8(n)) r << l;
+  }
+  return r;
+}
+
+// The shown pieces directly inside a container.
+std::vector<QWidget*> Piezas(QWidget* contenedor) {
+  std::vector<QWidget*> r;
+  for (QWidget* w : contenedor->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isVisibleTo(contenedor) && w->width() > 0) r.push_back(w);
+  return r;
+}
+
+// The pairs of pieces of one row that lie over each other. Rows are designed a little closer than their boxes are
+// tall (and the address's two transparent lines closer than their labels), so only pieces of the same row count.
+QStringList SeTapan(const std::vector<QWidget*>& piezas) {
+  QStringList r;
+  for (size_t i = 0; i < piezas.size(); ++i)
+    for (size_t j = i + 1; j < piezas.size(); ++j) {
+      const QRect a = piezas[i]->geometry(), b = piezas[j]->geometry();
+      if (std::abs(a.center().y() - b.center().y()) < std::min(a.height(), b.height()) / 2 && a.intersects(b))
+        r << piezas[i]->objectName() + QStringLiteral(" / ") + piezas[j]->objectName();
+    }
+  return r;
+}
+
 TEST_P(PantallaALaLetra, SeLeeEntera) {
   LetraDelEscritorio(QString::fromLatin1(GetParam()));
   usuario = QStringLiteral("ADMIN");
@@ -185,27 +221,14 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
   ASSERT_GE(p.CuentaMediosDePago(), 2);
   const QString letra = QString::fromLatin1(GetParam());
   // The row above the header.
-  QStringList faltas;
-  for (const QString& l : Prueba::NoCabe(p))
-    for (const char* n : {"cmdChange", "LBLUNEG", "chkFijarFecha"})
-      if (l.startsWith(QLatin1String(n))) faltas << l;
-  EXPECT_EQ(faltas, QStringList());
-  const std::vector<Control*> fila{p.cmdChange.get(), p.LBLUNEG.get(), p.chkFijarFecha.get()};
-  for (size_t i = 0; i < fila.size(); ++i)
-    for (size_t j = i + 1; j < fila.size(); ++j)
-      EXPECT_FALSE(fila[i]->Widget()->geometry().intersects(fila[j]->Widget()->geometry()))
-          << fila[i]->Name().toStdString() << " / " << fila[j]->Name().toStdString();
-  // The receipt's header and the documents tab's check box: every caption whole, the customer's address and phone lines, the boxes showing the
-  // point of sale, number and dates whole, nothing over anything else.
-  QWidget* encabezado = p.FrmEnc(0).Widget();
-  faltas.clear();
-  for (const QString& l : Prueba::NoCabe(p))
-    for (const char* n : {"lblTitulo(0)", "lblTitulo(1)", "lblTitulo(4)", "lblTitulo(11)", "lblTitulo(12)", "LblDatos1",
+  EXPECT_EQ(NoCabenDe(p, {"cmdChange", "LBLUNEG", "chkFijarFecha"}), QStringList());
+  EXPECT_EQ(SeTapan({p.cmdChange->Widget(), p.LBLUNEG->Widget(), p.chkFijarFecha->Widget()}), QStringList());
+  // The receipt's header and the documents tab's check box: every caption whole, the customer's address and phone
+  // lines, the boxes showing the point of sale, number and dates whole, nothing over anything else.
+  EXPECT_EQ(NoCabenDe(p, {"lblTitulo(0)", "lblTitulo(1)", "lblTitulo(4)", "lblTitulo(11)", "lblTitulo(12)", "LblDatos1",
                           "LblDatos2", "txtfields(0)", "txtfields(1)", "txtfields(2)", "txtfields(3)", "txtfields(5)",
-                          "txtfields(6)", "txtfields(7)", "ChkMarcar"})
-      if (l.startsWith(QLatin1String(n) + QLatin1Char(':')) || l.startsWith(QLatin1String(n) + QLatin1Char(' ')))
-        faltas << l;
-  EXPECT_EQ(faltas, QStringList());
+                          "txtfields(6)", "txtfields(7)", "ChkMarcar"}),
+            QStringList());
   EXPECT_FALSE(p.LblDatos2->Caption().trimmed().isEmpty());
   for (int i : {2, 3, 5, 7}) {
     TextBox& t = p.txtfields(i);
@@ -213,21 +236,7 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
     EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(t.Text()) + 8, w->width())
         << "txtfields(" << i << ") \"" << t.Text().toStdString() << "\"";
   }
-  std::vector<QWidget*> piezas;
-  for (QWidget* w : encabezado->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (w->isVisibleTo(encabezado) && w->width() > 0) piezas.push_back(w);
-  // The address's two lines are transparent labels designed a line apart, their boxes a little taller than that.
-  const auto renglones = [](const QWidget* a, const QWidget* b) {
-    return a->objectName().startsWith(QLatin1String("LblDatos")) &&
-           b->objectName().startsWith(QLatin1String("LblDatos"));
-  };
-  for (size_t i = 0; i < piezas.size(); ++i)
-    for (size_t j = i + 1; j < piezas.size(); ++j)
-      if (!renglones(piezas[i], piezas[j]))
-        EXPECT_FALSE(piezas[i]->geometry().intersects(piezas[j]->geometry()))
-            << piezas[i]->objectName().toStdString() << " " << piezas[i]->geometry().x() << ","
-            << piezas[i]->geometry().y() << " / " << piezas[j]->objectName().toStdString() << " "
-            << piezas[j]->geometry().x() << "," << piezas[j]->geometry().y();
+  EXPECT_EQ(SeTapan(Piezas(p.FrmEnc(0).Widget())), QStringList());
   // The grids' cells.
   const auto celdasCortadas = [](MSFlexGrid& g, std::initializer_list<int> columnas) {
     QStringList r;
@@ -251,22 +260,10 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
   DoEvents();
   EXPECT_EQ(Cortadas(*p.LvwCreditos), QStringList());
   // The totals' captions beside their amounts.
-  faltas.clear();
-  for (const QString& l : Prueba::NoCabe(p))
-    for (const char* n :
-         {"LblTot(0)", "LblTot(1)", "LblTot(2)", "LblTot(3)", "lblTitulo(5)", "TxtTot_", "txtPorcentaje"})
-      if (l.startsWith(QLatin1String(n))) faltas << l;
-  EXPECT_EQ(faltas, QStringList());
-  std::vector<QWidget*> totales;
-  for (QWidget* w : p.FrmTotales->Widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (w->isVisibleTo(p.FrmTotales->Widget()) && w->width() > 0) totales.push_back(w);
-  for (size_t i = 0; i < totales.size(); ++i)
-    for (size_t j = i + 1; j < totales.size(); ++j)
-      // The rows are designed a little closer than the boxes are tall: only a piece of the same row counts.
-      if (std::abs(totales[i]->geometry().center().y() - totales[j]->geometry().center().y()) <
-          std::min(totales[i]->height(), totales[j]->height()) / 2)
-        EXPECT_FALSE(totales[i]->geometry().intersects(totales[j]->geometry()))
-            << totales[i]->objectName().toStdString() << " / " << totales[j]->objectName().toStdString();
+  EXPECT_EQ(NoCabenDe(p, {"LblTot(0)", "LblTot(1)", "LblTot(2)", "LblTot(3)", "lblTitulo(5)", "TxtTot_Débitos",
+                          "TxtTot_Cobrado", "TxtTot_Creditos", "TxtTot_Descuentos", "txtPorcentaje", "TxtAnticipo"}),
+            QStringList());
+  EXPECT_EQ(SeTapan(Piezas(p.FrmTotales->Widget())), QStringList());
   EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("percibos_letra_%1_medios").arg(letra))).isNull());
 }
 
