@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QIcon>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
 
@@ -23,9 +23,10 @@
 namespace {
 
 // Tests of the real program read the screen's state from the file that PERCIBOS_ESTADO_PANTALLA names (the
-// control with the focus, the text of that control when it is a box, and the customer box's text), written
-// every tenth of a second while it is set. Normal use never sets it, and nothing of the receipt beyond the
-// customer code and the box being typed into is written.
+// control with the focus, the text of that control when it is a box, the customer box's text, and whether the
+// screen's window is the desktop's active one), written every tenth of a second while it is set. Each write
+// replaces the whole file at once, so that a reader never finds it missing or half written. Normal use never
+// sets it, and nothing of the receipt beyond the customer code and the box being typed into is written.
 void EscribeEstadoParaPruebas(FrmMvPercibos& pantalla) {
   const QString archivo = QProcessEnvironment::systemEnvironment().value(QStringLiteral("PERCIBOS_ESTADO_PANTALLA"));
   if (archivo.isEmpty()) return;
@@ -35,15 +36,15 @@ void EscribeEstadoParaPruebas(FrmMvPercibos& pantalla) {
     const Control* c = pantalla.ActiveControl();
     const QString foco =
         c ? c->Name() + (c->EsMiembroDeArreglo() ? QStringLiteral("(%1)").arg(c->Index()) : QString()) : QString();
-    QFile f(archivo + QStringLiteral(".nuevo"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     const auto* caja = dynamic_cast<const TextBox*>(c);
+    const bool activa = pantalla.Ventana() && pantalla.Ventana()->isActiveWindow();
+    QSaveFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly)) return;
     f.write((QStringLiteral("foco=") + foco + QStringLiteral("\ntexto=") + (caja ? caja->Text() : QString()) +
-             QStringLiteral("\ncliente=") + pantalla.Campo(QStringLiteral("CABCUENTA")).Text() + QStringLiteral("\n"))
+             QStringLiteral("\ncliente=") + pantalla.Campo(QStringLiteral("CABCUENTA")).Text() +
+             QStringLiteral("\nactiva=") + (activa ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("\n"))
                 .toUtf8());
-    f.close();
-    QFile::remove(archivo);
-    QFile::rename(archivo + QStringLiteral(".nuevo"), archivo);
+    f.commit();
   });
   reloj->start(100);
 }

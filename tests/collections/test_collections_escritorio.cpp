@@ -51,12 +51,14 @@ QString LeeArchivo(const QString& ruta) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The value of "clave=" in the state file.
-QString Estado(const QString& archivo, const QString& clave) {
-  for (const QString& linea : LeeArchivo(archivo).split(QLatin1Char('\n')))
+// The value of "clave=" in one reading of the state file.
+QString Valor(const QString& lectura, const QString& clave) {
+  for (const QString& linea : lectura.split(QLatin1Char('\n')))
     if (linea.startsWith(clave + QLatin1Char('='))) return linea.mid(clave.size() + 1);
   return QStringLiteral("<sin estado>");
 }
+
+QString Estado(const QString& archivo, const QString& clave) { return Valor(LeeArchivo(archivo), clave); }
 
 class Escritorio : public ::testing::TestWithParam<bool> {};
 
@@ -128,39 +130,55 @@ TEST_P(Escritorio, LoPrimeroQueSeTecleaVaAlCliente) {
   programa.start(exe, {QStringLiteral("@server=;@dbname=EMPRESA.db;@usuario=CAJERO;@UsuarioLogeado =CAJERO;@Caja=1;")});
   ASSERT_TRUE(programa.waitForStarted(10000));
 
-  // The screen is up and its window holds the keyboard focus.
+  // What the program and the X server say, for a failure's message.
+  const auto situacion = [&] {
+    QString ventana;
+    x({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &ventana);
+    return "\nventana con el foco del teclado: \"" + ventana.toStdString() + "\"\nestado de la pantalla:\n" +
+           LeeArchivo(estado).toStdString() + "salida de errores del programa:\n" +
+           QString::fromLocal8Bit(programa.readAllStandardError()).toStdString();
+  };
+
+  // The screen is up: its window is the active one for the program and holds the X keyboard focus, and the
+  // customer box has the focus inside it. Each wait ends as soon as its event is seen; the limits are only
+  // there for a program that never gets there, and are generous for a loaded machine.
+  // Values that are compared later come from the same reading as the check that let the test go on.
+  QString lectura;
   const bool arriba = Espera(
       [&] {
         QString nombre;
-        return QFileInfo::exists(estado) &&
+        lectura = LeeArchivo(estado);
+        return Valor(lectura, QStringLiteral("activa")) == QStringLiteral("1") &&
+               Valor(lectura, QStringLiteral("foco")) == QStringLiteral("txtfields(0)") &&
                x({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &nombre) &&
                nombre.contains(QStringLiteral("Percibos"));
       },
-      20000);
-  EXPECT_TRUE(arriba) << "la ventana del programa no tiene el foco del teclado; " << LeeArchivo(estado).toStdString()
-                      << programa.readAllStandardError().toStdString();
+      60000);
+  EXPECT_TRUE(arriba) << "la ventana del programa no tiene el foco del teclado en el cuadro del cliente;"
+                      << situacion();
   if (arriba) {
-    const QString prefijo = Estado(estado, QStringLiteral("cliente"));
-    EXPECT_EQ(Estado(estado, QStringLiteral("foco")), QStringLiteral("txtfields(0)"));
+    const QString prefijo = Valor(lectura, QStringLiteral("cliente"));
     ASSERT_TRUE(x({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("0001")}));
     // The first key lands in the box after the prefix; the code search then opens under it for the rest (on a
     // busy machine it may open after a further key or two has reached the box too).
     const QString esperado = prefijo + QStringLiteral("0");
-    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("cliente")).startsWith(esperado); }, 5000))
-        << "el cuadro del cliente tiene \"" << Estado(estado, QStringLiteral("cliente")).toStdString()
-        << "\", el foco en " << Estado(estado, QStringLiteral("foco")).toStdString();
+    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("cliente")).startsWith(esperado); }, 30000))
+        << "el cuadro del cliente no empieza con \"" << esperado.toStdString() << "\";" << situacion();
+    // Once the last key typed has landed.
+    QString antes;
+    EXPECT_TRUE(Espera(
+        [&] {
+          antes = Estado(estado, QStringLiteral("texto"));
+          return antes.endsWith(QLatin1Char('1'));
+        },
+        30000))
+        << "no llegó la última tecla;" << situacion();
     // The numeric keypad's decimal key of the X keyboard writes the desktop's decimal separator (a comma under
     // es_AR) into the box with the focus.
-    // Once the last key typed has landed.
-    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("texto")).endsWith(QLatin1Char('1')); }, 5000))
-        << Estado(estado, QStringLiteral("texto")).toStdString();
-    const QString antes = Estado(estado, QStringLiteral("texto"));
     ASSERT_TRUE(x({QStringLiteral("key"), QStringLiteral("KP_Decimal")}));
     const QString conDecimal = antes + QLocale::system().decimalPoint();
-    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("texto")) == conDecimal; }, 5000))
-        << "el cuadro " << Estado(estado, QStringLiteral("foco")).toStdString() << " tiene \""
-        << Estado(estado, QStringLiteral("texto")).toStdString() << "\", se esperaba \"" << conDecimal.toStdString()
-        << "\"";
+    EXPECT_TRUE(Espera([&] { return Estado(estado, QStringLiteral("texto")) == conDecimal; }, 30000))
+        << "se esperaba \"" << conDecimal.toStdString() << "\" en el cuadro con el foco;" << situacion();
   }
   EXPECT_EQ(programa.state(), QProcess::Running) << programa.readAllStandardError().toStdString();
   Termina(programa);

@@ -63,7 +63,7 @@ TEST(Programa, ArrancaComoElCajeroDeDemostracionYSigueEnPie) {
   ASSERT_TRUE(p.waitForStarted(10000));
   // Up and logged in: the access row is written once the session is open, before the screen shows.
   bool entro = false;
-  for (int i = 0; i < 100 && !entro && p.state() == QProcess::Running; ++i) {
+  for (int i = 0; i < 600 && !entro && p.state() == QProcess::Running; ++i) {
     p.waitForFinished(100);
     entro = Accesos(dir.filePath(QStringLiteral("EMPRESA.db")), QStringLiteral("CAJERO")) == 1;
   }

@@ -319,8 +319,9 @@ TEST_F(Planilla, SelectorConIdsDeMilYMas) {
       << op->Cajas().back().texto.toStdString();
   for (int r = 1; r < m.Rows(); ++r) {
     m.SetRow(r);
-    if (h.ValorColumna(QStringLiteral("Archivo_NombreRenombrado")) == QLatin1String("c.pdf"))
+    if (h.ValorColumna(QStringLiteral("Archivo_NombreRenombrado")) == QLatin1String("c.pdf")) {
       EXPECT_EQ(h.SeleccionarPendienteIA(), 25000);
+    }
   }
 }
 

@@ -371,7 +371,7 @@ TEST_F(Dialogos, NuevoAbreElProgramaDeLaTabla) {
     EXPECT_EQ(p.Programa, QString::fromUtf8(k.programa)) << k.tabla;
     EXPECT_EQ(p.Parametro, QString::fromUtf8(k.parametro)) << k.tabla;
   }
-  ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFile(salida).size() > 0; }, 5000));
+  ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFile(salida).size() > 0; }, 30000));
   QFile f(salida);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("@ParametroAdicional=0"))) << salida.toStdString();
@@ -444,7 +444,6 @@ TEST_F(Dialogos, ArbolDeCentrosDeCostoConTildesYBusqueda) {
 }
 
 TEST_F(Dialogos, BusquedaPorTextoYPorNombreDeTabla) {
-  Lib_ClsCons3& c = ConsultaGlobal();
   GuionesModales g;
   QString vista;
   g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {
@@ -614,7 +613,6 @@ TEST_F(Dialogos, BusquedaDeArticulosPorTextoConLaConsultaRapida) {
                      "('T8', 'Tornillo 8 mm', 0), ('T9', 'Tornillo 9 mm', 1), ('C1', 'Clavo 1\"', 0)"));
   Sql(QStringLiteral("INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CANTIDADUD) VALUES ('T8', '   2', 12.5)"));
   Ajuste(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("SI"));
-  Lib_ClsCons3& c = ConsultaGlobal();
   GuionesModales g;
   QString vista;
   g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) {

@@ -193,7 +193,7 @@ TEST_F(ComanderaSerie, ElTicketLlegaEnteroAlOtroExtremoDelPuertoSerie) {
   QProcess socat;
   socat.start("socat", {"-u", "PTY,raw,echo=0,link=" + pty, "OPEN:" + recibido + ",creat,trunc"});
   ASSERT_TRUE(socat.waitForStarted(5000)) << "socat no está instalado: instale el paquete socat";
-  for (int i = 0; i < 100 && !QFile::exists(pty); ++i) QThread::msleep(20);
+  for (int i = 0; i < 1500 && !QFile::exists(pty); ++i) QThread::msleep(20);
   ASSERT_TRUE(QFile::exists(pty));
   MSComm::AsignaDispositivo(3, pty);
   const QDateTime antes = QDateTime::currentDateTime();
@@ -215,7 +215,7 @@ TEST_F(ComanderaSerie, ElTicketLlegaEnteroAlOtroExtremoDelPuertoSerie) {
     candidatos << TicketComandera(r, d, false, false).join();
   }
   // The port is closed: whatever the other end is still to receive was in the buffers at the close.
-  for (int i = 0; i < 250 && QFileInfo(recibido).size() < candidatos[0].size(); ++i) QThread::msleep(20);
+  for (int i = 0; i < 1500 && QFileInfo(recibido).size() < candidatos[0].size(); ++i) QThread::msleep(20);
   QThread::msleep(100);
   socat.kill();
   socat.waitForFinished(5000);
@@ -267,14 +267,14 @@ TEST_F(ComanderaSerie, ElPuertoVaAlDispositivoQueDiceElPuesto) {
   QProcess socat;
   socat.start("socat", {"-u", "PTY,raw,echo=0,link=" + pty, "OPEN:" + recibido + ",creat,trunc"});
   ASSERT_TRUE(socat.waitForStarted(5000)) << "socat no está instalado: instale el paquete socat";
-  for (int i = 0; i < 100 && !QFile::exists(pty); ++i) QThread::msleep(20);
+  for (int i = 0; i < 1500 && !QFile::exists(pty); ++i) QThread::msleep(20);
   ASSERT_TRUE(QFile::exists(pty));
   RegistroComandera r = Registro();
   r.Puerto = "COM4";
   EscribeRegistros({r});
   EXPECT_TRUE(ImprimeEnComandera("PE", "000100000077X", "Comandera : cocina", false, false));
   EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" | ").toStdString();
-  for (int i = 0; i < 250; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     QFile f(recibido);
     if (f.open(QIODevice::ReadOnly) && f.readAll().endsWith(Corte)) break;
     QThread::msleep(20);

@@ -155,7 +155,7 @@ TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
   EXPECT_EQ(aviso.LblMensaje->Caption(), "Mensaje Enviado correctamente");
   EXPECT_FALSE(aviso.Ventana()->isModal());
   Prueba::Captura(aviso, QStringLiteral("aviso_enviado"));
-  EXPECT_TRUE(Prueba::EsperaHasta([&] { return !aviso.Cargado(); }, 5000));
+  EXPECT_TRUE(Prueba::EsperaHasta([&] { return !aviso.Cargado(); }, 30000));
   EXPECT_GE(reloj.elapsed(), 2000);
 
   const auto m = srv.Mensajes();

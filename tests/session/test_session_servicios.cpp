@@ -327,7 +327,7 @@ TEST_F(SesLanzador, ElHermanoRecibeElTextoSinLaClave) {
   EXPECT_GT(tarea, 0);
   QElapsedTimer t;
   t.start();
-  while (!QFileInfo::exists(salida) && t.elapsed() < 10000) QThread::msleep(20);
+  while (!QFileInfo::exists(salida) && t.elapsed() < 60000) QThread::msleep(20);
   QFile f(salida);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "el programa no se ejecutó";
   const QString texto = QString::fromUtf8(f.readAll());

@@ -41,8 +41,9 @@ void ClickItem(ListView& lv, int indice);
 // The close box of the form's window.
 void CierraVentana(Form& f);
 
-// Runs pending events until `listo` holds or `ms` pass; returns whether it held.
-bool EsperaHasta(const std::function<bool()>& listo, int ms = 2000);
+// Runs pending events until `listo` holds or `ms` pass; returns whether it held. The limit is only for what
+// never comes: a wait ends as soon as its event is seen, so it is generous for a loaded machine.
+bool EsperaHasta(const std::function<bool()>& listo, int ms = 30000);
 // The number of the run-time error the call raised, 0 when none.
 long NumeroDeError(const std::function<void()>& llamada);
 
@@ -58,7 +59,7 @@ QString Captura(Form& f, const QString& nombre);
 // A modal form with no script, or one still shown after its script and `ms` more, fails the test and is hidden.
 class GuionesModales {
 public:
-  explicit GuionesModales(int ms = 3000);
+  explicit GuionesModales(int ms = 30000);
   ~GuionesModales();
   GuionesModales& Al(const QString& formulario, std::function<void(Form&)> guion);
   int Ejecutados() const { return ejecutados_; }

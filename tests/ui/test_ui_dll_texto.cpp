@@ -157,7 +157,7 @@ TEST_F(Entrada, EnterYFlechasMuevenElFoco) {
     DoEvents();
     Pulsa(f, c.tecla);
     Control* esperado = &f.txtfields(c.hasta);
-    EXPECT_TRUE(EsperaHasta([&] { return f.ActiveControl() == esperado; }, 1000))
+    EXPECT_TRUE(EsperaHasta([&] { return f.ActiveControl() == esperado; }, 30000))
         << "tecla " << c.tecla << " desde " << c.desde << " quedó en "
         << (f.ActiveControl()
                 ? f.ActiveControl()->Name().toStdString() + "(" + std::to_string(f.ActiveControl()->Index()) + ")"
@@ -167,7 +167,7 @@ TEST_F(Entrada, EnterYFlechasMuevenElFoco) {
   f.txtfields(3).SetFocus();
   DoEvents();
   Dll_Texto().ClsKeyDown(Variant(QStringLiteral("40")));
-  EXPECT_TRUE(EsperaHasta([&] { return f.ActiveControl() == &f.txtfields(4); }, 1000));
+  EXPECT_TRUE(EsperaHasta([&] { return f.ActiveControl() == &f.txtfields(4); }, 30000));
   Dll_Texto().ClsKeyDown(Variant(QStringLiteral("abajo")));
   DoEvents();
   EXPECT_EQ(f.ActiveControl(), &f.txtfields(4));

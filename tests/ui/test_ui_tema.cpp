@@ -475,8 +475,9 @@ TEST_F(Tema, ElDialogoDeAccesoConElTemaCabeEntero) {
       ASSERT_NE(w, nullptr) << nombre;
       const QRect r(w->mapTo(f.Ventana(), QPoint(0, 0)), w->size());
       EXPECT_TRUE(cliente.contains(r)) << nombre << " queda fuera de la ventana";
-      if (auto* l = dynamic_cast<Label*>(&c))
+      if (auto* l = dynamic_cast<Label*>(&c)) {
         EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(l->Caption()), w->width()) << nombre;
+      }
     }
     for (CommandButton* b : {&*f.CmdAceptar, &*f.CmdCancelar, &*f.CmdRegistrar, &*f.CmdODBC}) {
       QWidget* w = b->WidgetFoco();

@@ -99,8 +99,9 @@ TEST_F(MediosAlGrabar, CadaCeldaQueLaEdicionRechazaSeRechazaAlGrabar) {
     Graba(p);
     EXPECT_EQ(Rechazo(), k.rechazo);
     EXPECT_EQ(Recibos(), antes);
-    if (k.col == 2 && *k.queda)
+    if (k.col == 2 && *k.queda) {
       EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("percibos_banco_rechazado_al_grabar"))).isNull());
+    }
     p.MSFlexGrid2->SetTextMatrix(r, k.col, bien);
   }
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE IDBANCO = '  99'")), QStringLiteral("0"));

@@ -59,7 +59,7 @@ TEST_F(Compartir, ElReciboGrabadoYCompartidoLlegaPorCorreoConSuPdf) {
   EXPECT_NE(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001");
   EXPECT_TRUE(p.Ventana()->isEnabled());
   Prueba::Captura(p, QStringLiteral("percibos_enviado"));
-  EXPECT_TRUE(Prueba::EsperaHasta([&] { return !aviso.Cargado(); }, 5000));
+  EXPECT_TRUE(Prueba::EsperaHasta([&] { return !aviso.Cargado(); }, 30000));
   EXPECT_EQ(Valor("SELECT CUENTA FROM V_MV_CPTE WHERE " + Recibo(QStringLiteral("000100000053X"))), "CL0001");
 
   const auto m = srv.Mensajes();

@@ -148,7 +148,9 @@ TEST_F(Piezas, Cotizacion) {
     QString m = k.moneda, f = k.momento;
     const std::optional<Currency> t = ObtieneCotizacion(m, f);
     EXPECT_EQ(t.has_value(), k.tasa.has_value()) << k.moneda << " " << k.momento;
-    if (t && k.tasa) EXPECT_EQ(t->ToString(), *k.tasa) << k.moneda << " " << k.momento;
+    if (t && k.tasa) {
+      EXPECT_EQ(t->ToString(), *k.tasa) << k.moneda << " " << k.momento;
+    }
     EXPECT_EQ(m, QString(k.moneda).trimmed());
   }
   QString m = "2", vacio;
@@ -264,7 +266,7 @@ TEST_F(Piezas, SaldoDelPuntoDeVenta) {
   }
   EXPECT_EQ(
       Filas("SELECT CUENTA, SALDO, IDVENDEDOR FROM MA_CUENTAS_SALDOS WHERE CUENTA = 'CL0002' ORDER BY IDVENDEDOR"),
-      (QList<Fila>{{"CL0002", "-240", ""}, {"CL0002", "500", "   1"}}));
+      (QList<Fila>{{"CL0002", "-240", "", ""}, {"CL0002", "500", "   1", ""}}));
   ModoTPV() = false;
 }
 

@@ -70,7 +70,9 @@ protected:
         EXPECT_TRUE(p.Estado.Abortar);
         EXPECT_EQ(p.ActiveControl(), &c);
       }
-      if (*k.queda) EXPECT_EQ(c.Text(), QString::fromUtf8(k.queda));
+      if (*k.queda) {
+        EXPECT_EQ(c.Text(), QString::fromUtf8(k.queda));
+      }
     }
   }
   // The last box shown, and the number of boxes.

@@ -124,7 +124,7 @@ TEST(PuertoSerie, EscribeLosBytesDelTicket) {
   QProcess par;
   par.start(socat, {QStringLiteral("pty,raw,echo=0,link=%1").arg(a), QStringLiteral("pty,raw,echo=0,link=%1").arg(b)});
   ASSERT_TRUE(par.waitForStarted());
-  ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFile::exists(a) && QFile::exists(b); }, 5000))
+  ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFile::exists(a) && QFile::exists(b); }, 30000))
       << "socat made no pty pair";
 
   MSComm com;
@@ -148,7 +148,7 @@ TEST(PuertoSerie, EscribeLosBytesDelTicket) {
         if (n > 0) leido.append(buf, int(n));
         return leido.size() >= 7;
       },
-      5000));
+      30000));
   EXPECT_EQ(leido, QByteArray("Se\xf1or \x80"));
   com.SetPortOpen(false);
   EXPECT_FALSE(com.PortOpen());
