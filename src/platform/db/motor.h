@@ -50,8 +50,12 @@ QStringList AjustesDeSesionODBC(const QString& motor);
 namespace TiposDB {
 // ADO type, defined size, precision and scale of a declared SQL type text.
 void DesdeDeclarado(const QString& declarado, int* tipo, long* tamanio, int* precision, int* escala);
+// Where a text to convert comes from. A database (its driver's text, a stored text) always writes numbers with
+// a decimal point and no grouping ("1.234" is one and a bit, whatever the workstation); what the program's own
+// code hands a field is read by the workstation's separators, as the classic data layer did.
+enum class OrigenTexto { Programa, Base };
 // A value read as text/number to the Variant of its ADO type.
-Variant Convierte(const Variant& crudo, int tipo, int escala);
+Variant Convierte(const Variant& crudo, int tipo, int escala, OrigenTexto origen = OrigenTexto::Programa);
 // What the translator knows of a column of a declared type.
 TipoColumnaDialecto ClaseDialecto(const QString& declarado);
 bool EsTextoFechaISO(const QString& s);

@@ -531,7 +531,7 @@ private:
       default: {
         const Variant t = TextoLargo(st, c);
         if (t.IsNull()) return t;
-        return TiposDB::Convierte(t, col.Tipo, col.Escala);
+        return TiposDB::Convierte(t, col.Tipo, col.Escala, TiposDB::OrigenTexto::Base);
       }
     }
   }

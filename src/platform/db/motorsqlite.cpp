@@ -1003,7 +1003,7 @@ private:
         break;
     }
     if (!declarada) return crudo;
-    return TiposDB::Convierte(crudo, col.Tipo, col.Escala);
+    return TiposDB::Convierte(crudo, col.Tipo, col.Escala, TiposDB::OrigenTexto::Base);
   }
 
   // Computed columns: the type their values show; ISO date texts read as dates.

@@ -211,7 +211,7 @@ QString FechaAISO(const Variant& v, bool conHora) {
   return dt.toString(conHora ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
 }
 
-Variant Convierte(const Variant& crudo, int tipo, int escala) {
+Variant Convierte(const Variant& crudo, int tipo, int escala, OrigenTexto origen) {
   using namespace TipoCampo;
   if (crudo.IsNull() || crudo.IsEmpty()) return Variant::Null();
   switch (tipo) {
@@ -227,7 +227,11 @@ Variant Convierte(const Variant& crudo, int tipo, int escala) {
     case adNumeric: {
       Currency c;
       if (crudo.IsString()) {
-        auto t = Currency::DesdeTexto(crudo.ToString());
+        // A database's text is read with its point first; a stored text in some other form ("1,5" typed into
+        // a text column that a view shows as a number) still reads as the workstation writes numbers.
+        std::optional<Currency> t;
+        if (origen == OrigenTexto::Base) t = Currency::DesdeTextoConPunto(crudo.ToString().trimmed());
+        if (!t) t = Currency::DesdeTexto(crudo.ToString());
         if (!t) return crudo;
         c = *t;
       } else if (crudo.VarType() == vbDouble) {

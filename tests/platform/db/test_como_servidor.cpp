@@ -78,16 +78,21 @@ TEST_F(ComoServidor, UnaFechaEnTextoSeLeeComoLaLeeElServidor) {
     // INSERT with a literal.
     EXPECT_EQ(cn.Execute(QStringLiteral("INSERT INTO F (%1, TXT) VALUES (%2, 'x')").arg(col, literal)), c.nativo == 0);
     EXPECT_EQ(cn.PrimerErrorNativo(), c.nativo) << Errores(cn);
-    if (c.nativo == 242 && cn.ErrorCount())
+    if (c.nativo == 242 && cn.ErrorCount()) {
       EXPECT_TRUE(cn.Errors().first().Description.contains(QLatin1String("resulted in an out-of-range value")))
           << Errores(cn);
-    if (c.nativo == 0) EXPECT_EQ(Guardado(col), esperado);
+    }
+    if (c.nativo == 0) {
+      EXPECT_EQ(Guardado(col), esperado);
+    }
     // UPDATE with a literal, over a row that holds another day.
     ASSERT_TRUE(cn.Execute(QStringLiteral("INSERT INTO F (%1) VALUES ('01/01/2000')").arg(col))) << Errores(cn);
     EXPECT_EQ(cn.Execute(QStringLiteral("UPDATE F SET %1 = %2 WHERE ID = (SELECT MAX(ID) FROM F)").arg(col, literal)),
               c.nativo == 0);
     EXPECT_EQ(cn.PrimerErrorNativo(), c.nativo);
-    if (c.nativo == 0) EXPECT_EQ(Guardado(col), esperado);
+    if (c.nativo == 0) {
+      EXPECT_EQ(Guardado(col), esperado);
+    }
     // A bound text.
     EXPECT_EQ(cn.EjecutaConParametros(QStringLiteral("INSERT INTO F (%1) VALUES (?)").arg(col), {Variant(texto)}),
               c.nativo == 0);
@@ -111,7 +116,9 @@ TEST_F(ComoServidor, UnaFechaEnTextoSeLeeComoLaLeeElServidor) {
     const bool leyo = rs.Open(QStringLiteral("SELECT CAST(%1 AS %2) AS V").arg(literal, tipo), cn);
     EXPECT_EQ(leyo, c.nativo == 0) << Errores(cn);
     EXPECT_EQ(cn.PrimerErrorNativo(), c.nativo);
-    if (leyo && c.nativo == 0) EXPECT_EQ(TiposDB::FechaAISO(rs.Fields(0).Value(), esperado.size() > 10), esperado);
+    if (leyo && c.nativo == 0) {
+      EXPECT_EQ(TiposDB::FechaAISO(rs.Fields(0).Value(), esperado.size() > 10), esperado);
+    }
   }
 }
 
@@ -139,10 +146,11 @@ TEST_F(ComoServidor, OrdenDentroDeUnaConsultaInternaSinTopSeRechaza) {
     Recordset rs;
     EXPECT_EQ(cn.Execute(QString::fromLatin1(c.sql), nullptr, &rs), c.nativo == 0) << c.sql << "\n" << Errores(cn);
     EXPECT_EQ(cn.PrimerErrorNativo(), c.nativo) << c.sql;
-    if (c.nativo && cn.ErrorCount())
+    if (c.nativo && cn.ErrorCount()) {
       EXPECT_EQ(cn.Errors().first().Description,
                 QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, "
                                "and common table expressions, unless TOP, OFFSET or FOR XML is also specified."));
+    }
   }
   EXPECT_FALSE(cn.Tablas().contains(QStringLiteral("V_ORDEN"), Qt::CaseInsensitive));
 }
@@ -168,9 +176,10 @@ TEST_F(ComoServidor, UnIndiceUnicoAdmiteUnSoloNuloPorClave) {
     const QString sql = QStringLiteral("INSERT INTO U (A, B, C) VALUES (%1, %2, %3)").arg(a, b).arg(++c);
     EXPECT_EQ(cn.Execute(sql), k.nativo == 0) << sql.toStdString();
     EXPECT_EQ(cn.PrimerErrorNativo(), k.nativo) << sql.toStdString() << Errores(cn);
-    if (k.nativo && cn.ErrorCount())
+    if (k.nativo && cn.ErrorCount()) {
       EXPECT_EQ(cn.Errors().first().Description,
                 QStringLiteral("Cannot insert duplicate key row in object 'dbo.U' with unique index 'IX_U_AB'."));
+    }
   }
   // An UPDATE that makes a second NULL key is refused too.
   EXPECT_FALSE(cn.Execute("UPDATE U SET A = NULL WHERE A = 'y'"));

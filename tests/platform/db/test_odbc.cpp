@@ -125,6 +125,29 @@ TEST_F(ODBC, CatalogoYRecordsetActualizable) {
   EXPECT_EQ(leido.Fields("ID").Value().ToLong(), 7);
 }
 
+// An amount comes from the driver as text, which the source always writes with a point ("1.234", "0.125";
+// SQL Server's decimal and money columns alike, here a money column of the SQLite driver): it reads the same
+// whatever the workstation's separators, and a point followed by three digits is never taken for thousands.
+TEST_F(ODBC, LosImportesDelOrigenSeLeenConPuntoEnCualquierPuesto) {
+  ASSERT_TRUE(cn.Execute("CREATE TABLE PAGOS (ID INTEGER, IMPORTE MONEY)")) << Errores(cn);
+  ASSERT_TRUE(cn.Execute("INSERT INTO PAGOS VALUES (1, 1.234)\r\nINSERT INTO PAGOS VALUES (2, 1234.5)\r\n"
+                         "INSERT INTO PAGOS VALUES (3, 0.125)\r\nINSERT INTO PAGOS VALUES (4, -2.5)\r\n"
+                         "INSERT INTO PAGOS VALUES (5, 1234567.891)\r\nINSERT INTO PAGOS VALUES (6, 18150)"))
+      << Errores(cn);
+  const Separadores antes = SeparadoresRegionales();
+  for (const auto& [decimal, miles] : {std::pair{',', '.'}, std::pair{'.', ','}}) {
+    FijaSeparadoresRegionales(QLatin1Char(decimal), QLatin1Char(miles));
+    Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT IMPORTE FROM PAGOS ORDER BY ID", cn)) << Errores(cn);
+    EXPECT_EQ(rs.Fields(0).Type(), TipoCampo::adCurrency);
+    QList<long long> leidos;
+    for (; !rs.EOF_(); rs.MoveNext()) leidos << rs.Fields(0).Value().ToCurrency().Crudo();
+    EXPECT_EQ(leidos, (QList<long long>{12340, 12345000, 1250, -25000, 12345678910, 181500000}))
+        << "separador decimal " << decimal;
+  }
+  FijaSeparadoresRegionales(antes.Decimal, antes.Miles);
+}
+
 // What a connection runs as it opens, by the product the source reports: SQL Server reads every dd/mm/yyyy
 // literal of the program day first only under DATEFORMAT dmy, which a login whose language is English lacks.
 TEST(ODBCSinOrigen, AlAbrirFijaElOrdenDeFechasDelServidor) {
