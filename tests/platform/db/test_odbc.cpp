@@ -130,9 +130,10 @@ TEST_F(ODBC, CatalogoYRecordsetActualizable) {
 // whatever the workstation's separators, and a point followed by three digits is never taken for thousands.
 TEST_F(ODBC, LosImportesDelOrigenSeLeenConPuntoEnCualquierPuesto) {
   ASSERT_TRUE(cn.Execute("CREATE TABLE PAGOS (ID INTEGER, IMPORTE MONEY)")) << Errores(cn);
-  ASSERT_TRUE(cn.Execute("INSERT INTO PAGOS VALUES (1, 1.234)\r\nINSERT INTO PAGOS VALUES (2, 1234.5)\r\n"
-                         "INSERT INTO PAGOS VALUES (3, 0.125)\r\nINSERT INTO PAGOS VALUES (4, -2.5)\r\n"
-                         "INSERT INTO PAGOS VALUES (5, 1234567.891)\r\nINSERT INTO PAGOS VALUES (6, 18150)"))
+  ASSERT_TRUE(
+      cn.Execute("INSERT INTO PAGOS VALUES (1, 1.234)\r\nINSERT INTO PAGOS VALUES (2, 1234.5)\r\n"
+                 "INSERT INTO PAGOS VALUES (3, 0.125)\r\nINSERT INTO PAGOS VALUES (4, -2.5)\r\n"
+                 "INSERT INTO PAGOS VALUES (5, 1234567.891)\r\nINSERT INTO PAGOS VALUES (6, 18150)"))
       << Errores(cn);
   const Separadores antes = SeparadoresRegionales();
   for (const auto& [decimal, miles] : {std::pair{',', '.'}, std::pair{'.', ','}}) {

@@ -27,7 +27,19 @@ void AseguraAplicacion() {
 
 QString CarpetaTrabajo() {
   QString base = qEnvironmentVariable("PERCIBOS_TEST_WORK");
-  if (base.isEmpty()) base = QDir::tempPath();
+  if (base.isEmpty()) {
+    base = QDir::tempPath();
+  } else {
+    // The test's own scratch folder (one per test, kept between runs to look at): what an earlier run left there
+    // goes the first time this run asks for a folder, so the folders do not pile up run after run.
+    static const bool limpia = [&base] {
+      for (const QString& vieja :
+           QDir(base).entryList({QStringLiteral("reporte-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(QDir(base).filePath(vieja)).removeRecursively();
+      return true;
+    }();
+    (void)limpia;
+  }
   const QString c =
       QDir(base).filePath(QStringLiteral("reporte-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
   QDir().mkpath(c);
