@@ -121,6 +121,7 @@ public:
   // boxes wide enough for the point of sale, the number and the dates, the address lines up to the right-hand
   // column. At the designed font nothing moves but the address lines' width.
   void AjustaDisenoALaLetra();
+  void ColocaTituloMedios();
   void BlanqueaFila(MSFlexGrid& Grilla, long Fila, long Desde);
   // Runs the customer field's validation: after "@CLIENTE", after Yes in the proforma switch and when the
   // data sheet opens a voucher. Nothing runs while no validation is registered.

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QStringList>
 #include <cmath>
 
@@ -88,7 +89,7 @@ void FrmMvPercibos::Form_Resize() {
     const double h = t.Height() - StatB->Height() - sbStatusBar->Height();
     if (h > 0) FrmMediosDePago->SetHeight(h);
   });
-  paso([&] { Label2->SetWidth(t.Width()); });
+  paso([&] { ColocaTituloMedios(); });
   paso([&] { MSFlexGrid2->SetWidth(t.Width()); });
   paso([&] {
     const double h = t.Height() - LvwCreditos->Height() - FrmTotales->Height();
@@ -104,6 +105,24 @@ void FrmMvPercibos::Form_Resize() {
     FrmTotales->SetTop(LvwCreditos->Top());
   });
   paso([&] { UtilVek1->SetWidth(W); });
+}
+
+// The payment tab's title shares the tab strip's row and is centred over the tab's whole width. Where the tabs reach
+// into its centred text (a narrow window, the desktop's large font), it is centred in the room right of the tabs
+// instead, and starts there when even that room is narrower than the text.
+void FrmMvPercibos::ColocaTituloMedios() {
+  Label& l = *Label2;
+  const double ancho = SSTab1->Width();
+  const double texto =
+      PixelesATwips(QFontMetricsF(l.Widget()->font()).horizontalAdvance(QString(l.Caption()).remove(u'&'))) + 30.0;
+  const double fichas = SSTab1->DerechaFichas() + 60.0;
+  l.SetAlignment(vbCenter);
+  l.SetLeft(0);
+  l.SetWidth(ancho);
+  if (SSTab1->DerechaFichas() <= 0 || (ancho - texto) / 2 >= fichas) return;
+  l.SetLeft(fichas);
+  l.SetWidth(std::max(ancho - fichas, 0.0));
+  if (l.Width() < texto) l.SetAlignment(vbLeftJustify);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -173,6 +173,8 @@ void FrmMsgBox::IniciaEspera() {
   activada_.start();
   espera_ = new QTimer(this);
   espera_->setSingleShot(true);
+  // A coarse timer may fire up to a twentieth early; the notice stays its whole time.
+  espera_->setTimerType(Qt::PreciseTimer);
   // Seconds to milliseconds in 32 bits: every positive 16-bit wait is waited in full.
   const int32_t ms = int32_t(Espera) * 1000;
   QObject::connect(espera_, &QTimer::timeout, this, [this] {

@@ -439,7 +439,9 @@ TEST_F(SesInicio, UnaBaseQueNoAbreDiceQuePasaAntesDelDialogo) {
     EXPECT_EQ(cajasAlPedir, 1);  // told first, then asked
     const auto& caja = op->Cajas()[0];
     EXPECT_TRUE(caja.texto.startsWith(c.empieza)) << caja.texto.toStdString();
-    if (!c.contiene.isEmpty()) EXPECT_TRUE(caja.texto.contains(c.contiene)) << caja.texto.toStdString();
+    if (!c.contiene.isEmpty()) {
+      EXPECT_TRUE(caja.texto.contains(c.contiene)) << caja.texto.toStdString();
+    }
     EXPECT_FALSE(caja.texto.contains(QStringLiteral("secreta1")));
     EXPECT_EQ(caja.botones & 0x70, vbCritical);
     // The message as the operator sees it.

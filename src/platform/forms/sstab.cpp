@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QTabBar>
+#include <algorithm>
 
 namespace {
 class TabWidget : public QWidget {
@@ -120,6 +121,14 @@ QWidget* SSTab::Superficie(int ficha) {
 }
 
 QPoint SSTab::Desplazamiento(int) const { return {}; }
+
+double SSTab::DerechaFichas() const {
+  if (!barra_) return 0;
+  int derecha = 0;
+  for (int i = 0; i < barra_->count(); ++i)
+    if (barra_->isTabVisible(i)) derecha = std::max(derecha, barra_->tabRect(i).right() + 1);
+  return derecha ? PixelesATwips(barra_->x() + derecha) : 0;
+}
 
 void SSTab::SetTab(int t) {
   if (t < 0 || t >= Tabs()) ErrorFormularios(ErrValorPropiedad, QStringLiteral("Valor de ficha no válido: %1").arg(t));

@@ -19,6 +19,9 @@ public:
   bool TabVisible(int i) const;
   void SetTabVisible(int i, bool v);
   double TabHeight() const { return tabHeight_; }
+  // Where the shown tabs end, in twips from the control's left edge, as the tabs are drawn in the control's font
+  // (0 before the control has its window).
+  double DerechaFichas() const;
   void SetTabHeight(double h);
   Evento<int> Click;  // PreviousTab
   QWidget* Superficie(int ficha) override;

@@ -11,7 +11,10 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -208,6 +211,30 @@ QStringList SeTapan(const std::vector<QWidget*>& piezas) {
   return r;
 }
 
+// Where the payment tab's title text lies over the tabs of the strip ("" when clear of them), in the window's
+// pixels.
+QString TituloSobreFichas(FrmMvPercibos& p) {
+  auto* titulo = qobject_cast<QLabel*>(p.Label2->Widget());
+  auto* barra = p.SSTab1->Widget()->findChild<QTabBar*>();
+  if (!titulo || !barra) return QStringLiteral("sin título o sin fichas");
+  QRect fichas;
+  for (int i = 0; i < barra->count(); ++i)
+    if (barra->isTabVisible(i)) fichas |= barra->tabRect(i);
+  fichas.moveTopLeft(barra->mapTo(p.Ventana(), fichas.topLeft()));
+  const QString texto = titulo->text().remove(QLatin1Char('&'));
+  const QRect enRotulo =
+      QStyle::alignedRect(Qt::LeftToRight, titulo->alignment(),
+                          QFontMetrics(titulo->font()).size(Qt::TextSingleLine, texto), titulo->contentsRect());
+  const QRect rotulo(titulo->mapTo(p.Ventana(), enRotulo.topLeft()), enRotulo.size());
+  if (!rotulo.intersects(fichas)) return QString();
+  return QStringLiteral("texto %1,%2 %3x%4, fichas hasta x=%5")
+      .arg(rotulo.x())
+      .arg(rotulo.y())
+      .arg(rotulo.width())
+      .arg(rotulo.height())
+      .arg(fichas.right());
+}
+
 TEST_P(PantallaALaLetra, SeLeeEntera) {
   LetraDelEscritorio(QString::fromLatin1(GetParam()));
   usuario = QStringLiteral("ADMIN");
@@ -265,6 +292,14 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
             QStringList());
   EXPECT_EQ(SeTapan(Piezas(p.FrmTotales->Widget())), QStringList());
   EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("percibos_letra_%1_medios").arg(letra))).isNull());
+  // The payment tab's title shares the tab strip's row: its text stays clear of the tabs, at the designed width and
+  // at the narrowest and a wider one the window takes.
+  const double disenado = p.Width();
+  for (double ancho : {disenado, 10050.0, 16000.0}) {
+    p.SetWidth(ancho);
+    DoEvents();
+    EXPECT_EQ(TituloSobreFichas(p), QString()) << "ancho " << ancho;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Letras, PantallaALaLetra, ::testing::Values("9", "11"));
