@@ -122,6 +122,8 @@ public:
   // column. At the designed font nothing moves but the address lines' width.
   void AjustaDisenoALaLetra();
   void ColocaTituloMedios();
+  // Twips a text takes in the control's own font, with a pixel each side.
+  static double AnchoEnSuLetra(const Control& c, const QString& texto);
   void BlanqueaFila(MSFlexGrid& Grilla, long Fila, long Desde);
   // Runs the customer field's validation: after "@CLIENTE", after Yes in the proforma switch and when the
   // data sheet opens a voucher. Nothing runs while no validation is registered.

@@ -25,7 +25,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QStringList>
 #include <cmath>
 
@@ -113,13 +112,13 @@ void FrmMvPercibos::Form_Resize() {
 void FrmMvPercibos::ColocaTituloMedios() {
   Label& l = *Label2;
   const double ancho = SSTab1->Width();
-  const double texto =
-      PixelesATwips(QFontMetricsF(l.Widget()->font()).horizontalAdvance(QString(l.Caption()).remove(u'&'))) + 30.0;
-  const double fichas = SSTab1->DerechaFichas() + 60.0;
+  const double texto = AnchoEnSuLetra(l, QString(l.Caption()).remove(u'&'));
+  const double finFichas = SSTab1->DerechaFichas();
+  const double fichas = finFichas + 60.0;
   l.SetAlignment(vbCenter);
   l.SetLeft(0);
   l.SetWidth(ancho);
-  if (SSTab1->DerechaFichas() <= 0 || (ancho - texto) / 2 >= fichas) return;
+  if (finFichas <= 0 || (ancho - texto) / 2 >= fichas) return;
   l.SetLeft(fichas);
   l.SetWidth(std::max(ancho - fichas, 0.0));
   if (l.Width() < texto) l.SetAlignment(vbLeftJustify);

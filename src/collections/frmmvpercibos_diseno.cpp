@@ -415,11 +415,12 @@ bool RegistraTipos() {
 
 FrmMvPercibos::FrmMvPercibos() : Form(QStringLiteral("FrmMvPercibos"), (RegistraTipos(), Diseno())) {}
 
+double FrmMvPercibos::AnchoEnSuLetra(const Control& c, const QString& texto) {
+  return std::ceil(PixelesATwips(QFontMetricsF(c.Widget()->font()).horizontalAdvance(texto))) + 30.0;
+}
+
 void FrmMvPercibos::AjustaDisenoALaLetra() {
-  // Twips a text takes in the control's own font, with a pixel each side.
-  const auto ancho = [](Control& c, const QString& texto) {
-    return std::ceil(PixelesATwips(QFontMetricsF(c.Widget()->font()).horizontalAdvance(texto))) + 30.0;
-  };
+  const auto ancho = &FrmMvPercibos::AnchoEnSuLetra;
   const auto anchoRotulo = [&](Label& l) { return ancho(l, QString(l.Caption()).remove(QLatin1Char('&')).trimmed()); };
   // A box shows its longest value with the box's frame and margins (four pixels each side).
   const auto anchoCaja = [&](TextBox& t, const QString& muestra) { return ancho(t, muestra) + 90.0; };

@@ -631,12 +631,15 @@ void FrmEnviar::AvisoNoEnviado(const QString& motivo) {
   RegistrarEnvio(true, m, QString(), false);
 }
 
-void FrmEnviar::AvisoFallo(const QString& TextoError) {
-  // Told whether the form was shown or the sending went on its own after a save, as the mail server's refusals are.
+void FrmEnviar::CajaFallo(const QString& detalle) {
+  // As the mail server's refusals are told.
   if (!pSilencioso)
-    MsgBox(TextoNoEnviado(QStringLiteral("El envío del Email falló por las posibles razones:: ") +
-                          QStringLiteral("\r\n") + TextoError),
+    MsgBox(TextoNoEnviado(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + detalle),
            vbOKOnly, TituloPrograma);
+}
+
+void FrmEnviar::AvisoFallo(const QString& TextoError) {
+  CajaFallo(TextoError);
   lblProgress->SetCaption(QString());
   QApplication::restoreOverrideCursor();
   cmdSend->SetEnabled(true);
@@ -935,11 +938,8 @@ void FrmEnviar::EnviarDesdeOutLook() {
   if (!error.isEmpty()) AppendLogFile(log, QStringLiteral("STDERR:\r\n") + error);
   if (codigo != 0) {
     const QString texto = QStringLiteral("EXE devolvió código ") + QString::number(codigo);
-    if (!pSilencioso)
-      MsgBox(TextoNoEnviado(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + texto +
-                            QStringLiteral("\r\nLog: ") + log +
-                            (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error)),
-             vbOKOnly, TituloPrograma);
+    CajaFallo(texto + QStringLiteral("\r\nLog: ") + log +
+              (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
     lblProgress->SetCaption(QString());
     cmdSend->SetEnabled(true);
     RegistrarEnvio(true, QString(), texto, false);

@@ -140,6 +140,9 @@ private:
   void AvisoNoEnviado(const QString& motivo);
   // "El comprobante TC id quedó grabado, pero el correo no se envió." and the reason on the next line.
   QString TextoNoEnviado(const QString& motivo) const;
+  // A sending that failed on this side (the connection, the desktop helper): the box, told whether the form was
+  // shown or the sending went on its own after a save.
+  void CajaFallo(const QString& detalle);
   void AvisoFallo(const QString& TextoError);
   void EnviarDesdeOutLook();
   void MuestraVista(bool visible);

@@ -230,7 +230,7 @@ Variant Convierte(const Variant& crudo, int tipo, int escala, OrigenTexto origen
         // A database's text is read with its point first; a stored text in some other form ("1,5" typed into
         // a text column that a view shows as a number) still reads as the workstation writes numbers.
         std::optional<Currency> t;
-        if (origen == OrigenTexto::Base) t = Currency::DesdeTextoConPunto(crudo.ToString().trimmed());
+        if (origen == OrigenTexto::Base) t = Currency::DesdeTextoConPunto(crudo.ToString());
         if (!t) t = Currency::DesdeTexto(crudo.ToString());
         if (!t) return crudo;
         c = *t;
