@@ -18,6 +18,7 @@
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "platform/report/vistaprevia.h"
+#include "sending/envioensegundoplano.h"
 #include "session/cfg.h"
 #include "session/sesion.h"
 
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
     impreso.push_back(Guarda(*f, true, false));
     enviado.push_back(Guarda(*f, false, true));
   }
-  // What the cashier was to get: every print shown, every mail received.
+  // What the cashier was to get: every print shown, every mail received (the mails go out on their own thread).
+  EsperaEnviosDeCorreo();
   QCoreApplication::processEvents();
   for (int i = 0;
        i < 50 && QDir(carpeta + QStringLiteral("/recibidos")).entryList({"*.json"}).size() < enviadosAntes + 9; ++i)

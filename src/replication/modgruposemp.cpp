@@ -190,7 +190,7 @@ bool ModGruposEmp::HayPendientes(const QString& destino) {
   return hay;
 }
 
-bool ModGruposEmp::Pendientes(const Destino& d, const Cambio* actual) {
+ModGruposEmp::Envio ModGruposEmp::Pendientes(const Destino& d, const Cambio* actual) {
   Recordset rs;
   if (!principal_.gCnn.EjecutaConParametros(
           QStringLiteral("SELECT * FROM REPL_PENDIENTES WHERE DESTINO = ? AND MOTIVO IS NULL ORDER BY ID"),
@@ -198,7 +198,7 @@ bool ModGruposEmp::Pendientes(const Destino& d, const Cambio* actual) {
     Aviso(QStringLiteral("No se pudieron leer los cambios pendientes para %1: %2")
               .arg(d.codigo, PrimerError(principal_.gCnn)),
           vbExclamation, QStringLiteral("Atención"));
-    return true;
+    return {};
   }
   QList<std::pair<long, Cambio>> cola;
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
@@ -216,7 +216,7 @@ bool ModGruposEmp::Pendientes(const Destino& d, const Cambio* actual) {
     if (actual && Igual(actual->tabla, c.tabla) && actual->claves == c.claves && actual->condicion == c.condicion)
       continue;
     const Envio e = Replica(d, c);
-    if (e.estado == Envio::SinConexion) return false;  // this one and the rest wait on
+    if (e.estado == Envio::SinConexion) return e;  // this one and the rest wait on
     if (e.estado == Envio::Rechazado) {
       AnotaRechazo(QStringLiteral("ID = ?"), {Variant(id)}, e);
       continue;
@@ -227,7 +227,7 @@ bool ModGruposEmp::Pendientes(const Destino& d, const Cambio* actual) {
                 .arg(c.tabla, d.codigo, PrimerError(principal_.gCnn)),
             vbExclamation, QStringLiteral("Atención"));
   }
-  return true;
+  return {};
 }
 
 ModGruposEmp::Envio ModGruposEmp::Rechazo(const QString& sql, const Conexion& cn) {
@@ -235,9 +235,25 @@ ModGruposEmp::Envio ModGruposEmp::Rechazo(const QString& sql, const Conexion& cn
   e.sentencia = sql;
   e.motivo = PrimerError(cn);
   e.nativo = cn.PrimerErrorNativo();
-  // A busy target has refused nothing: the change waits as for a target out of reach.
-  e.estado = e.nativo == 1205 ? Envio::SinConexion : Envio::Rechazado;
+  // A busy target has refused nothing: the change waits as for a target out of reach. Busy is the embedded
+  // database's lock (1205), a server's lock time-out (1222) or deadlock (1205), or a statement that ran out of
+  // its time waiting.
+  const bool tiempo = !cn.Errors().isEmpty() && cn.Errors().first().Number == ErrorDBNumero::ErrorTiempo;
+  e.estado = e.nativo == 1205 || e.nativo == 1222 || tiempo ? Envio::SinConexion : Envio::Rechazado;
   return e;
+}
+
+void ModGruposEmp::EsperaDestino(const Destino& d, const Cambio& c, const Envio& e) {
+  Guarda(d, c);
+  const QString nombre = d.codigo == Grupo ? QStringLiteral("la base de datos del grupo ") + d.base.trimmed()
+                                           : QStringLiteral("el Punto de ventas ") + d.codigo;
+  Aviso(e.motivo.isEmpty()
+            ? QStringLiteral("No se pudo conectar a %1: el cambio de %2 quedó guardado y se enviará con el próximo.")
+                  .arg(nombre, c.tabla)
+            : QStringLiteral("%1 está ocupada por otro proceso y no tomó el cambio de %2 a tiempo: el cambio quedó "
+                             "guardado y se enviará con el próximo.")
+                  .arg(nombre.left(1).toUpper() + nombre.mid(1), c.tabla),
+        vbInformation, QStringLiteral("Aviso al operador"));
 }
 
 ModGruposEmp::Envio ModGruposEmp::Copia_(const Destino& d, const Cambio& c, const QString& columnas,
@@ -247,6 +263,7 @@ ModGruposEmp::Envio ModGruposEmp::Copia_(const Destino& d, const Cambio& c, cons
                       (LeeSinVista(c.tabla) ? QStringLiteral("@admin_") : QString()) + c.tabla + condicion;
   if (!grupo_.AbrirRecordset(lee, destino)) {
     const Envio e = Rechazo(lee, grupo_.gCnn);
+    if (e.estado == Envio::SinConexion) return e;  // told by the caller, which keeps the change
     Aviso(QStringLiteral("No se pudo leer %1 en la base de datos %2: %3").arg(c.tabla, d.base, e.motivo), vbCritical,
           QStringLiteral("Atención"));
     return e;
@@ -274,6 +291,7 @@ ModGruposEmp::Envio ModGruposEmp::Copia_(const Destino& d, const Cambio& c, cons
                         QStringLiteral(")  VALUES (") + valores.join(QLatin1Char(',')) + QLatin1Char(')');
     if (grupo_.EjecutaConsultaSQL(sql)) return {};
     const Envio e = Rechazo(sql, grupo_.gCnn);
+    if (e.estado == Envio::SinConexion) return e;
     Aviso(QStringLiteral("Error en base de datos ") + e.motivo, vbInformation, QStringLiteral("Atencion"));
     return e;
   }
@@ -315,8 +333,10 @@ ModGruposEmp::Envio ModGruposEmp::Copia_(const Destino& d, const Cambio& c, cons
 
 ModGruposEmp::Envio ModGruposEmp::EnviaCambio(const QString& sql) {
   if (grupo_.EjecutaConsultaSQL(sql)) return {};
-  // A refused update or delete is kept in AUX_ERR with the target, and told; the next target is served.
+  // A refused update or delete is kept in AUX_ERR with the target, and told; the next target is served. A busy
+  // target refused nothing: the change waits, and no error stays behind for it.
   const Envio e = Rechazo(sql, grupo_.gCnn);
+  if (e.estado == Envio::SinConexion) return e;
   const QString desc = e.motivo;
   QString proceso = ConfiguracionDatosSesion().NombreEjecutable + QLatin1Char('/') + grupo_.gServidor;
   GrabaErrorSQL(sql, proceso, grupo_.gCnn.PrimerErrorNativo(), desc);
@@ -330,6 +350,7 @@ ModGruposEmp::Envio ModGruposEmp::Replica(const Destino& d, const Cambio& c) {
   QString servidor = d.servidor, base = d.base;
   if (!ConectaBaseGrupo(grupo_, principal_, servidor, base, d.codigo == Grupo && preguntaAlFallarGrupo))
     return {Envio::SinConexion, {}, {}, 0};
+  grupo_.gCnn.SetCommandTimeout(segundosOcupado);
   const QStringList claves = ClavesTabla(c.tabla);
   QString tipos;
   const QString columnas =
@@ -422,13 +443,11 @@ void ModGruposEmp::ActualizaGEmpresas(QString& Tabla, int Operacion, const QStri
         Guarda(d, c);
         continue;
       }
-      Pendientes(d, f.toma ? &c : nullptr);
+      // One try per change: a target that stopped taking the waiting ones is not sent this one too.
+      const Envio alDia = Pendientes(d, f.toma ? &c : nullptr);
       if (!f.toma) continue;
-      const Envio e = Replica(d, c);
-      if (e.estado == Envio::Tomado)
-        Quita(d, c);
-      else
-        Conserva(d, c, e);
+      const Envio e = alDia.estado == Envio::SinConexion ? alDia : Replica(d, c);
+      Resuelve(d, c, e);
     }
   }
 
@@ -444,13 +463,19 @@ void ModGruposEmp::ActualizaGEmpresas(QString& Tabla, int Operacion, const QStri
     Guarda(g, c);
     return;
   }
-  Pendientes(g, replica ? &c : nullptr);
+  const Envio alDia = Pendientes(g, replica ? &c : nullptr);
   if (!replica) return;
-  const Envio e = Replica(g, c);
+  const Envio e = alDia.estado == Envio::SinConexion ? alDia : Replica(g, c);
+  Resuelve(g, c, e);
+}
+
+void ModGruposEmp::Resuelve(const Destino& d, const Cambio& c, const Envio& e) {
   if (e.estado == Envio::Tomado)
-    Quita(g, c);
+    Quita(d, c);
+  else if (e.estado == Envio::SinConexion)
+    EsperaDestino(d, c, e);
   else
-    Conserva(g, c, e);
+    Conserva(d, c, e);
 }
 
 int ModGruposEmp::ReenviaRechazados(const QString& codigoDestino) {
@@ -492,9 +517,14 @@ int ModGruposEmp::ReenviaRechazados(const QString& codigoDestino) {
                 QStringLiteral(": los cambios se enviarán con el próximo."),
             vbInformation, QStringLiteral("Aviso al operador"));
   }
-  if (alcanzado)
-    Pendientes(d, nullptr);
-  else if (Igual(codigo, Grupo))
+  if (alcanzado) {
+    if (Pendientes(d, nullptr).estado == Envio::SinConexion)
+      Aviso(QStringLiteral("%1 no tomó los cambios a tiempo (está ocupada o dejó de responder): se enviarán con el "
+                           "próximo.")
+                .arg(Igual(codigo, Grupo) ? QStringLiteral("La base de datos del grupo ") + d.base.trimmed()
+                                          : QStringLiteral("El Punto de ventas ") + codigo),
+            vbInformation, QStringLiteral("Aviso al operador"));
+  } else if (Igual(codigo, Grupo))
     Aviso(QStringLiteral("No se pudo conectar a la base de datos del grupo ") + d.base.trimmed() +
               QStringLiteral(": los cambios se enviarán con el próximo."),
           vbInformation, QStringLiteral("Aviso al operador"));

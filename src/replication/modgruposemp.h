@@ -48,6 +48,10 @@ public:
   ConexionRemota remotas;
   QString parametroAdicional;         // the session's additional start parameter (GRP_CHECKS)
   bool preguntaAlFallarGrupo = true;  // the group database's failed opening offers to try again
+  // How long a statement waits for a target another writer holds (SQLite's busy wait, a server's query
+  // time-out): the cashier's screen waits that long at most per target, and a change that met the lock waits
+  // for the next replay.
+  int segundosOcupado = 3;
 
   // What the last call told the operator, in order (the boxes are shown too).
   QStringList avisos;
@@ -71,12 +75,16 @@ private:
   };
 
   void Aviso(const QString& texto, int botones, const QString& titulo);
+  // A change the target could not take now (busy, or no longer answering) is kept, and the operator told so.
+  void EsperaDestino(const Destino& d, const Cambio& c, const Envio& e);
   Envio Replica(const Destino& d, const Cambio& c);
   Envio Copia_(const Destino& d, const Cambio& c, const QString& columnas, const QString& condicion);
   Envio EnviaCambio(const QString& sql);  // an update or delete at the target in hand
-  // Replays the target's waiting changes (not the refused ones) on the target in hand; false when the target
-  // stopped answering, the rest then waiting on.
-  bool Pendientes(const Destino& d, const Cambio* actual);
+  // Replays the target's waiting changes (not the refused ones) on the target in hand; a "SinConexion" answer
+  // when the target stopped answering or stayed busy, the rest then waiting on.
+  Envio Pendientes(const Destino& d, const Cambio* actual);
+  // What becomes of the change the target was sent: taken, kept waiting (told), or kept with its refusal.
+  void Resuelve(const Destino& d, const Cambio& c, const Envio& e);
   bool HayPendientes(const QString& destino);
   // Keeps a change the target did not take: waiting, or refused with its reason.
   void Conserva(const Destino& d, const Cambio& c, const Envio& e);

@@ -1,4 +1,5 @@
 #include "frmenviar.h"
+#include "frmenviar_p.h"
 
 #include "documentosenvio.h"
 #include "mensajeriaenvio.h"
@@ -34,10 +35,10 @@
 #include <QTime>
 
 using KolmVek2::Utilidades;
+using namespace EnvioInterno;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Aviso al operador");
 const QString kPistaNombre = QStringLiteral("Ingrese el Nombre");
 const QString kPistaCargo = QStringLiteral("Ingrese el Cargo");
 const QString kPistaCelular = QStringLiteral("Ingrese el Celular");
@@ -161,13 +162,6 @@ const DisenoFormulario& Diseno() {
   return d;
 }
 
-bool Si(const QString& clave) { return Cfg(clave).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0; }
-QString CfgT(const QString& clave) { return Cfg(clave).trimmed(); }
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-QString NombrePrograma() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed(); }
-QString ClaveMensajeUsuario() { return QStringLiteral("UM_") + UsuarioSesion().trimmed() + NombrePrograma(); }
-
 // A stored password is kept either with the library's reversible encoding or as the suite's other
 // programs write it.
 QString ClaveLegible(const QString& guardada) {
@@ -181,13 +175,6 @@ bool PrimeraFila(const QString& sql, const QList<Variant>& valores, Recordset& r
 }
 QString Campo(Recordset& rs, const char* nombre) {
   return Utilidades::ValorCampo(rs.Fields(QString::fromLatin1(nombre))).ToString();
-}
-
-// The subject as the component and the helper receive it: lower case with its first character upper.
-QString AsuntoComoOracion(const QString& s) {
-  QString t = s.toLower();
-  if (!t.isEmpty()) t[0] = t[0].toUpper();
-  return t;
 }
 
 }  // namespace
@@ -251,6 +238,9 @@ void FrmEnviar::EnlazaEventos() {
 
 // Each step of the load runs even when an earlier one failed.
 void FrmEnviar::Form_Load() {
+  // A new load is another sending: one still running belongs to the load that started it.
+  enviando_ = false;
+  turnoEnvio_ = 0;
   auto paso = [](const std::function<void()>& f) {
     try {
       f();
@@ -418,7 +408,8 @@ void FrmEnviar::cmdSend_Click() {
 }
 
 void FrmEnviar::cmdExit_Click() {
-  EnvioAutomaticoSesion() = 2;
+  // Leaving while the message goes out is no refusal to send: its outcome is told when it comes.
+  if (!enviando_) EnvioAutomaticoSesion() = 2;
   EnvioManual = false;
   pSalir = true;
   Unload();
@@ -555,295 +546,6 @@ void FrmEnviar::GrabarContacto(QString& EMail, const QString& Cuenta, const QStr
                              vbCritical | vbOKOnly, QStringLiteral("GrabarContacto"));
 }
 
-void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, QString CodigoActivador, bool esWhatsapp) {
-  QString status = QStringLiteral("OK");
-  const QString activador = CodigoActivador;
-  if (HayError) {
-    if (esWhatsapp)
-      status = CodigoActivador;
-    else if (CodigoActivador.isEmpty())
-      status = QStringLiteral("ERROR AL ENVIAR: ") + TextoError.simplified();
-    else
-      status = CodigoActivador;
-  }
-  const QString de = esWhatsapp ? UsuarioSesion() : Caja(QStringLiteral("De")).Text();
-  const QString para =
-      esWhatsapp ? Utilidades::LimpiaNumero(txtParaWhatsapp->Text()) : Caja(QStringLiteral("Para")).Text();
-  const QString asunto = esWhatsapp ? QStringLiteral("Enviado Via Whatsapp") : Caja(QStringLiteral("Asunto")).Text();
-  const QString mensaje = esWhatsapp ? txtMensajeWhatsapp->Text() : Caja(QStringLiteral("Mensaje")).Text();
-  const QString adjunto = esWhatsapp ? QString() : txtAttach->Text();
-  const QString cuentaEmail = esWhatsapp ? QStringLiteral("Whatsapp") : cuenta_.Usuario;
-  Conexion& cn = DBPrincipal().gCnn;
-  const bool ok = cn.EjecutaConParametros(
-      QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, "
-                     "Usuario, TC, IdComprobante, status, Cuenta, CuentaEmail, Tipo) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'E')"),
-      {Variant(de.left(255)), Variant(para.left(255)), Variant(asunto.left(255)), Variant(mensaje), Variant(adjunto),
-       Variant(activador.left(255)), Variant(FechaServidor()), Variant(UsuarioSesion().left(50)), Variant(TC.left(4)),
-       Variant(IdComprobante.left(13)), Variant(status.left(255)), Variant(Cuenta.left(15)),
-       Variant(cuentaEmail.left(100))});
-  if (!ok)
-    Utilidades::DialogoError(Err(cn.ErrorCount() ? cn.Errors().first().Number : 440,
-                                 cn.ErrorCount() ? cn.Errors().first().Description : QStringLiteral("Error")),
-                             vbCritical | vbOKOnly, QStringLiteral("RegistrarEnvio"));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Notices
-
-void FrmEnviar::AvisoEnviado() {
-  RegistrarEnvio(false, QString(), QString(), false);
-  if (!IdEvento.isEmpty()) {
-    lblProgress->SetCaption(QString());
-    Hide();
-    return;
-  }
-  if (DestinatariosElegidos().size() - 1 >= 2) {
-    lblProgress->SetCaption(QString());
-    return;
-  }
-  // The notice stays its two seconds on screen, but the operator (and the screen that saved the voucher) goes on
-  // at once instead of waiting for it.
-  if (!pSilencioso)
-    MostrarAvisoPasajero(QStringLiteral("Mensaje Enviado correctamente"), vbInformation,
-                         QStringLiteral("Aviso del mail"), 2);
-  lblProgress->SetCaption(QString());
-}
-
-QString FrmEnviar::TextoNoEnviado(const QString& motivo) const {
-  const QString cpte = (TC.trimmed() + QLatin1Char(' ') + IdComprobante.trimmed()).trimmed();
-  return (cpte.isEmpty() ? QStringLiteral("El correo no se envió.")
-                         : QStringLiteral("El comprobante ") + cpte +
-                               QStringLiteral(" quedó grabado, pero el correo no se envió.")) +
-         QStringLiteral("\r\n") + motivo;
-}
-
-void FrmEnviar::AvisoNoEnviado(const QString& motivo) {
-  // The server took nothing: the operator hears it, with the server's reason, whether the form was shown or the
-  // sending went on its own after a save; the journal keeps the same reason.
-  const QString m = motivo.trimmed().isEmpty()
-                        ? QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta")
-                        : motivo.trimmed();
-  if (!pSilencioso) MsgBox(TextoNoEnviado(m), vbExclamation, kTitulo);
-  lblProgress->SetCaption(QString());
-  QApplication::restoreOverrideCursor();
-  cmdSend->SetEnabled(true);
-  RegistrarEnvio(true, m, QString(), false);
-}
-
-void FrmEnviar::CajaFallo(const QString& detalle) {
-  // As the mail server's refusals are told.
-  if (!pSilencioso)
-    MsgBox(TextoNoEnviado(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + detalle),
-           vbOKOnly, TituloPrograma);
-}
-
-void FrmEnviar::AvisoFallo(const QString& TextoError) {
-  CajaFallo(TextoError);
-  lblProgress->SetCaption(QString());
-  QApplication::restoreOverrideCursor();
-  cmdSend->SetEnabled(true);
-  RegistrarEnvio(true, TextoError, QString(), false);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Delivery
-
-void FrmEnviar::EnviarZoMail() {
-  if (enviando_) return;  // a second click while the delivery runs sends nothing more
-  enviando_ = true;
-  struct Libera {
-    bool& b;
-    ~Libera() { b = false; }
-  } libera{enviando_};
-
-  bool espera = false;
-  auto cursorNormal = [&] {
-    if (espera) QApplication::restoreOverrideCursor();
-    espera = false;
-  };
-  auto caja = [&](const QString& texto, int estilo) {
-    if (!pSilencioso) MsgBox(texto, estilo, kTitulo);
-  };
-  TextBox& de = Caja(QStringLiteral("De"));
-  TextBox& para = Caja(QStringLiteral("Para"));
-  TextBox& asunto = Caja(QStringLiteral("Asunto"));
-  TextBox& mensaje = Caja(QStringLiteral("Mensaje"));
-  try {
-    if (!Igual(NombrePrograma(), QStringLiteral("Facturacion_Automatica")))
-      GrabaDfg(ClaveMensajeUsuario(), QString(), mensaje.Text(), false, GrupoDatos, true, false);
-    QString sinDireccion;
-    GrabarContacto(sinDireccion, QString(), QString());
-
-    cuenta_.Puerto = CfgT(QStringLiteral("email_puerto"));
-    int32_t puerto = static_cast<int32_t>(qRound(Val(cuenta_.Puerto)));
-    const CuentaAutomatica automatica = LeeCuentaAutomatica();
-    QString host;
-    Correo::Cifrado cifrado = Correo::Cifrado::StartTls;
-    if (Igual(cuenta_.Servidor, QStringLiteral("Hotmail"))) {
-      host = automatica.HostHotmail;
-      if (puerto == 0) puerto = 25;
-    } else if (Igual(cuenta_.Servidor, QStringLiteral("Gmail"))) {
-      host = automatica.HostGmail;
-      if (puerto == 0) puerto = 465;
-    } else if (!automatica.Usuario.isEmpty() &&
-               (Igual(cuenta_.Usuario, automatica.Usuario) ||
-                (!automatica.Usuario2.isEmpty() && Igual(cuenta_.Usuario, automatica.Usuario2)))) {
-      host = automatica.Servidor;
-      puerto = 465;
-    } else {
-      host = cuenta_.OtroServidor;
-      if (Igual(CfgT(QStringLiteral("eMail_SSL")), QStringLiteral("NO"))) cifrado = Correo::Cifrado::Ninguno;
-    }
-    if (puerto == 465 && cifrado != Correo::Cifrado::Ninguno) cifrado = Correo::Cifrado::Tls;
-
-    if (Si(QStringLiteral("eMail_Outlook"))) {
-      EnviarDesdeOutLook();
-    } else {
-      if (cuenta_.Usuario.trimmed().isEmpty()) {
-        caja(QStringLiteral("No hay una cuenta de correo configurada para el envío. Configure la cuenta del usuario o "
-                            "la de la empresa y vuelva a intentarlo"),
-             vbCritical);
-        RegistrarEnvio(true, QStringLiteral("Sin cuenta de correo configurada"), QString(), false);
-        return;
-      }
-      Correo::ZoEmail z;
-      z.Seguridad = cifrado;
-      if (ConfiguraComponente) ConfiguraComponente(z);
-      lstStatus->AddItem(QStringLiteral("Conectando con %1").arg(host));
-      if (!z.Conectar(host, cuenta_.Usuario, cuenta_.Clave, puerto)) {
-        caja(QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros indicados") +
-                 QStringLiteral("\r\n") + QStringLiteral("Verifique los puertos habituales son: 587 465 25 ") +
-                 QStringLiteral("verifique tambien usuario y contraseña") + QStringLiteral("\r\n") +
-                 QStringLiteral("y vuelva a intentarlo"),
-             vbCritical);
-        RegistrarEnvio(true, z.UltimoError(), QString(), false);
-        return;
-      }
-      cmdSend->SetEnabled(false);
-      lstStatus->Clear();
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      espera = true;
-      bool aCierre = false;
-      if (!z.Crear()) {
-        caja(QStringLiteral("No se ha podido crear el correo con los parametros indicados, verifiquelo y vuelva a "
-                            "intentarlo"),
-             vbCritical);
-        aCierre = true;
-      }
-      if (!aCierre) {
-        if (de.Text().contains(QLatin1Char('@'))) {
-          z.Remitente = cuenta_.Usuario;
-          z.ResponderA = de.Text();
-        } else if (!CfgT(QStringLiteral("email_de")).isEmpty()) {
-          z.Remitente = cuenta_.Usuario;
-          z.ResponderA = CfgT(QStringLiteral("email_de"));
-        } else {
-          cursorNormal();
-          cmdSend->SetEnabled(true);
-          caja(QStringLiteral("Por favor escriba el Email De, y vuelva a intentar"), vbInformation);
-          try {
-            de.SetFocus();
-          } catch (const std::exception&) {
-            // not on screen
-          }
-          return;
-        }
-        // Every address is checked: the message goes only when all of them were accepted.
-        QStringList rechazadas;
-        for (const QString& d : para.Text().trimmed().split(QLatin1Char(';'))) {
-          if (d.trimmed().isEmpty()) continue;
-          if (!z.AgregarDestinatario(d)) rechazadas << d.trimmed();
-        }
-        if (!rechazadas.isEmpty() || z.Destinatarios().isEmpty()) {
-          cursorNormal();
-          cmdSend->SetEnabled(true);
-          caja(QStringLiteral("No se ha podido agregar los destinatarios el correo con los parametros indicados, "
-                              "verifiquelo y vuelva a intentarlo"),
-               vbCritical);
-          RegistrarEnvio(true, QStringLiteral("Destinatario no válido: ") + rechazadas.join(QStringLiteral("; ")),
-                         QString(), false);
-          return;
-        }
-        z.Motivo = AsuntoComoOracion(asunto.Text());
-        // A prepared HTML page goes as it is; a typed message becomes one. Both keep their accents: the part is
-        // sent as UTF-8.
-        const QString texto = mensaje.Text();
-        CuerpoHtml = texto.contains(QLatin1String("<html"), Qt::CaseInsensitive) ? texto : TextoAHtml(texto);
-        z.MensajeTexto = Utilidades::LimpiaTexto(mensaje.Text());
-        z.MensajeHTML = Utilidades::LimpiaTexto(CuerpoHtml);
-        QStringList faltan;
-        for (const QString& a : txtAttach->Text().trimmed().split(QLatin1Char(';'))) {
-          if (a.trimmed().isEmpty()) continue;
-          if (!z.Adjuntar(a.trimmed())) faltan << a.trimmed();
-        }
-        if (!faltan.isEmpty()) {
-          // A receipt mail never leaves without its attachment.
-          caja(QStringLiteral("No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva "
-                              "a intentarlo"),
-               vbCritical);
-          RegistrarEnvio(true, QStringLiteral("No se pudo adjuntar: ") + faltan.join(QStringLiteral("; ")), QString(),
-                         false);
-        } else {
-          lstStatus->AddItem(QStringLiteral("Enviando..."));
-          if (z.Enviar()) {
-            lstStatus->AddItem(QStringLiteral("Mensaje enviado"));
-            AvisoEnviado();
-          } else {
-            lstStatus->AddItem(z.UltimoError());
-            AvisoNoEnviado(z.UltimoError());
-          }
-        }
-      }
-    }
-    // Closing steps.
-    EnvioManual = false;
-    cmdSend->SetEnabled(true);
-    if (MostrarAntes && !de.Text().trimmed().isEmpty() && CfgT(QStringLiteral("email_de")).isEmpty())
-      GrabaDfg(QStringLiteral("email_de"), de.Text(), QString(), false, GrupoDatos, true, false);
-    cursorNormal();
-    pSalir = true;
-    Unload();
-  } catch (const std::exception& ex) {
-    const Err e = Err::Desde(ex);
-    cursorNormal();
-    cmdSend->SetEnabled(true);
-    QString titulo = QStringLiteral(" No se enviar el correo. ");
-    QString texto = e.Description;
-    QString diario;  // the journal's reason, when it is not the box's text
-    bool silenciosoTambien = false;
-    switch (e.Number) {
-      case Correo::ErrCuentaIncorrecta:
-        titulo = QStringLiteral("Aviso al Operador");
-        texto =
-            QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuracion de su Cuenta");
-        break;
-      case Correo::ErrSinConexion:
-        titulo = QStringLiteral("Error al enviar correo");
-        // Which server could not be reached, as the component names it.
-        texto = TextoNoEnviado(e.Description);
-        diario = e.Description;
-        break;
-      case Correo::ErrFaltanDatos:
-        titulo = QStringLiteral("Error al enviar correo");
-        texto = QStringLiteral("Faltan Datos. Verifique su Configuracion");
-        silenciosoTambien = true;
-        break;
-      case Correo::ErrClaveIncorrecta:
-        titulo = QStringLiteral(" No se envió el correo ");
-        texto = QStringLiteral("La direccion de correo y/o la contraseña") + QStringLiteral("\r\n") +
-                QStringLiteral("no son correctas.");
-        break;
-      default:
-        break;
-    }
-    if (!pSilencioso || silenciosoTambien) MsgBox(texto, vbCritical, titulo);
-    lstStatus->AddItem(texto.simplified());
-    // Every sending leaves its row, the failed ones too.
-    RegistrarEnvio(true, (diario.isEmpty() ? texto : diario).simplified(), QString(), false);
-  }
-}
-
 QString FrmEnviar::ProgramaAyudante() const {
   const QString c = CfgT(QStringLiteral("eMail_OutlookPrograma"));
   if (!c.isEmpty()) return c;
@@ -977,7 +679,7 @@ void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana) {
   for (const QString& a : QueArchivo.split(QLatin1Char(';'))) {
     if (a.trimmed().isEmpty()) continue;
     if (!KolmVek2::Sesion::Instancia().Ejecuta(QString(), a.trimmed(), QString(), QString(), MostrarVentana ? 6 : 0))
-      MsgBox(QStringLiteral("No se pudo abrir el archivo: ") + a.trimmed(), vbExclamation, kTitulo);
+      MsgBox(QStringLiteral("No se pudo abrir el archivo: ") + a.trimmed(), vbExclamation, Titulo());
   }
 }
 
@@ -1027,7 +729,7 @@ void FrmEnviar::VerificaeMail(QString Cuenta_, QString TC_, QString IdComprobant
     } catch (const std::exception& ex) {
       // Without the document nothing is mailed: the operator hears why and the sending is journalled.
       const Err e = Err::Desde(ex);
-      MsgBox(QStringLiteral("No se pudo generar el comprobante para el envío: ") + e.Description, vbCritical, kTitulo);
+      MsgBox(QStringLiteral("No se pudo generar el comprobante para el envío: ") + e.Description, vbCritical, Titulo());
       TC = TC_;
       IdComprobante = IdComprobante_;
       Cuenta = Cuenta_;

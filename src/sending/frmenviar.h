@@ -134,12 +134,30 @@ protected:
   void Form_KeyDown(int& KeyCode, int Shift) override;
 
 private:
+  // What a journal row says of one sending, read off the form when the sending starts: by the time its outcome
+  // comes the form may be closed, or open on another voucher.
+  struct DatosRegistro {
+    QString de, para, asunto, mensaje, adjunto, cuentaEmail, tc, idComprobante, cuenta;
+    bool esWhatsapp = false;
+    bool silencioso = false;
+    bool evento = false;  // sent for an event: no notice
+    bool varios = false;  // several recipients chosen: no notice
+  };
+  DatosRegistro RegistroActual(bool esWhatsapp);
+  static void Registra(const DatosRegistro& d, bool HayError, const QString& TextoError,
+                       const QString& CodigoActivador);
+  // The outcome of a sending that ran on its own thread: journalled and told; the form, when it is still open on
+  // that sending, shows it and closes as after any sending.
+  static void TerminaEnvio(quint64 turno, const DatosRegistro& d, const struct ResultadoCorreo& r);
+  void CierraTrasEnvio();
+
   void CargaCuentaCorreo();
   void AvisoEnviado();
+  static void AvisaEnviado(const DatosRegistro& d);
   // A sending the server refused: the box (the voucher saved, the mail not sent, the reason) and the journal row.
-  void AvisoNoEnviado(const QString& motivo);
+  static void AvisaNoEnviado(const DatosRegistro& d, const QString& motivo);
   // "El comprobante TC id quedó grabado, pero el correo no se envió." and the reason on the next line.
-  QString TextoNoEnviado(const QString& motivo) const;
+  static QString TextoNoEnviado(const QString& tc, const QString& id, const QString& motivo);
   // A sending that failed on this side (the connection, the desktop helper): the box, told whether the form was
   // shown or the sending went on its own after a save.
   void CajaFallo(const QString& detalle);
@@ -155,7 +173,8 @@ private:
 
   CuentaCorreo cuenta_;
   std::unique_ptr<MensajeriaEnvio> mensajeria_;
-  bool enviando_ = false;  // one delivery at a time: a second click while one runs is ignored
+  bool enviando_ = false;   // one delivery at a time: a second click while one runs is ignored
+  quint64 turnoEnvio_ = 0;  // the sending this load of the form started (0: none)
 };
 
 // The posting's call after a receipt was saved with the share item ticked.

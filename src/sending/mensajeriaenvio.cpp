@@ -127,17 +127,32 @@ QString MensajeriaEnvio::TextoMensajeria(const QString& mensaje, const QString& 
   return t + kCrLf;
 }
 
-QString MensajeriaEnvio::NumeroWhatsapp(const QString& para) {
-  // The digits as typed, and where each group of them began (the area code is usually typed apart).
+QString MensajeriaEnvio::NumeroWhatsapp(const QString& para, QString* motivo) {
+  const QString escrito = para.trimmed();
+  auto rechaza = [&](const QString& porque) {
+    if (motivo) *motivo = QStringLiteral("El número \"%1\" no se puede usar para el mensaje: %2").arg(escrito, porque);
+    return QString();
+  };
+  if (motivo) motivo->clear();
+  // The digits as typed, and where each group of them began (the area code is usually typed apart). Only the
+  // signs people write between the groups may stand beside them: letters are an extension or a note, which a
+  // chat cannot dial.
   QString n;
   QList<int> grupos;
   bool enGrupo = false;
-  for (QChar c : para) {
+  for (qsizetype i = 0; i < escrito.size(); ++i) {
+    const QChar c = escrito.at(i);
     const bool cifra = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool separador = c == u' ' || c == u'-' || c == u'/' || c == u'(' || c == u')' || c == u'.';
+    if (!cifra && !separador && !(c == u'+' && i == 0))
+      return rechaza(
+          QStringLiteral("tiene letras u otros signos (un interno no se puede marcar). Escriba solo el "
+                         "número con su código de área."));
     if (cifra && !enGrupo) grupos << int(n.size());
     if (cifra) n += c;
     enGrupo = cifra;
   }
+  if (n.isEmpty()) return escrito.isEmpty() ? QString() : rechaza(QStringLiteral("no tiene cifras."));
   auto quita = [&](int cuantas) {
     n.remove(0, cuantas);
     QList<int> g;
@@ -145,14 +160,18 @@ QString MensajeriaEnvio::NumeroWhatsapp(const QString& para) {
       if (p - cuantas > 0) g << p - cuantas;
     grupos = g;
   };
-  bool internacional = para.trimmed().startsWith(QLatin1Char('+'));
+  bool internacional = escrito.startsWith(QLatin1Char('+'));
   if (n.startsWith(QLatin1String("00"))) {
     internacional = true;
     quita(2);
   }
   const bool argentino = n.startsWith(QLatin1String("54")) && (internacional || n.size() >= 12);
-  // Another country's number goes as it was typed.
-  if (internacional && !argentino) return n;
+  // Another country's number goes as it was typed: a country code and a number, at most fifteen digits in all.
+  if (internacional && !argentino) {
+    if (n.size() < 8 || n.size() > 15)
+      return rechaza(QStringLiteral("un número internacional lleva el código del país y el número completo."));
+    return n;
+  }
   if (argentino) {
     quita(2);
     // The mobile mark 9 after the country code (no area code begins with 9).
@@ -172,7 +191,15 @@ QString MensajeriaEnvio::NumeroWhatsapp(const QString& para) {
       if (n.mid(p, 2) == QLatin1String("15")) donde = p;
     if (donde >= 0) n.remove(donde, 2);
   }
-  return n.isEmpty() ? n : QStringLiteral("549") + n;
+  // Every Argentine area code begins with 11, 2 or 3; a number without one (a local "4444-5555", or
+  // "15-4444-5555" with the mobile prefix in its place) would open a chat with somebody else.
+  const bool completo = n.size() == 10 && (n.startsWith(QLatin1String("11")) || n.startsWith(QLatin1Char('2')) ||
+                                           n.startsWith(QLatin1Char('3')));
+  if (!completo)
+    return rechaza(
+        QStringLiteral("le falta el código de área o le sobran cifras. Escríbalo con su código de área "
+                       "(por ejemplo 011 4582-1100 o 0351 15-555-1234), o con + y el código del país."));
+  return QStringLiteral("549") + n;
 }
 
 QString MensajeriaEnvio::EnlaceWhatsapp(const QString& host, const QString& numero, const QString& texto) {
@@ -396,8 +423,13 @@ void MensajeriaEnvio::cmdEnviarWhatsapp_Click() {
     MsgBox(QStringLiteral("Debe informar el mensaje a enviar"), vbInformation, kAviso);
     return;
   }
-  const QString enlace =
-      EnlaceWhatsapp(HostMensajeria, NumeroWhatsapp(f_.txtParaWhatsapp->Text()), f_.txtMensajeWhatsapp->Text());
+  QString motivo;
+  const QString numero = NumeroWhatsapp(f_.txtParaWhatsapp->Text(), &motivo);
+  if (numero.isEmpty()) {
+    MsgBox(motivo, vbExclamation, kAviso);
+    return;
+  }
+  const QString enlace = EnlaceWhatsapp(HostMensajeria, numero, f_.txtMensajeWhatsapp->Text());
   if (KolmVek2::Sesion::Instancia().Ejecuta(long(f_.hWnd()), QStringLiteral("open"), enlace, QString(), QString(), 1)) {
     f_.RegistrarEnvio(false, QString(), QString(), true);
   } else {

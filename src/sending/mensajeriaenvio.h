@@ -38,8 +38,9 @@ public:
   // The typed number in international form, digits only, as the messaging service opens a chat with it. An
   // Argentine number becomes 549 + the area code without its trunk 0 + the subscriber number without the mobile
   // prefix 15 ("011 4582-1100" gives 5491145821100); a number typed with "+" or "00" and another country's code
-  // is kept as typed (its digits).
-  static QString NumeroWhatsapp(const QString& para);
+  // is kept as typed (its digits). A text that cannot be a whole number (no area code, an extension, letters, too
+  // few or too many digits) gives an empty text and, in `motivo`, what the operator is told.
+  static QString NumeroWhatsapp(const QString& para, QString* motivo = nullptr);
   // https://{host}/send?phone={number}&text={text}, both percent-encoded as UTF-8; line ends as %0A.
   static QString EnlaceWhatsapp(const QString& host, const QString& numero, const QString& texto);
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -191,6 +192,7 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
   }
   conectado_ = true;
   dir_ = sesion_->CarpetaInicial();
+  BorraParcialesPendientes();
   return true;
 }
 
@@ -339,6 +341,47 @@ private:
 
 }  // namespace
 
+ResultadoFtp cFTP::SubeEnteroComo(const QString& final, qint64 tamano,
+                                  const std::function<qint64(char* destino, qint64 max)>& lee) {
+  const int corte = int(final.lastIndexOf(QLatin1Char('/')));
+  const QString temporal = final.left(corte + 1) + QStringLiteral(".") + final.mid(corte + 1) +
+                           QStringLiteral(".subiendo-") +
+                           QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
+  ResultadoFtp r = sesion_->Sube(temporal, tamano, ascii_, lee);
+  if (!r.Ok()) {
+    // Whatever of the file reached the server is worth nothing; without a connection it goes later.
+    if (r.Codigo == FtpNoConecta || !sesion_->Comandos({QStringLiteral("DELE ") + temporal}).Ok())
+      parcialesPendientes_ << temporal;
+    return r;
+  }
+  const QStringList renombre{QStringLiteral("RNFR ") + temporal, QStringLiteral("RNTO ") + final};
+  ResultadoFtp nombre = sesion_->Comandos(renombre);
+  if (!nombre.Ok() && nombre.CodigoServidor != 0 && sesion_->Comandos({QStringLiteral("DELE ") + final}).Ok()) {
+    // Some servers rename only onto a free name: the earlier copy goes first.
+    nombre = sesion_->Comandos(renombre);
+  }
+  if (!nombre.Ok()) {
+    if (!sesion_->Comandos({QStringLiteral("DELE ") + temporal}).Ok()) parcialesPendientes_ << temporal;
+  }
+  return nombre;
+}
+
+void cFTP::BorraParcialesPendientes() {
+  QStringList quedan;
+  for (const QString& t : std::as_const(parcialesPendientes_)) {
+    const ResultadoFtp r = sesion_->Comandos({QStringLiteral("DELE ") + t});
+    if (r.Ok()) continue;
+    if (r.CodigoServidor == 0) {
+      quedan << t;  // the connection failed again: next time
+    } else {
+      AnotaQzErr(QStringLiteral("cFTP"),
+                 QStringLiteral("No se pudo borrar del servidor la subida incompleta %1: %2").arg(t, r.Respuesta), 0,
+                 EstiloRespuesta::SinAcento);
+    }
+  }
+  parcialesPendientes_ = quedan;
+}
+
 bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
   sLocal = sLocal.trimmed();
   sRemote = sRemote.trimmed();
@@ -358,7 +401,7 @@ bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
   ResultadoFtp r;
   {
     Ocupacion o(ocupado_, cancelar_);
-    r = sesion_->Sube(Ruta(sRemote), tamano, ascii_, [&](char* destino, qint64 max) -> qint64 {
+    r = SubeEnteroComo(Ruta(sRemote), tamano, [&](char* destino, qint64 max) -> qint64 {
       if (cancelar_) return -1;
       const qint64 n = std::min({kBloque, max, tamano - hecho});
       if (n <= 0) return 0;
@@ -377,10 +420,6 @@ bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
     });
   }
   local.close();
-  if (!r.Ok() && hecho > 0 && r.Codigo != FtpNoConecta) {
-    // A remote file cut short is worse than none: a link to it would give a broken document.
-    sesion_->Comandos({QStringLiteral("DELE ") + Ruta(sRemote)});
-  }
   if (cerrarAlTerminar_) {
     cerrarAlTerminar_ = false;
     CloseConnection();
@@ -492,7 +531,7 @@ bool cFTP::SimpleFTPPutFile(QString& sLocal, QString& sRemote) {
   ResultadoFtp r;
   {
     Ocupacion o(ocupado_, cancelar_);
-    r = sesion_->Sube(Ruta(sRemote), local.size(), ascii_, [&](char* destino, qint64 max) -> qint64 {
+    r = SubeEnteroComo(Ruta(sRemote), local.size(), [&](char* destino, qint64 max) -> qint64 {
       const qint64 n = local.read(destino, max);
       if (n < 0) errorLocal = true;
       return n;

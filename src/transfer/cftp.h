@@ -92,6 +92,13 @@ private:
   bool Comando(const QStringList& comandos, const QString& llamada);
   QString Ruta(const QString& nombre) const { return SesionFtp::RutaAbsoluta(dir_, nombre); }
   void AvisoProgreso(qint64 hecho, qint64 total, bool textoMB);
+  // Stores `final` from `lee` under a temporary name of its folder and renames it into place once the
+  // server has taken the whole file, so that nobody ever finds a file cut short under the name a link points
+  // to. A failed transfer's temporary file is deleted, now or, when the server cannot be reached, at the next
+  // connection of this client.
+  ResultadoFtp SubeEnteroComo(const QString& final, qint64 tamano,
+                              const std::function<qint64(char* destino, qint64 max)>& lee);
+  void BorraParcialesPendientes();
 
   std::unique_ptr<SesionFtp> sesion_;
   std::unique_ptr<cDirList> directory_;
@@ -103,6 +110,7 @@ private:
   bool ocupado_ = false;
   bool cancelar_ = false;
   bool cerrarAlTerminar_ = false;
+  QStringList parcialesPendientes_;  // temporary files of failed uploads the server could not delete yet
 };
 
 // Local date-time of a UTC file time.

@@ -166,4 +166,36 @@ TEST_F(Pendientes, UnaSentenciaQueElGrupoRechazaEsperaConSuMotivoHastaReenviarla
   EXPECT_EQ(Esperan(), QStringLiteral("GRUPO:V_MA_ARTICULOS:5:espera"));
 }
 
+// The group database held by another writer (a second connection with its write lock, as another program's
+// long transaction holds it): the save is not held for the busy wait twice, the cashier is told the change is
+// kept and will go, no error row stays behind, and the next change delivers it once the lock is gone.
+TEST_F(Pendientes, UnGrupoOcupadoPorOtroEscritorGuardaElCambioYLoEntregaDespues) {
+  CreaBasePrueba(QStringLiteral("TPV2.db"));
+  Ejecuta(DBPrincipal(),
+          QStringLiteral("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'C2' WHERE IDARTICULO = %1").arg(Clave(7)));
+  Nativo(QStringLiteral("GRUPO"),
+         QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES (%1, 'C');").arg(Clave(7)));
+  DB_Dll otro;
+  ASSERT_TRUE(otro.OpenServerADODB(false, 3, QDir(carpeta).filePath(QStringLiteral("GRUPO.db")), false, false));
+  ASSERT_TRUE(otro.gCnn.EjecutaScriptNativo(QStringLiteral("BEGIN IMMEDIATE;")));
+  const QString ocupada = QStringLiteral(
+      "La base de datos del grupo GRUPO está ocupada por otro proceso y no tomó el cambio de V_MA_ARTICULOS a tiempo: "
+      "el cambio quedó guardado y se enviará con el próximo.");
+  // An insert, then an update while the first still waits: each save tells it once, and the update is not
+  // sent behind the waiting insert that met the lock.
+  Copia(5);
+  EXPECT_EQ(rep->avisos, QStringList{ocupada});
+  Copia(7);
+  EXPECT_EQ(rep->avisos, QStringList{ocupada});
+  EXPECT_EQ(Esperan(), QStringLiteral("GRUPO:V_MA_ARTICULOS:5:espera|GRUPO:V_MA_ARTICULOS:7:espera"));
+  EXPECT_EQ(Articulos("TPV2"), QStringLiteral("5A|7C2")) << "the points of sale are served all the same";
+  // Lock released: the next change brings everything, and nothing of it is left as an error.
+  otro.Cierra();
+  Copia(6);
+  EXPECT_EQ(rep->avisos, QStringList());
+  EXPECT_EQ(Articulos("GRUPO"), QStringLiteral("5A|6B|7C2"));
+  EXPECT_EQ(Esperan(), QString());
+  EXPECT_EQ(Lee(QStringLiteral("EMPRESA"), QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), QStringLiteral("0"));
+}
+
 }  // namespace

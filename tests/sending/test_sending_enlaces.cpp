@@ -373,6 +373,23 @@ TEST_F(Enlaces, ElMarcoCopiaBuscaAbreYAvisa) {
   EXPECT_TRUE(
       op->Textos().join(QLatin1Char('\n')).contains(QStringLiteral("** Error al subir el archivo DOCUMENTO_IMAGEN_")));
 
+  // A number without its area code is refused, naming it; no browser opens and nothing is journalled.
+  op->Limpia();
+  QStringList abiertos;
+  KolmVek2::Sesion::Instancia().FijaAbridor([&](const QString& d) {
+    abiertos << d;
+    return true;
+  });
+  const QStringList antesDelRechazo = Journal();
+  f.txtParaWhatsapp->SetText(QStringLiteral("4444-5555"));
+  Prueba::Pulsa(f, vbKeyF2);
+  ASSERT_EQ(op->Cajas().size(), 1u);
+  EXPECT_TRUE(op->Cajas()[0].texto.contains(QStringLiteral("\"4444-5555\""))) << op->Cajas()[0].texto.toStdString();
+  EXPECT_TRUE(op->Cajas()[0].texto.contains(QStringLiteral("código de área")));
+  EXPECT_TRUE(abiertos.isEmpty());
+  EXPECT_EQ(Journal(), antesDelRechazo);
+  EXPECT_TRUE(f.Visible());
+
   // Sending asks for the number first.
   op->Limpia();
   f.txtParaWhatsapp->SetText(QStringLiteral("  "));

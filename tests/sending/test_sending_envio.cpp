@@ -1,6 +1,7 @@
 // Mailing a saved receipt as the posting does it: the receipt rendered through the report class into the
 // sending folder, the send form filled, and the message delivered to a real SMTP server on 127.0.0.1 (or
 // handed to the desktop mail client's helper); every sending leaves its journal row.
+#include "sending/envioensegundoplano.h"
 #include "sending/frmenviar.h"
 #include "sending/textoscorreo.h"
 
@@ -27,6 +28,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +149,7 @@ TEST_F(Envio, ReciboCompartidoSinConfirmacionLlegaConSuPdfYQuedaEnElDiario) {
   QElapsedTimer reloj;
   reloj.start();
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EsperaEnviosDeCorreo();
   // The notice of the sent mail is on screen, but the caller (the screen that saved) goes on at once: the notice,
   // still up when the call returns, closes itself after its two seconds.
   FrmMsgBox& aviso = Instancia<FrmMsgBox>();
@@ -226,6 +229,7 @@ TEST_F(Envio, CadaFallaMuestraSuAvisoYDejaSuFilaDeFalla) {
       cerrado = !f.Cargado() || !f.Visible();
     });
     Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
+    EsperaEnviosDeCorreo();
     EXPECT_TRUE(cerrado);
     EXPECT_TRUE(op->Textos().contains(c.aviso.contains(QLatin1String("%1")) ? c.aviso.arg(srv.Puerto()) : c.aviso))
         << op->Textos().join(" | ").toStdString();
@@ -269,6 +273,7 @@ TEST_F(Envio, ElEnvioTrasGrabarQueFallaLoDiceConElMotivoDelServidor) {
     op->Limpia();
     EnvioAutomaticoSesion() = 1;
     CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+    EsperaEnviosDeCorreo();
     const QStringList textos = op->Textos();
     ASSERT_EQ(textos.size(), 1) << textos.join(" | ").toStdString();
     EXPECT_TRUE(textos[0].startsWith(
@@ -278,6 +283,57 @@ TEST_F(Envio, ElEnvioTrasGrabarQueFallaLoDiceConElMotivoDelServidor) {
     ASSERT_EQ(d.size(), 1);
     EXPECT_TRUE(d[0].status.startsWith(QStringLiteral("ERROR AL ENVIAR: ") + motivo)) << d[0].status.toStdString();
     EXPECT_TRUE(srv.Mensajes().isEmpty());
+  }
+}
+
+// The mailing that follows a save holds nobody while the mail server takes its time: the call is back before the
+// server has answered (nothing told yet, nothing journalled), and the outcome is told and journalled when it comes.
+// A server that takes the connection and stays mute is given up after the wait for a reply; a slow one that
+// answers within it gets the receipt through.
+TEST_F(Envio, TrasGrabarNadieEsperaAlServidorDeCorreo) {
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+  ServidorSmtp lento;
+  lento.DemoraDatos(2);
+  ASSERT_TRUE(
+      lento.Inicia(base + QStringLiteral("/lentos"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto")));
+  const struct {
+    const char* nombre;
+    int puerto;
+    bool llega;
+  } casos[] = {{"mudo", mudo.serverPort(), false}, {"lento", lento.Puerto(), true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));
+    Cuenta(QStringLiteral("s3creto"), c.puerto);
+    Instancia<FrmEnviar>().ConfiguraComponente = [](Correo::ZoEmail& z) { z.SegundosRespuesta = 4; };
+    op->Limpia();
+    EnvioAutomaticoSesion() = 1;
+    CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+    EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" | ").toStdString();
+    EXPECT_TRUE(Diario().isEmpty());
+    auto& aviso = RanuraInstancia(typeid(FrmMsgBox));
+    EXPECT_FALSE(aviso && aviso->Cargado());
+    EsperaEnviosDeCorreo();
+    const auto d = Diario();
+    ASSERT_EQ(d.size(), 1);
+    if (c.llega) {
+      EXPECT_EQ(d[0].status, "OK");
+      EXPECT_EQ(lento.Mensajes().size(), 1);
+      EXPECT_TRUE(Instancia<FrmMsgBox>().Cargado());
+      EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" | ").toStdString();
+    } else {
+      const QString motivo = QStringLiteral(
+                                 "El servidor de correo 127.0.0.1 (puerto %1) tomó la conexión pero no respondió a "
+                                 "tiempo (4 segundos por respuesta)")
+                                 .arg(c.puerto);
+      ASSERT_EQ(op->Cajas().size(), 1u);
+      EXPECT_TRUE(op->Cajas()[0].texto.startsWith(
+          QStringLiteral("El comprobante CB 000100000050X quedó grabado, pero el correo no se envió.\r\n") + motivo))
+          << op->Cajas()[0].texto.toStdString();
+      EXPECT_TRUE(d[0].status.startsWith(QStringLiteral("ERROR AL ENVIAR: ") + motivo)) << d[0].status.toStdString();
+    }
+    Libera<FrmMsgBox>();
   }
 }
 
@@ -298,6 +354,7 @@ TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
     if (e.Cargado()) e.UtilVek1_click(QStringLiteral("ENVIAR"));
   });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(QFileInfo(captura).size() > 0);
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -369,6 +426,7 @@ TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
            QString(), QStringLiteral("Señores: adjuntamos el recibo."));
   RefrescaCfg();
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EsperaEnviosDeCorreo();
 
   const QStringList a = Lineas(base + QStringLiteral("/argumentos.txt"));
   ASSERT_EQ(a.size(), 11) << a.join(" ").toStdString();
@@ -406,6 +464,7 @@ TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
 TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
   qputenv("AYUDANTE_CODIGO", "3");
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EsperaEnviosDeCorreo();
   auto d = Diario();
   ASSERT_EQ(d.size(), 1);
   EXPECT_EQ(d[0].status, "EXE devolvió código 3");
@@ -428,6 +487,7 @@ TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
   QElapsedTimer reloj;
   reloj.start();
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EsperaEnviosDeCorreo();
   EXPECT_LT(reloj.elapsed(), 15000);
   textos = op->Textos();
   ASSERT_EQ(textos.size(), 1);
@@ -478,6 +538,7 @@ TEST_F(Envio, CuentaDelUsuarioLuegoAjustesLuegoLaDeLaInstalacion) {
   QFile::remove(RutaCuentaAutomatica());
   EnvioAutomaticoSesion() = 1;
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(op->Textos().value(0).startsWith("No hay una cuenta de correo configurada"))
       << op->Textos().join("|").toStdString();
   const auto d = Diario();
@@ -547,6 +608,7 @@ TEST_F(Envio, PorReglaSinConfirmacionLlegaConElPdfDelRecibo) {
   Regla(*this, QStringLiteral("XX"), Variant(1), 1);  // an old rule, out of use
   Regla(*this, QStringLiteral("CBFP;FC"), Variant(1));
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+  EsperaEnviosDeCorreo();
 
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -570,6 +632,7 @@ TEST_F(Envio, PorReglaSinConfirmacionLlegaConElPdfDelRecibo) {
 // A rule without its confirmation flag shows the form; no active rule: nothing happens at all.
 TEST_F(Envio, PorReglaConConfirmacionMuestraElFormularioYSinReglaNadaOcurre) {
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(srv.Mensajes().isEmpty());
   EXPECT_TRUE(Diario().isEmpty());
   EXPECT_FALSE(QDir(base + QStringLiteral("/E-MAILS")).exists()) << "no rule: no sending folder";
@@ -589,6 +652,7 @@ TEST_F(Envio, PorReglaConConfirmacionMuestraElFormularioYSinReglaNadaOcurre) {
     Prueba::Pulsa(f, vbKeyF2);
   });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, false, QString());
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(visto);
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -641,6 +705,7 @@ TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
 
   EnvioAutomaticoSesion() = 1;
   Instancia<FrmEnviar>().VerificaeMail(proveedor, QStringLiteral("PG"), clave, false, true, QString());
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -671,6 +736,7 @@ TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
 TEST_F(Envio, CierreDeCajaSeEnviaSinDocumento) {
   EnvioAutomaticoSesion() = 1;
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("@CJA"), QStringLiteral("12"), false, true, QString());
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -713,6 +779,10 @@ TEST_F(Envio, FormularioAbiertoConUnaPaginaPreparada) {
   EXPECT_TRUE(QFileInfo(captura).size() > 0);
   e.Caja(QStringLiteral("Asunto")).SetText(QStringLiteral("Estado de cuenta"));
   Prueba::Pulsa(e, vbKeyF2);
+  // The form stays open on its sending, its send command off, until the server has answered.
+  EXPECT_FALSE(e.cmdSend->Enabled());
+  EsperaEnviosDeCorreo();
+  EXPECT_FALSE(e.Cargado()) << "closed once sent";
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
   EXPECT_TRUE(m[0]["html"].toString().contains("<b>$ 1.000</b>")) << m[0]["html"].toString().toStdString();
@@ -726,6 +796,7 @@ TEST_F(Envio, FacturaSeEnviaConSuFormulario) {
   EnvioAutomaticoSesion() = 1;
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("FC"), QStringLiteral("000100000101A"), false, true,
                                        QString());
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   const auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -746,6 +817,7 @@ TEST_F(Envio, PorPantallaSoloMuestraElComprobante) {
     v.findChild<QPushButton*>(QStringLiteral("cmdCerrar"))->click();
   };
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, true, false, QString());
+  EsperaEnviosDeCorreo();
   MotorReporte::VistaPrevia::AlMostrar() = nullptr;
   EXPECT_TRUE(mostrado.contains("FC-000100000101A")) << mostrado.toStdString();
   EXPECT_TRUE(srv.Mensajes().isEmpty());
@@ -797,6 +869,7 @@ TEST_F(Envio, ElPresupuestoLlevaSuLinkParaFirmarYElSiguienteNo) {
   Ajuste(QStringLiteral("DATABASE_ID_WEB"), QStringLiteral("31"));
   EnvioAutomaticoSesion() = 1;
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("PR"), clave, false, true, QString());
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
   auto m = srv.Mensajes();
   ASSERT_EQ(m.size(), 1);
@@ -817,6 +890,7 @@ TEST_F(Envio, ElPresupuestoLlevaSuLinkParaFirmarYElSiguienteNo) {
   // The next sending, a receipt, starts from the cashier's last message: without the budget's link.
   EnvioAutomaticoSesion() = 1;
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
+  EsperaEnviosDeCorreo();
   m = srv.Mensajes();
   ASSERT_EQ(m.size(), 2);
   EXPECT_FALSE(m[1]["html"].toString().contains(QStringLiteral("budget_file")))
@@ -833,6 +907,7 @@ TEST_F(Envio, UnaConversionFallidaAvisaYElCorreoNoSaleSinElDocumento) {
   EnvioAutomaticoSesion() = 1;
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("PR"), QStringLiteral("000100000009X"), false, true,
                                        QString());
+  EsperaEnviosDeCorreo();
   const QStringList textos = op->Textos();
   bool dicho = false;
   for (const QString& t : textos)

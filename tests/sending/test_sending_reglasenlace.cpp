@@ -151,10 +151,42 @@ TEST(EnlaceWhatsapp, NumerosArgentinosEnFormaInternacional) {
       {"0054 9 351 555-1234", "5493515551234"},  // the "00" of an international call
       {"+1 (555) 123-4567", "15551234567"},      // another country: its digits as typed
       {"+598 99 123 456", "59899123456"},        //
+      {"(0341) 15 555-1234", "5493415551234"},   // the groups in brackets
+      {"02966 15 44-5566", "5492966445566"},     // trunk 0, four-digit area code and 15
+      {"0223 495.1234", "5492234951234"},        // points between the groups
+      {"+54 (011) 4582-1100", "5491145821100"},  // international with the trunk 0 kept
+      {"11-4582-1100", "5491145821100"},         //
       {"", ""},
   };
-  for (const auto& c : casos)
-    EXPECT_EQ(MensajeriaEnvio::NumeroWhatsapp(QString::fromUtf8(c.escrito)), QString::fromUtf8(c.enviado)) << c.escrito;
+  for (const auto& c : casos) {
+    QString motivo;
+    EXPECT_EQ(MensajeriaEnvio::NumeroWhatsapp(QString::fromUtf8(c.escrito), &motivo), QString::fromUtf8(c.enviado))
+        << c.escrito;
+    EXPECT_TRUE(motivo.isEmpty()) << c.escrito << ": " << motivo.toStdString();
+  }
+}
+
+// A number that cannot open the right chat is refused, and the reason names the number as typed: a chat opened with
+// a local number, the mobile prefix in the area code's place or an extension's digits reaches somebody else.
+TEST(EnlaceWhatsapp, NumerosIncompletosSeRechazanNombrandolos) {
+  const char* casos[] = {
+      "4444-5555",                // no area code
+      "15-4444-5555",             // the mobile prefix where the area code goes
+      "011 4582-1100 int. 23",    // an extension
+      "011 4582-1100 / 23",       // an extension's digits after the number
+      "0351 555-12",              // too short
+      "+54 9 11 4582",            // international, still without the whole number
+      "+598 1234",                // another country's code without the number
+      "+1 555 123 4567 8901 23",  // more digits than any number has
+      "celular de Ana",           //
+      "---",                      //
+  };
+  for (const char* c : casos) {
+    QString motivo;
+    EXPECT_EQ(MensajeriaEnvio::NumeroWhatsapp(QString::fromUtf8(c), &motivo), QString()) << c;
+    EXPECT_TRUE(motivo.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c))))
+        << c << ": " << motivo.toStdString();
+  }
 }
 
 TEST(EnlaceWhatsapp, NumeroYTextoCodificados) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A real FTP server for the transfer tests: binds 127.0.0.1 on a free port and prints it.
 
-Usage: servidor_ftp.py ROOT [--tls CERTFILE]
+Usage: servidor_ftp.py ROOT [--tls CERTFILE] [--corta BYTES datos|muere]
 Users: "cajero" / "secreto" may do everything; "lector" / "lectura" may only list and read.
+--corta makes it misbehave once an upload has brought BYTES bytes: "datos" drops that data connection (the
+control connection answers on), "muere" ends the whole server on the spot, as a server that dies would.
 The first line on standard output is the port; the server runs until its standard input closes.
 """
 import os
@@ -25,8 +27,16 @@ def main():
     logging.basicConfig(filename=os.path.join(os.path.dirname(os.path.abspath(root)), "ftp_ordenes.log"),
                         filemode="w", level=logging.DEBUG)
     tls_cert = None
-    if len(sys.argv) > 3 and sys.argv[2] == "--tls":
-        tls_cert = sys.argv[3]
+    corte = None
+    args = sys.argv[2:]
+    while args:
+        if args[0] == "--tls":
+            tls_cert, args = args[1], args[2:]
+        elif args[0] == "--corta":
+            corte, args = (int(args[1]), args[2]), args[3:]
+        else:
+            print("argumento desconocido " + args[0], flush=True)
+            sys.exit(2)
     auth = DummyAuthorizer()
     auth.add_user("cajero", "secreto", root, perm="elradfmwMT")
     auth.add_user("lector", "lectura", root, perm="elr")
@@ -53,6 +63,23 @@ def main():
         handler.tls_data_required = True
     else:
         handler = FTPHandler
+    if corte:
+        from pyftpdlib.handlers import DTPHandler
+
+        limite, modo = corte
+
+        class DatosCortados(handler.dtp_handler if tls_cert else DTPHandler):
+            def handle_read(self):
+                super().handle_read()
+                if self.receive and self.tot_bytes_received >= limite and not self._closed:
+                    if modo == "muere":
+                        os._exit(0)
+                    self._resp = ("426 Conexion de datos cortada; transfer aborted.", logging.warning)
+                    self.close()
+
+            handle_read_event = handle_read
+
+        handler.dtp_handler = DatosCortados
     handler.authorizer = auth
     handler.passive_ports = None
     handler.permit_foreign_addresses = False

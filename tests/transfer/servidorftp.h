@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 class ServidorFtp {
@@ -13,6 +14,11 @@ public:
   // Starts it (with explicit FTPS when a certificate file is given); fails the test with the missing
   // package's name when it cannot start.
   bool Inicia(const QString& raiz, const QString& certificado = QString());
+  // Misbehaviour for the next start, once an upload has brought `bytes`: "datos" drops that data connection,
+  // "muere" ends the server.
+  void CortaTras(qint64 bytes, const QString& modo) { corte_ = {QString::number(bytes), modo}; }
+  // Whether the server process is still there (it ends itself when told to die).
+  bool Vivo() const { return p_.state() != QProcess::NotRunning; }
   void Detiene();
   int Puerto() const { return puerto_; }
   QString Raiz() const { return raiz_; }
@@ -22,6 +28,7 @@ private:
   QProcess p_;
   int puerto_ = 0;
   QString raiz_;
+  QStringList corte_;
 };
 
 // A self-signed certificate for 127.0.0.1: the server's file (key and certificate) and the one the

@@ -231,6 +231,56 @@ TEST_F(ClienteFtp, TextosDeLosFallos) {
   EXPECT_FALSE(QFile::exists(local + "nada.txt"));
 }
 
+// Files of the server's folder, hidden ones included: a temporary name left behind shows here.
+QStringList ArchivosDe(const QString& carpeta) {
+  return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// An upload cut half-way never leaves a file cut short under the name a link points to: the earlier whole copy
+// stays as it was, and what reached the server is deleted while the server answers, or at the client's next
+// connection when it died. A whole upload replaces the copy and leaves nothing else.
+TEST_F(ClienteFtp, UnaSubidaCortadaNoDejaUnArchivoCortadoBajoSuNombre) {
+  const QByteArray datos = DatosDePrueba(1024 * 1024, 3);
+  ASSERT_TRUE(EscribeArchivo(local + "recibo.pdf", datos));
+  ASSERT_TRUE(EscribeArchivo(raiz + "/recibo.pdf", "copia anterior, entera"));
+  const struct {
+    const char* modo;
+    bool simple;
+  } casos[] = {{"datos", false}, {"datos", true}, {"muere", false}, {"muere", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.modo) + (c.simple ? " SimpleFTPPutFile" : " FTPUploadFile"));
+    ServidorFtp cortado;
+    cortado.CortaTras(200000, QString::fromLatin1(c.modo));
+    ASSERT_TRUE(cortado.Inicia(raiz));
+    cFTP f;
+    f.OcultarMsg = true;
+    f.SetTransferBinary();
+    ASSERT_TRUE(f.OpenConnection(QStringLiteral("127.0.0.1"), "cajero", "secreto", cortado.Puerto_()))
+        << f.GetLastErrorMessage().toStdString();
+    QString l = local + "recibo.pdf", r = QStringLiteral("recibo.pdf");
+    EXPECT_FALSE(c.simple ? f.SimpleFTPPutFile(l, r) : f.FTPUploadFile(l, r));
+    EXPECT_FALSE(f.GetLastErrorMessage().isEmpty());
+    EXPECT_EQ(LeeArchivo(raiz + "/recibo.pdf"), "copia anterior, entera");
+    if (QLatin1String(c.modo) == QLatin1String("muere")) {
+      ASSERT_TRUE(Prueba::EsperaHasta([&] { return !cortado.Vivo(); }));
+      EXPECT_EQ(ArchivosDe(raiz).size(), 2) << ArchivosDe(raiz).join(' ').toStdString();  // the dead server's part
+      ASSERT_TRUE(Conecta(f)) << f.GetLastErrorMessage().toStdString();
+    }
+    EXPECT_EQ(ArchivosDe(raiz), QStringList{"recibo.pdf"});
+  }
+
+  cFTP f;
+  f.SetTransferBinary();
+  ASSERT_TRUE(Conecta(f)) << f.GetLastErrorMessage().toStdString();
+  QString l = local + "recibo.pdf", r = QStringLiteral("recibo.pdf");
+  ASSERT_TRUE(f.FTPUploadFile(l, r)) << f.GetLastErrorMessage().toStdString();
+  EXPECT_EQ(LeeArchivo(raiz + "/recibo.pdf"), datos);
+  QString l2 = local + "recibo.pdf", r2 = QStringLiteral("otro.pdf");
+  ASSERT_TRUE(f.SimpleFTPPutFile(l2, r2)) << f.GetLastErrorMessage().toStdString();
+  EXPECT_EQ(LeeArchivo(raiz + "/otro.pdf"), datos);
+  EXPECT_EQ(ArchivosDe(raiz), (QStringList{"otro.pdf", "recibo.pdf"}));
+}
+
 TEST_F(ClienteFtp, LaRespuestaDelServidorVaALaCajaDeEstadoFueraDelModoComando) {
   cFTP f;
   ASSERT_TRUE(Conecta(f));
@@ -262,8 +312,10 @@ TEST_F(ClienteFtp, ModoActivoYTransferenciaAscii) {
   QString l2 = local + "texto.txt", r2 = QStringLiteral("texto.txt");
   ASSERT_TRUE(f.FTPDownloadFile(l2, r2)) << f.GetLastErrorMessage().toStdString();
   const QString ordenes = QString::fromUtf8(LeeArchivo(base + "/ftp_ordenes.log"));
-  const auto activo = ordenes.indexOf(QStringLiteral("STOR /activo.bin"));
+  // The file goes up under a temporary name and is then renamed into place.
+  const auto activo = ordenes.indexOf(QRegularExpression("STOR /\\.activo\\.bin\\.subiendo-[0-9a-f]{8}"));
   ASSERT_GE(activo, 0) << ordenes.toStdString();
+  EXPECT_GT(ordenes.indexOf(QStringLiteral("RNTO /activo.bin")), activo);
   EXPECT_TRUE(ordenes.lastIndexOf(QRegularExpression("<- (PORT|EPRT) "), activo) >= 0);
   EXPECT_GT(ordenes.lastIndexOf(QStringLiteral("<- TYPE I"), activo),
             ordenes.lastIndexOf(QStringLiteral("<- TYPE A"), activo));
@@ -357,7 +409,7 @@ TEST_F(ClienteFtps, ConTlsExplicitoElArchivoViajaCifradoYExacto) {
   EXPECT_EQ(LeeArchivo(l2), datos);
   const QString ordenes = QString::fromUtf8(LeeArchivo(base + "/ftp_ordenes.log"));
   EXPECT_LT(ordenes.indexOf(QStringLiteral("AUTH TLS")), ordenes.indexOf(QStringLiteral("USER cajero")));
-  EXPECT_LT(ordenes.indexOf(QStringLiteral("PROT P")), ordenes.indexOf(QStringLiteral("STOR /seguro.bin")));
+  EXPECT_LT(ordenes.indexOf(QStringLiteral("PROT P")), ordenes.indexOf(QStringLiteral("STOR /.seguro.bin.subiendo-")));
 }
 
 TEST_F(ClienteFtps, FallosDeLaConexionSegura) {

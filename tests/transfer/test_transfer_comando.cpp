@@ -208,6 +208,24 @@ TEST_F(Comando, UnReintentoPorLineaYNadaSubidoSoloSiTodoFallo) {
   EXPECT_TRUE(QFile::exists(raiz + QStringLiteral("/Clientes/recibo_año.pdf")));
 }
 
+// The server dies half-way through the command file's upload: nothing is under the file's name for a link to
+// find (the send form checks the link before it gives it), and the job says nothing went up.
+TEST_F(Comando, UnServidorQueMuereALaMitadNoDejaElArchivoCortadoBajoSuNombre) {
+  ASSERT_TRUE(EscribeArchivo(local + "grande.pdf", DatosDePrueba(1024 * 1024, 9)));
+  ASSERT_TRUE(EscribeArchivo(programa + "ComandosI.txt", "grande.pdf\r\n"));
+  ServidorFtp cortado;
+  cortado.CortaTras(200000, QStringLiteral("muere"));
+  ASSERT_TRUE(cortado.Inicia(raiz));
+  const QString texto = QStringLiteral(
+                            "DOWNLOAD=NO;PUERTO=%1;SERVER=127.0.0.1;USUARIO=cajero;PASSWORD=secreto;"
+                            "ARCHIVO=ComandosI.txt;DIRWEB=Clientes/;DIRDESTINO=%2;")
+                            .arg(cortado.Puerto_(), local);
+  EXPECT_TRUE(Corre(texto));
+  EXPECT_FALSE(QFile::exists(raiz + "/Clientes/grande.pdf"));
+  EXPECT_TRUE(avisos.contains("||FTP Subiendo|| | Subiendo 1 de 1 | ** FALLO  grande.pdf"))
+      << avisos.join('\n').toStdString();
+}
+
 TEST_F(Comando, ModosDeUnArchivoYDeTodaLaCarpeta) {
   ASSERT_TRUE(EscribeArchivo(local + "sube.bin", DatosDePrueba(5000, 4)));
   EXPECT_TRUE(Corre(Texto("NO", "sube.bin", "/")));

@@ -21,6 +21,11 @@ struct Global {
 
 void AseguraCurl() { static Global g; }
 
+const QRegularExpression& FormaDireccion() {
+  static const QRegularExpression forma(QStringLiteral("^[^@\\s<>,;\"]+@[^@\\s<>,;\"]+$"));
+  return forma;
+}
+
 QByteArray SinControles(const QString& texto) {
   QString t;
   t.reserve(texto.size());
@@ -133,10 +138,13 @@ bool ZoEmail::Crear() {
   return creado_;
 }
 
+void PreparaComponente() { AseguraCurl(); }
+
+bool DireccionValida(const QString& texto) { return FormaDireccion().match(DireccionSimple(texto)).hasMatch(); }
+
 bool ZoEmail::AgregarDestinatario(const QString& direccion) {
   const QString d = DireccionSimple(direccion);
-  static const QRegularExpression forma(QStringLiteral("^[^@\\s<>,;\"]+@[^@\\s<>,;\"]+$"));
-  if (!creado_ || !forma.match(d).hasMatch()) return false;
+  if (!creado_ || !DireccionValida(d)) return false;
   destinatarios_ << d;
   return true;
 }
@@ -167,7 +175,10 @@ bool ZoEmail::Sesion(bool enviar) {
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalle);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, LimiteSegundos);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, SegundosConexion);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, SegundosRespuesta);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, SegundosRespuesta);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, LimiteSegundos);
   curl_easy_setopt(
       c, CURLOPT_USE_SSL,
@@ -245,6 +256,8 @@ bool ZoEmail::Sesion(bool enviar) {
   const CURLcode r = curl_easy_perform(c);
   long respuesta = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &respuesta);
+  curl_off_t conectado = 0;  // microseconds until the connection was made; 0: never made
+  curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectado);
   if (mime) curl_mime_free(mime);
   curl_easy_cleanup(c);
   if (r == CURLE_OK) return true;
@@ -256,6 +269,14 @@ bool ZoEmail::Sesion(bool enviar) {
   if (respuesta >= 400 && !respuestas.negativa.isEmpty())
     ultimoError_ = QStringLiteral("El servidor de correo %1 respondió: %2")
                        .arg(servidor, QString::fromUtf8(SinControles(QString::fromUtf8(respuestas.negativa))));
+  if (r == CURLE_OPERATION_TIMEDOUT && conectado > 0)
+    throw Err(ErrSinConexion,
+              QStringLiteral("El servidor de correo %1 tomó la conexión pero no respondió a tiempo (%2 segundos "
+                             "por respuesta): %3")
+                  .arg(servidor)
+                  .arg(SegundosRespuesta)
+                  .arg(ultimoError_),
+              QStringLiteral("ZoEmail"));
   switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:

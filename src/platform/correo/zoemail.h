@@ -29,8 +29,13 @@ class ZoEmail {
 public:
   // ---- how it talks to the server (set before Conectar)
   Cifrado Seguridad = Cifrado::StartTls;
-  QString ArchivoCA;         // further trusted certificates (a private relay); empty: the system's
-  long LimiteSegundos = 60;  // for connecting and for the whole sending
+  QString ArchivoCA;  // further trusted certificates (a private relay); empty: the system's
+  // How long the server is waited for: to take the connection (the TCP and TLS handshakes), then for each of its
+  // replies (the greeting, the login, every command) and while the message's data stall; the whole sending, a
+  // large attachment on a slow line included, ends at LimiteSegundos.
+  long SegundosConexion = 10;
+  long SegundosRespuesta = 20;
+  long LimiteSegundos = 300;
 
   // Logs in to the server: true when the login (or, with no user, the greeting) succeeded. A server that
   // cannot be reached throws ErrSinConexion, a refused login ErrClaveIncorrecta, a missing host
@@ -77,6 +82,10 @@ private:
 
 // An address as the envelope needs it: "Name <a@b>" gives "a@b"; CR and LF removed.
 QString DireccionSimple(const QString& texto);
+// Whether a text names one mail address ("Name <a@b>" or "a@b"), as AgregarDestinatario takes it.
+bool DireccionValida(const QString& texto);
+// Readies libcurl for the component; called once on the program's main thread before a sending runs on another.
+void PreparaComponente();
 // A header value safe for one line: CR, LF and other control characters removed; with non-ASCII characters,
 // RFC 2047 UTF-8 encoded words of at most 75 characters on folded lines (CR LF and a blank between words).
 // `ocupado`: the characters the header's name takes on the first line ("Subject: " is 9), so that line too

@@ -3,11 +3,15 @@
 #include "posteo_test.h"
 
 #include "platform/correo/servidorsmtp.h"
+#include "platform/correo/zoemail.h"
+#include "sending/envioensegundoplano.h"
+#include "sending/frmenviar.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "session/sesion.h"
 #include "ui/frmmsgbox.h"
 
 #include <QJsonArray>
+#include <QTcpServer>
 
 namespace {
 
@@ -32,6 +36,10 @@ protected:
     Ajuste(QStringLiteral("eMail_SSL"), QStringLiteral("NO"));
     ServiciosDelPosteo().Comparte = ServiciosPosteo().Comparte;  // the real sending
     if (caido) srv.Detiene();
+    if (mudo.isListening()) {
+      Ajuste(QStringLiteral("email_puerto"), QString::number(mudo.serverPort()));
+      Instancia<FrmEnviar>().ConfiguraComponente = [](Correo::ZoEmail& z) { z.SegundosRespuesta = 4; };
+    }
 
     FrmMvPercibos& p = Arranca();
     // As the program's start-up does: the report class reads through the open main connection.
@@ -47,10 +55,12 @@ protected:
   }
   ServidorSmtp srv;
   bool caido = false;
+  QTcpServer mudo;  // listening: the cashier's mail server takes the connection and never answers
 };
 
 TEST_F(Compartir, ElReciboGrabadoYCompartidoLlegaPorCorreoConSuPdf) {
   FrmMvPercibos& p = GrabaYComparte();
+  EsperaEnviosDeCorreo();
   EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
   // The cashier is back on the empty screen while the notice of the sent mail is still showing; it goes by itself.
   FrmMsgBox& aviso = Instancia<FrmMsgBox>();
@@ -79,6 +89,7 @@ TEST_F(Compartir, ConElServidorCaidoElReciboQuedaGrabadoYElDiarioAnotaLaFalla) {
   caido = true;
   op->AceptaAvisos();
   FrmMvPercibos& p = GrabaYComparte();
+  EsperaEnviosDeCorreo();
   // The operator is told; the receipt stays saved and the screen moved on to the next one.
   ASSERT_EQ(op->Cajas().size(), 1u) << op->Textos().join(" / ").toStdString();
   EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("Error al enviar correo"));
@@ -93,6 +104,31 @@ TEST_F(Compartir, ConElServidorCaidoElReciboQuedaGrabadoYElDiarioAnotaLaFalla) {
       << Valor("SELECT STATUS FROM V_MA_EMAILMOV").toStdString();
   EXPECT_FALSE(p.Estado.Abortar);
   EXPECT_NE(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001");
+}
+
+// A mail server that takes the connection and never answers holds nobody: the cashier is back on the empty
+// screen at once and starts the next receipt while the mail waits; when the wait for the server's reply is over,
+// the cashier hears that the saved receipt's mail was not sent.
+TEST_F(Compartir, UnServidorMudoNoDetieneAlCajeroQueSigueConElProximoRecibo) {
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+  op->AceptaAvisos();
+  FrmMvPercibos& p = GrabaYComparte();
+  EXPECT_EQ(EnviosDeCorreoEnCurso(), 1);
+  EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CB' AND IDCOMPROBANTE = '000100000053X'"), "1");
+  EXPECT_NE(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001");
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001");
+  Prueba::Captura(p, QStringLiteral("percibos_correo_en_curso"));
+  EsperaEnviosDeCorreo();
+  ASSERT_EQ(op->Cajas().size(), 1u) << op->Textos().join(" / ").toStdString();
+  EXPECT_TRUE(op->Cajas()[0].texto.startsWith(
+      QStringLiteral("El comprobante CB 000100000053X quedó grabado, pero el correo no se envió.\r\nEl servidor de "
+                     "correo 127.0.0.1 (puerto %1) tomó la conexión pero no respondió a tiempo")
+          .arg(mudo.serverPort())))
+      << op->Cajas()[0].texto.toStdString();
+  EXPECT_TRUE(Valor("SELECT STATUS FROM V_MA_EMAILMOV WHERE IDCOMPROBANTE = '000100000053X'").startsWith("ERROR"));
+  EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Text().trimmed(), "CL0001") << "the next receipt stays as typed";
 }
 
 }  // namespace

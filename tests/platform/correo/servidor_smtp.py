@@ -6,7 +6,8 @@ servidor_smtp.py FOLDER USER PASSWORD [CERT_FILE]
   USER/PASSWORD  the only login accepted (AUTH PLAIN / LOGIN)
   CERT_FILE  key and certificate in one PEM file: STARTTLS offered and required before AUTH
 Recipients whose address holds "rechazado" are refused with 550 at RCPT; a message to an address holding "censurado"
-is refused with 554 at DATA. Prints "PUERTO n" once listening.
+is refused with 554 at DATA. With SMTP_DEMORA set (seconds), every message waits that long before the server
+answers its data: a slow server that still takes it. Prints "PUERTO n" once listening.
 """
 import asyncio, email, email.policy, json, os, ssl, sys
 
@@ -25,6 +26,9 @@ class Guarda:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        demora = float(os.environ.get("SMTP_DEMORA", "0") or "0")
+        if demora > 0:
+            await asyncio.sleep(demora)
         if any("censurado" in d for d in envelope.rcpt_tos):
             return "554 5.7.1 Mensaje rechazado por la politica del servidor"
         self.n += 1

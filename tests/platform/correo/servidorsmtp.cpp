@@ -20,6 +20,9 @@ bool ServidorSmtp::Inicia(const QString& carpeta, const QString& usuario, const 
   QStringList args{QStringLiteral(PERCIBOS_SOURCE_DIR "/tests/platform/correo/servidor_smtp.py"), carpeta, usuario,
                    clave};
   if (!certificado.isEmpty()) args << certificado;
+  QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+  entorno.insert(QStringLiteral("SMTP_DEMORA"), QString::number(demora_));
+  p_.setProcessEnvironment(entorno);
   p_.start(QStringLiteral("/usr/bin/python3"), args);
   if (!p_.waitForStarted(10000) || !p_.waitForReadyRead(15000)) {
     const QByteArray err = p_.readAllStandardError();

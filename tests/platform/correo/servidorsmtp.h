@@ -15,6 +15,8 @@ public:
   bool Inicia(const QString& carpeta, const QString& usuario, const QString& clave,
               const QString& certificado = QString());
   void Detiene();
+  // For the next start: every message waits this long before the server answers its data (a slow server).
+  void DemoraDatos(double segundos) { demora_ = segundos; }
   int Puerto() const { return puerto_; }
   // The messages received so far, in order: mail_from, rcpt_tos, subject, from, to, reply_to, text, html,
   // adjuntos (nombre, ruta of the decoded copy, tipo).
@@ -24,6 +26,7 @@ private:
   QProcess p_;
   int puerto_ = 0;
   QString carpeta_;
+  double demora_ = 0;
 };
 
 // A port nothing listens on (bound and released at once).

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 using namespace Correo;
@@ -137,6 +138,46 @@ TEST_F(Componente, SinServidorDiceCualNoSeAlcanzo) {
         QStringLiteral("No se pudo conectar con el servidor de correo 127.0.0.1 (puerto %1)").arg(puerto)))
         << e.Description.toStdString();
   }
+}
+
+// A server that takes the connection and never answers: the component gives up after its wait for a reply, not
+// after the whole sending's limit, and says the server took the connection but did not answer. One that answers
+// slowly, within that wait, gets its message through.
+TEST_F(Componente, UnServidorMudoSeAbandonaTrasLaEsperaDeUnaRespuesta) {
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+  ZoEmail c;
+  c.Seguridad = Cifrado::Ninguno;
+  c.SegundosRespuesta = 2;
+  c.LimiteSegundos = 600;  // never reached: the wait for the greeting ends it
+  try {
+    c.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto"),
+               mudo.serverPort());
+    ADD_FAILURE() << "un servidor mudo aceptó el ingreso";
+  } catch (const Err& e) {
+    EXPECT_EQ(e.Number, ErrSinConexion);
+    EXPECT_TRUE(e.Description.startsWith(QStringLiteral("El servidor de correo 127.0.0.1 (puerto %1) tomó la conexión "
+                                                        "pero no respondió a tiempo (2 segundos por respuesta)")
+                                             .arg(mudo.serverPort())))
+        << e.Description.toStdString();
+  }
+
+  ServidorSmtp lento;
+  lento.DemoraDatos(1.5);
+  ASSERT_TRUE(lento.Inicia(carpeta + QStringLiteral("/lento"), QStringLiteral("cajero@empresa.test"),
+                           QStringLiteral("s3creto")));
+  ZoEmail z2;
+  z2.Seguridad = Cifrado::Ninguno;
+  z2.SegundosRespuesta = 10;
+  ASSERT_TRUE(z2.Conectar(QStringLiteral("127.0.0.1"), QStringLiteral("cajero@empresa.test"), QStringLiteral("s3creto"),
+                          lento.Puerto()));
+  ASSERT_TRUE(z2.Crear());
+  z2.Remitente = QStringLiteral("cajero@empresa.test");
+  ASSERT_TRUE(z2.AgregarDestinatario(QStringLiteral("cliente@ejemplo.test")));
+  z2.Motivo = QStringLiteral("Lento");
+  z2.MensajeTexto = QStringLiteral("llega");
+  EXPECT_TRUE(z2.Enviar()) << z2.UltimoError().toStdString();
+  EXPECT_EQ(lento.Mensajes().size(), 1);
 }
 
 // A long subject with accents: encoded words of at most 75 characters on folded lines of at most 76, read back
