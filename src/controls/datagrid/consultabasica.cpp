@@ -233,24 +233,28 @@ void ConsultaBasica::FormatearNumeros(QzDbGridCFiltros& g) {
 }
 
 void ConsultaBasica::CmdSiguiente_Click(QzDbGridCFiltros& g) {
+  if (Ocupada()) return;
   if (g.Estado.PaginaActual >= g.Estado.UltimaPagina) return;
   ++g.Estado.PaginaActual;
   MuestraPagina(g);
 }
 
 void ConsultaBasica::CmdAnterior_Click(QzDbGridCFiltros& g) {
+  if (Ocupada()) return;
   if (g.Estado.PaginaActual <= 1) return;
   --g.Estado.PaginaActual;
   MuestraPagina(g);
 }
 
 void ConsultaBasica::CmdPrimero_Click(QzDbGridCFiltros& g) {
+  if (Ocupada()) return;
   if (g.Estado.PaginaActual == 1) return;
   g.Estado.PaginaActual = 1;
   MuestraPagina(g);
 }
 
 void ConsultaBasica::CmdUltimo_Click(QzDbGridCFiltros& g) {
+  if (Ocupada()) return;
   if (g.Estado.PaginaActual >= g.Estado.UltimaPagina) return;
   g.Estado.PaginaActual = g.Estado.UltimaPagina;
   MuestraPagina(g);

@@ -35,6 +35,33 @@ std::optional<BusquedaSQL::Clase> ClaseDeBusqueda(int t) {
   return std::nullopt;
 }
 
+// While a long statement of the grid runs (a count, a page sorted over a large view): "Cancelar" shows, the
+// program's events go on so that it can be clicked, and a click stops the statement; the query half is busy
+// meanwhile, so those events start no other statement of the grid.
+class Vigilancia {
+public:
+  Vigilancia(QzDbGridCFiltros& g, bool& ocupada)
+      : g_(g), ocupada_(ocupada), vigia_(DBPrincipal().gCnn, [&g] {
+          QCoreApplication::processEvents();
+          return !g.Estado.Cancelado;
+        }) {
+    ocupada_ = true;
+    g.Estado.Cancelado = false;
+    PasoSilencioso([&] { g.CmdCancel().SetVisible(true); });
+  }
+  ~Vigilancia() {
+    PasoSilencioso([&] { g_.CmdCancel().SetVisible(false); });
+    ocupada_ = false;
+  }
+  Vigilancia(const Vigilancia&) = delete;
+  Vigilancia& operator=(const Vigilancia&) = delete;
+
+private:
+  QzDbGridCFiltros& g_;
+  bool& ocupada_;
+  VigiaConsulta vigia_;
+};
+
 }  // namespace
 
 ConsultaVistas::ConsultaVistas() = default;
@@ -181,6 +208,7 @@ void ConsultaVistas::VuelveAGeneral(QzDbGridCFiltros& g) {
 }
 
 void ConsultaVistas::ProcesaFiltros(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   HabilitaConfigurarVista(g);
   VistasGrilla vistas(DBPrincipal(), Ambito(g));
   const QString elegida = g.VistaSeleccionada();
@@ -233,6 +261,7 @@ bool ConsultaVistas::EjecutaDefinicion(QzDbGridCFiltros& g, const DefinicionVist
 }
 
 void ConsultaVistas::PrepararConsulta(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   ConsultaBasica::PrepararConsulta(g);
   pagina_.clear();
   desde_ = 0;
@@ -244,6 +273,7 @@ void ConsultaVistas::PrepararConsulta(QzDbGridCFiltros& g) {
 // Paging
 
 void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   EstadoConsultaGrid& e = g.Estado;
   if (e.ConsultaBase.trimmed().isEmpty()) {
     e.CantidadRegistros = 0;
@@ -262,25 +292,21 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
       paginaLista_ = true;
       const long porPagina = g.PageSize() > 0 ? g.PageSize() : 0;
       if (porPagina > 0 && long(pagina_.size()) < porPagina) e.CantidadRegistros = long(pagina_.size());
+    } else if (e.Cancelado) {
+      MuestraLecturaCancelada(g);
+      return;
     }
   }
   if (e.CantidadRegistros == 0) {
-    // The count of a large view takes long: while it runs the program's events go on, so that "Cancelar" can be
-    // clicked, and a click stops the statement.
-    e.Cancelado = false;
-    PasoSilencioso([&] { g.CmdCancel().SetVisible(true); });
+    // The count of a large view takes long: it runs watched.
     Recordset rs;
     QString sql = SentenciaConteo(e.ConsultaBase, e.CondicionBusqueda);
     {
-      VigiaConsulta vigia(DBPrincipal().gCnn, [&e] {
-        QCoreApplication::processEvents();
-        return !e.Cancelado;
-      });
+      Vigilancia vigilada(g, ocupada_);
       if (DBPrincipal().AbrirRecordset(sql, rs) && rs.IsOpen() && !rs.EOF_())
         e.CantidadRegistros = long(rs.Fields(0).Value().ToDouble());
     }
     DBPrincipal().CierraRecordset(rs);
-    PasoSilencioso([&] { g.CmdCancel().SetVisible(false); });
     if (e.Cancelado) {
       MuestraConteoCancelado(g);
       return;
@@ -318,6 +344,25 @@ void ConsultaVistas::MuestraConteoCancelado(QzDbGridCFiltros& g) {
       [&] { g.lblPaginas().SetCaption(QStringLiteral("Página %1 (conteo cancelado)").arg(e.PaginaActual)); });
 }
 
+// A page read the operator cancelled: no rows, the number of pages unknown (a refresh reads again).
+void ConsultaVistas::MuestraLecturaCancelada(QzDbGridCFiltros& g) {
+  EstadoConsultaGrid& e = g.Estado;
+  e.CantidadRegistros = 0;
+  if (e.PaginaActual < 1) e.PaginaActual = 1;
+  e.UltimaPagina = e.PaginaActual;
+  e.ConsultaActual = SentenciaCompleta(e.ConsultaBase, e.CondicionBusqueda);
+  pagina_.clear();
+  paginaLista_ = false;
+  PasoSilencioso([&] {
+    ComboBox& p = g.cboPagSelect();
+    p.Clear();
+    p.AddItem(QString::number(e.PaginaActual));
+  });
+  ConsultaBasica::CargarGrid(g);
+  PasoSilencioso(
+      [&] { g.lblPaginas().SetCaption(QStringLiteral("Página %1 (lectura cancelada)").arg(e.PaginaActual)); });
+}
+
 bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   const EstadoConsultaGrid& e = g.Estado;
   const long porPagina = g.PageSize() > 0 ? g.PageSize() : std::max<long>(1, e.CantidadRegistros);
@@ -325,6 +370,8 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   QString sql = SentenciaPagina(e.ConsultaBase, e.CondicionBusqueda, desde_, porPagina, EsServidor(), ClaveDeOrden(g));
   Recordset rs;
   pagina_.clear();
+  // A page of a large view sorted by its order takes as long as the count: it runs watched too.
+  Vigilancia vigilada(g, ocupada_);
   if (!DBPrincipal().AbrirRecordset(sql, rs) || !rs.IsOpen()) return false;
   nombres_.clear();
   tipos_.clear();
@@ -365,7 +412,11 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
 }
 
 void ConsultaVistas::CargarGrid(QzDbGridCFiltros& g) {
-  if (!paginaLista_) LeePagina(g);
+  if (ocupada_) return;
+  if (!paginaLista_ && !LeePagina(g) && g.Estado.Cancelado) {
+    MuestraLecturaCancelada(g);
+    return;
+  }
   paginaLista_ = false;
   ConsultaBasica::CargarGrid(g);
 }
@@ -388,6 +439,7 @@ ConsultaBasica::FilasPagina ConsultaVistas::Pagina(const QzDbGridCFiltros& g) co
 }
 
 void ConsultaVistas::BuscarTexto(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   g.Estado.Cancelado = false;
   QString t = g.txtBuscar().Text().trimmed();
   if (t == kMarcadorBusqueda) t.clear();
@@ -415,6 +467,7 @@ void ConsultaVistas::BuscarTexto(QzDbGridCFiltros& g) {
 }
 
 void ConsultaVistas::Actualiza(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   filtroPagina_.clear();
   ConsultaBasica::Actualiza(g);
 }

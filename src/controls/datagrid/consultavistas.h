@@ -46,6 +46,7 @@ public:
   // How the grid writes its amounts, which the search over all pages reads them by.
   static BusquedaSQL::FormatoNumero FormatoDeLaGrilla(const QzDbGridCFiltros& g);
   void Actualiza(QzDbGridCFiltros& g) override;
+  bool Ocupada() const override { return ocupada_; }
 
 protected:
   FilasPagina Pagina(const QzDbGridCFiltros& g) const override;
@@ -57,6 +58,7 @@ private:
   void AplicaVista(QzDbGridCFiltros& g, const DefinicionVista& d);
   bool LeePagina(QzDbGridCFiltros& g);
   void MuestraConteoCancelado(QzDbGridCFiltros& g);
+  void MuestraLecturaCancelada(QzDbGridCFiltros& g);
   bool EsServidor() const;
   // The control's PrimaryKey when the query gives it as a column (known from the query's text and, for a bare
   // * over one table or view, its catalogue), else empty: the last term of every page's order.
@@ -65,6 +67,7 @@ private:
   std::vector<std::vector<Variant>> pagina_;
   long desde_ = 0;
   bool paginaLista_ = false;  // the current page was read by the count already
+  bool ocupada_ = false;      // a statement runs watched (Ocupada)
   QString filtroPagina_;      // the quick search over the page shown
   int columnaPagina_ = -1;    // the one column it reads (the search list's field), -1 every column
   std::vector<BusquedaSQL::Columna> columnasBusqueda_;  // the columns the search over all pages reads
