@@ -293,7 +293,7 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
       const long porPagina = g.PageSize() > 0 ? g.PageSize() : 0;
       if (porPagina > 0 && long(pagina_.size()) < porPagina) e.CantidadRegistros = long(pagina_.size());
     } else if (e.Cancelado) {
-      MuestraLecturaCancelada(g);
+      MuestraCancelado(g, true);
       return;
     }
   }
@@ -308,7 +308,7 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
     }
     DBPrincipal().CierraRecordset(rs);
     if (e.Cancelado) {
-      MuestraConteoCancelado(g);
+      MuestraCancelado(g, false);
       return;
     }
   }
@@ -326,9 +326,9 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
   MuestraPagina(g);
 }
 
-// A count the operator cancelled: the page read before it is shown, the number of pages stays unknown (a new
-// search or a refresh counts again).
-void ConsultaVistas::MuestraConteoCancelado(QzDbGridCFiltros& g) {
+// A statement the operator cancelled: a count shows the page read before it, a page read shows no rows; the number
+// of pages stays unknown (a new search or a refresh counts again).
+void ConsultaVistas::MuestraCancelado(QzDbGridCFiltros& g, bool lectura) {
   EstadoConsultaGrid& e = g.Estado;
   e.CantidadRegistros = 0;
   if (e.PaginaActual < 1) e.PaginaActual = 1;
@@ -339,28 +339,19 @@ void ConsultaVistas::MuestraConteoCancelado(QzDbGridCFiltros& g) {
     p.Clear();
     p.AddItem(QString::number(e.PaginaActual));
   });
-  MuestraPagina(g);
-  PasoSilencioso(
-      [&] { g.lblPaginas().SetCaption(QStringLiteral("Página %1 (conteo cancelado)").arg(e.PaginaActual)); });
-}
-
-// A page read the operator cancelled: no rows, the number of pages unknown (a refresh reads again).
-void ConsultaVistas::MuestraLecturaCancelada(QzDbGridCFiltros& g) {
-  EstadoConsultaGrid& e = g.Estado;
-  e.CantidadRegistros = 0;
-  if (e.PaginaActual < 1) e.PaginaActual = 1;
-  e.UltimaPagina = e.PaginaActual;
-  e.ConsultaActual = SentenciaCompleta(e.ConsultaBase, e.CondicionBusqueda);
-  pagina_.clear();
-  paginaLista_ = false;
+  if (lectura) {
+    pagina_.clear();
+    paginaLista_ = false;
+    ConsultaBasica::CargarGrid(g);
+  } else {
+    MuestraPagina(g);
+  }
   PasoSilencioso([&] {
-    ComboBox& p = g.cboPagSelect();
-    p.Clear();
-    p.AddItem(QString::number(e.PaginaActual));
+    g.lblPaginas().SetCaption(
+        QStringLiteral("Página %1 (%2)")
+            .arg(e.PaginaActual)
+            .arg(lectura ? QStringLiteral("lectura cancelada") : QStringLiteral("conteo cancelado")));
   });
-  ConsultaBasica::CargarGrid(g);
-  PasoSilencioso(
-      [&] { g.lblPaginas().SetCaption(QStringLiteral("Página %1 (lectura cancelada)").arg(e.PaginaActual)); });
 }
 
 bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
@@ -414,7 +405,7 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
 void ConsultaVistas::CargarGrid(QzDbGridCFiltros& g) {
   if (ocupada_) return;
   if (!paginaLista_ && !LeePagina(g) && g.Estado.Cancelado) {
-    MuestraLecturaCancelada(g);
+    MuestraCancelado(g, true);
     return;
   }
   paginaLista_ = false;

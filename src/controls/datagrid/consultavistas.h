@@ -57,8 +57,7 @@ private:
   void AplicaAnfitrion(QzDbGridCFiltros& g);
   void AplicaVista(QzDbGridCFiltros& g, const DefinicionVista& d);
   bool LeePagina(QzDbGridCFiltros& g);
-  void MuestraConteoCancelado(QzDbGridCFiltros& g);
-  void MuestraLecturaCancelada(QzDbGridCFiltros& g);
+  void MuestraCancelado(QzDbGridCFiltros& g, bool lectura);
   bool EsServidor() const;
   // The control's PrimaryKey when the query gives it as a column (known from the query's text and, for a bare
   // * over one table or view, its catalogue), else empty: the last term of every page's order.
