@@ -35,22 +35,26 @@ std::optional<BusquedaSQL::Clase> ClaseDeBusqueda(int t) {
   return std::nullopt;
 }
 
-// While a long statement of the grid runs (a count, a page sorted over a large view): "Cancelar" shows, the
-// program's events go on so that it can be clicked, and a click stops the statement; the query half is busy
-// meanwhile, so those events start no other statement of the grid.
+// While a long statement of the grid runs (a count, a page sorted over a large view): "Cancelar" shows at the first
+// look at it (a statement of a few milliseconds shows nothing), the program's events go on so that it can be
+// clicked, and a click stops the statement; the query half is busy meanwhile, so those events start no other
+// statement of the grid.
 class Vigilancia {
 public:
   Vigilancia(QzDbGridCFiltros& g, bool& ocupada)
-      : g_(g), ocupada_(ocupada), vigia_(DBPrincipal().gCnn, [&g] {
+      : g_(g), ocupada_(ocupada), vigia_(DBPrincipal().gCnn, [this] {
+          if (!mostrado_) {
+            mostrado_ = true;
+            PasoSilencioso([&] { g_.CmdCancel().SetVisible(true); });
+          }
           QCoreApplication::processEvents();
-          return !g.Estado.Cancelado;
+          return !g_.Estado.Cancelado;
         }) {
     ocupada_ = true;
     g.Estado.Cancelado = false;
-    PasoSilencioso([&] { g.CmdCancel().SetVisible(true); });
   }
   ~Vigilancia() {
-    PasoSilencioso([&] { g_.CmdCancel().SetVisible(false); });
+    if (mostrado_) PasoSilencioso([&] { g_.CmdCancel().SetVisible(false); });
     ocupada_ = false;
   }
   Vigilancia(const Vigilancia&) = delete;
@@ -59,6 +63,7 @@ public:
 private:
   QzDbGridCFiltros& g_;
   bool& ocupada_;
+  bool mostrado_ = false;
   VigiaConsulta vigia_;
 };
 
