@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -122,15 +123,40 @@ void FrmPlanillaDatos::Form_Load() {
     else if (boton == QLatin1String("SALIR"))
       Unload();
   };
-  CargarGridDatos();
+  ConfiguraGrilla();
   Paso([&] { AplicarEstiloFormulario(*this, true, -1); });
-  // The theme may change the grid's font: the columns are fitted again to the texts as now drawn.
+  // The window shows first: on a large table the first page (sorted by the view's order) and the count take
+  // seconds, and they run watched with "Cancelar" on screen. The rows come as soon as the program is idle.
+  QTimer::singleShot(0, this, [this] { PrimeraCarga(); });
+}
+
+void FrmPlanillaDatos::PrimeraCarga() {
+  QzDbGridCFiltros& g = *QzDbGridCFiltros1;
+  if (!Cargado() || g.Consulta().Ocupada() || g.Estado.UltimaPagina > 0) return;
+  Paso([&] { g.ProcesaFiltros(); });
+  // The theme may have changed the grid's font: the columns are fitted again to the texts as now drawn.
   Paso([&] {
-    if (!QzDbGridCFiltros1->AnchoColFijo()) QzDbGridCFiltros1->AjustarAnchoColumnas();
+    if (Cargado() && !g.AnchoColFijo()) g.AjustarAnchoColumnas();
+  });
+}
+
+void FrmPlanillaDatos::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  QzDbGridCFiltros& g = *QzDbGridCFiltros1;
+  if (!g.Consulta().Ocupada()) return;
+  // The grid's statement is stopped first; its routine ends, then the window closes.
+  Cancel = 1;
+  g.Estado.Cancelado = true;
+  QTimer::singleShot(0, this, [this, UnloadMode] {
+    if (Cargado()) Unload(UnloadMode);
   });
 }
 
 void FrmPlanillaDatos::CargarGridDatos() {
+  ConfiguraGrilla();
+  Paso([&] { QzDbGridCFiltros1->ProcesaFiltros(); });
+}
+
+void FrmPlanillaDatos::ConfiguraGrilla() {
   QzDbGridCFiltros& g = *QzDbGridCFiltros1;
   PrimaryKey = QStringLiteral("IDCOMPROBANTE");
   Paso([&] { g.pColorIntercalado = false; });
@@ -157,7 +183,6 @@ void FrmPlanillaDatos::CargarGridDatos() {
   Paso([&] { SetCaption(QStringLiteral("COMPROBANTES IMPAGOS  ")); });
   consultaBase_ = QStringLiteral("SELECT *   FROM VE_CPTES_IMPAGOS_2026  order by VENCIMIENTO ASC");
   Paso([&] { g.Setsql(consultaBase_); });
-  Paso([&] { g.ProcesaFiltros(); });
 }
 
 QString FrmPlanillaDatos::ValorColumnaFila(int fila, const QString& nombre) const {

@@ -31,6 +31,7 @@ public:
   // The collections screen a double click hands the voucher to (default: its single instance).
   std::function<FrmMvPercibos&()> PantallaPercibos;
 
+  // Configures the grid and loads it; the load's first page and count run watched ("Cancelar" on screen).
   void CargarGridDatos();
   void ConfigurarSelectorIAPendientes();
 
@@ -63,11 +64,17 @@ public:
 
 protected:
   void Form_Load() override;
+  // A close while the grid's statement runs cancels it and closes once it has stopped.
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
   void Form_Resize() override;
   void Form_Unload(int& Cancel) override;
 
 private:
   void AbrirComprobanteSeleccionado();
+  // The grid's settings and the sheet's query, without loading the rows.
+  void ConfiguraGrilla();
+  // The rows of the first showing, once the window is on screen (unless something loaded them meanwhile).
+  void PrimeraCarga();
   QString consultaBase_;
   QString carpetaDocumentos_;
 };

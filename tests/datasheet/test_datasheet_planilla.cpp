@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +89,41 @@ protected:
     return *hoja;
   }
 
+  // The sheet's view over some 3.4 million unpaid vouchers: its first page, sorted by the due date, takes the
+  // engine seconds, as a large company's table does.
+  void VistaGrande() {
+    Sql(QStringLiteral("CREATE TABLE T_NUM (N INT)"));
+    QStringList valores;
+    for (int i = 1; i <= 150; ++i) valores << QStringLiteral("(%1)").arg(i);
+    Sql(QStringLiteral("INSERT INTO T_NUM (N) VALUES ") + valores.join(u','));
+    Sql(QStringLiteral("DROP VIEW VE_CPTES_IMPAGOS_2026"));
+    Sql(
+        QStringLiteral("CREATE VIEW VE_CPTES_IMPAGOS_2026 AS SELECT 'FC' AS TC, 'CL0001' AS CUENTA, "
+                       "'000100000001A' AS IDCOMPROBANTE, A.N AS IMPORTE, C.N AS VENCIMIENTO "
+                       "FROM T_NUM A, T_NUM B, T_NUM C"));
+  }
+
+  // What was true when "Cancelar" was first seen on the sheet, taken from the program's events while the grid's
+  // statement runs, and the click on it. The page label then tells which read the click stopped: "(lectura
+  // cancelada)" the first page's, "(conteo cancelado)" the count after it.
+  struct Momento {
+    bool visto = false, ventanaVisible = false, sentenciaEnCurso = false;
+  };
+  void CancelaAlVerlo(QTimer& reloj, QzDbGridCFiltros& g, Momento& m) {
+    reloj.setInterval(5);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+      if (m.visto || !g.CmdCancel().Visible()) return;
+      m.visto = true;
+      m.ventanaVisible = hoja->Visible() && hoja->Ventana() && hoja->Ventana()->isVisible();
+      // The connection takes no other statement while the grid's runs.
+      Recordset otra;
+      m.sentenciaEnCurso = !otra.Open(QStringLiteral("SELECT 1"), DBPrincipal().gCnn) &&
+                           DBPrincipal().gCnn.Errors().first().NativeError == ErrorNativo::ConexionOcupada;
+      Prueba::Click(g.CmdCancel());
+    });
+    reloj.start();
+  }
+
   std::unique_ptr<FrmPlanillaDatos> hoja;
 };
 
@@ -153,6 +189,64 @@ TEST_F(Planilla, UnaFilaSinComprobanteCompletoSeRechaza) {
   ASSERT_FALSE(op->Cajas().empty());
   EXPECT_EQ(op->Cajas().back().texto, QStringLiteral("No se pudo identificar el comprobante seleccionado."));
   EXPECT_EQ(op->Cajas().back().titulo, QStringLiteral("Atencion"));
+}
+
+// On a large table the sheet's window shows at once, and "Cancelar" works from the start: while the first page is
+// still being read (sorted by the view's order) the window is on screen, and a click on Cancelar stops the read.
+// A refresh reads watched the same way, and closing the window while a read runs stops it and closes.
+TEST_F(Planilla, EnUnaTablaGrandeLaVentanaSeMuestraYCancelarSirveDesdeElPrincipio) {
+  FrmMvPercibos& p = Arranca();
+  ASSERT_TRUE(p.Cargado());
+  VistaGrande();
+  hoja = std::make_unique<FrmPlanillaDatos>();
+  hoja->PantallaPercibos = [this]() -> FrmMvPercibos& { return *f; };
+  QzDbGridCFiltros& g = *hoja->QzDbGridCFiltros1;
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  const auto terminado = [&] { return !g.Consulta().Ocupada() && g.lblPaginas().Caption().startsWith("Página 1"); };
+  {
+    Momento al;
+    QTimer reloj;
+    CancelaAlVerlo(reloj, g, al);
+    hoja->Show();
+    ASSERT_TRUE(Prueba::EsperaHasta([&] { return al.visto && terminado(); }));
+    EXPECT_TRUE(al.ventanaVisible);
+    EXPECT_TRUE(al.sentenciaEnCurso);
+  }
+  EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 1 (lectura cancelada)"));
+  EXPECT_EQ(m.Rows() - 1, 0);
+  EXPECT_FALSE(g.CmdCancel().Visible());
+  EXPECT_TRUE(op->Cajas().empty());
+  Prueba::Captura(*hoja, QStringLiteral("planilla_lectura_cancelada"));
+
+  // The refresh: the same read, watched from its start.
+  {
+    Momento al;
+    QTimer reloj;
+    CancelaAlVerlo(reloj, g, al);
+    ASSERT_EQ(g.Image1(6).Tag(), QStringLiteral("Actualizar"));
+    Prueba::Click(g.Image1(6));
+    ASSERT_TRUE(Prueba::EsperaHasta([&] { return al.visto && terminado(); }));
+    EXPECT_TRUE(al.sentenciaEnCurso);
+  }
+  EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 1 (lectura cancelada)"));
+  EXPECT_TRUE(op->Cajas().empty());
+
+  // Closed while a read runs: the read stops, then the window closes.
+  bool cerrada = false;
+  QTimer reloj;
+  reloj.setInterval(5);
+  QObject::connect(&reloj, &QTimer::timeout, [&] {
+    if (cerrada || !g.Consulta().Ocupada()) return;
+    cerrada = true;
+    Prueba::CierraVentana(*hoja);
+  });
+  reloj.start();
+  Prueba::Click(g.Image1(6));
+  ASSERT_TRUE(Prueba::EsperaHasta([&] { return cerrada && !hoja->Cargado(); }));
+  reloj.stop();
+  EXPECT_TRUE(op->Cajas().empty());
+  // The connection is free again.
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM T_NUM")), QStringLiteral("150"));
 }
 
 TEST(PlanillaSelector, ClavesTiposYNotas) {

@@ -7,6 +7,7 @@
 #include "controls/datagrid/valorcelda.h"
 #include "data/db_dll.h"
 #include "platform/db/recordset.h"
+#include "platform/err/err.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
 #include "session/formato.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -33,6 +35,29 @@ QString TextoCeldaGrilla(const Variant& v) {
   }
   if (v.VarType() == vbCurrency) return v.ToCurrency().ToString();
   return v.ToString();
+}
+
+QString ConsultaBasica::TextoMostrado(const QzDbGridCFiltros& g, size_t columna, const Variant& v) const {
+  if (columna >= tipos_.size() || !EsTipoNumerico(tipos_[columna]) || v.IsNull() || v.IsEmpty())
+    return TextoCeldaGrilla(v);
+  std::optional<Currency> monto;
+  try {
+    if (v.IsNumber() && v.VarType() != vbBoolean)
+      monto = v.ToCurrency();
+    else if (v.IsString())
+      monto = Currency::DesdeTextoConPunto(*v.SiTexto());
+  } catch (const Err&) {
+    return TextoCeldaGrilla(v);  // beyond an amount's range: the grid leaves it as read
+  }
+  if (!monto) return TextoCeldaGrilla(v);
+  return FmtMonedaCur(*monto, g.gDecimales < 0 ? 0 : g.gDecimales, g.gFormatoMiles, 0);
+}
+
+bool ConsultaBasica::MuestraTexto(const QzDbGridCFiltros& g, const std::vector<Variant>& fila,
+                                  const QString& texto) const {
+  for (size_t c = 0; c < fila.size(); ++c)
+    if (TextoMostrado(g, c, fila[c]).contains(texto, Qt::CaseInsensitive)) return true;
+  return false;
 }
 
 long ConsultaBasica::FilasPorPagina(const QzDbGridCFiltros& g) const {
@@ -103,10 +128,7 @@ void ConsultaBasica::CargarPaginas(QzDbGridCFiltros& g) {
     const QString buscado = g.Estado.CondicionBusqueda;
     for (size_t r = 0; r < todas_.size(); ++r) {
       if (g.Estado.Cancelado) break;
-      bool pasa = buscado.isEmpty();
-      for (size_t c = 0; !pasa && c < todas_[r].size(); ++c)
-        pasa = TextoCeldaGrilla(todas_[r][c]).contains(buscado, Qt::CaseInsensitive);
-      if (pasa) visibles_.push_back(r);
+      if (buscado.isEmpty() || MuestraTexto(g, todas_[r], buscado)) visibles_.push_back(r);
     }
     g.Estado.CantidadRegistros = long(visibles_.size());
   }
@@ -211,24 +233,28 @@ void ConsultaBasica::FormatearNumeros(QzDbGridCFiltros& g) {
 }
 
 void ConsultaBasica::CmdSiguiente_Click(QzDbGridCFiltros& g) {
+  if (Ocupada()) return;
   if (g.Estado.PaginaActual >= g.Estado.UltimaPagina) return;
   ++g.Estado.PaginaActual;
   MuestraPagina(g);
 }
 
 void ConsultaBasica::CmdAnterior_Click(QzDbGridCFiltros& g) {
+  if (Ocupada()) return;
   if (g.Estado.PaginaActual <= 1) return;
   --g.Estado.PaginaActual;
   MuestraPagina(g);
 }
 
 void ConsultaBasica::CmdPrimero_Click(QzDbGridCFiltros& g) {
+  if (Ocupada()) return;
   if (g.Estado.PaginaActual == 1) return;
   g.Estado.PaginaActual = 1;
   MuestraPagina(g);
 }
 
 void ConsultaBasica::CmdUltimo_Click(QzDbGridCFiltros& g) {
+  if (Ocupada()) return;
   if (g.Estado.PaginaActual >= g.Estado.UltimaPagina) return;
   g.Estado.PaginaActual = g.Estado.UltimaPagina;
   MuestraPagina(g);

@@ -44,6 +44,11 @@ protected:
     std::vector<long> numeros;
   };
   virtual FilasPagina Pagina(const QzDbGridCFiltros& g) const;
+  // The text the grid shows for a value of the query's column (0 the first): an amount of a numeric column as
+  // FormatearNumeros writes it, anything else as TextoCeldaGrilla. The quick search finds what is shown.
+  QString TextoMostrado(const QzDbGridCFiltros& g, size_t columna, const Variant& v) const;
+  // Whether a row shows the text in one of its cells (case not considered).
+  bool MuestraTexto(const QzDbGridCFiltros& g, const std::vector<Variant>& fila, const QString& texto) const;
   // The page label, then the page itself.
   void MuestraPagina(QzDbGridCFiltros& g);
   long FilasPorPagina(const QzDbGridCFiltros& g) const;

@@ -62,4 +62,8 @@ public:
   virtual void CargarTablas(QzDbGridCFiltros& g) = 0;
   // The view-configuration icon: enabled for administrators only, with its tooltip.
   virtual void HabilitaConfigurarVista(QzDbGridCFiltros& g) = 0;
+  // True while a long statement of the query runs watched ("Cancelar" shown, the program's events going on):
+  // the commands that read the query wait for it to end (they do nothing), and a host closing its window cancels
+  // the statement first.
+  virtual bool Ocupada() const { return false; }
 };

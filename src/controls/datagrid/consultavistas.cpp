@@ -4,13 +4,16 @@
 #include "controls/datagrid/paginasql.h"
 #include "controls/datagrid/pasosilencioso.h"
 #include "controls/datagrid/qzdbgridcfiltros.h"
+#include "controls/datagrid/tiposcampo.h"
 #include "data/db_dll.h"
 #include "platform/db/conexion.h"
 #include "platform/db/recordset.h"
 #include "platform/operador/operador.h"
+#include "session/formato.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -21,6 +24,48 @@ const QString kSoloAdmin = QStringLiteral("Disponible solo para administradores"
 
 bool EsTipoTexto(int t) { return t == 129 || t == 130 || t == 200 || t == 201 || t == 202 || t == 203; }
 bool EsTipoFecha(int t) { return t == TipoCampo::adDate || t == TipoCampo::adDBDate || t == TipoCampo::adDBTimeStamp; }
+
+// How the search over all pages reads a column, by the type the recordset reports; nullopt for one it does not
+// read (a true/false, a binary).
+std::optional<BusquedaSQL::Clase> ClaseDeBusqueda(int t) {
+  if (EsTipoTexto(t)) return BusquedaSQL::Clase::Texto;
+  if (t == TipoCampo::adDBDate) return BusquedaSQL::Clase::Fecha;
+  if (EsTipoFecha(t)) return BusquedaSQL::Clase::FechaHora;
+  if (EsTipoNumerico(t)) return BusquedaSQL::Clase::Numero;
+  return std::nullopt;
+}
+
+// While a long statement of the grid runs (a count, a page sorted over a large view): "Cancelar" shows at the first
+// look at it (a statement of a few milliseconds shows nothing), the program's events go on so that it can be
+// clicked, and a click stops the statement; the query half is busy meanwhile, so those events start no other
+// statement of the grid.
+class Vigilancia {
+public:
+  Vigilancia(QzDbGridCFiltros& g, bool& ocupada)
+      : g_(g), ocupada_(ocupada), vigia_(DBPrincipal().gCnn, [this] {
+          if (!mostrado_) {
+            mostrado_ = true;
+            PasoSilencioso([&] { g_.CmdCancel().SetVisible(true); });
+          }
+          QCoreApplication::processEvents();
+          return !g_.Estado.Cancelado;
+        }) {
+    ocupada_ = true;
+    g.Estado.Cancelado = false;
+  }
+  ~Vigilancia() {
+    if (mostrado_) PasoSilencioso([&] { g_.CmdCancel().SetVisible(false); });
+    ocupada_ = false;
+  }
+  Vigilancia(const Vigilancia&) = delete;
+  Vigilancia& operator=(const Vigilancia&) = delete;
+
+private:
+  QzDbGridCFiltros& g_;
+  bool& ocupada_;
+  bool mostrado_ = false;
+  VigiaConsulta vigia_;
+};
 
 }  // namespace
 
@@ -86,43 +131,44 @@ QString ConsultaVistas::SentenciaCompleta(const QString& base, const QString& co
 }
 
 QString ConsultaVistas::SentenciaPagina(const QString& base, const QString& condicion, long desde, long cuantas,
-                                        bool servidor) {
-  return PaginaSQL::Pagina(base, condicion, desde, cuantas, servidor);
+                                        bool servidor, const QString& clave) {
+  return PaginaSQL::Pagina(base, condicion, desde, cuantas, servidor, clave);
+}
+
+QString ConsultaVistas::ClaveDeOrden(const QzDbGridCFiltros& g) {
+  const QString& base = g.Estado.ConsultaBase;
+  const QString clave = g.PrimaryKey().trimmed();
+  const QString pregunta = clave + u'\n' + base;
+  if (pregunta == claveDe_) return clave_;
+  claveDe_ = pregunta;
+  clave_.clear();
+  if (clave.isEmpty()) return clave_;
+  QString tabla;
+  QStringList nombres = PaginaSQL::Columnas(base, &tabla);
+  if (!tabla.isEmpty())
+    for (const ColumnaInfo& c : DBPrincipal().gCnn.Columnas(tabla)) nombres << c.Nombre;
+  for (const QString& n : nombres)
+    if (n.compare(clave, Qt::CaseInsensitive) == 0) clave_ = n;
+  return clave_;
 }
 
 QString ConsultaVistas::CondicionTexto(const QStringList& columnasTexto, const QString& texto, bool servidor,
                                        const QStringList& fechas) {
-  // A date column takes part as its day/month/year text, which is what the grid writes for it.
-  QStringList columnas;
-  for (const QString& c : columnasTexto) columnas << VistasGrilla::Cita(c);
-  for (const QString& c : fechas)
-    columnas << QStringLiteral("CONVERT(varchar(10), %1, 103)").arg(VistasGrilla::Cita(c));
-  if (texto.isEmpty() || columnas.isEmpty()) return QString();
-  if (!servidor) {
-    QString patron;
-    for (const QChar c : texto) {
-      const QChar may = c.toUpper(), min = c.toLower();
-      if (may != min)
-        patron += QLatin1Char('[') + may + min + QLatin1Char(']');
-      else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
-        patron += QLatin1Char('[') + c + QLatin1Char(']');
-      else
-        patron += c;
-    }
-    const QString literal = DB_Dll::SQLValue(Variant(QLatin1Char('*') + patron + QLatin1Char('*')));
-    QStringList partes;
-    for (const QString& c : columnas) partes << QStringLiteral("%1 GLOB %2").arg(c, literal);
-    return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-  }
-  QString t = texto;
-  t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-  t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-  t.replace(QLatin1Char('['), QStringLiteral("\\["));
-  const QString literal = DB_Dll::SQLValue(Variant(QLatin1Char('%') + t + QLatin1Char('%')));
-  QStringList partes;
-  for (const QString& c : columnas) partes << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(c, literal);
-  return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  std::vector<BusquedaSQL::Columna> columnas;
+  for (const QString& c : columnasTexto) columnas.push_back({c, BusquedaSQL::Clase::Texto});
+  for (const QString& c : fechas) columnas.push_back({c, BusquedaSQL::Clase::FechaHora});
+  return BusquedaSQL::Condicion(columnas, texto, servidor, BusquedaSQL::FormatoNumero());
+}
+
+BusquedaSQL::FormatoNumero ConsultaVistas::FormatoDeLaGrilla(const QzDbGridCFiltros& g) {
+  BusquedaSQL::FormatoNumero f;
+  // As FormatearNumeros asks FmtMonedaCur: no decimals given (0 or less) means the desktop's currency digits.
+  f.decimales = g.gDecimales > 0 ? g.gDecimales : DigitosMoneda();
+  f.miles = g.gFormatoMiles;
+  const QString decimal = SeparadorDecimal(), millar = SeparadorMiles();
+  if (!decimal.isEmpty()) f.decimal = decimal[0];
+  if (!millar.isEmpty()) f.millar = millar[0];
+  return f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,6 +213,7 @@ void ConsultaVistas::VuelveAGeneral(QzDbGridCFiltros& g) {
 }
 
 void ConsultaVistas::ProcesaFiltros(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   HabilitaConfigurarVista(g);
   VistasGrilla vistas(DBPrincipal(), Ambito(g));
   const QString elegida = g.VistaSeleccionada();
@@ -219,6 +266,7 @@ bool ConsultaVistas::EjecutaDefinicion(QzDbGridCFiltros& g, const DefinicionVist
 }
 
 void ConsultaVistas::PrepararConsulta(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   ConsultaBasica::PrepararConsulta(g);
   pagina_.clear();
   desde_ = 0;
@@ -230,6 +278,7 @@ void ConsultaVistas::PrepararConsulta(QzDbGridCFiltros& g) {
 // Paging
 
 void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   EstadoConsultaGrid& e = g.Estado;
   if (e.ConsultaBase.trimmed().isEmpty()) {
     e.CantidadRegistros = 0;
@@ -248,27 +297,23 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
       paginaLista_ = true;
       const long porPagina = g.PageSize() > 0 ? g.PageSize() : 0;
       if (porPagina > 0 && long(pagina_.size()) < porPagina) e.CantidadRegistros = long(pagina_.size());
+    } else if (e.Cancelado) {
+      MuestraCancelado(g, true);
+      return;
     }
   }
   if (e.CantidadRegistros == 0) {
-    // The count of a large view takes long: while it runs the program's events go on, so that "Cancelar" can be
-    // clicked, and a click stops the statement.
-    e.Cancelado = false;
-    PasoSilencioso([&] { g.CmdCancel().SetVisible(true); });
+    // The count of a large view takes long: it runs watched.
     Recordset rs;
     QString sql = SentenciaConteo(e.ConsultaBase, e.CondicionBusqueda);
     {
-      VigiaConsulta vigia(DBPrincipal().gCnn, [&e] {
-        QCoreApplication::processEvents();
-        return !e.Cancelado;
-      });
+      Vigilancia vigilada(g, ocupada_);
       if (DBPrincipal().AbrirRecordset(sql, rs) && rs.IsOpen() && !rs.EOF_())
         e.CantidadRegistros = long(rs.Fields(0).Value().ToDouble());
     }
     DBPrincipal().CierraRecordset(rs);
-    PasoSilencioso([&] { g.CmdCancel().SetVisible(false); });
     if (e.Cancelado) {
-      MuestraConteoCancelado(g);
+      MuestraCancelado(g, false);
       return;
     }
   }
@@ -286,9 +331,9 @@ void ConsultaVistas::CargarPaginas(QzDbGridCFiltros& g) {
   MuestraPagina(g);
 }
 
-// A count the operator cancelled: the page read before it is shown, the number of pages stays unknown (a new
-// search or a refresh counts again).
-void ConsultaVistas::MuestraConteoCancelado(QzDbGridCFiltros& g) {
+// A statement the operator cancelled: a count shows the page read before it, a page read shows no rows; the number
+// of pages stays unknown (a new search or a refresh counts again).
+void ConsultaVistas::MuestraCancelado(QzDbGridCFiltros& g, bool lectura) {
   EstadoConsultaGrid& e = g.Estado;
   e.CantidadRegistros = 0;
   if (e.PaginaActual < 1) e.PaginaActual = 1;
@@ -299,31 +344,41 @@ void ConsultaVistas::MuestraConteoCancelado(QzDbGridCFiltros& g) {
     p.Clear();
     p.AddItem(QString::number(e.PaginaActual));
   });
-  MuestraPagina(g);
-  PasoSilencioso(
-      [&] { g.lblPaginas().SetCaption(QStringLiteral("Página %1 (conteo cancelado)").arg(e.PaginaActual)); });
+  if (lectura) {
+    pagina_.clear();
+    paginaLista_ = false;
+    ConsultaBasica::CargarGrid(g);
+  } else {
+    MuestraPagina(g);
+  }
+  PasoSilencioso([&] {
+    g.lblPaginas().SetCaption(
+        QStringLiteral("Página %1 (%2)")
+            .arg(e.PaginaActual)
+            .arg(lectura ? QStringLiteral("lectura cancelada") : QStringLiteral("conteo cancelado")));
+  });
 }
 
 bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   const EstadoConsultaGrid& e = g.Estado;
   const long porPagina = g.PageSize() > 0 ? g.PageSize() : std::max<long>(1, e.CantidadRegistros);
   desde_ = long(std::max(0, e.PaginaActual - 1)) * porPagina;
-  QString sql = SentenciaPagina(e.ConsultaBase, e.CondicionBusqueda, desde_, porPagina, EsServidor());
+  QString sql = SentenciaPagina(e.ConsultaBase, e.CondicionBusqueda, desde_, porPagina, EsServidor(), ClaveDeOrden(g));
   Recordset rs;
   pagina_.clear();
+  // A page of a large view sorted by its order takes as long as the count: it runs watched too.
+  Vigilancia vigilada(g, ocupada_);
   if (!DBPrincipal().AbrirRecordset(sql, rs) || !rs.IsOpen()) return false;
   nombres_.clear();
   tipos_.clear();
-  columnasTexto_.clear();
-  columnasFecha_.clear();
+  columnasBusqueda_.clear();
   // The columns the page carries only to be ordered by close it: they are not shown.
   int columnas = rs.FieldCount();
   while (columnas > 0 && PaginaSQL::EsOculta(rs.Fields(columnas - 1).Name())) --columnas;
   for (int i = 0; i < columnas; ++i) {
     nombres_ << rs.Fields(i).Name();
     tipos_.push_back(rs.Fields(i).Type());
-    if (EsTipoTexto(tipos_.back())) columnasTexto_ << nombres_.back();
-    if (EsTipoFecha(tipos_.back())) columnasFecha_ << nombres_.back();
+    if (const auto clase = ClaseDeBusqueda(tipos_.back())) columnasBusqueda_.push_back({nombres_.back(), *clase});
   }
   pagina_.reserve(size_t(porPagina));
   while (!rs.EOF_()) {
@@ -335,15 +390,17 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
   }
   DBPrincipal().CierraRecordset(rs);
   g.Estado.TiposColumna = tipos_;
-  if (columnasTexto_ != camposBusqueda_) {
-    // The search list offers the query's text fields; its empty entry searches them all.
-    camposBusqueda_ = columnasTexto_;
+  QStringList campos;
+  for (const BusquedaSQL::Columna& c : columnasBusqueda_) campos << c.nombre;
+  if (campos != camposBusqueda_) {
+    // The search list offers the fields the search reads; its empty entry searches them all.
+    camposBusqueda_ = campos;
     PasoSilencioso([&] {
       ComboBox& c = g.CboFiltroCampo();
       const QString elegido = c.Text();
       c.Clear();
       c.AddItem(QString());
-      for (const QString& n : columnasTexto_) c.AddItem(n);
+      for (const QString& n : camposBusqueda_) c.AddItem(n);
       c.SetText(elegido);
     });
   }
@@ -351,22 +408,25 @@ bool ConsultaVistas::LeePagina(QzDbGridCFiltros& g) {
 }
 
 void ConsultaVistas::CargarGrid(QzDbGridCFiltros& g) {
-  if (!paginaLista_) LeePagina(g);
+  if (ocupada_) return;
+  if (!paginaLista_ && !LeePagina(g) && g.Estado.Cancelado) {
+    MuestraCancelado(g, true);
+    return;
+  }
   paginaLista_ = false;
   ConsultaBasica::CargarGrid(g);
 }
 
-ConsultaBasica::FilasPagina ConsultaVistas::Pagina(const QzDbGridCFiltros&) const {
+ConsultaBasica::FilasPagina ConsultaVistas::Pagina(const QzDbGridCFiltros& g) const {
   FilasPagina p;
   for (size_t i = 0; i < pagina_.size(); ++i) {
     if (!filtroPagina_.isEmpty()) {
-      bool pasa = false;
-      for (const Variant& v : pagina_[i])
-        if (TextoCeldaGrilla(v).contains(filtroPagina_, Qt::CaseInsensitive)) {
-          pasa = true;
-          break;
-        }
-      if (!pasa) continue;
+      const bool muestra = columnaPagina_ >= 0
+                               ? size_t(columnaPagina_) < pagina_[i].size() &&
+                                     TextoMostrado(g, size_t(columnaPagina_), pagina_[i][size_t(columnaPagina_)])
+                                         .contains(filtroPagina_, Qt::CaseInsensitive)
+                               : MuestraTexto(g, pagina_[i], filtroPagina_);
+      if (!muestra) continue;
     }
     p.filas.push_back(&pagina_[i]);
     p.numeros.push_back(desde_ + long(i) + 1);
@@ -375,9 +435,20 @@ ConsultaBasica::FilasPagina ConsultaVistas::Pagina(const QzDbGridCFiltros&) cons
 }
 
 void ConsultaVistas::BuscarTexto(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   g.Estado.Cancelado = false;
   QString t = g.txtBuscar().Text().trimmed();
   if (t == kMarcadorBusqueda) t.clear();
+  // A field chosen in the search list narrows the search to it.
+  const QString campo = g.CboFiltroCampo().Text().trimmed();
+  std::vector<BusquedaSQL::Columna> columnas = columnasBusqueda_;
+  columnaPagina_ = -1;
+  if (!campo.isEmpty()) {
+    for (const BusquedaSQL::Columna& c : columnasBusqueda_)
+      if (c.nombre.compare(campo, Qt::CaseInsensitive) == 0) columnas = {c};
+    for (int i = 0; i < nombres_.size(); ++i)
+      if (nombres_[i].compare(campo, Qt::CaseInsensitive) == 0) columnaPagina_ = i;
+  }
   if (g.Find() == 1) {
     // The page shown only: the rows already read are filtered, the count and the pages stay.
     filtroPagina_ = t;
@@ -385,22 +456,14 @@ void ConsultaVistas::BuscarTexto(QzDbGridCFiltros& g) {
     return;
   }
   filtroPagina_.clear();
-  // A field chosen in the search list narrows the search to it.
-  QStringList columnas = columnasTexto_, fechas = columnasFecha_;
-  const QString campo = g.CboFiltroCampo().Text().trimmed();
-  if (!campo.isEmpty())
-    for (const QString& n : nombres_)
-      if (n.compare(campo, Qt::CaseInsensitive) == 0) {
-        columnas = QStringList{n};
-        fechas.clear();
-      }
-  g.Estado.CondicionBusqueda = CondicionTexto(columnas, t, EsServidor(), fechas);
+  g.Estado.CondicionBusqueda = BusquedaSQL::Condicion(columnas, t, EsServidor(), FormatoDeLaGrilla(g));
   g.Estado.CantidadRegistros = 0;
   g.Estado.PaginaActual = 1;
   CargarPaginas(g);
 }
 
 void ConsultaVistas::Actualiza(QzDbGridCFiltros& g) {
+  if (ocupada_) return;
   filtroPagina_.clear();
   ConsultaBasica::Actualiza(g);
 }

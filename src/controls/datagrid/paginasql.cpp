@@ -260,26 +260,46 @@ QString Paginado(long desde, long cuantas, bool servidor) {
                   : QStringLiteral(" LIMIT %1 OFFSET %2").arg(cuantas).arg(desde);
 }
 
+// The order's terms with the key after them, unless a term is the key already.
+QStringList ConClave(QStringList orden, const QString& clave) {
+  if (clave.isEmpty()) return orden;
+  for (const QString& t : orden) {
+    QString sentido;
+    const QString termino = Termino(t, &sentido);
+    const QList<Pieza> p = Piezas(termino, 0, int(termino.size()));
+    if (!p.isEmpty() && EsNombre(p.last()) && SinCitas(p.last()).compare(clave, Qt::CaseInsensitive) == 0 &&
+        (p.size() == 1 || (p.size() == 3 && p[1].texto == u".")))
+      return orden;
+  }
+  orden << Cita(clave);
+  return orden;
+}
+
 }  // namespace
 
 bool EsOculta(const QString& nombre) { return nombre.startsWith(QLatin1String(kPrefijoOculta), Qt::CaseInsensitive); }
 
-QString Pagina(const QString& consulta, const QString& condicion, long desde, long cuantas, bool servidor) {
+QString Pagina(const QString& consulta, const QString& condicion, long desde, long cuantas, bool servidor,
+               const QString& clave) {
   const Consulta c = Lee(consulta);
-  const QString orden = c.orden.join(QStringLiteral(", "));
   if (condicion.isEmpty() && !c.tope) {
-    // The query pages itself: its own order sees every name it can.
+    // The query pages itself: its own order sees every name it can. The embedded database reads an unordered
+    // query in the same order every time, so it gets no key to order by.
+    QStringList orden = c.orden;
+    if (!orden.isEmpty() || servidor) orden = ConClave(orden, clave);
     QString s = c.sinOrden;
     if (!orden.isEmpty())
-      s += QStringLiteral(" ORDER BY ") + orden;
+      s += QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", "));
     else if (servidor)
       s += QStringLiteral(" ORDER BY (SELECT NULL)");  // the server pages only an ordered query
     return s + Paginado(desde, cuantas, servidor);
   }
   const Envuelta e = Envuelve(c, true);
+  QStringList orden = e.orden;
+  if (!orden.isEmpty() || servidor) orden = ConClave(orden, clave);
   QString s = QStringLiteral("SELECT * FROM (%1) T").arg(e.interna) + Donde(condicion);
-  if (!e.orden.isEmpty())
-    s += QStringLiteral(" ORDER BY ") + e.orden.join(QStringLiteral(", "));
+  if (!orden.isEmpty())
+    s += QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", "));
   else if (servidor)
     s += QStringLiteral(" ORDER BY (SELECT NULL)");
   return s + Paginado(desde, cuantas, servidor);
@@ -296,6 +316,28 @@ QString Completa(const QString& consulta, const QString& condicion) {
   QString s = QStringLiteral("SELECT * FROM (%1) T").arg(e.interna) + Donde(condicion);
   if (!e.orden.isEmpty()) s += QStringLiteral(" ORDER BY ") + e.orden.join(QStringLiteral(", "));
   return s;
+}
+
+QStringList Columnas(const QString& consulta, QString* tabla) {
+  const Consulta c = Lee(consulta);
+  if (tabla) tabla->clear();
+  if (!c.leida) return {};
+  if (tabla && c.columnas.contains(QStringLiteral("*"))) {
+    // FROM one name (with or without an alias), nothing after it but WHERE, GROUP BY or HAVING.
+    const QList<Pieza> p = Piezas(c.resto, 0, int(c.resto.size()));
+    const auto sigue = [&](int i) {
+      return i == p.size() || Es(p[i], "WHERE") || Es(p[i], "GROUP") || Es(p[i], "HAVING");
+    };
+    int i = 2;
+    if (i < p.size() && Es(p[i], "AS")) ++i;
+    if (i < p.size() && EsNombre(p[i]) && !sigue(i)) {
+      bool union_ = false;
+      for (const char* w : {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "OUTER", "WITH"}) union_ |= Es(p[i], w);
+      if (!union_) ++i;
+    }
+    if (p.size() >= 2 && Es(p[0], "FROM") && EsNombre(p[1]) && sigue(i)) *tabla = SinCitas(p[1]);
+  }
+  return c.nombres;
 }
 
 }  // namespace PaginaSQL

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace PaginaSQL {
 
@@ -17,11 +18,18 @@ namespace PaginaSQL {
 inline constexpr const char* kPrefijoOculta = "PC_ORDEN_";
 bool EsOculta(const QString& nombre);
 
-// Rows desde+1 to desde+cuantas of the query under the condition (empty: none).
-QString Pagina(const QString& consulta, const QString& condicion, long desde, long cuantas, bool servidor);
+// Rows desde+1 to desde+cuantas of the query under the condition (empty: none). `clave`, a result column that
+// tells the rows apart (empty: none), ends the order: rows that tie on the query's own order keep their place
+// from one page to the next, which the server does not promise otherwise (nor for an unordered query, whose
+// pages it orders by the key instead of by nothing).
+QString Pagina(const QString& consulta, const QString& condicion, long desde, long cuantas, bool servidor,
+               const QString& clave = QString());
 // The count of the query's rows under the condition.
 QString Conteo(const QString& consulta, const QString& condicion);
 // Every row of the query under the condition, in its order (the query itself without a condition).
 QString Completa(const QString& consulta, const QString& condicion);
+// The result names of the query's select list as written (an unnamed column gives an empty name). When the list
+// holds a bare * over one table or view, `tabla` gets that name (else it is emptied).
+QStringList Columnas(const QString& consulta, QString* tabla);
 
 }  // namespace PaginaSQL

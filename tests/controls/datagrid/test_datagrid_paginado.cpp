@@ -117,6 +117,68 @@ TEST_F(Paginado, TextoDeCadaMotor) {
               QString::fromLatin1(c.esperado));
 }
 
+// A query ordered by a column with ties (the data sheet's ORDER BY VENCIMIENTO), or not ordered at all: each page
+// ends its order with the rows' key, so the pages read one after the other give every row once, in the order
+// the server gives for (VENCIMIENTO, key); without the key the server may give tied rows in another order on
+// each page. The key is the control's PrimaryKey, found among the query's columns (a bare * is looked up in the
+// catalogue); a query without it pages as before.
+TEST_F(Paginado, UnOrdenConEmpatesTerminaEnLaClaveDeLasFilas) {
+  Sql(QStringLiteral("CREATE TABLE T_CUOTAS (ID INTEGER PRIMARY KEY, IDCOMPROBANTE VARCHAR(13), VENCIMIENTO DATE)"));
+  // Twelve vouchers on three due dates; the keys run against the order the rows were written in.
+  QStringList valores;
+  for (int i = 1; i <= 12; ++i)
+    valores << QStringLiteral("(%1, 'C%2', '2024-03-0%3')")
+                   .arg(i)
+                   .arg((i * 5) % 12, 2, 10, QLatin1Char('0'))
+                   .arg(i % 3 + 1);
+  Sql(QStringLiteral("INSERT INTO T_CUOTAS VALUES ") + valores.join(u','));
+  const QString porFecha = QStringLiteral("C00;C03;C06;C09;C02;C05;C08;C11;C01;C04;C07;C10");  // date, then key
+  const QString porClave = QStringLiteral("C00;C01;C02;C03;C04;C05;C06;C07;C08;C09;C10;C11");
+  const QString comoSeEscribieron = QStringLiteral("C05;C10;C03;C08;C01;C06;C11;C04;C09;C02;C07;C00");
+  struct Caso {
+    const char* consulta;
+    bool servidor;
+    const char* filas;
+  };
+  const Caso casos[] = {
+      {"SELECT IDCOMPROBANTE, VENCIMIENTO FROM T_CUOTAS order by VENCIMIENTO ASC", true, "porFecha"},
+      {"SELECT IDCOMPROBANTE, VENCIMIENTO FROM T_CUOTAS order by VENCIMIENTO ASC", false, "porFecha"},
+      {"SELECT IDCOMPROBANTE FROM T_CUOTAS", true, "porClave"},
+      // The embedded database reads an unordered query the same way on every page.
+      {"SELECT IDCOMPROBANTE FROM T_CUOTAS", false, "comoSeEscribieron"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.consulta);
+    SCOPED_TRACE(c.servidor ? "texto del servidor" : "texto de la base embebida");
+    const QString esperado = QString::fromLatin1(c.filas) == u"porFecha"   ? porFecha
+                             : QString::fromLatin1(c.filas) == u"porClave" ? porClave
+                                                                           : comoSeEscribieron;
+    for (const QString& condicion : {QString(), ConsultaVistas::CondicionTexto({QStringLiteral("IDCOMPROBANTE")},
+                                                                               QStringLiteral("C"), c.servidor)}) {
+      QStringList paginas;
+      for (long desde = 0; desde < 12; desde += 5)
+        paginas << Filas(ConsultaVistas::SentenciaPagina(QString::fromLatin1(c.consulta), condicion, desde, 5,
+                                                         c.servidor, QStringLiteral("IDCOMPROBANTE")));
+      EXPECT_EQ(paginas.join(u';'), esperado) << (condicion.isEmpty() ? "sin búsqueda" : "con búsqueda");
+    }
+  }
+  // The data sheet's own query through the grid, its key from the catalogue; four pages of three.
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT *   FROM T_CUOTAS  order by VENCIMIENTO ASC"), 3);
+  g.FijaConsulta(std::make_unique<ConsultaVistas>());
+  g.Proceso = QStringLiteral("PRUEBA");
+  g.SetPrimaryKey(QStringLiteral("IDCOMPROBANTE"));
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  QStringList vistas;
+  for (int pagina = 1; pagina <= 4; ++pagina) {
+    ASSERT_EQ(g.PaginaActual(), pagina);
+    for (int r = 1; r < m.Rows(); ++r)
+      if (!m.TextMatrix(r, 2).isEmpty()) vistas << m.TextMatrix(r, 2);
+    Prueba::Click(g.cmdSiguiente());
+  }
+  EXPECT_EQ(vistas.join(u';'), porFecha);
+}
+
 // The grid itself: a host query ordered by a column it does not show fills every page, and the search over
 // all pages keeps that order.
 TEST_F(Paginado, LaGrillaMuestraCadaPaginaDeUnaConsultaOrdenadaPorOtraColumna) {
