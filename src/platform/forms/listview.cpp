@@ -444,11 +444,13 @@ ListItem& ListView::ListItemsAddFila(const QString& texto, const QStringList& ce
     li->item_ = it;
     ref.Muestra(true);  // while the row is not in the view yet, so no change is signalled
     poniendo_ = true;
-    t->addTopLevelItem(it);
+    if (sorted_)
+      t->insertTopLevelItem(PosicionOrdenada(*t, *it), it);
+    else
+      t->addTopLevelItem(it);
     poniendo_ = false;
   }
   items_.push_back(std::move(li));
-  if (sorted_) Ordena();
   return ref;
 }
 
@@ -521,6 +523,24 @@ void ListView::SetSelectedItem(ListItem* i) {
     t->clearSelection();
     poniendo_ = false;
   }
+}
+
+int ListView::PosicionOrdenada(QTreeWidget& t, const QTreeWidgetItem& nuevo) const {
+  // A sorted list takes a new row where it belongs, after its equals as the stable sort leaves them, instead of
+  // sorting every row again: filled row by row it costs a search a row rather than a sort.
+  const int c = std::max(sortKey_, 0);
+  const bool descendente = sortOrder_ == lvwDescending;
+  const QString clave = nuevo.text(c);
+  int desde = 0, hasta = t.topLevelItemCount();
+  while (desde < hasta) {
+    const int medio = desde + (hasta - desde) / 2;
+    const int cmp = QString::compare(clave, t.topLevelItem(medio)->text(c), Qt::CaseInsensitive);
+    if (descendente ? cmp > 0 : cmp < 0)
+      hasta = medio;
+    else
+      desde = medio + 1;
+  }
+  return desde;
 }
 
 void ListView::Ordena() {

@@ -153,6 +153,7 @@ private:
   void ColumnasDeDiseno(const QString& v);
   friend class ListItem;
   void Ordena();
+  int PosicionOrdenada(QTreeWidget& t, const QTreeWidgetItem& nuevo) const;
   int Posicion(QTreeWidgetItem* it) const;
   ListItem* DeItem(QTreeWidgetItem* it) const;
   std::vector<std::unique_ptr<ColumnHeader>> columnas_;

@@ -616,6 +616,32 @@ TEST_F(Muestra, ListViewClavesUnicasYSubitems) {
   EXPECT_EQ(lv.ColumnHeaders(1).Position, 2);
 }
 
+// A sorted list filled row by row ends in the order sorting it afterwards gives: equal keys (letter case aside) in
+// the order they came, both directions, on a column that is not the first.
+TEST_F(Muestra, ListViewOrdenadaAlLlenarseQuedaComoAlOrdenarla) {
+  ListView& lv = *f.LvwPendientes;
+  const QStringList montos{"20", "100", "b", "A", "a", "20", "B", "", "100", "c"};
+  const auto orden = [&](bool ordenadaAlLlenar, int sentido) {
+    lv.ListItemsClear();
+    lv.SetSorted(false);
+    lv.SetSortKey(1);
+    lv.SetSortOrder(sentido);
+    if (ordenadaAlLlenar) lv.SetSorted(true);
+    for (int i = 0; i < montos.size(); ++i)
+      lv.ListItemsAddFila(QStringLiteral("FC"), {montos[i]}, false, vbWindowText, QStringLiteral("K%1").arg(i));
+    if (!ordenadaAlLlenar) lv.SetSorted(true);
+    QStringList claves;
+    for (int i = 1; i <= lv.ListItemsCount(); ++i) claves << lv.ListItems(i).Key();
+    return claves;
+  };
+  for (const int sentido : {int(lvwAscending), int(lvwDescending)}) {
+    SCOPED_TRACE(sentido);
+    const QStringList esperado = orden(false, sentido);
+    EXPECT_EQ(orden(true, sentido), esperado);
+    EXPECT_EQ(esperado.size(), montos.size());
+  }
+}
+
 TEST_F(Muestra, ListViewEnsanchaLasColumnasAlTextoDeTodasSusFilas) {
   ListView& lv = *f.LvwPendientes;
   QTreeWidget* t = lv.Vista();
