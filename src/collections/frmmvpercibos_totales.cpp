@@ -88,8 +88,13 @@ void FrmMvPercibos::ObtieneTotales() {
   MSFlexGrid& g1 = *MSFlexGrid1;
   MSFlexGrid& g2 = *MSFlexGrid2;
   Currency documentos, medios, anticipos, creditos;
+  // A ticked document's amount to collect keeps its value beside its text (the text is not read back on every tick);
+  // a typed one is read from its text.
   for (int r = 1; r < g1.Rows(); ++r)
-    SigueTrasFallo(rutina, [&] { documentos = documentos + Monto(g1.TextMatrix(r, 5)); });
+    SigueTrasFallo(rutina, [&] {
+      const Variant v = g1.ValorMatrix(r, 5);
+      documentos = documentos + (v.IsNumber() ? v.ToCurrency() : Monto(g1.TextMatrix(r, 5)));
+    });
   SigueTrasFallo(rutina, [&] { TxtTot_Debitos->SetText(FmtMonedaCur(documentos, -1, true)); });
   for (int16_t r = 1; r < g2.Rows(); ++r) {
     SigueTrasFallo(rutina, [&] {
