@@ -19,8 +19,10 @@ void FrmMvPercibos::ComandoGrabar() {
     Estado.Grabando = false;
     if (Cargado()) UtilVek1->SetEnabled(true);
   };
+  Estado.RecargaPendientes = false;
   if (!DatosValidos()) {
     fin();
+    if (Estado.RecargaPendientes) RecargaPendientes();
     SigueTrasFallo(QStringLiteral("FrmMvPercibos.ComandoGrabar"), [&] { txtfields(0).SetFocus(); });
     return;
   }
@@ -65,5 +67,7 @@ void FrmMvPercibos::ComandoGrabar() {
   }
   if (!Estado.Abortar) Inicializa();
   fin();
+  // A document or credit changed under the screen (the cashier has been told): the lists show what is pending now.
+  if (Estado.Abortar && Estado.RecargaPendientes) RecargaPendientes();
   SigueTrasFallo(QStringLiteral("FrmMvPercibos.ComandoGrabar"), [&] { txtfields(0).SetFocus(); });
 }
