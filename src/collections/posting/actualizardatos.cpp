@@ -50,6 +50,14 @@ void FrmMvPercibos::ComandoGrabar() {
       Estado.Abortar = true;
       break;
     }
+    // The new number passes the book check the header's number passed before the first posting: none is ever
+    // stored outside a valid numbering book.
+    QString letraLibro = let, mensaje;
+    if (!ValidaNumeracionTalonario(FNTC(), suc, nro, letraLibro, mensaje)) {
+      MsgBox(mensaje.trimmed(), vbCritical | vbOKOnly, QStringLiteral("Aviso al operador..."));
+      Estado.Abortar = true;
+      break;
+    }
     Estado.NumeroAsignado = FNTC() + QStringLiteral(" ") + suc + QStringLiteral(" ") + nro + let;
     Campo(QStringLiteral("SUCURSAL"))
         .SetText(QStringLiteral("%1").arg(suc.trimmed().toLongLong(), 4, 10, QLatin1Char('0')));
