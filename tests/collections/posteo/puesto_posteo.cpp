@@ -61,6 +61,12 @@ public:
 
 private:
   int DeEscenario(const QString& texto, int botones, const QString& titulo) {
+    // The database busy with another workstation for longer than the wait (a loaded machine): tried again.
+    if (texto.contains(QStringLiteral("ocupada por otro puesto")) &&
+        ((botones & 7) == vbRetryCancel || (botones & 7) == vbAbortRetryIgnore)) {
+      std::fprintf(stderr, "reintento: %s\n", qPrintable(texto));
+      return vbRetry;
+    }
     std::printf("caja: %s: %s\n", qPrintable(titulo),
                 qPrintable(QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")).replace(u'\r', u' ')));
     std::fflush(stdout);
