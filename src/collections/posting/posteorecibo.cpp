@@ -47,8 +47,8 @@ QString ClaveSaldo(const QString& TC, const QString& Sucursal, const QString& Nu
           Letra.trimmed())
       .toUpper();
 }
-// An amount rounded to the configured decimals.
-Currency AlDecimal(Currency c) { return U::ValorMoneda(Variant(FmtMonedaCur(c, -1, false))); }
+// An amount rounded to the configured decimals, as the screen writes it (without going through its text).
+Currency AlDecimal(Currency c) { return RedondeoDeFmtMoneda(c); }
 QString Fecha(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 // What is pending covers what the screen showed: the amounts the screen writes are rounded to the configured
 // decimals, so a balance of 99.996 shown as 100.00 takes 100.00 (capped at its balance).
