@@ -151,8 +151,12 @@ public:
   void MostrarRiesgoCrediticio();
 
   // ---- pending lists and applying (frmmvpercibos_listas.cpp)
-  void CargaLvwPendientes();
-  void CargaLvwCreditos();
+  // SoloLista: the list alone is read again; the grids stay as they are (RecargaPendientes).
+  void CargaLvwPendientes(bool SoloLista = false);
+  void CargaLvwCreditos(bool SoloLista = false);
+  // Both lists read again after the database changed under the receipt; the grids keep what the cashier entered
+  // within what is pending now.
+  void RecargaPendientes();
   int32_t CuentaComprobantesTildados();
   int32_t CuentaMediosDePago();
   void LvwPendientes_ItemCheck(ListItem* Item);
@@ -220,6 +224,9 @@ public:
   void ValidaNumero(TextBox& Campo, const QString& Texto);
   void ValidaLetra();
   bool ValidaCeldaDocumento(TextBox& Campo, const QString& Nombre, const QString& Texto);
+  // During a save: the documents grid's row still has in the database what the screen collects of it; refused
+  // (and the lists marked to be read again) when it has less.
+  bool SaldoVigente(int Fila, const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra);
   void ValidaNotaDePedido(TextBox& Campo, const QString& Nombre, const QString& Texto);
   // A refusal: Abortar on, the operator message for CampoValida's exit.
   void Rechaza(const QString& Mensaje);

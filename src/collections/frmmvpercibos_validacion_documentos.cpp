@@ -4,7 +4,9 @@
 
 #include "session/formato.h"
 
+#include "accounting/ast.h"
 #include "collections/formatonumerico.h"
+#include "collections/posting/posteorecibo.h"
 #include "data/db_dll.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -47,6 +49,10 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
       // Ticked from here: the row being typed is the document's row, so no other row is added for it.
       if (!it.Checked()) it.SetChecked(true);
       if (U::ValorMoneda(Variant(g.TextMatrix(r, 5).trimmed())) <= Currency()) g.SetTextMatrix(r, 5, saldo);
+      // The save checks the balance in the database, not in the list read when the customer was chosen: another
+      // workstation may have applied the document since. (The posting checks it once more inside its
+      // transaction, where nobody else can change it before the commit.)
+      if (Estado.Grabando && !SaldoVigente(r, tipo, suc, nro, Texto)) return false;
       hallado = true;
       break;
     }
@@ -86,6 +92,18 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
   // The accepted amount reads as its balance beside it does.
   Caja.SetText(FmtMonedaCur(importe));
   return true;
+}
+
+bool FrmMvPercibos::SaldoVigente(int Fila, const QString& TC, const QString& Sucursal, const QString& Numero,
+                                 const QString& Letra) {
+  MSFlexGrid& g = *MSFlexGrid1;
+  const Currency pendiente = ObtieneSaldoComprobante(CuentaCliente(), TC, Sucursal, Numero, Letra);
+  const Currency aCobrar = U::ValorMoneda(Variant(g.TextMatrix(Fila, 5).trimmed()));
+  g.SetTextMatrix(Fila, 4, FmtMonedaCur(pendiente));
+  if (RedondeoDeFmtMoneda(pendiente) >= aCobrar) return true;
+  Estado.RecargaPendientes = true;
+  Rechaza(TextoSaldoCambiado(false, TC, Sucursal, Numero, Letra, aCobrar, std::max(pendiente, Currency())));
+  return false;
 }
 
 void FrmMvPercibos::ValidaNotaDePedido(TextBox& Caja, const QString& Nombre, const QString& Texto) {
