@@ -242,6 +242,9 @@ public:
   // The amount cell: the amount, then per kind the card data, the withholding certificate, the cheque and
   // bank-voucher duplicates and the issuer's tax number; true when accepted.
   bool ValidaImporteMedioDePago(TextBox& Campo);
+  // A negative amount on the row: only a payment line the receipt's other payment means cover (refused with
+  // the reason otherwise).
+  bool NegativoAdmitido(int Fila, Currency Importe);
   // The bank, series, number, due-date and clearing cells; true after an accepted due date.
   bool ValidaCeldaChequeBanco(TextBox& Campo, const QString& Nombre);
   // Refuses the cell being checked with the operator message.

@@ -4,6 +4,7 @@
 #include "collections/frmmvpercibos.h"
 
 #include "accounting/ast.h"
+#include "collections/importecelda.h"
 #include "controls/codesearch/rt_busquedacodigo.h"
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -58,7 +59,7 @@ void FrmMvPercibos::EnlazaEventosGrillas() {
     if (MSFlexGrid1->Col() <= 0) return;
     const QString dec = Dll_Texto().SimboloDec();
     if (KeyAscii == ',' || KeyAscii == '.') KeyAscii = dec.at(0).unicode();
-    if (KeyAscii == dec.at(0).unicode() && TxtEdit->Text().trimmed().contains(dec)) KeyAscii = 0;
+    RechazaSegundaMarcaDecimal(*TxtEdit, KeyAscii);
   };
   TxtEdit->KeyDown.Conecta(this, &FrmMvPercibos::TxtEdit_KeyDown);
   TxtEdit->LostFocus = [this] { TxtEdit->SetBackColor(vbWhite); };
@@ -95,6 +96,8 @@ void FrmMvPercibos::EnlazaEventosGrillas() {
   txtEdit2->KeyPress = [this](int& KeyAscii) {
     Estado.CampoActivo = &*txtEdit2;
     TextPropiedades(*txtEdit2, MSFlexGrid2->Col());
+    // A numeric cell (no length limit) refuses a second decimal mark with its reason, never silently.
+    if (txtEdit2->MaxLength() == 0 && RechazaSegundaMarcaDecimal(*txtEdit2, KeyAscii)) return;
     Dll_Texto().ClsDatosOk(*txtEdit2, KeyAscii);
   };
   txtEdit2->KeyDown.Conecta(this, &FrmMvPercibos::txtEdit2_KeyDown);

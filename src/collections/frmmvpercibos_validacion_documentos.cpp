@@ -6,6 +6,7 @@
 
 #include "accounting/ast.h"
 #include "collections/formatonumerico.h"
+#include "collections/importecelda.h"
 #include "collections/posting/posteorecibo.h"
 #include "data/db_dll.h"
 #include "platform/err/err.h"
@@ -74,15 +75,22 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
     }
     return true;
   }
-  // AP_COBRADO: the amount as the cashier typed it (the workstation's decimal separator; a pasted point too);
-  // a text that is no amount, its leading number (the check below then asks for a number).
-  const Currency importe = LeeImporteEstacion(Texto).value_or(Currency::DesdeDouble(Val(Texto)));
+  // AP_COBRADO: the amount as the cashier typed or pasted it, read once (the workstation's form, a plain point,
+  // the screen's own "1.234,56"); a text that is no amount counts its leading number, to tell a missing amount
+  // from a wrong one.
+  int decimales = 0;
+  const std::optional<Currency> leido = LeeImporteEstacion(Texto, &decimales);
+  const Currency importe = leido.value_or(Currency::DesdeDouble(Val(Texto)));
   if (importe <= Currency()) {
     Rechaza(QStringLiteral("Debe informar el importe!!!"));
     return false;
   }
-  if (!U::EsNumero(Texto)) {
+  if (!leido) {
     Rechaza(QStringLiteral("Se requiere un valor numerico!!!"));
+    return false;
+  }
+  if (const QString exceso = ExcesoDeDecimales(Texto, decimales); !exceso.isEmpty()) {
+    Rechaza(exceso);
     return false;
   }
   if (importe > U::ValorMoneda(Variant(g.TextMatrix(r, 4)))) {

@@ -32,13 +32,17 @@ inline QString FmtMoneda(const char* Valor, int Decimales = -1, bool Miles = fal
 QString FmtMonedaCur(Currency Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
 // The amount FmtMonedaCur writes for Valor, as a number (what reading its text back gives, without the text).
 Currency RedondeoDeFmtMoneda(Currency Valor, int Decimales = -1);
-// Reads an amount a person typed or pasted, where either mark may be the decimal one: the workstation's
-// separators, or a plain "." ("1470.5" on a decimal-comma workstation is 1470.5; a lone mark followed by
-// three digits is the workstation's grouping when it is its grouping mark, "1.234" there is 1234); 0 when
-// it is none.
+// The decimals amounts are kept with: the session's CantidadDecimales, else the currency's digits (what
+// FmtMoneda writes with Decimales -1), at most the four an amount holds.
+int DecimalesConfigurados();
+// Reads an amount a person typed or pasted, by the one rule of Currency::DesdeTexto, blanks anywhere aside:
+// the workstation's separators, or a plain "." ("1470.5" and "0.875" on a decimal-comma workstation are
+// decimals); a text that reads both ways is read the workstation's way ("1.234" there is 1234, "1,234" one
+// and a bit); 0 when it is none.
 Currency TextoAMonedaEstacion(const QString& texto);
-// The same, std::nullopt when the text (blanks aside) is no amount (empty, letters, a date).
-std::optional<Currency> LeeImporteEstacion(const QString& texto);
+// The same, std::nullopt when the text is no amount (empty, letters, a date, marks where no number has
+// them: "1.2.3"); `decimales`, when given, gets the decimals the text writes ("1,500" 3).
+std::optional<Currency> LeeImporteEstacion(const QString& texto, int* decimales = nullptr);
 
 // The amount in Spanish words: "ciento veintitrés Pesos con 45/100". Blanks of Importe are removed and it is
 // split at the workstation's decimal separator; the integer part in words, then " " + Moneda trimmed + " "

@@ -5,9 +5,13 @@
 #include "platform/forms/commandbutton.h"
 #include "platform/forms/frame.h"
 #include "platform/forms/label.h"
+#include "platform/forms/operadorqt.h"
 #include "platform/forms/optionbutton.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -19,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace Prueba {
@@ -156,6 +161,11 @@ void Tabula(Form& f, bool adelante) {
   Presiona(f, adelante ? Qt::Key_Tab : Qt::Key_Backtab, adelante ? Qt::NoModifier : Qt::ShiftModifier, QString());
 }
 
+void Pega(Form& f, const QString& texto) {
+  QApplication::clipboard()->setText(texto);
+  Pulsa(f, vbKeyV, vbCtrlMask);
+}
+
 void ClickEn(Control& c, QPoint p, Qt::MouseButton boton) {
   QWidget* w = c.Widget();
   if (!w) {
@@ -285,6 +295,30 @@ QString Captura(Form& f, const QString& nombre) {
   const QString ruta =
       QDir(carpeta).filePath(nombre.endsWith(QLatin1String(".png")) ? nombre : nombre + QStringLiteral(".png"));
   if (!GuardaCaptura(f, ruta)) ADD_FAILURE() << "could not write " << ruta.toStdString();
+  return ruta;
+}
+
+QString CapturaConMensaje(Form& f, const QString& texto, int botones, const QString& titulo, const QString& nombre) {
+  const QString ruta = Captura(f, nombre);
+  if (ruta.isEmpty()) return ruta;
+  QImage fondo(ruta);
+  std::unique_ptr<QMessageBox> caja(ArmaCajaMensaje(texto, botones, titulo));
+  caja->show();
+  QCoreApplication::processEvents();
+  const QImage frente = caja->grab().toImage();
+  caja->hide();
+  if (fondo.isNull() || frente.isNull()) {
+    ADD_FAILURE() << "no picture of the box over " << nombre.toStdString();
+    return ruta;
+  }
+  {
+    QPainter pintor(&fondo);
+    const QPoint esquina((fondo.width() - frente.width()) / 2, (fondo.height() - frente.height()) / 2);
+    pintor.drawImage(esquina, frente);
+    pintor.setPen(QPen(Qt::darkGray, 1));
+    pintor.drawRect(QRect(esquina, frente.size()).adjusted(0, 0, -1, -1));
+  }
+  if (!fondo.save(ruta, "PNG")) ADD_FAILURE() << "could not write " << ruta.toStdString();
   return ruta;
 }
 

@@ -30,6 +30,8 @@ void Pulsa(Form& f, int keyCode, int shift = 0);
 void Escribe(Form& f, const QString& texto);
 // Tab or Shift+Tab, as the operator moves on.
 void Tabula(Form& f, bool adelante = true);
+// Pastes the text as a person does: it goes onto the clipboard, then Ctrl+V in the control with the focus.
+void Pega(Form& f, const QString& texto);
 
 // ---- mouse: a press and release (or a double click) in the middle of the control
 void Click(Control& c, Qt::MouseButton boton = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier);
@@ -54,6 +56,9 @@ QStringList NoCabe(Form& f);
 
 // Writes the form's picture to the case's scratch folder (PERCIBOS_TEST_WORK) and returns the path.
 QString Captura(Form& f, const QString& nombre);
+// The same with a message box over the middle of the form, as the desktop program's operator shows it (the
+// scripted operator of a test records the box; this draws it where the cashier sees it).
+QString CapturaConMensaje(Form& f, const QString& texto, int botones, const QString& titulo, const QString& nombre);
 
 // Scripts for forms shown modally: each runs inside the form's nested loop and must hide or unload it.
 // A modal form with no script, or one still shown after its script and `ms` more, fails the test and is hidden.

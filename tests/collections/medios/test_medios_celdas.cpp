@@ -328,10 +328,18 @@ TEST_F(Medios, ImporteRechazadoYNegativo) {
     EXPECT_TRUE(p.txtEdit2->Visible());
     Deja(p);
   }
+  // A negative amount is change handed back: refused on its own, accepted once other payment means cover it.
+  op->Limpia();
+  Teclea(p, r, 7, QStringLiteral("-50"));
+  EXPECT_TRUE(Rechazo().startsWith(QStringLiteral("Un importe negativo solo descuenta"))) << Rechazo().toStdString();
+  Deja(p);
+  const int otra = FilaLibre(p);
+  Teclea(p, otra, 0, QStringLiteral("EF"));
+  Teclea(p, otra, 7, QStringLiteral("100"));
   op->Limpia();
   Teclea(p, r, 7, QStringLiteral("-50"));
   EXPECT_EQ(Rechazo(), QString());
-  EXPECT_EQ(p.Estado.TotalMediosDePago, Currency(-50));
+  EXPECT_EQ(p.Estado.TotalMediosDePago, Currency(50));
   g.SetRow(r);
   g.SetCol(7);
   EXPECT_EQ(g.CellBackColor(), 0x0000FF);
