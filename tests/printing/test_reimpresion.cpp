@@ -111,7 +111,7 @@ TEST_F(Reimpresion, NotasDeCreditoYDebitoYFacturaEnDolares) {
       {"ND", "NOTA DE DÉBITO", "Nº 0001-00000017", "Fecha: 10/02/2025", "Son: Sesenta Pesos Con 50/100",
        QStringLiteral("000100000017A"), "$ 60,50"},
       {"FC", "FACTURA", "Nº 0001-00000124", "Fecha: 30/11/2024", "Son: Doscientos Cuarenta Y Dos Dolares Con 00/100",
-       FacturaB, "$ 242,00"},
+       FacturaB, "US$ 242,00"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.tc);

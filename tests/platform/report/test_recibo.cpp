@@ -321,7 +321,7 @@ TEST_F(Recibo, LaImpresoraRecibeTodasLasPaginasDeCadaCopia) {
   MotorReporte::ImprimeDocumento(r_.UltimoDocumento(), impresora, 2);
   const QString texto = TextoDePdf(salida);
   EXPECT_EQ(texto.count(QStringLiteral("FC A 0001-00000130")), 2);
-  EXPECT_EQ(texto.count(QStringLiteral("Distribuidora D'Angelo SRL - Recibo")), 2);
+  EXPECT_EQ(texto.count(QStringLiteral("Recibo X 0001-00000045")), 2);
 }
 
 class CorreoDePrueba : public MotorReporte::DestinoCorreo {
