@@ -112,13 +112,16 @@ TotalesComprobante ArmaTotalesComprobante(const QString& TC, const QString& IdCo
   const QList<Variant> clave{Variant(Utilidades::LargoFijo(TC.trimmed(), 4)), Variant(IdComprobante),
                              Variant(IdComplemento)};
   // Net and VAT by rate: the items' nets at their rates, and the other concepts' nets with the VAT they carry.
-  QMap<Currency, Currency> netoPorAlicuota, ivaAgregado;
+  // netoPorAlicuota holds every net of a rate, netoDeItems the items' alone: the concepts bring their own VAT.
+  QMap<Currency, Currency> netoPorAlicuota, netoDeItems, ivaAgregado;
   TotalesComprobante t;
   for (Recordset rs = Lee(QStringLiteral("SELECT TOTAL, ALICIVA, IMPUESTOS FROM V_MV_CPTEINSUMOS WHERE TC = ? AND "
                                          "IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
                           clave);
        HayFila(rs); rs.MoveNext()) {
-    netoPorAlicuota[Monto(rs, QStringLiteral("ALICIVA"))] += Monto(rs, QStringLiteral("TOTAL"));
+    const Currency alicuota = Monto(rs, QStringLiteral("ALICIVA")), neto = Monto(rs, QStringLiteral("TOTAL"));
+    netoPorAlicuota[alicuota] += neto;
+    netoDeItems[alicuota] += neto;
     t.otrosImpuestos += Monto(rs, QStringLiteral("IMPUESTOS"));
   }
   const Currency cien(100);
@@ -141,7 +144,7 @@ TotalesComprobante ArmaTotalesComprobante(const QString& TC, const QString& IdCo
       continue;
     }
     gravado += it.value();
-    const Currency iva = ((it.value() * it.key()) / cien + ivaAgregado.value(it.key())).Redondea(2);
+    const Currency iva = ((netoDeItems.value(it.key()) * it.key()) / cien + ivaAgregado.value(it.key())).Redondea(2);
     t.ivaContenido += iva;
     ivas << LineaTotales{QStringLiteral("IVA %1 %").arg(TextoAlicuota(it.key())), iva};
   }

@@ -31,9 +31,9 @@ QRectF Tinta(const MotorReporte::ElementoPagina& e, const QImage& lienzo) {
   return QRectF(x, e.rect.top(), ancho, e.rect.height());
 }
 
-// The height a multi-line text takes in its box's width: its lines broken at blanks, a word longer than the
-// line broken within, as a reader sees them on paper.
-double AltoEscrito(const MotorReporte::ElementoPagina& e, const QImage& lienzo) {
+// The lines a multi-line text takes in its box's width: broken at blanks, a word longer than the line broken
+// within, as a reader sees them on paper.
+int LineasEscritas(const MotorReporte::ElementoPagina& e, const QImage& lienzo) {
   const QFont f = FuenteDe(e);
   QString t = e.texto;
   t.replace(u'\n', QChar::LineSeparator);
@@ -48,7 +48,7 @@ double AltoEscrito(const MotorReporte::ElementoPagina& e, const QImage& lienzo) 
     ++lineas;
   }
   capa.endLayout();
-  return lineas * QFontMetricsF(f, &lienzo).height() * MmPorPunto;
+  return lineas;
 }
 
 }  // namespace
@@ -64,13 +64,17 @@ void CompruebaDisposicion(const MotorReporte::Documento& doc, double separacion)
       if (e.tipo == MotorReporte::ElementoPagina::Tipo::Caja) cajas << &e;
     }
     QList<QRectF> tintas;
+    QList<bool> renglon;  // laid out on one line: single-line, or multi-line that needs only one
     for (const auto* e : textos) {
       const std::string cual = "página " + std::to_string(p + 1) + ": \"" + e->texto.toStdString() + "\"";
       tintas << Tinta(*e, lienzo);
+      const int lineas = e->multilinea ? LineasEscritas(*e, lienzo) : 1;
+      renglon << (lineas == 1);
       if (!e->multilinea)
         EXPECT_LE(tintas.last().width(), e->rect.width() + 0.3) << cual << " no entra en su lugar";
       else
-        EXPECT_LE(AltoEscrito(*e, lienzo), e->rect.height() + 0.3) << cual << " tiene más renglones que su lugar";
+        EXPECT_LE(lineas * QFontMetricsF(FuenteDe(*e), &lienzo).height() * MmPorPunto, e->rect.height() + 0.3)
+            << cual << " tiene más renglones que su lugar";
       EXPECT_LE(e->rect.bottom(), doc.tamano.height()) << cual << " sale de la hoja";
       // A text that starts inside a box ends inside it: it never runs over the box's edge into its neighbour.
       for (const auto* c : cajas) {
@@ -87,8 +91,7 @@ void CompruebaDisposicion(const MotorReporte::Documento& doc, double separacion)
         const std::string par =
             "\"" + textos[i]->texto.toStdString() + "\" y \"" + textos[j]->texto.toStdString() + "\"";
         EXPECT_FALSE(a.intersects(b)) << "página " << p + 1 << ": " << par << " se superponen";
-        if (textos[i]->multilinea || textos[j]->multilinea || !a.intersects(b.adjusted(-separacion, 0, separacion, 0)))
-          continue;
+        if (!renglon[i] || !renglon[j] || !a.intersects(b.adjusted(-separacion, 0, separacion, 0))) continue;
         // Neighbours on one line: the gap between the inks, whichever comes first.
         const QRectF &ta = tintas[i], &tb = tintas[j];
         const double hueco = std::max(tb.left() - ta.right(), ta.left() - tb.right());

@@ -73,10 +73,11 @@ int DecimalesDeTexto(const QString& texto) {
 
 // Grows the multi-line texts whose lines need more height than their box and moves down what lies below
 // them: an element under a grown one, in a column it shares with it, moves by as much as that one's bottom
-// moved; an element inside a box moves at least with the box's top; a box's bottom follows the lowest move of
-// what it holds; a line's ends follow the elements above them. Returns the band's height.
+// moved, and the elements that start on its row with it; an element inside a box moves at least with the box's
+// top; a box's bottom follows the lowest move of what it holds; a line's ends follow the elements above them.
+// Returns the band's height.
 double Acomoda(QList<ElementoPagina>& el, const QList<bool>& crecen, double altoBanda) {
-  constexpr double eps = 0.05;
+  constexpr double eps = 0.05, Fila = 0.3;
   const int n = int(el.size());
   QList<double> necesita(n, 0);
   bool alguno = false;
@@ -118,17 +119,28 @@ double Acomoda(QList<ElementoPagina>& el, const QList<bool>& crecen, double alto
         if (!esLinea(k) && contiene(i, k)) d = std::max(d, bajaFondo(k));
     return fondo[i] = d;
   };
+  // Elements that start on one row move as one: a label stays beside its value when the value moves.
   QList<int> hechos;
-  for (int j : orden) {
-    double d = 0;
-    for (int i : hechos) {
-      if (contiene(i, j))
-        d = std::max(d, baja[i]);
-      else if (g[i].abajo <= g[j].arriba + eps && comparten(i, j) && !contiene(j, i))
-        d = std::max(d, bajaFondo(i));
+  for (int k = 0; k < orden.size();) {
+    int fin = k;
+    while (fin < orden.size() && std::fabs(g[orden[fin]].arriba - g[orden[k]].arriba) <= Fila) ++fin;
+    double fila = 0;
+    for (int m = k; m < fin; ++m) {
+      const int j = orden[m];
+      double d = 0;
+      for (int i : hechos) {
+        if (contiene(i, j))
+          d = std::max(d, baja[i]);
+        else if (g[i].abajo <= g[j].arriba + eps && comparten(i, j) && !contiene(j, i))
+          d = std::max(d, bajaFondo(i));
+      }
+      fila = std::max(fila, d);
     }
-    baja[j] = d;
-    hechos << j;
+    for (int m = k; m < fin; ++m) {
+      baja[orden[m]] = fila;
+      hechos << orden[m];
+    }
+    k = fin;
   }
   // What an end at height y moves by: the move of every element that ends above it.
   auto bajaEn = [&](double y) {
