@@ -264,8 +264,8 @@ TEST_F(PaginaComprobante, LosTextosMasLargosEntranEnterosEnLaFactura) {
           .arg(observacion, pie));
   Reimprime(QStringLiteral("ND"), QStringLiteral("000100000017A"), QStringLiteral("largos"));
   // The text as drawn, its ligatures ("ﬁ") read as their letters and the blanks of its line breaks left out.
-  QString enOrden = TextoDePdfEnOrden(QDir(work_).filePath(QStringLiteral("largos.pdf")))
-                        .normalized(QString::NormalizationForm_KC);
+  QString enOrden =
+      TextoDePdfEnOrden(QDir(work_).filePath(QStringLiteral("largos.pdf"))).normalized(QString::NormalizationForm_KC);
   enOrden.remove(QRegularExpression(QStringLiteral("\\s")));
   for (QString v : direccion + QStringList{empresa, cliente, domicilio, localidad, codigo, descripcion, lote,
                                            observacion, pie, forma, documento.left(20)}) {
