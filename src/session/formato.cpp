@@ -186,6 +186,24 @@ QString Palabras(unsigned long long n, bool apocope) {
 
 }  // namespace
 
+// The currency's name for one unit: each word in the singular ("Pesos" "Peso", "Dólares estadounidenses"
+// "Dólar estadounidense", "Reales" "Real"); a word not in the plural stays.
+QString MonedaEnSingular(const QString& moneda) {
+  QStringList palabras = moneda.split(QLatin1Char(' '));
+  for (QString& p : palabras) {
+    if (p.size() > 3 && p.endsWith(QLatin1String("es"), Qt::CaseInsensitive)) {
+      // "-es" after a consonant a Spanish word may end in, or after a stressed vowel, is the plural's own.
+      const QChar antes = p.at(p.size() - 3).toLower();
+      if (QStringLiteral("lrndjzáéíóú").contains(antes)) {
+        p.chop(2);
+        continue;
+      }
+    }
+    if (p.size() > 2 && p.endsWith(QLatin1Char('s'), Qt::CaseInsensitive)) p.chop(1);
+  }
+  return palabras.join(QLatin1Char(' '));
+}
+
 QString NumeroEnLetras(long long n) {
   if (n < 0) return QStringLiteral("menos ") + Palabras(0ULL - (unsigned long long)n, false);
   return Palabras((unsigned long long)n, false);
@@ -225,7 +243,12 @@ QString ImporteEnLetras(const QString& Importe, int Ancho, const QString& Moneda
     ++entero;
   }
   QString r = (negativo && entero ? QStringLiteral("menos ") : QString()) + Palabras(entero, true);
-  const QString moneda = Moneda.trimmed();
+  QString moneda = Moneda.trimmed();
+  if (!moneda.isEmpty()) {
+    // "un peso", and "un millón de pesos" for a whole number of millions ("un millón doscientos mil pesos").
+    if (entero == 1) moneda = MonedaEnSingular(moneda);
+    if (entero >= 1000000ULL && entero % 1000000ULL == 0) r += QStringLiteral(" de");
+  }
   r += moneda.isEmpty() ? QStringLiteral(" ") : QLatin1Char(' ') + moneda + QLatin1Char(' ');
   if (pos >= 0) {
     const QString dec = QStringLiteral("%1").arg(centavos, 2, 10, QLatin1Char('0'));

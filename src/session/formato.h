@@ -50,12 +50,16 @@ std::optional<Currency> LeeImporteEstacion(const QString& texto, int* decimales 
 // the figures (halves to the even cent: 12,3451 gives 35/100, 12,345 34/100, 99,995 "cien"); a text without
 // separator gets
 // " con 00/100"; trailing blanks are removed; Ancho > 0 left-aligns it in that width.
-// The fourth text (the cents word) changes nothing.
+// The fourth text (the cents word) changes nothing. The currency word follows Spanish: the singular after
+// exactly one ("un Peso con 50/100") and "de" before it after a whole number of millions ("un millón de Pesos",
+// "mil millones de Pesos"; "un millón doscientos mil Pesos" takes none).
 QString ImporteEnLetras(const QString& Importe, int Ancho = 0, const QString& Moneda = QString(),
                         const QString& Centavos = QString());
 // The words of a whole number: 0 "cero", 21 "veintiuno", 1000 "mil", 1000000 "un millón"; negative
 // numbers start with "menos ".
 QString NumeroEnLetras(long long n);
+// The currency's name for one unit: "Pesos" "Peso", "Dólares estadounidenses" "Dólar estadounidense".
+QString MonedaEnSingular(const QString& moneda);
 
 // "dd/mm/yy".
 QString FormatoFecha();
