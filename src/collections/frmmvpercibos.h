@@ -327,10 +327,17 @@ private:
   bool FilaEfectivoOTarjeta(int Fila);
   bool FilaDBoDC(int Fila);
   bool FilaCredito(int Fila);
+  // A row that holds a credit ticked in the credits list: it leaves the receipt only by unticking (or Delete).
+  bool FilaCreditoTildado(int Fila);
   // Commits an open editor into its grid's current cell; true when it was open.
   bool CierraEditor(MSFlexGrid& Grilla, TextBox& Edt);
   void SiguienteFila(MSFlexGrid& Grilla);
   void CompruebaScroll(MSFlexGrid& Grilla);
+  // Makes column 0 of the payment-means grid's first free row current (a new last row when none is free), in
+  // view: where the next payment goes.
+  void VaAFilaLibreMedios();
+  // The current cell of the tab's grid as the cashier arrives on the tab, with the focus.
+  void LlegaALaFicha(int Ficha);
   Currency BaseDescuento();
   void RechazaDescuento(const QString& mensaje);
   QString CuentaCliente();

@@ -379,10 +379,16 @@ void FrmMvPercibos::CargaLvwCreditos(bool SoloLista) {
     << [&] { db.CierraRecordset(rs); }
     << [&] { Dll_Display().CartelCerrar(); }
     // A new load reads by number whatever column the operator sorted the previous one by.
-    << [&] { l.SetSortKey(2); } << [&] { l.SetSorted(true); } << [&] { l.EnsanchaColumnasAlTexto(); } << [&] {
-         lblCreditosPendientes->SetCaption(QStringLiteral("Total Anticipos/Créditos Pendientes: ") +
-                                           FmtMonedaCur(total, -1, true));
-         LblSaldo->SetCaption(QStringLiteral("SaldoActual: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));
+    << [&] { l.SetSortKey(2); } << [&] { l.SetSorted(true); } << [&] { l.EnsanchaColumnasAlTexto(); } <<
+      [&] {
+        lblCreditosPendientes->SetCaption(QStringLiteral("Total Anticipos/Créditos Pendientes: ") +
+                                          FmtMonedaCur(total, -1, true));
+        LblSaldo->SetCaption(QStringLiteral("SaldoActual: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));
+      }
+    // The credits ticked by the load count in the totals (and the discount follows them) before the cashier
+    // reads them.
+    << [&] {
+         if (!Estado.Grabando) ObtieneTotales();
        };
   p.AlSalir([&] { Dll_Display().CartelCerrar(); });
   p.Run();
@@ -578,10 +584,15 @@ void FrmMvPercibos::AgregaGridMP(const QString& Tco, const QString& Suc, const Q
     g.SetTextMatrix(r, 1, desc);
     g.SetTextMatrix(r, 4, Letra);
     g.SetTextMatrix(r, 5, Suc + Nro);
-    g.SetTextMatrix(r, 7, CStr(Variant(U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()))));
+    // The balance as the screen's other amounts read, the amount it stands for kept beside it.
+    const Currency saldo = RedondeoDeFmtMoneda(U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()));
+    g.SetCeldaMatrix(r, 7, FmtMonedaCur(saldo, -1, true), Variant(saldo));
     // The next payment has a free row below the credit, and the next credit lands there too.
     if (r == g.Rows() - 1) g.SetRows(g.Rows() + 1);
-    if (g.TextMatrix(r + 1, 0).trimmed().isEmpty()) g.SetRow(r + 1);
+    if (g.TextMatrix(r + 1, 0).trimmed().isEmpty()) {
+      g.SetRow(r + 1);
+      g.AseguraVisible();
+    }
   }
   if (!Rapido) DBPrincipal().CierraRecordset(propio);
   if (!Estado.Grabando && !Rapido) ObtieneTotales();
@@ -644,16 +655,36 @@ void FrmMvPercibos::CpteVaciaLinea(long Enfila) {
   if (!Estado.Grabando) ObtieneTotales();
 }
 
+namespace {
+// A credit's key as its payment row and its item of the credits list both give it: type, point of sale and
+// number, letter.
+QString ClaveCreditoDeFila(MSFlexGrid& g, int r) {
+  return g.TextMatrix(r, 0) + g.TextMatrix(r, 5) + g.TextMatrix(r, 4);
+}
+QString ClaveCreditoDeItem(ListItem& it) { return it.Key().mid(0, 4).trimmed() + it.Key().mid(4, 13); }
+}  // namespace
+
+bool FrmMvPercibos::FilaCreditoTildado(int Fila) {
+  MSFlexGrid& g = *MSFlexGrid2;
+  if (Fila < 1 || Fila >= g.Rows() || g.TextMatrix(Fila, 0).trimmed().isEmpty()) return false;
+  const QString k = ClaveCreditoDeFila(g, Fila);
+  ListView& l = *LvwCreditos;
+  for (int i = 1; i <= l.ListItemsCount(); ++i) {
+    ListItem& it = l.ListItems(i);
+    if (it.Checked() && Igual(ClaveCreditoDeItem(it), k)) return true;
+  }
+  return false;
+}
+
 void FrmMvPercibos::CpteMPVaciaLinea(long Enfila) {
   MSFlexGrid& g = *MSFlexGrid2;
   const int r = int(Enfila);
   if (r < 1 || r >= g.Rows()) return;
-  const QString k = g.TextMatrix(r, 0) + g.TextMatrix(r, 5) + g.TextMatrix(r, 4);
+  const QString k = ClaveCreditoDeFila(g, r);
   ListView& l = *LvwCreditos;
   for (int i = 1; i <= l.ListItemsCount(); ++i) {
     ListItem& it = l.ListItems(i);
-    const QString ki = it.Key().mid(0, 4).trimmed() + it.Key().mid(4, 13);
-    if (it.Checked() && Igual(ki, k)) it.SetChecked(false);
+    if (it.Checked() && Igual(ClaveCreditoDeItem(it), k)) it.SetChecked(false);
   }
   if (g.Rows() > 2)
     g.RemoveItem(r);

@@ -8,6 +8,7 @@
 #include "platform/forms/operadorqt.h"
 #include "platform/forms/optionbutton.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
@@ -227,7 +229,43 @@ void DobleClick(Control& c) {
   QCoreApplication::processEvents();
 }
 
+namespace {
+// The scroll bars a control shows: a list's own, or those a grid lays over its corners.
+QScrollBar* Barra(Control& c, Qt::Orientation o) {
+  QWidget* w = c.Widget();
+  if (!w) return nullptr;
+  if (auto* a = qobject_cast<QAbstractScrollArea*>(w))
+    return o == Qt::Vertical ? a->verticalScrollBar() : a->horizontalScrollBar();
+  for (QScrollBar* b : w->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+    if (b->orientation() == o) return b;
+  return nullptr;
+}
+bool Mostrada(QScrollBar* b, QWidget* w) { return b && b->isVisibleTo(w); }
+}  // namespace
+
+QRect AreaDeFilas(Control& c) {
+  QWidget* w = c.Widget();
+  if (!w) return {};
+  if (auto* a = qobject_cast<QAbstractScrollArea*>(w))
+    return QRect(a->viewport()->mapTo(w, QPoint(0, 0)), a->viewport()->size());
+  QRect r = w->rect();
+  if (QScrollBar* v = Barra(c, Qt::Vertical); Mostrada(v, w)) r.setRight(v->geometry().left() - 1);
+  if (QScrollBar* h = Barra(c, Qt::Horizontal); Mostrada(h, w)) r.setBottom(h->geometry().top() - 1);
+  return r;
+}
+
+bool BarraVerticalVisible(Control& c) { return Mostrada(Barra(c, Qt::Vertical), c.Widget()); }
+
 void ClickCelda(MSFlexGrid& g, int fila, int col) {
+  // A row out of view, or under the horizontal bar, is first brought up with the vertical bar's arrows.
+  if (QScrollBar* v = Barra(g, Qt::Vertical); v && Mostrada(v, g.Widget())) {
+    for (int i = 0; i < g.Rows() && !AreaDeFilas(g).contains(g.RectanguloCelda(fila, col).center()); ++i) {
+      const int antes = v->value();
+      v->triggerAction(fila < g.TopRow() ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+      DoEvents();
+      if (v->value() == antes) break;
+    }
+  }
   const QRect r = g.RectanguloCelda(fila, col);
   if (r.isEmpty()) {
     ADD_FAILURE() << "cell " << fila << "," << col << " of " << g.Name().toStdString() << " is not on screen";

@@ -5,6 +5,7 @@
 
 #include "platform/forms/forms.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <map>
@@ -37,7 +38,8 @@ void Pega(Form& f, const QString& texto);
 void Click(Control& c, Qt::MouseButton boton = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void DobleClick(Control& c);
 void ClickEn(Control& c, QPoint pixel, Qt::MouseButton boton = Qt::LeftButton);
-// A cell of a flexible grid (must be on screen); an item of a list view (1-based).
+// A cell of a flexible grid (its row first scrolled into view with the grid's vertical bar, as a person scrolls);
+// an item of a list view (1-based, must be on screen).
 void ClickCelda(MSFlexGrid& g, int fila, int col);
 void ClickItem(ListView& lv, int indice);
 // The close box of the form's window.
@@ -53,6 +55,11 @@ long NumeroDeError(const std::function<void()>& llamada);
 // shown that runs out of its container or of the window, a caption (label, check box, option, button, frame) wider
 // or taller than its control, a window title wider than the title bar leaves it.
 QStringList NoCabe(Form& f);
+
+// Where a grid or a list shows its rows, in the control's pixels: the control less the scroll bars it shows.
+QRect AreaDeFilas(Control& c);
+// Whether the grid or list shows its vertical scroll bar.
+bool BarraVerticalVisible(Control& c);
 
 // Writes the form's picture to the case's scratch folder (PERCIBOS_TEST_WORK) and returns the path.
 QString Captura(Form& f, const QString& nombre);

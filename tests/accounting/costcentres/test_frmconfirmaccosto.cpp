@@ -51,7 +51,7 @@ TEST_F(Dialogo, LaDistribucionPropuestaSeAceptaConF2) {
     EXPECT_EQ(d.Caption(), QStringLiteral("Confirmación de Centros de Costo"));
     EXPECT_EQ(d.LblTitulo->Caption(), QStringLiteral("CB 0001-00000053 X"));
     EXPECT_EQ(d.lblCuenta->Caption(), QStringLiteral("4.2.01.001 Descuentos otorgados"));
-    EXPECT_EQ(d.lblImporte->Caption(), QStringLiteral("100"));
+    EXPECT_EQ(d.lblImporte->Caption(), QStringLiteral("100.00"));  // as the desktop writes money
     EXPECT_EQ(d.cboTablasDist->Text(),
               QStringLiteral("DESC    - Descuentos por sucursal - Descuentos otorgados en recibos"));
     MSFlexGrid& g = *d.FgCCosto;
@@ -308,12 +308,14 @@ TEST_F(Dialogo, TotalesBajoLaGrillaYCuandoSePideConfirmacion) {
   QString cuenta = QStringLiteral("4.1.01.001"), dist;
   Currency importe = Currency::DesdeCrudo(10005000);  // 1000.50
   ASSERT_TRUE(d->CargarCcostos(cuenta, importe, dist, QString()));
+  // The line's amount and the totals under the grid read as the desktop writes money: grouped, with decimals.
+  EXPECT_EQ(d->lblImporte->Caption(), QStringLiteral("1,000.50"));
   MSFlexGrid& g = *d->FgCCosto;
   g.SetRows(3);
   g.SetTextMatrix(1, 4, QStringLiteral("500.25"));
   g.SetTextMatrix(2, 4, QStringLiteral("500.25"));
   d->ObtenerRestoImporte();
-  EXPECT_EQ(d->lblRestoImporte->Caption(), QStringLiteral("1000.50"));
+  EXPECT_EQ(d->lblRestoImporte->Caption(), QStringLiteral("1,000.50"));
   EXPECT_EQ(d->lblSaldoImporte->Caption(), QStringLiteral("0.00"));
   EXPECT_EQ(d->lblRestoPorc->Caption(), QStringLiteral("100.00"));
   EXPECT_EQ(d->lblSaldoImporte->ForeColor(), RGB(0, 255, 0));
