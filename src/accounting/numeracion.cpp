@@ -142,6 +142,17 @@ Busqueda BuscaLibro(const QString& tc4, qint64 sucursal, const QString& letra, c
   return b;
 }
 
+// The number lies in the range of a book of type tc for its point of sale and letter, or the type is numbered
+// without ranges (no books, numbered elsewhere, a hand-numbered book).
+bool EnAlgunLibro(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
+  const QString l = letra.trimmed().isEmpty() ? QStringLiteral("X") : letra.trimmed().toUpper();
+  if (!EsLetraValida(l)) return false;
+  const qint64 n = Entero(numero);
+  const Busqueda b = BuscaLibro(Ajusta4(tc.trimmed()), Entero(sucursal), l, {n}, 0);
+  if (b.externo || b.sinRango || !b.libro) return true;
+  return Entero((*b.libro)[Col(l, "_NRO_DESDE")]) <= n && n <= Entero((*b.libro)[Col(l, "_NRO_HASTA")]);
+}
+
 }  // namespace
 
 short& TalonarioActual() {
@@ -159,7 +170,7 @@ QString TipoNumeracion(const QString& TC) {
 // ---------------------------------------------------------------------------------------------------
 
 static bool EligeTalonario(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
-                           const QString& UNegocio, QString* numeroHasta) {
+                           const QString& UNegocio, QString* numeroHasta, bool* agotados = nullptr) {
   const QString rutina = QStringLiteral("Obtener_Nro_Comprobante_Contable");
   const QString tcU = TC.trimmed().toUpper();
   const QString tc4 = Ajusta4(TC.trimmed());
@@ -296,6 +307,7 @@ static bool EligeTalonario(const QString& TC, QString& Sucursal, QString& Numero
   // validation refuses such a number when it is saved.
   if (!tomado && usado) {
     MsgBox(TextoTodosUtilizados(TC), vbOKOnly, TituloPrograma);
+    if (agotados) *agotados = true;
     return !Numero.trimmed().isEmpty();
   }
   // An expired book gives no number: nothing could be saved with it.
@@ -332,14 +344,15 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
   const QString rutina = QStringLiteral("Obtener_Nro_Comprobante");
 
   QString tipoLibro;
-  bool propuesto = false;
+  bool propuesto = false, agotados = false;
   if (Paso(rutina, [&] {
         tipoLibro = SinMapeo ? TC : TipoNumeracion(TC);
-        propuesto = Obtener_Nro_Comprobante_Contable(tipoLibro, Sucursal, Numero, Letra, UNegocio);
+        propuesto = EligeTalonario(tipoLibro, Sucursal, Numero, Letra, UNegocio, nullptr, &agotados);
       }) != Resultado::Hecho)
     return false;
   if (!propuesto) return false;
   if (!Verificar) return !RechazaSiExcede(TC, Numero);
+  const QString delLibro = Numero;
 
   // The check always looks at the vouchers of TC itself, not of its numbering type. An error in it
   // leaves the number unchecked, and an unchecked number is not handed out as good.
@@ -387,6 +400,17 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
     }
   }
   if (RechazaSiExcede(TC, Numero)) return false;
+  // A number moved past the stored vouchers, or one kept while every book is used up, must still lie in a book:
+  // past the last one no voucher is numbered, and the operator gets the books' message (once).
+  if (verificado && (agotados || Numero != delLibro)) {
+    bool cubierto = true;
+    if (!paso([&] { cubierto = EnAlgunLibro(tipoLibro, Sucursal, Numero, Letra); })) return false;
+    if (!cubierto) {
+      if (!agotados) MsgBox(TextoTodosUtilizados(tipoLibro), vbOKOnly, TituloPrograma);
+      Numero.clear();
+      return false;
+    }
+  }
   return verificado;
 }
 

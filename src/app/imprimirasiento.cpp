@@ -2,18 +2,34 @@
 
 #include "accounting/ast.h"
 #include "accounting/astdatos.h"
+#include "collections/formatonumerico.h"
+#include "data/db_dll.h"
+#include "platform/db/recordset.h"
 #include "platform/operador/operador.h"
 #include "platform/report/reporte.h"
 #include "platform/report/salidas.h"
 #include "session/sesion.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QUuid>
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
 const QString kOpcion = QStringLiteral("--imprimir-asiento");
+
+// What Qt itself says while the job runs (a display plugin's notices, a missing runtime folder): kept, and told
+// on standard error only when the job fails, after its reason; a job that succeeds prints nothing.
+QStringList& AvisosDeQt() {
+  static QStringList avisos;
+  return avisos;
+}
+void GuardaAvisoDeQt(QtMsgType, const QMessageLogContext&, const QString& mensaje) { AvisosDeQt() << mensaje; }
 
 // The report class with the printer replaced by the job's file: the entry is printed exactly as the
 // program prints it, only its destination differs.
@@ -111,42 +127,87 @@ bool PideImprimirAsiento(const QStringList& argumentos) {
   return !argumentos.isEmpty() && argumentos.first().compare(kOpcion, Qt::CaseInsensitive) == 0;
 }
 
-int EjecutaImprimirAsiento(const QStringList& argumentos) {
+void PreparaImprimirAsiento() { qInstallMessageHandler(GuardaAvisoDeQt); }
+
+namespace {
+
+// The job's end with a failure: the reason, then what Qt said along the way.
+int Falla(const QString& motivo, int codigo = 1) {
   QTextStream err(stderr);
-  if (argumentos.size() < 6) {
-    err << "Uso: Percibos --imprimir-asiento TC SUCURSAL NUMERO LETRA ARCHIVO.pdf [parametros de inicio]\n";
-    return 2;
+  err << motivo << "\n";
+  for (const QString& a : AvisosDeQt()) err << a << "\n";
+  err.flush();
+  return codigo;
+}
+
+// The voucher's journal lines exist: true, false, or nothing when they cannot be read (the reason in *motivo).
+std::optional<bool> TieneAsiento(const QString& tc, const QString& sucursal, const QString& numero,
+                                 const QString& letra, QString* motivo) {
+  Recordset rs;
+  Conexion& cn = DBPrincipal().gCnn;
+  if (!cn.EjecutaConParametros(
+          QStringLiteral(
+              "SELECT TOP 1 CUENTA FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?"),
+          {Variant(tc), Variant(sucursal), Variant(numero), Variant(letra)}, nullptr, &rs)) {
+    *motivo = cn.Errors().isEmpty() ? QStringLiteral("error desconocido") : cn.Errors().first().Description;
+    return std::nullopt;
   }
-  const QString tc = argumentos[1], sucursal = argumentos[2], numero = argumentos[3], letra = argumentos[4];
-  const QString archivo = argumentos[5];
-  if (QFileInfo(archivo).isDir() || !QFileInfo(QFileInfo(archivo).absolutePath()).isDir()) {
-    err << "No se puede escribir el archivo " << archivo << ": su carpeta no existe.\n";
-    return 2;
-  }
+  return !rs.EOF_();
+}
+
+}  // namespace
+
+int EjecutaImprimirAsiento(const QStringList& argumentos) {
+  if (argumentos.size() < 6)
+    return Falla(
+        QStringLiteral("Uso: Percibos --imprimir-asiento TC SUCURSAL NUMERO LETRA ARCHIVO.pdf [parametros de inicio]"),
+        2);
+  // The voucher as the screen holds it: the point of sale in four digits and the number in eight ("1" is "0001").
+  const QString tc = argumentos[1].trimmed().toUpper(), letra = argumentos[4].trimmed().toUpper();
+  const QString sucursal = FormatoNumerico(argumentos[2], 4).trimmed(),
+                numero = FormatoNumerico(argumentos[3], 8).trimmed();
+  const QString archivo = QFileInfo(argumentos[5]).absoluteFilePath();
+  const QString comprobante = tc + QLatin1Char(' ') + sucursal + QLatin1Char('-') + numero + QLatin1Char('-') + letra;
+  if (QFileInfo(archivo).isDir() || !QFileInfo(QFileInfo(archivo).absolutePath()).isDir())
+    return Falla(QStringLiteral("No se puede escribir el archivo %1: su carpeta no existe.").arg(argumentos[5]), 2);
   const QString parametros = argumentos.mid(6).join(QLatin1Char(' '));
   InstalaOperador(std::make_unique<OperadorDeTarea>());
   SesionSinPreguntas(parametros);
-  if (!VerificaConexion(false, parametros, QString(), 3)) {
-    err << "No se pudo iniciar la sesion.\n";
-    return 1;
-  }
+  if (!VerificaConexion(false, parametros, QString(), 3)) return Falla(QStringLiteral("No se pudo iniciar la sesion."));
+  QString motivo;
+  const std::optional<bool> hay = TieneAsiento(tc, sucursal, numero, letra, &motivo);
+  if (!hay) return Falla(QStringLiteral("No se pudo leer el asiento del comprobante %1: %2").arg(comprobante, motivo));
+  if (!*hay)
+    return Falla(QStringLiteral("El comprobante %1 no tiene asiento: no se escribió %2.").arg(comprobante, archivo));
   ast::ReporteAsiento* base = ast::entorno().Reporte ? ast::entorno().Reporte() : nullptr;
-  if (!base) {
-    err << "No hay motor de reportes disponible para imprimir el asiento.\n";
-    return 1;
-  }
-  ReporteAArchivo aArchivo(*base, archivo);
+  if (!base) return Falla(QStringLiteral("No hay motor de reportes disponible para imprimir el asiento."));
+  // The entry is written aside, in the same folder, and takes the file's name only once it holds the entry: a file
+  // already there stays as it was until then.
+  const QFileInfo destino(archivo);
+  const QString aparte =
+      destino.absoluteDir().filePath(QLatin1Char('.') + destino.fileName() + QLatin1Char('.') +
+                                     QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".pdf"));
+  ReporteAArchivo aArchivo(*base, aparte);
   ast::entorno().Reporte = [&aArchivo] { return static_cast<ast::ReporteAsiento*>(&aArchivo); };
+  auto sinAparte = [&] { QFile::remove(aparte); };
   try {
     ImprimeAsiento(tc, sucursal, numero, letra, QString(), QString(), Variant(0), false, false, false);
   } catch (const std::exception& e) {
-    err << "No se pudo imprimir el asiento: " << QString::fromUtf8(e.what()) << "\n";
-    return 1;
+    sinAparte();
+    return Falla(QStringLiteral("No se pudo imprimir el asiento: ") + QString::fromUtf8(e.what()));
   }
-  if (!QFileInfo(archivo).isFile()) {
-    err << "No se escribió " << archivo << ": el comprobante " << tc << " " << sucursal << "-" << numero << "-" << letra
-        << " no tiene asiento.\n";
-    return 1;
+  if (KolmVek2::Reporte::Instancia().UltimoDocumento().filas == 0 || !QFileInfo(aparte).isFile()) {
+    sinAparte();
+    return Falla(QStringLiteral("No se escribió %1: el asiento del comprobante %2 no llegó a la hoja.")
+                     .arg(archivo, comprobante));
+  }
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::path(aparte.toStdU16String()),
+                          std::filesystem::path(archivo.toStdU16String()), error);
+  if (error) {
+    sinAparte();
+    return Falla(
+        QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, QString::fromLocal8Bit(error.message())));
   }
   return 0;
 }

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   // A job started from a script never opens a window: it draws its pages off screen, with or without a display.
   const bool tarea = PideImprimirAsiento(argumentos);
   if (tarea && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (tarea) PreparaImprimirAsiento();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Percibos"));

@@ -412,7 +412,7 @@ void FrmBilletes::CargaBillCuenta(QString& Cuenta) {
          SSTab1->SetTab(1);
          if (!filas.isEmpty()) {
            for (int k = 0; k < filas.size() && k < Cajas; ++k) {
-             TxtBilletes(k).SetText(filas[k].Denominacion.ToString());
+             TxtBilletes(k).SetText(CStr(Variant(filas[k].Denominacion)));  // a person's form: "0,5"
              TxtCantidad(k).SetText(QString::number(filas[k].Cantidad));
            }
          } else {
@@ -535,7 +535,7 @@ void FrmBilletes::CargarCierreCaja() {
     Currency total;
     const QList<CierreCaja::Fila> filas = Cierre.FilasCambio(id, columna);
     for (int i = 0; i < filas.size() && i < Cajas; ++i) {
-      TxtBilletes(i).SetText(filas[i].Denominacion.ToString());
+      TxtBilletes(i).SetText(CStr(Variant(filas[i].Denominacion)));
       TxtCantidad(i).SetText(QString::number(filas[i].Cantidad));
       TxtCantidad(i).SetEnabled(false);
       total += filas[i].Denominacion * static_cast<long long>(filas[i].Cantidad);

@@ -61,4 +61,6 @@ struct EstadoRecibo {
   // The posting.
   bool PosteoEnCurso = false;  // a save click is running: a second one (F2 during the save's yields) is ignored
   QString UltimoGrabado;       // type and key of the last receipt saved by this screen ("CB 0001-00000054X")
+  // A save found a document's or credit's balance changed under the screen: the pending lists are read again.
+  bool RecargaPendientes = false;
 };

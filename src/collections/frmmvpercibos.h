@@ -152,8 +152,12 @@ public:
   void MostrarRiesgoCrediticio();
 
   // ---- pending lists and applying (frmmvpercibos_listas.cpp)
-  void CargaLvwPendientes();
-  void CargaLvwCreditos();
+  // SoloLista: the list alone is read again; the grids stay as they are (RecargaPendientes).
+  void CargaLvwPendientes(bool SoloLista = false);
+  void CargaLvwCreditos(bool SoloLista = false);
+  // Both lists read again after the database changed under the receipt; the grids keep what the cashier entered
+  // within what is pending now.
+  void RecargaPendientes();
   int32_t CuentaComprobantesTildados();
   int32_t CuentaMediosDePago();
   void LvwPendientes_ItemCheck(ListItem* Item);
@@ -221,6 +225,9 @@ public:
   void ValidaNumero(TextBox& Campo, const QString& Texto);
   void ValidaLetra();
   bool ValidaCeldaDocumento(TextBox& Campo, const QString& Nombre, const QString& Texto);
+  // During a save: the documents grid's row still has in the database what the screen collects of it; refused
+  // (and the lists marked to be read again) when it has less.
+  bool SaldoVigente(int Fila, const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra);
   void ValidaNotaDePedido(TextBox& Campo, const QString& Nombre, const QString& Texto);
   // A refusal: Abortar on, the operator message for CampoValida's exit.
   void Rechaza(const QString& Mensaje);
@@ -236,6 +243,9 @@ public:
   // The amount cell: the amount, then per kind the card data, the withholding certificate, the cheque and
   // bank-voucher duplicates and the issuer's tax number; true when accepted.
   bool ValidaImporteMedioDePago(TextBox& Campo);
+  // A negative amount on the row: only a payment line the receipt's other payment means cover (refused with
+  // the reason otherwise).
+  bool NegativoAdmitido(int Fila, Currency Importe);
   // The bank, series, number, due-date and clearing cells; true after an accepted due date.
   bool ValidaCeldaChequeBanco(TextBox& Campo, const QString& Nombre);
   // Refuses the cell being checked with the operator message.
@@ -318,10 +328,17 @@ private:
   bool FilaEfectivoOTarjeta(int Fila);
   bool FilaDBoDC(int Fila);
   bool FilaCredito(int Fila);
+  // A row that holds a credit ticked in the credits list: it leaves the receipt only by unticking (or Delete).
+  bool FilaCreditoTildado(int Fila);
   // Commits an open editor into its grid's current cell; true when it was open.
   bool CierraEditor(MSFlexGrid& Grilla, TextBox& Edt);
   void SiguienteFila(MSFlexGrid& Grilla);
   void CompruebaScroll(MSFlexGrid& Grilla);
+  // Makes column 0 of the payment-means grid's first free row current (a new last row when none is free), in
+  // view: where the next payment goes.
+  void VaAFilaLibreMedios();
+  // The current cell of the tab's grid as the cashier arrives on the tab, with the focus.
+  void LlegaALaFicha(int Ficha);
   Currency BaseDescuento();
   void RechazaDescuento(const QString& mensaje);
   QString CuentaCliente();

@@ -50,7 +50,9 @@ void FrmMvPercibos::Form_Resize() {
   });
   const double W = Width(), H = Height();
   SSTab& t = *SSTab1;
-  paso([&] { t.SetWidth(W); });
+  // The tab area ends at the window's inner edge: as wide as the whole window it ran past it by its own left and
+  // the window's border, which hid the payment grid's vertical scroll bar and the right end of every row.
+  paso([&] { t.SetWidth(std::max(ScaleWidth() - t.Left(), 0.0)); });
   paso([&] {
     const double h = H - StatB->Height() - sbStatusBar->Height() - FrmEnc(0).Height() - chkProforma->Height() -
                      UtilVek1->Height() - 250 - 500;
@@ -262,6 +264,7 @@ void FrmMvPercibos::PoneImporteEfectivo(Currency Importe) {
   g.SetTextMatrix(fila, 7, FmtMonedaCur(Importe));
   g.SetTextMatrix(fila, 15, QStringLiteral("EF"));
   g.SetRow(fila);
+  g.AseguraVisible();
 }
 
 void FrmMvPercibos::CmdCtaCte_Click() {
@@ -279,12 +282,24 @@ void FrmMvPercibos::CmdReimprimir_Click() {
 
 void FrmMvPercibos::SSTab1_Click(int PreviousTab) {
   (void)PreviousTab;
-  SigueTrasFallo(QStringLiteral("FrmMvPercibos.SSTab1_Click"), [&] {
-    MSFlexGrid& g = SSTab1->Tab() == 0 ? *MSFlexGrid1 : *MSFlexGrid2;
-    g.SetRow(1);
-    g.SetCol(0);
-    g.SetFocus();
+  const QString rutina = QStringLiteral("FrmMvPercibos.SSTab1_Click");
+  SigueTrasFallo(rutina, [&] {
+    if (!Estado.Grabando) ObtieneTotales();
   });
+  SigueTrasFallo(rutina, [&] { CalculaPorcentaje(); });
+  SigueTrasFallo(rutina, [&] { LlegaALaFicha(SSTab1->Tab()); });
+}
+
+void FrmMvPercibos::LlegaALaFicha(int Ficha) {
+  if (Ficha == 0) {
+    MSFlexGrid1->SetRow(1);
+    MSFlexGrid1->SetCol(0);
+    MSFlexGrid1->SetFocus();
+    return;
+  }
+  // Not row 1, which may hold a ticked credit: the cashier types the next payment where it goes.
+  VaAFilaLibreMedios();
+  MSFlexGrid2->SetFocus();
 }
 
 void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
@@ -292,11 +307,7 @@ void FrmMvPercibos::Form_KeyDown(int& KeyCode, int Shift) {
     if (Dll_Texto().ClsValidar(KeyCode) && Shift == vbShiftMask) {
       SSTab& t = *SSTab1;
       KeyCode = 0;
-      t.SetTab(t.Tab() >= t.Tabs() - 1 ? 0 : t.Tab() + 1);
-      MSFlexGrid& g = t.Tab() == 0 ? *MSFlexGrid1 : *MSFlexGrid2;
-      g.SetRow(1);
-      g.SetCol(0);
-      SigueTrasFallo(QStringLiteral("FrmMvPercibos.Form_KeyDown"), [&] { g.SetFocus(); });
+      t.SetTab(t.Tab() >= t.Tabs() - 1 ? 0 : t.Tab() + 1);  // its Click lands on the tab's grid
       return;
     }
     if (!BusquedaCodigo1->Visible() && !BusquedaCodigo2->Visible()) {

@@ -146,6 +146,8 @@ void FrmMvPercibos::CmdConsultar() {
     return;
   }
   if (Igual(tag, "MPAGO")) {
+    // The account looked up on a ticked credit's row is the next payment's: the credit stays as it is.
+    if (campo == &*txtEdit2 && FilaCreditoTildado(MSFlexGrid2->Row())) VaAFilaLibreMedios();
     c.Checks = false;
     c.CampoDevuelto = QStringLiteral("CodigoOpcional");
     c.ConsultaSearch(

@@ -4,9 +4,11 @@
 #include "collections/frmmvpercibos.h"
 
 #include "accounting/ast.h"
+#include "collections/importecelda.h"
 #include "controls/codesearch/rt_busquedacodigo.h"
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
+#include "session/formato.h"
 #include "session/sesion.h"
 #include "ui/dll_texto.h"
 
@@ -58,7 +60,7 @@ void FrmMvPercibos::EnlazaEventosGrillas() {
     if (MSFlexGrid1->Col() <= 0) return;
     const QString dec = Dll_Texto().SimboloDec();
     if (KeyAscii == ',' || KeyAscii == '.') KeyAscii = dec.at(0).unicode();
-    if (KeyAscii == dec.at(0).unicode() && TxtEdit->Text().trimmed().contains(dec)) KeyAscii = 0;
+    RechazaSegundaMarcaDecimal(*TxtEdit, KeyAscii);
   };
   TxtEdit->KeyDown.Conecta(this, &FrmMvPercibos::TxtEdit_KeyDown);
   TxtEdit->LostFocus = [this] { TxtEdit->SetBackColor(vbWhite); };
@@ -95,6 +97,8 @@ void FrmMvPercibos::EnlazaEventosGrillas() {
   txtEdit2->KeyPress = [this](int& KeyAscii) {
     Estado.CampoActivo = &*txtEdit2;
     TextPropiedades(*txtEdit2, MSFlexGrid2->Col());
+    // A numeric cell (no length limit) refuses a second decimal mark with its reason, never silently.
+    if (txtEdit2->MaxLength() == 0 && RechazaSegundaMarcaDecimal(*txtEdit2, KeyAscii)) return;
     Dll_Texto().ClsDatosOk(*txtEdit2, KeyAscii);
   };
   txtEdit2->KeyDown.Conecta(this, &FrmMvPercibos::txtEdit2_KeyDown);
@@ -188,6 +192,15 @@ void FrmMvPercibos::MsflexGridEdt(MSFlexGrid& Grilla, TextBox& Edt, int16_t KeyA
     if (col == 4 || col == 6) return;
   } else if (Nombre(Grilla, "msflexgrid2")) {
     if (col == 1 || col == 3) return;
+    if (col != 7 && FilaCreditoTildado(fila)) {
+      // A ticked credit leaves the receipt by unticking it, never by typing another payment over it: what is typed
+      // on its account starts the next payment in the free row.
+      if (col == 0 && KeyAscii > 32) {
+        VaAFilaLibreMedios();
+        MsflexGridEdt(Grilla, Edt, KeyAscii);
+      }
+      return;
+    }
     if (FilaEfectivoOTarjeta(fila) && EsUno(col, {2, 4, 5, 6, 8})) return;
     if (FilaCredito(fila) && EsUno(col, {4, 8})) return;
     if (FilaDBoDC(fila) && EsUno(col, {2, 3, 4, 8})) return;
@@ -201,22 +214,25 @@ void FrmMvPercibos::MsflexGridEdt(MSFlexGrid& Grilla, TextBox& Edt, int16_t KeyA
     if (e.Number == ErrLlamadaNoValida) return int(vbIgnore);
     return U::DialogoError(e, KolmVek2::BotonesErrorPorDefecto, QStringLiteral("MSFLEXGRIDEDT NroErr% = 0"));
   });
-  p <<
-      [&] {
-        Edt.Move(Grilla.Left() + Grilla.CellLeft(), Grilla.Top() + Grilla.CellTop(), Grilla.CellWidth(),
-                 Grilla.CellHeight());
-      }
-    << [&] { Edt.SetVisible(true); } << [&] { TextPropiedades(Edt, col); } <<
-      [&] {
-        if (KeyAscii >= 0 && KeyAscii <= 32) {
-          Edt.SetText(Grilla.Text());
-          Edt.SetSelStart(1000);
-        } else {
-          Edt.SetText(QString(QChar(KeyAscii)));
-          Edt.SetSelStart(1);
-        }
-      }
-    << [&] { CompruebaScroll(Grilla); } << [&] { Edt.SetFocus(); };
+  // The grid scrolls first, so that the editor lies over its cell.
+  p << [&] { CompruebaScroll(Grilla); } << [&] {
+    Edt.Move(Grilla.Left() + Grilla.CellLeft(), Grilla.Top() + Grilla.CellTop(), Grilla.CellWidth(),
+             Grilla.CellHeight());
+  } << [&] {
+    Edt.SetVisible(true);
+  } << [&] {
+    TextPropiedades(Edt, col);
+  } << [&] {
+    if (KeyAscii >= 0 && KeyAscii <= 32) {
+      // An amount the grid shows grouped opens as the cashier types it.
+      const Variant v = Grilla.ValorMatrix(fila, col);
+      Edt.SetText(v.IsNumber() ? FmtMonedaCur(v.ToCurrency()) : Grilla.Text());
+      Edt.SetSelStart(1000);
+    } else {
+      Edt.SetText(QString(QChar(KeyAscii)));
+      Edt.SetSelStart(1);
+    }
+  } << [&] { Edt.SetFocus(); };
   p.Run();
 }
 
@@ -250,9 +266,24 @@ void FrmMvPercibos::SiguienteFila(MSFlexGrid& Grilla) {
   Grilla.SetCol(0);
 }
 
+void FrmMvPercibos::VaAFilaLibreMedios() {
+  MSFlexGrid& g = *MSFlexGrid2;
+  int libre = -1;
+  for (int r = g.FixedRows(); r < g.Rows() && libre < 0; ++r)
+    if (g.TextMatrix(r, 0).trimmed().isEmpty()) libre = r;
+  if (libre < 0) {
+    g.SetRows(g.Rows() + 1);
+    libre = g.Rows() - 1;
+  }
+  g.SetRow(libre);
+  g.SetCol(0);
+  g.AseguraVisible();
+}
+
 void FrmMvPercibos::CompruebaScroll(MSFlexGrid& Grilla) {
-  if (Grilla.CellTop() + Grilla.CellHeight() > Grilla.Height() && Grilla.TopRow() + 1 < Grilla.Rows())
-    Grilla.SetTopRow(Grilla.TopRow() + 1);
+  // The current cell shows whole: below the last row in view, or under the horizontal scroll bar (which the
+  // grid's height counts), the grid scrolls as far as it needs.
+  if (!Grilla.RowIsVisible(Grilla.Row())) Grilla.AseguraVisible();
 }
 
 void FrmMvPercibos::EditKeyCode(MSFlexGrid& Grilla, TextBox& Edt, int KeyCode, int Shift) {

@@ -69,6 +69,11 @@ bool EsAnticipo(const QString& tc) {
   return Igual(t, QStringLiteral("CB")) || Igual(t, QStringLiteral("CBCT")) || Igual(t, QStringLiteral("CBFP"));
 }
 
+// The payment-means rows that are credits taken from the pending credits list.
+bool EsCreditoDeLista(const QString& tc) {
+  return EsAnticipo(tc) || Igual(tc, QStringLiteral("NC")) || Igual(tc, QStringLiteral("NCFP"));
+}
+
 // A proforma receipt takes only proforma documents and an ordinary one only the others (yellow, with the
 // reason in the tooltip); with proformas mixed every item is black and says nothing.
 void ReglaProforma(const EstadoRecibo& e, bool deProforma, int& color, QString& aviso) {
@@ -166,7 +171,7 @@ void FrmMvPercibos::ColumnasCreditos() {
 // ---------------------------------------------------------------------------------------------------------
 // Pending documents
 
-void FrmMvPercibos::CargaLvwPendientes() {
+void FrmMvPercibos::CargaLvwPendientes(bool SoloLista) {
   ListView& l = *LvwPendientes;
   Recordset rs;
   DB_Dll& db = ConexionPendientes();
@@ -258,8 +263,9 @@ void FrmMvPercibos::CargaLvwPendientes() {
           ListItem& it = l.ListItemsAddFila(Codigo(tc, 4), celdas, false, color, clave);
           porClave.insert(claveMayus, &it);
           if (!aviso.isEmpty()) it.SetToolTipText(aviso);
-          it.SetChecked(marcar);
-          if (!it.Checked() && Igual(Estado.TCPlanilla, tc) && Estado.SucNroLetraPlanilla == suc + nro + letra)
+          it.SetChecked(marcar && !SoloLista);
+          if (!SoloLista && !it.Checked() && Igual(Estado.TCPlanilla, tc) &&
+              Estado.SucNroLetraPlanilla == suc + nro + letra)
             it.SetChecked(true);
           if (it.Checked()) {
             if (color == kAmarillo)
@@ -343,7 +349,7 @@ void FrmMvPercibos::LvwPendientes_MouseDown(int Button, int Shift, float X, floa
 // ---------------------------------------------------------------------------------------------------------
 // Pending credits
 
-void FrmMvPercibos::CargaLvwCreditos() {
+void FrmMvPercibos::CargaLvwCreditos(bool SoloLista) {
   ListView& l = *LvwCreditos;
   Recordset rs;
   DB_Dll& db = ConexionPendientes();
@@ -381,7 +387,7 @@ void FrmMvPercibos::CargaLvwCreditos() {
           ListItem& it = l.ListItemsAddFila(Codigo(tc, 4), celdas, false, color, clave);
           if (!aviso.isEmpty()) it.SetToolTipText(aviso);
           total = total + saldo;
-          if (marcar && color != kAmarillo) {
+          if (marcar && !SoloLista && color != kAmarillo) {
             it.SetChecked(true);
             AgregaGridMP(clave.mid(0, 4), clave.mid(4, 4), clave.mid(8, 8), clave.mid(16, 1), true, &rs);
           }
@@ -390,13 +396,75 @@ void FrmMvPercibos::CargaLvwCreditos() {
     << [&] { db.CierraRecordset(rs); }
     << [&] { Dll_Display().CartelCerrar(); }
     // A new load reads by number whatever column the operator sorted the previous one by.
-    << [&] { l.SetSortKey(2); } << [&] { l.SetSorted(true); } << [&] { l.EnsanchaColumnasAlTexto(); } << [&] {
-         lblCreditosPendientes->SetCaption(QStringLiteral("Total Anticipos/Créditos Pendientes: ") +
-                                           FmtMonedaCur(total, -1, true));
-         LblSaldo->SetCaption(QStringLiteral("SaldoActual: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));
+    << [&] { l.SetSortKey(2); } << [&] { l.SetSorted(true); } << [&] { l.EnsanchaColumnasAlTexto(); } <<
+      [&] {
+        lblCreditosPendientes->SetCaption(QStringLiteral("Total Anticipos/Créditos Pendientes: ") +
+                                          FmtMonedaCur(total, -1, true));
+        LblSaldo->SetCaption(QStringLiteral("SaldoActual: ") + FmtMonedaCur(Estado.TotalPendiente - total, -1, true));
+      }
+    // The credits ticked by the load count in the totals (and the discount follows them) before the cashier
+    // reads them.
+    << [&] {
+         if (!Estado.Grabando) ObtieneTotales();
        };
   p.AlSalir([&] { Dll_Display().CartelCerrar(); });
   p.Run();
+}
+
+void FrmMvPercibos::RecargaPendientes() {
+  Estado.RecargaPendientes = false;
+  CargaLvwPendientes(true);
+  CargaLvwCreditos(true);
+  const auto clave = [](const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+    return (tc.trimmed() + u'|' + suc.trimmed() + u'|' + nro.trimmed() + u'|' + letra.trimmed()).toUpper();
+  };
+  const auto items = [&](ListView& l) {
+    QHash<QString, ListItem*> r;
+    for (int i = 1; i <= l.ListItemsCount(); ++i) {
+      ListItem& it = l.ListItems(i);
+      r.insert(clave(it.Text(), it.SubItems(1), it.SubItems(2), it.SubItems(3)), &it);
+    }
+    return r;
+  };
+  // A document no longer pending leaves the grid; one with less left collects at most that.
+  const QHash<QString, ListItem*> pendientes = items(*LvwPendientes);
+  MSFlexGrid& g1 = *MSFlexGrid1;
+  for (int r = g1.Rows() - 1; r >= 1; --r) {
+    if (g1.TextMatrix(r, 0).trimmed().isEmpty()) continue;
+    ListItem* it =
+        pendientes.value(clave(g1.TextMatrix(r, 0), g1.TextMatrix(r, 1), g1.TextMatrix(r, 2), g1.TextMatrix(r, 3)));
+    if (!it) {
+      CpteVaciaLinea(r);
+      continue;
+    }
+    it->SetChecked(true);
+    const QString saldo = it->SubItems(4).trimmed();
+    g1.SetTextMatrix(r, 4, saldo);
+    if (U::ValorMoneda(Variant(g1.TextMatrix(r, 5))) > U::ValorMoneda(Variant(saldo))) g1.SetTextMatrix(r, 5, saldo);
+  }
+  // An applied credit the same way, its rows in this receipt together taking no more than what is left of it.
+  const QHash<QString, ListItem*> creditos = items(*LvwCreditos);
+  QHash<QString, Currency> resto;
+  MSFlexGrid& g2 = *MSFlexGrid2;
+  QList<int> sinCredito;
+  for (int r = 1; r < g2.Rows(); ++r) {
+    const QString c0 = g2.TextMatrix(r, 0).trimmed(), numero = g2.TextMatrix(r, 5).trimmed();
+    if (!EsCreditoDeLista(c0) || numero.size() < 12) continue;
+    const QString k = clave(c0, numero.left(4), numero.mid(4, 8), g2.TextMatrix(r, 4));
+    ListItem* it = creditos.value(k);
+    if (!resto.contains(k)) resto.insert(k, it ? U::ValorMoneda(Variant(it->SubItems(4))) : Currency());
+    const Currency importe = std::min(U::ValorMoneda(Variant(g2.TextMatrix(r, 7))), resto[k]);
+    if (!it || importe <= Currency()) {
+      sinCredito.prepend(r);
+      continue;
+    }
+    it->SetChecked(true);
+    if (importe != U::ValorMoneda(Variant(g2.TextMatrix(r, 7)))) g2.SetTextMatrix(r, 7, CStr(Variant(importe)));
+    resto[k] -= importe;
+  }
+  for (const int r : sinCredito) CpteMPVaciaLinea(r);
+  ObtieneTotales();
+  CalculaPorcentaje();
 }
 
 int32_t FrmMvPercibos::CuentaMediosDePago() {
@@ -542,10 +610,15 @@ void FrmMvPercibos::AgregaGridMP(const QString& Tco, const QString& Suc, const Q
     g.SetTextMatrix(r, 1, desc);
     g.SetTextMatrix(r, 4, Letra);
     g.SetTextMatrix(r, 5, Suc + Nro);
-    g.SetTextMatrix(r, 7, CStr(Variant(U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()))));
+    // The balance as the screen's other amounts read, the amount it stands for kept beside it.
+    const Currency saldo = RedondeoDeFmtMoneda(U::ValorMoneda(fuente->Fields(QStringLiteral("Saldo")).Value()));
+    g.SetCeldaMatrix(r, 7, FmtMonedaCur(saldo, -1, true), Variant(saldo));
     // The next payment has a free row below the credit, and the next credit lands there too.
     if (r == g.Rows() - 1) g.SetRows(g.Rows() + 1);
-    if (g.TextMatrix(r + 1, 0).trimmed().isEmpty()) g.SetRow(r + 1);
+    if (g.TextMatrix(r + 1, 0).trimmed().isEmpty()) {
+      g.SetRow(r + 1);
+      g.AseguraVisible();
+    }
   }
   if (!Rapido) DBPrincipal().CierraRecordset(propio);
   if (!Estado.Grabando && !Rapido) ObtieneTotales();
@@ -613,16 +686,36 @@ void FrmMvPercibos::CpteVaciaLinea(long Enfila) {
   if (!Estado.Grabando) ObtieneTotales();
 }
 
+namespace {
+// A credit's key as its payment row and its item of the credits list both give it: type, point of sale and
+// number, letter.
+QString ClaveCreditoDeFila(MSFlexGrid& g, int r) {
+  return g.TextMatrix(r, 0) + g.TextMatrix(r, 5) + g.TextMatrix(r, 4);
+}
+QString ClaveCreditoDeItem(ListItem& it) { return it.Key().mid(0, 4).trimmed() + it.Key().mid(4, 13); }
+}  // namespace
+
+bool FrmMvPercibos::FilaCreditoTildado(int Fila) {
+  MSFlexGrid& g = *MSFlexGrid2;
+  if (Fila < 1 || Fila >= g.Rows() || g.TextMatrix(Fila, 0).trimmed().isEmpty()) return false;
+  const QString k = ClaveCreditoDeFila(g, Fila);
+  ListView& l = *LvwCreditos;
+  for (int i = 1; i <= l.ListItemsCount(); ++i) {
+    ListItem& it = l.ListItems(i);
+    if (it.Checked() && Igual(ClaveCreditoDeItem(it), k)) return true;
+  }
+  return false;
+}
+
 void FrmMvPercibos::CpteMPVaciaLinea(long Enfila) {
   MSFlexGrid& g = *MSFlexGrid2;
   const int r = int(Enfila);
   if (r < 1 || r >= g.Rows()) return;
-  const QString k = g.TextMatrix(r, 0) + g.TextMatrix(r, 5) + g.TextMatrix(r, 4);
+  const QString k = ClaveCreditoDeFila(g, r);
   ListView& l = *LvwCreditos;
   for (int i = 1; i <= l.ListItemsCount(); ++i) {
     ListItem& it = l.ListItems(i);
-    const QString ki = it.Key().mid(0, 4).trimmed() + it.Key().mid(4, 13);
-    if (it.Checked() && Igual(ki, k)) it.SetChecked(false);
+    if (it.Checked() && Igual(ClaveCreditoDeItem(it), k)) it.SetChecked(false);
   }
   if (g.Rows() > 2)
     g.RemoveItem(r);

@@ -4,6 +4,7 @@
 #include "collections/dialogs/frmdatostarjeta.h"
 #include "collections/dialogs/frmnrocertificadoret.h"
 #include "collections/frmmvpercibos.h"
+#include "collections/importecelda.h"
 
 #include "accounting/ast.h"
 #include "data/db_dll.h"
@@ -16,13 +17,6 @@
 using U = KolmVek2::Utilidades;
 
 namespace {
-// An amount as the clerk types it: an optional sign, digits and one decimal mark (a comma too).
-bool EsImporte(const QString& t) {
-  if (U::EsNumero(t)) return true;
-  QString c = t;
-  c.replace(QLatin1Char(','), QLatin1Char('.'));
-  return c.count(QLatin1Char('.')) <= 1 && U::EsNumero(c.replace(QLatin1Char('.'), SeparadoresRegionales().Decimal));
-}
 bool EsCreditoAplicado(const QString& c0) {
   for (const char* t : {"NC", "CB", "CBCT", "CBFP", "NCFP"})
     if (c0.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
@@ -51,6 +45,46 @@ bool FrmMvPercibos::ChequeRepetido(int Fila) {
   return false;
 }
 
+bool FrmMvPercibos::NegativoAdmitido(int Fila, Currency Importe) {
+  MSFlexGrid& g = *MSFlexGrid2;
+  const QString c0 = g.TextMatrix(Fila, 0).trimmed();
+  QString cuenta = c0;
+  Recordset rc;
+  const bool medio = !c0.isEmpty() && !EsCreditoAplicado(c0) && ExisteCuenta(cuenta, rc, true, true);
+  DBPrincipal().CierraRecordset(rc);
+  if (!medio) {
+    RechazaMedioDePago(
+        QStringLiteral("Un anticipo o una nota de crédito se aplica por un importe mayor que cero: corrija el "
+                       "importe o quite la fila con la tecla Supr."));
+    return false;
+  }
+  // A negative payment line (change handed back) takes off what the other payment means of the receipt bring;
+  // the receipt's payment means never go below zero.
+  Currency otros;
+  for (int r = 1; r < g.Rows(); ++r) {
+    const QString c = g.TextMatrix(r, 0).trimmed();
+    QString cta = c;
+    Recordset rs;
+    if (r == Fila || c.isEmpty() || EsCreditoAplicado(c) || !ExisteCuenta(cta, rs, true, true)) {
+      DBPrincipal().CierraRecordset(rs);
+      continue;
+    }
+    DBPrincipal().CierraRecordset(rs);
+    otros += LeeImporteEstacion(g.TextMatrix(r, 7)).value_or(Currency());
+  }
+  if (otros + Importe >= Currency()) return true;
+  const QString regla = QStringLiteral(
+      "Un importe negativo solo descuenta de los otros medios de pago del recibo (el vuelto que se entrega)");
+  if (otros <= Currency())
+    RechazaMedioDePago(regla + QStringLiteral(", y el recibo no tiene otros: ingrese primero los medios de pago que "
+                                              "recibe."));
+  else
+    RechazaMedioDePago(regla + QStringLiteral(": los otros suman ") + FmtMonedaCur(otros, -1, true) +
+                       QStringLiteral(", el importe puede ser de hasta ") + FmtMonedaCur(-otros, -1, true) +
+                       QLatin1Char('.'));
+  return false;
+}
+
 bool FrmMvPercibos::ValidaImporteMedioDePago(TextBox& Campo) {
   MSFlexGrid& g = *MSFlexGrid2;
   const int fila = g.Row();
@@ -62,11 +96,18 @@ bool FrmMvPercibos::ValidaImporteMedioDePago(TextBox& Campo) {
     RechazaMedioDePago(QStringLiteral("Debe informar el Importe"));
     return false;
   }
-  if (!EsImporte(texto)) {
+  // One reading of the text, the one the totals and the posting give the cell afterwards.
+  int decimales = 0;
+  const std::optional<Currency> leido = LeeImporteEstacion(texto, &decimales);
+  if (!leido) {
     RechazaMedioDePago(QStringLiteral("Campo Importe: Se requiere un valor numerico"));
     return false;
   }
-  const Currency importe = U::ValorMoneda(Variant(texto));
+  if (const QString exceso = ExcesoDeDecimales(texto, decimales); !exceso.isEmpty()) {
+    RechazaMedioDePago(exceso);
+    return false;
+  }
+  const Currency importe = *leido;
   // A foreign-currency row is worth nothing without its rate: never at 1 or 0.
   if (U::ValorDoble(Variant(celda(16))) > 1 && U::ValorMoneda(Variant(celda(17))) <= Currency()) {
     RechazaMedioDePago(
@@ -74,6 +115,8 @@ bool FrmMvPercibos::ValidaImporteMedioDePago(TextBox& Campo) {
                        "cantidad y la cotización."));
     return false;
   }
+
+  if (importe < Currency() && !NegativoAdmitido(fila, importe)) return false;
 
   // An applied credit pays no more than what is left of it, counting its other rows in this receipt.
   if (EsCreditoAplicado(c0) && celda(5).size() >= 12) {
@@ -163,7 +206,8 @@ bool FrmMvPercibos::ValidaImporteMedioDePago(TextBox& Campo) {
     DBPrincipal().CierraRecordset(rc);
   }
 
-  if (!Estado.Grabando) g.SetTextMatrix(fila, 7, Campo.Text());
+  // The amount read, in the screen's form: what the cell shows is what was checked.
+  if (!Estado.Grabando) g.SetTextMatrix(fila, 7, FmtMonedaCur(importe));
   PintarImportes();
   if (!Estado.Grabando && importe > Estado.TopeRG1547 &&
       Cfg(QStringLiteral("DatosChequeIngreso")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 &&

@@ -37,6 +37,23 @@ Currency Monto(const QString& t) { return U::ValorMoneda(Variant(t)); }
 
 Currency Redondea2(Currency c) { return Monto(FmtMonedaCur(c, 2)); }
 
+// A payment amount: the value its cell keeps beside the grouped text the screen wrote, else the text as typed.
+Currency ImporteDeCelda(const MSFlexGrid& g, int r, int c) {
+  const Variant v = g.ValorMatrix(r, c);
+  return v.IsNumber() ? v.ToCurrency() : Monto(g.TextMatrix(r, c));
+}
+
+// The payment amount as every amount of the screen reads (the desktop's grouping and decimals), its value kept
+// beside it; a row without an amount shows none.
+void MuestraImporte(MSFlexGrid& g, int r, Currency monto) {
+  if (g.TextMatrix(r, 7).trimmed().isEmpty() && g.ValorMatrix(r, 7).IsEmpty()) return;
+  if (monto == Currency() && g.TextMatrix(r, 0).trimmed().isEmpty()) {
+    g.SetTextMatrix(r, 7, QString());
+    return;
+  }
+  g.SetCeldaMatrix(r, 7, FmtMonedaCur(monto, -1, true), Variant(monto));
+}
+
 struct Factura {
   QString tc, suc, nro, letra;
 };
@@ -99,7 +116,8 @@ void FrmMvPercibos::ObtieneTotales() {
   for (int16_t r = 1; r < g2.Rows(); ++r) {
     SigueTrasFallo(rutina, [&] {
       const QString cpte = g2.TextMatrix(r, 0).trimmed();
-      const Currency monto = Monto(g2.TextMatrix(r, 7));
+      // What the row counts is what it shows: its amount at the decimals written.
+      const Currency monto = RedondeoDeFmtMoneda(ImporteDeCelda(g2, r, 7));
       if (EsAnticipo(cpte)) {
         anticipos = anticipos + monto;
       } else {
@@ -125,7 +143,7 @@ void FrmMvPercibos::ObtieneTotales() {
         else
           creditos = creditos + monto;
       }
-      g2.SetTextMatrix(r, 7, FmtMonedaCur(monto));
+      MuestraImporte(g2, r, monto);
     });
   }
   if (Estado.HayDescuentoPrevio) {
@@ -169,11 +187,11 @@ void FrmMvPercibos::Tot_Retenciones() {
   for (int r = 1; r < g.Rows(); ++r) {
     const QString k = g.TextMatrix(r, 15).trimmed().toUpper();
     if (k == QLatin1String("RI") || k == QLatin1String("RO"))
-      iva = iva + Monto(g.TextMatrix(r, 7));
+      iva = iva + ImporteDeCelda(g, r, 7);
     else if (k == QLatin1String("RB"))
-      ib = ib + Monto(g.TextMatrix(r, 7));
+      ib = ib + ImporteDeCelda(g, r, 7);
     else if (k == QLatin1String("RG"))
-      gan = gan + Monto(g.TextMatrix(r, 7));
+      gan = gan + ImporteDeCelda(g, r, 7);
   }
   Estado.RetencionesIVA = iva;
   Estado.RetencionesIB = ib;
@@ -184,7 +202,7 @@ void FrmMvPercibos::PintarImportes() {
   MSFlexGrid& g = *MSFlexGrid2;
   const int fila = g.Row();
   for (int r = 1; r < g.Rows(); ++r) {
-    const Currency m = Monto(g.TextMatrix(r, 7));
+    const Currency m = ImporteDeCelda(g, r, 7);
     g.SetRow(r);
     g.SetCol(7);
     g.SetCellBackColor(m < Currency() ? kRojo : vbWhite);
@@ -201,7 +219,7 @@ double FrmMvPercibos::getCreditoCB() {
   MSFlexGrid& g = *MSFlexGrid2;
   Currency s;
   for (int r = 1; r < g.Rows(); ++r)
-    if (EsAnticipo(g.TextMatrix(r, 0))) s = s + Monto(g.TextMatrix(r, 7));
+    if (EsAnticipo(g.TextMatrix(r, 0))) s = s + ImporteDeCelda(g, r, 7);
   return s.ToDouble();
 }
 
@@ -316,7 +334,7 @@ void FrmMvPercibos::CalculaPorcentaje() {
     return;
   }
   const Currency monto = Currency::DesdeDouble(p->ToDouble() * (base.ToDouble() / 100.0));
-  TxtTot_Descuentos->SetText(FmtMonedaCur(monto, 2));
+  TxtTot_Descuentos->SetText(FmtMonedaCur(monto, 2, true));
   if (!Estado.Grabando) ObtieneTotales();
 }
 
@@ -361,6 +379,9 @@ void FrmMvPercibos::TxtTot_Descuentos_LostFocus() {
                        "nuevamente otro descuento."));
     return;
   }
+  // The typed amount reads as the screen's other amounts, unless that would round what was typed.
+  if (!TxtTot_Descuentos->Text().trimmed().isEmpty() && monto->Redondea(2) == *monto)
+    TxtTot_Descuentos->SetText(FmtMonedaCur(*monto, 2, true));
   const Currency base = BaseDescuento();
   if (base <= Currency()) return;
   const Currency p = Currency::DesdeDouble(100.0 * monto->ToDouble() / base.ToDouble());

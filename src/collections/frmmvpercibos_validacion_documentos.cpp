@@ -4,7 +4,10 @@
 
 #include "session/formato.h"
 
+#include "accounting/ast.h"
 #include "collections/formatonumerico.h"
+#include "collections/importecelda.h"
+#include "collections/posting/posteorecibo.h"
 #include "data/db_dll.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -47,6 +50,10 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
       // Ticked from here: the row being typed is the document's row, so no other row is added for it.
       if (!it.Checked()) it.SetChecked(true);
       if (U::ValorMoneda(Variant(g.TextMatrix(r, 5).trimmed())) <= Currency()) g.SetTextMatrix(r, 5, saldo);
+      // The save checks the balance in the database, not in the list read when the customer was chosen: another
+      // workstation may have applied the document since. (The posting checks it once more inside its
+      // transaction, where nobody else can change it before the commit.)
+      if (Estado.Grabando && !SaldoVigente(r, tipo, suc, nro, Texto)) return false;
       hallado = true;
       break;
     }
@@ -68,15 +75,22 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
     }
     return true;
   }
-  // AP_COBRADO: the amount as the cashier typed it (the workstation's decimal separator; a pasted point too);
-  // a text that is no amount, its leading number (the check below then asks for a number).
-  const Currency importe = LeeImporteEstacion(Texto).value_or(Currency::DesdeDouble(Val(Texto)));
+  // AP_COBRADO: the amount as the cashier typed or pasted it, read once (the workstation's form, a plain point,
+  // the screen's own "1.234,56"); a text that is no amount counts its leading number, to tell a missing amount
+  // from a wrong one.
+  int decimales = 0;
+  const std::optional<Currency> leido = LeeImporteEstacion(Texto, &decimales);
+  const Currency importe = leido.value_or(Currency::DesdeDouble(Val(Texto)));
   if (importe <= Currency()) {
     Rechaza(QStringLiteral("Debe informar el importe!!!"));
     return false;
   }
-  if (!U::EsNumero(Texto)) {
+  if (!leido) {
     Rechaza(QStringLiteral("Se requiere un valor numerico!!!"));
+    return false;
+  }
+  if (const QString exceso = ExcesoDeDecimales(Texto, decimales); !exceso.isEmpty()) {
+    Rechaza(exceso);
     return false;
   }
   if (importe > U::ValorMoneda(Variant(g.TextMatrix(r, 4)))) {
@@ -86,6 +100,18 @@ bool FrmMvPercibos::ValidaCeldaDocumento(TextBox& Caja, const QString& Nombre, c
   // The accepted amount reads as its balance beside it does.
   Caja.SetText(FmtMonedaCur(importe));
   return true;
+}
+
+bool FrmMvPercibos::SaldoVigente(int Fila, const QString& TC, const QString& Sucursal, const QString& Numero,
+                                 const QString& Letra) {
+  MSFlexGrid& g = *MSFlexGrid1;
+  const Currency pendiente = ObtieneSaldoComprobante(CuentaCliente(), TC, Sucursal, Numero, Letra);
+  const Currency aCobrar = U::ValorMoneda(Variant(g.TextMatrix(Fila, 5).trimmed()));
+  g.SetTextMatrix(Fila, 4, FmtMonedaCur(pendiente));
+  if (RedondeoDeFmtMoneda(pendiente) >= aCobrar) return true;
+  Estado.RecargaPendientes = true;
+  Rechaza(TextoSaldoCambiado(false, TC, Sucursal, Numero, Letra, aCobrar, std::max(pendiente, Currency())));
+  return false;
 }
 
 void FrmMvPercibos::ValidaNotaDePedido(TextBox& Caja, const QString& Nombre, const QString& Texto) {

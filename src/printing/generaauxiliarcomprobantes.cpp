@@ -1,6 +1,7 @@
 #include "generaauxiliarcomprobantes.h"
 
 #include "fechacomprobante.h"
+#include "formulascomprobante.h"
 #include "qrcomprobante.h"
 #include "serieslotes.h"
 #include "textortf.h"
@@ -180,10 +181,12 @@ void Auxiliar::Comprobante(Recordset& cpte, const QString& tc) {
                .trimmed();
   marcaFCE_ = EsCodigoFCE(static_cast<int>(Val(FV(cpte, QStringLiteral("CodCpteAfip")))));
 
-  // Amount in words, in the voucher's currency.
+  // Amount in words, in the voucher's currency, of the figure its page prints: the total rounded to cents once.
   QString moneda = FV(cpte, QStringLiteral("Moneda")).trimmed();
   if (moneda.isEmpty()) moneda = QStringLiteral("1");
-  const QString importe = FV(cpte, QStringLiteral("Importe"));
+  const QString importe = RedondeoDeFmtMoneda(Utilidades::TextoAMoneda(Valor(cpte, QStringLiteral("Importe"))), 2)
+                              .ToString()
+                              .replace(QLatin1Char('.'), SeparadorDecimal());
   if (Val(moneda) > 1) {
     const QString palabra = db().DatosTabla(QStringLiteral("ta_monedas"), Variant(Utilidades::AjustaLargo(moneda, 2)),
                                             QStringLiteral("Descripcion"), QStringLiteral("Codigo"), vbString)
@@ -269,22 +272,9 @@ void Auxiliar::FilaImagenes(Recordset& cpte) {
                        .ToString()
                        .trimmed();
     codigoMoneda = Variant(afip.isEmpty() ? QStringLiteral("DOL") : afip);
-    // The last rate of the voucher's day; the day goes in as 'yyyymmdd', which the server reads alike whatever
-    // its date order.
-    const QString dia = FechaDeComprobante(Valor(cpte, QStringLiteral("fecha"))).toString(QStringLiteral("yyyyMMdd"));
-    Recordset rs;
-    if (!dia.isEmpty() && QRegularExpression(QStringLiteral("^[0-9A-Za-z]{1,2}$")).match(moneda).hasMatch() &&
-        Abre(QStringLiteral("SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = ") +
-                 Q(dia) +
-                 QStringLiteral(" AND ID = (SELECT MAX(ID) AS ELID FROM TA_COTIZACION WHERE "
-                                "DBO.FN_SOLO_FECHA(FECHA_HORA) = ") +
-                 Q(dia) + QStringLiteral(" )"),
-             rs) &&
-        !Vacio(rs)) {
-      const QString tasa = FV(rs, QStringLiteral("MONEDA") + moneda);
-      if (!tasa.isEmpty()) cotizacion = Variant(FormateaNroAS400(tasa, 13, 6));
-    }
-    db().CierraRecordset(rs);
+    // The last rate of the voucher's day.
+    const QString tasa = CotizacionDelDia(moneda, FechaDeComprobante(Valor(cpte, QStringLiteral("fecha"))));
+    if (!tasa.isEmpty()) cotizacion = Variant(FormateaNroAS400(tasa, 13, 6));
   }
   v << codigoMoneda << cotizacion;
   v << Variant::Integer(CodigoDocumentoQR(FV(cpte, QStringLiteral("documentotipo"))));

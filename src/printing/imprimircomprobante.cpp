@@ -6,6 +6,7 @@
 #include "data/utilidades.h"
 #include "cachereportes.h"
 #include "detallepagofactura.h"
+#include "formulascomprobante.h"
 #include "generaauxiliarcomprobantes.h"
 #include "impresoracomprobante.h"
 #include "nombrereporte.h"
@@ -192,6 +193,18 @@ void Impresion::DatosEmpresa() {
     Formula(QStringLiteral("Condicion IVA= 'IVA:") + descIva + QStringLiteral("'"));
     Formula(QStringLiteral("CUIT= 'CUIT:") + cuit + QStringLiteral("'"));
   }
+  if (!Es(TC, {"IR"}) && !esStock) {
+    // Gross-income number and start date go on every voucher, not only on the electronic ones' header set.
+    Formula(QStringLiteral("IngresosBrutos = '") + QString(ib).replace(QLatin1Char('\''), QStringLiteral("''")) +
+            QStringLiteral("'"));
+    Formula(QStringLiteral("InicioActividades = '") + QString(inicio).replace(QLatin1Char('\''), QStringLiteral("''")) +
+            QStringLiteral("'"));
+  }
+  // A sales voucher's own figures: its currency and rate, the buyer's VAT condition and document, its taxes.
+  if (!esStock && Es(TC, {"FC", "FCE", "NC", "ND", "FP", "NCFP", "NDFP"}))
+    for (const QString& f : FormulasComprobante(TC, Id)) Formula(f);
+  if (Es(TC, {"CB", "CBCT", "CBFP"}))
+    for (const QString& f : FormulasComprobante(TC, Id, false)) Formula(f);
   if (!esStock)
     for (const QString& f : Formulas) Formula(f);
   if (!esStock)

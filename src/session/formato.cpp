@@ -42,24 +42,11 @@ int DigitosMoneda() { return 2; }
 
 Currency TextoAMonedaEstacion(const QString& texto) { return LeeImporteEstacion(texto).value_or(Currency()); }
 
-std::optional<Currency> LeeImporteEstacion(const QString& texto) {
+std::optional<Currency> LeeImporteEstacion(const QString& texto, int* decimales) {
   QString t;
   for (QChar c : texto)
     if (!c.isSpace()) t += c;
   if (t.isEmpty()) return std::nullopt;
-  const QString dec = SeparadorDecimal();
-  const int puntos = t.count(QLatin1Char('.'));
-  const int comas = t.count(QLatin1Char(','));
-  QChar decimal;  // null: no decimal part
-  if (puntos && comas) {
-    decimal = t.lastIndexOf(QLatin1Char('.')) > t.lastIndexOf(QLatin1Char(',')) ? QLatin1Char('.') : QLatin1Char(',');
-  } else if (puntos + comas == 1) {
-    const QChar c = puntos ? QLatin1Char('.') : QLatin1Char(',');
-    const int tras = t.size() - 1 - t.indexOf(c);
-    // A lone separator is the decimal one when it is the workstation's, or when what follows cannot be a
-    // group of thousands (texts written by the database layer always use a point).
-    if (c == dec[0] || tras != 3) decimal = c;
-  }
   // Only digits, one sign in front and the marks: no exponent, no date, no letters.
   for (int i = 0; i < t.size(); ++i) {
     const QChar c = t[i];
@@ -67,16 +54,11 @@ std::optional<Currency> LeeImporteEstacion(const QString& texto) {
     if (!signo && !(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char(','))
       return std::nullopt;
   }
-  // Then the text as written with a point: the decimal mark becomes the point, the grouping ones go.
-  QString limpio;
-  for (QChar c : t) {
-    if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-      if (!decimal.isNull() && c == decimal) limpio += QLatin1Char('.');
-    } else {
-      limpio += c;
-    }
-  }
-  return Currency::DesdeTextoConPunto(limpio);
+  // Then the one reading every amount a person wrote gets, the checks' and the sums' alike.
+  int escritos = 0;
+  const std::optional<Currency> c = Currency::DesdeTexto(t, escritos);
+  if (c && decimales) *decimales = escritos;
+  return c;
 }
 
 namespace {
@@ -90,6 +72,8 @@ int DecimalesEscritos(int Decimales) {
   return DigitosMoneda();
 }
 }  // namespace
+
+int DecimalesConfigurados() { return qMin(DecimalesEscritos(-1), 4); }
 
 Currency RedondeoDeFmtMoneda(Currency valor, int Decimales) {
   return valor.Redondea(qMin(DecimalesEscritos(Decimales), 4));
@@ -202,6 +186,24 @@ QString Palabras(unsigned long long n, bool apocope) {
 
 }  // namespace
 
+// The currency's name for one unit: each word in the singular ("Pesos" "Peso", "Dólares estadounidenses"
+// "Dólar estadounidense", "Reales" "Real"); a word not in the plural stays.
+QString MonedaEnSingular(const QString& moneda) {
+  QStringList palabras = moneda.split(QLatin1Char(' '));
+  for (QString& p : palabras) {
+    if (p.size() > 3 && p.endsWith(QLatin1String("es"), Qt::CaseInsensitive)) {
+      // "-es" after a consonant a Spanish word may end in, or after a stressed vowel, is the plural's own.
+      const QChar antes = p.at(p.size() - 3).toLower();
+      if (QStringLiteral("lrndjzáéíóú").contains(antes)) {
+        p.chop(2);
+        continue;
+      }
+    }
+    if (p.size() > 2 && p.endsWith(QLatin1Char('s'), Qt::CaseInsensitive)) p.chop(1);
+  }
+  return palabras.join(QLatin1Char(' '));
+}
+
 QString NumeroEnLetras(long long n) {
   if (n < 0) return QStringLiteral("menos ") + Palabras(0ULL - (unsigned long long)n, false);
   return Palabras((unsigned long long)n, false);
@@ -241,7 +243,12 @@ QString ImporteEnLetras(const QString& Importe, int Ancho, const QString& Moneda
     ++entero;
   }
   QString r = (negativo && entero ? QStringLiteral("menos ") : QString()) + Palabras(entero, true);
-  const QString moneda = Moneda.trimmed();
+  QString moneda = Moneda.trimmed();
+  if (!moneda.isEmpty()) {
+    // "un peso", and "un millón de pesos" for a whole number of millions ("un millón doscientos mil pesos").
+    if (entero == 1) moneda = MonedaEnSingular(moneda);
+    if (entero >= 1000000ULL && entero % 1000000ULL == 0) r += QStringLiteral(" de");
+  }
   r += moneda.isEmpty() ? QStringLiteral(" ") : QLatin1Char(' ') + moneda + QLatin1Char(' ');
   if (pos >= 0) {
     const QString dec = QStringLiteral("%1").arg(centavos, 2, 10, QLatin1Char('0'));

@@ -32,13 +32,17 @@ inline QString FmtMoneda(const char* Valor, int Decimales = -1, bool Miles = fal
 QString FmtMonedaCur(Currency Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
 // The amount FmtMonedaCur writes for Valor, as a number (what reading its text back gives, without the text).
 Currency RedondeoDeFmtMoneda(Currency Valor, int Decimales = -1);
-// Reads an amount a person typed or pasted, where either mark may be the decimal one: the workstation's
-// separators, or a plain "." ("1470.5" on a decimal-comma workstation is 1470.5; a lone mark followed by
-// three digits is the workstation's grouping when it is its grouping mark, "1.234" there is 1234); 0 when
-// it is none.
+// The decimals amounts are kept with: the session's CantidadDecimales, else the currency's digits (what
+// FmtMoneda writes with Decimales -1), at most the four an amount holds.
+int DecimalesConfigurados();
+// Reads an amount a person typed or pasted, by the one rule of Currency::DesdeTexto, blanks anywhere aside:
+// the workstation's separators, or a plain "." ("1470.5" and "0.875" on a decimal-comma workstation are
+// decimals); a text that reads both ways is read the workstation's way ("1.234" there is 1234, "1,234" one
+// and a bit); 0 when it is none.
 Currency TextoAMonedaEstacion(const QString& texto);
-// The same, std::nullopt when the text (blanks aside) is no amount (empty, letters, a date).
-std::optional<Currency> LeeImporteEstacion(const QString& texto);
+// The same, std::nullopt when the text is no amount (empty, letters, a date, marks where no number has
+// them: "1.2.3"); `decimales`, when given, gets the decimals the text writes ("1,500" 3).
+std::optional<Currency> LeeImporteEstacion(const QString& texto, int* decimales = nullptr);
 
 // The amount in Spanish words: "ciento veintitrés Pesos con 45/100". Blanks of Importe are removed and it is
 // split at the workstation's decimal separator; the integer part in words, then " " + Moneda trimmed + " "
@@ -46,12 +50,16 @@ std::optional<Currency> LeeImporteEstacion(const QString& texto);
 // the figures (halves to the even cent: 12,3451 gives 35/100, 12,345 34/100, 99,995 "cien"); a text without
 // separator gets
 // " con 00/100"; trailing blanks are removed; Ancho > 0 left-aligns it in that width.
-// The fourth text (the cents word) changes nothing.
+// The fourth text (the cents word) changes nothing. The currency word follows Spanish: the singular after
+// exactly one ("un Peso con 50/100") and "de" before it after a whole number of millions ("un millón de Pesos",
+// "mil millones de Pesos"; "un millón doscientos mil Pesos" takes none).
 QString ImporteEnLetras(const QString& Importe, int Ancho = 0, const QString& Moneda = QString(),
                         const QString& Centavos = QString());
 // The words of a whole number: 0 "cero", 21 "veintiuno", 1000 "mil", 1000000 "un millón"; negative
 // numbers start with "menos ".
 QString NumeroEnLetras(long long n);
+// The currency's name for one unit: "Pesos" "Peso", "Dólares estadounidenses" "Dólar estadounidense".
+QString MonedaEnSingular(const QString& moneda);
 
 // "dd/mm/yy".
 QString FormatoFecha();

@@ -254,7 +254,9 @@ void DllTexto::ClsDatosOk(TextBox& Textos, int& KeyAscii) {
       if (KeyAscii == ',' || KeyAscii == '.') {
         KeyAscii = dec.at(0).unicode();
         if (Textos.Text().contains(dec)) KeyAscii = 0;
-      } else if (!EsDigito(KeyAscii) && KeyAscii != '-' && KeyAscii != vbKeyBack) {
+      } else if (!EsDigito(KeyAscii) && KeyAscii != '-' && KeyAscii != vbKeyBack && KeyAscii != 3 && KeyAscii != 22 &&
+                 KeyAscii != 24) {
+        // Copy, paste and cut (Ctrl+C, Ctrl+V, Ctrl+X) reach the box: what is pasted is checked with the field.
         KeyAscii = 0;
       }
     }

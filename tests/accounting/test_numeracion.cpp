@@ -474,6 +474,47 @@ TEST_F(AstNumeracion, TodosLosLibrosUsadosAvisanYLaValidacionRechaza) {
   EXPECT_EQ(op->Cajas()[1].texto, op->Cajas()[0].texto);
 }
 
+// At a book's end the next number never goes past the book: a number moved past the stored vouchers must lie in
+// a book, else the operator gets the books' message (once) and there is no number.
+TEST_F(AstNumeracion, ElSiguienteNumeroNoSaleDelTalonario) {
+  struct Caso {
+    const char* nombre;
+    qint64 contador;     // book 1, X, 1 to 54 at point of sale 1
+    bool segundoLibro;   // book 2, X, 55 to 100, counter 55
+    QStringList diario;  // numbers on the journal
+    QString entra;       // the number in hand
+    QString sale;        // "" when refused
+    int cajas;           // boxes "Todos los talonarios ..."
+  } casos[] = {
+      {"el libro usado y el último ya en el diario", 54, false, {"53", "54"}, "00000053", "", 1},
+      {"el contador atrasado y el diario al final", 52, false, {"52", "53", "54"}, "", "", 1},
+      {"el último número todavía libre", 54, false, {"53"}, "00000053", "00000054", 1},
+      {"el libro siguiente lo toma", 54, true, {"53", "54"}, "00000053", "00000055", 0},
+      {"lejos del final", 20, false, {"20", "21"}, "", "00000022", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql("DELETE FROM V_TA_CPTE WHERE CODIGO = 'CB'");
+    Sql("DELETE FROM MV_ASIENTOS WHERE TC = 'CB'");
+    LibroLetra("CB", 1, "X", 1, 1, 54, c.contador);
+    if (c.segundoLibro) LibroLetra("CB", 2, "X", 1, 55, 100, 55);
+    int asiento = 700;
+    for (const QString& n : c.diario) LineaDiario("CB", "0001", n.rightJustified(8, u'0'), "X", ++asiento);
+    op->Limpia();
+    op->AceptaAvisos();
+    Propuesta p{"0001", c.entra, "X"};
+    EXPECT_EQ(Obtener_Nro_Comprobante("CB", p.sucursal, p.numero, p.letra, ""), !c.sale.isEmpty());
+    EXPECT_EQ(p.numero, c.sale);
+    int todos = 0;
+    for (const auto& k : op->Cajas())
+      if (k.texto == QStringLiteral("Todos los talonarios del comprobante CB se encuentran utilizados, debe dar de "
+                                    "alta un nuevo talonario para el comprobante CB"))
+        ++todos;
+    EXPECT_EQ(todos, c.cajas);
+    EXPECT_EQ(int(op->Cajas().size()), c.cajas) << op->Textos().join(" / ").toStdString();
+  }
+}
+
 // A refusal always says why: a letter the books cannot serve, a number past the 8-digit limit.
 TEST_F(AstNumeracion, CadaRechazoDiceElMotivo) {
   Libro("ZZ", 1, {{"LETRAS", Variant("Z")}, {"SISTEMA", Variant("VENTAS")}, {"A_SUC_DEFAULT", Variant(qint32(1))}});

@@ -63,6 +63,55 @@ TEST_F(Conteo, LaMonedaDeCentavosSeVeConElSeparadorDelPuesto) {
   EXPECT_EQ(guion.Ejecutados(), 1);
 }
 
+// Coins of less than a peso keep the desktop's form when the form shows them again from what was saved: the
+// change of the day on its tab and a saved count reopened, as at the first opening.
+TEST_F(Conteo, LasMonedasDeCentavosVuelvenComoLasEscribeElPuesto) {
+  Sql(
+      QStringLiteral("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES ('1.1.01.001', 0.5), "
+                     "('1.1.01.001', 0.25)"));
+  FrmMvPercibos& p = Arranca();
+  FrmBilletes& b = FrmBilletesActual();
+  b.CargarCierreCaja();
+  ASSERT_EQ(b.TxtBilletes(10).Text(), Prueba::Mostrado("0.5"));
+  b.TxtCantidad(10).SetText(QStringLiteral("2"));
+  b.TxtCantidad(11).SetText(QStringLiteral("4"));
+  b.GrabaCambio();
+  b.Inicializa();
+  b.CargarCierreCaja();
+  EXPECT_EQ(b.TxtBilletes(10).Text(), Prueba::Mostrado("0.5"));
+  EXPECT_EQ(b.TxtBilletes(11).Text(), Prueba::Mostrado("0.25"));
+  EXPECT_EQ(b.TxtTotal->Text(), FmtMonedaCur(Currency(2)));
+  DescargaFrmBilletes();  // the change's boxes stay locked in that form
+
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmBilletes"), [&](Form& fm) {
+    auto& c = static_cast<FrmBilletes&>(fm);
+    EXPECT_EQ(c.TxtBilletes(11).Text(), Prueba::Mostrado("0.25"));
+    // The boxes show the day's zero counts: typed over.
+    for (const auto& [i, n] : {std::pair{10, "3"}, std::pair{11, "6"}}) {
+      Prueba::Click(c.TxtCantidad(i));
+      Prueba::Pulsa(c, vbKeyEnd);
+      Prueba::Pulsa(c, vbKeyHome, vbShiftMask);
+      Prueba::Escribe(c, QString::fromLatin1(n));
+    }
+    Prueba::Pulsa(c, 113);  // F2
+  });
+  p.UtilVek1_click(QStringLiteral("Conteo"));
+  ASSERT_EQ(guion.Ejecutados(), 1);
+  EXPECT_EQ(FrmBilletesActual().ImporteBilletes, Currency::DesdeCrudo(30000));
+  // Reopened after the saved count.
+  DescargaFrmBilletes();
+  FrmBilletes& n = FrmBilletesActual();
+  n.Load();
+  EXPECT_EQ(n.TxtBilletes(10).Text(), Prueba::Mostrado("0.5"));
+  EXPECT_EQ(n.TxtBilletes(11).Text(), Prueba::Mostrado("0.25"));
+  EXPECT_EQ(n.TxtCantidad(11).Text(), QStringLiteral("6"));
+  EXPECT_EQ(n.TxtTotal->Text(), FmtMonedaCur(Currency::DesdeCrudo(30000)));
+  n.Show();
+  EXPECT_FALSE(QImage(Prueba::Captura(n, QStringLiteral("frmbilletes_monedas_de_centavos"))).isNull());
+  EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
+}
+
 TEST_F(Conteo, ContarBilletesLlenaLaFilaDeEfectivoYGuardaElCierre) {
   FrmMvPercibos& p = Arranca();
   ASSERT_TRUE(Sesion().Abierta);

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -714,10 +715,16 @@ TEST_F(Pantalla, ReglaDeTamano) {
   p.SetWidth(12000);
   DoEvents();
   p.Form_Resize();
-  EXPECT_EQ(p.LvwPendientes->Width(), 5800);
-  EXPECT_EQ(p.MSFlexGrid1->Left(), 5800);
-  EXPECT_EQ(p.MSFlexGrid1->Width(), 6000);
-  EXPECT_EQ(p.SSTab1->Width(), 12000);
+  // The tab area reaches the window's inner edge and no further; its two sides share its width.
+  const double pestanas = p.ScaleWidth() - p.SSTab1->Left();
+  ASSERT_GT(pestanas, 11000);
+  ASSERT_LT(pestanas, 12000);
+  EXPECT_EQ(p.SSTab1->Width(), pestanas);
+  const double mitad = std::nearbyint(pestanas / 2);
+  EXPECT_EQ(p.LvwPendientes->Width(), mitad - 200);
+  EXPECT_EQ(p.MSFlexGrid1->Left(), mitad - 200);
+  EXPECT_EQ(p.MSFlexGrid1->Width(), mitad);
+  EXPECT_EQ(p.MSFlexGrid2->Width(), pestanas);
   EXPECT_EQ(p.UtilVek1->Width(), 12000);
   EXPECT_EQ(p.FrmTotales->Left(), p.LvwCreditos->Width());
   p.SetWidth(8000);

@@ -206,3 +206,69 @@ TEST(Programa, ElAsientoDesdeUnGuionSinPantallaTerminaConElArchivoOConElMotivo) 
 }
 
 }  // namespace
+
+namespace {
+
+// The job fails when it must and only then: a voucher without an entry ends with code 1 and its reason and leaves
+// the file that was there as it was; the unpadded voucher is the padded one, as the screen pads it; a run that
+// writes the entry says nothing on standard error and leaves no file aside.
+TEST(Programa, ElAsientoFallaCuandoDebeYNoPisaElArchivo) {
+  const QString exe = QStringLiteral(PERCIBOS_BINARY_DIR "/src/app/Percibos");
+  ASSERT_TRUE(QFileInfo(exe).isExecutable()) << "falta el programa " << exe.toStdString();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_NO_FATAL_FAILURE(CreaBaseDemo(exe, dir.path()));
+  const QString pdf = dir.filePath(QStringLiteral("asiento.pdf"));
+  auto escribeAnterior = [&] {
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("el archivo de antes");
+  };
+  auto contenido = [&] {
+    QFile f(pdf);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const struct {
+    const char *nombre, *sucursal, *numero, *letra;
+    int codigo;
+    const char* motivo;  // on standard error; empty: nothing at all
+  } casos[] = {
+      {"comprobante sin asiento", "0001", "00000099", "X", 1, "El comprobante CB 0001-00000099-X no tiene asiento"},
+      {"sin asiento y sin ceros", "1", "99", "x", 1, "El comprobante CB 0001-00000099-X no tiene asiento"},
+      {"sin ceros, como lo completa la pantalla", "1", "50", "X", 0, ""},
+      {"como lo muestra la pantalla", "0001", "00000050", "X", 0, ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    escribeAnterior();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+      env.remove(QString::fromLatin1(v));
+    env.insert(QStringLiteral("PERCIBOS_CONFIG_DIR"), dir.path());
+    env.insert(QStringLiteral("PERCIBOS_CLAVE_USUARIO"), QStringLiteral("caja2026"));
+    p.setProcessEnvironment(env);
+    p.start(exe, {QStringLiteral("--imprimir-asiento"), QStringLiteral("cb"), QString::fromLatin1(c.sucursal),
+                  QString::fromLatin1(c.numero), QString::fromLatin1(c.letra), pdf,
+                  QStringLiteral("@server=;@dbname=EMPRESA.db;@usuario=CAJERO;")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString error = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), c.codigo) << error.toStdString();
+    if (c.codigo == 0) {
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+      QString e;
+      const QString texto = TextoPdf(pdf, &e);
+      EXPECT_TRUE(texto.contains(QStringLiteral("CB 0001-00000050-X")) &&
+                  texto.contains(QStringLiteral("Pago a cuenta")))
+          << e.toStdString() << texto.toStdString();
+    } else {
+      EXPECT_TRUE(error.contains(QString::fromUtf8(c.motivo))) << error.toStdString();
+      EXPECT_EQ(contenido(), QByteArray("el archivo de antes"));
+    }
+    // Nothing left aside in the folder, whatever the end.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".asiento.pdf*")}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+}  // namespace

@@ -224,7 +224,7 @@ TEST_F(Recibo, EdicionEnLaCeldaYTeclasDeMovimiento) {
   EXPECT_EQ(g2.Col(), 7);
   Prueba::Escribe(p, QStringLiteral("5000"));
   Pulsa(p, vbKeyReturn);
-  EXPECT_EQ(g2.TextMatrix(r, 7), Prueba::Mostrado("5000.00"));
+  EXPECT_EQ(g2.TextMatrix(r, 7), Prueba::Mostrado("5,000.00"));  // as the screen's other amounts read
   EXPECT_EQ(g2.Row(), r + 1);
   EXPECT_EQ(g2.Col(), 0);
   // Up moves one row up and keeps the column; Down on the last row appends nothing.

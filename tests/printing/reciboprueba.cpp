@@ -179,6 +179,10 @@ QString TextoDePdf(const QString& archivo) {
   return Corre("pdftotext", {"-layout", "-enc", "UTF-8", archivo, "-"}, "poppler-utils");
 }
 
+QString TextoDePdfEnOrden(const QString& archivo) {
+  return Corre("pdftotext", {"-raw", "-enc", "UTF-8", archivo, "-"}, "poppler-utils");
+}
+
 QStringList PaginasPng(const QString& pdf, const QString& base, int resolucion) {
   Corre("pdftoppm", {"-png", "-r", QString::number(resolucion), pdf, base}, "poppler-utils");
   const QFileInfo b(base);

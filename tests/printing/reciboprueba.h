@@ -105,5 +105,8 @@ void SqlPrueba(Conexion& cn, const QString& sql, const QList<Variant>& p = {});
 
 // The text of a PDF through pdftotext (poppler-utils); a missing tool fails the test naming the package.
 QString TextoDePdf(const QString& archivo);
+// The same in the order the page was drawn: the lines of a wrapped text follow each other whatever stands beside
+// them.
+QString TextoDePdfEnOrden(const QString& archivo);
 // Each page of a PDF as a PNG (pdftoppm) beside it: base-1.png, base-2.png, ...; returns their paths.
 QStringList PaginasPng(const QString& pdf, const QString& base, int resolucion = 70);

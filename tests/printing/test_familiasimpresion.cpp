@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstring>
 #include <optional>
 
@@ -370,6 +371,46 @@ TEST_F(FamiliasImpresion, CertificadoDeRetencionConSuFormulario) {
     PaginasPng(QDir(carpeta).filePath(nombre + ".pdf"), QDir(carpeta).filePath(nombre));
   }
   EXPECT_TRUE(op->Textos().isEmpty()) << op->Textos().join(" | ").toStdString();
+}
+
+// The three withholding certificates with the longest values their columns allow: the agent's name and address,
+// the subject withheld and its account. Each wraps in its box or the box grows; nothing is cut or laid over another
+// field, and the phone comes once, in the address.
+TEST_F(FamiliasImpresion, CertificadosConLosTextosMasLargos) {
+  auto largo = [](const QString& principio, int n) {
+    QString t = principio;
+    for (int i = 0; t.size() < n; ++i) t += i % 2 ? QStringLiteral(" Comercial") : QStringLiteral(" Industrial");
+    return t.left(n).trimmed();
+  };
+  const QString empresa = largo(QStringLiteral("Agente"), 255), calle = largo(QStringLiteral("Calle"), 255),
+                localidad = largo(QStringLiteral("Localidad"), 255), sujeto = largo(QStringLiteral("Sujeto"), 100),
+                cuenta = QString(15, u'C');
+  GrabaDfg("NOMBRE", empresa);
+  GrabaDfg("CALLE", calle);
+  GrabaDfg("Localidad", localidad);
+  GrabaDfg("TELEFONO", "011 4444-5555");
+  RefrescaCfg();
+  SqlPrueba(
+      cn(),
+      "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE, DOCUMENTONUMERO, SUCURSAL, "
+      "NUMERO, LETRA, RETIVA_IMPORTE, RETGAN_IMPORTE, RETIBR_IMPORTE) VALUES ('OPG', '000100000009X', 0, "
+      "'2026-12-20', ?, ?, '20-25111222-4', '0001', '00000009', 'X', 210, 1532.4, 77)",
+      {cuenta, sujeto});
+  for (const char* forma : {"RETIVA", "RETIGAN", "RETIBR"}) {
+    SCOPED_TRACE(forma);
+    const QString nombre = QString::fromLatin1(forma).toLower() + QStringLiteral("_largo");
+    const QString t = APdf("OPG", "000100000009X", true, nombre, QString::fromLatin1(forma));
+    CompruebaDisposicion(Reporte::Instancia().UltimoDocumento());
+    const QString pdf = QDir(carpeta).filePath(nombre + ".pdf");
+    PaginasPng(pdf, QDir(carpeta).filePath(nombre));
+    EXPECT_EQ(t.count(QStringLiteral("4444-5555")), 1) << t.toStdString();
+    QString enOrden = TextoDePdfEnOrden(pdf).normalized(QString::NormalizationForm_KC);
+    enOrden.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (QString v : {empresa, calle, localidad, sujeto + " (" + cuenta + ")"}) {
+      v.remove(QRegularExpression(QStringLiteral("\\s")));
+      EXPECT_TRUE(enOrden.contains(v)) << "no está entero: " << v.toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -174,4 +174,126 @@ TEST_F(ImprimirRecibo, LaReimpresionMuestraElMismoReciboEnPantalla) {
   EXPECT_FALSE(QImage(captura).isNull()) << "no se escribió la captura de la vista previa";
 }
 
+// Each figure of the receipt is rounded once, by the program's money format: the rows at the configured decimals,
+// the totals at two, and the words say the figure of TOTAL RECIBIDO. A table of amounts at two and three decimals.
+TEST_F(ImprimirRecibo, CadaCifraSeRedondeaUnaVezYLasPalabrasDicenLaImpresa) {
+  const struct {
+    const char* importe;  // applied to an invoice of 181.500 and paid in cash
+    int decimales;
+    const char *fila, *saldo, *total, *saldoTotal, *letras;
+  } casos[] = {
+      {"12.345", 3, "12,345", "181.487,655", "12,34", "181.487,66", "Doce Pesos Con 34/100"},
+      {"12.345", 2, "12,34", "181.487,66", "12,34", "181.487,66", "Doce Pesos Con 34/100"},
+      {"12.355", 2, "12,36", "181.487,64", "12,36", "181.487,64", "Doce Pesos Con 36/100"},
+      {"12.3455", 3, "12,346", "181.487,654", "12,35", "181.487,65", "Doce Pesos Con 35/100"},
+      {"0.5", 2, "0,50", "181.499,50", "0,50", "181.499,50", "Cero Pesos Con 50/100"},
+      {"1.5", 2, "1,50", "181.498,50", "1,50", "181.498,50", "Un Peso Con 50/100"},
+      {"100000.01", 2, "100.000,01", "81.499,99", "100.000,01", "81.499,99", "Cien Mil Pesos Con 01/100"},
+  };
+  int n = 60, factura = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.importe + std::string(" a ") + std::to_string(c.decimales) + " decimales");
+    Sesion().CantidadDecimalesSesion = c.decimales;
+    const Currency importe = *Currency::DesdeTextoConPunto(QString::fromLatin1(c.importe));
+    // Each receipt pays an invoice of its own, whose balance is then what this receipt left.
+    SqlPrueba(cn(), "UPDATE V_MV_CPTE SET IMPORTE = 181500 WHERE IDCOMPROBANTE = ?", {Factura(++factura)});
+    ReciboPrueba r(QStringLiteral("%1").arg(++n, 8, 10, QLatin1Char('0')));
+    r.AplicaFactura(factura, importe).Paga({Caja, importe});
+    r.Graba(cn());
+    const QString t = TextoDePdf(APdf(r, QStringLiteral("redondeo_%1").arg(n)));
+    // The row: full amount, applied, balance, each at the configured decimals, grouped.
+    const QString decimales = QString(c.decimales, u'0');
+    const QRegularExpression fila(QStringLiteral(R"(FC-%1\s+181\.500,%2\s+%3\s+%4\s)")
+                                      .arg(Factura(factura), decimales,
+                                           QRegularExpression::escape(QString::fromLatin1(c.fila)),
+                                           QRegularExpression::escape(QString::fromLatin1(c.saldo))));
+    EXPECT_TRUE(t.contains(fila)) << fila.pattern().toStdString() << "\n" << t.toStdString();
+    for (const QString& x : {QStringLiteral(R"(Total aplicado:\s+)") + QString::fromLatin1(c.total),
+                             QStringLiteral(R"(Saldo de los comprobantes:\s+)") + QString::fromLatin1(c.saldoTotal),
+                             QStringLiteral(R"(TOTAL RECIBIDO\s+\$ )") + QString::fromLatin1(c.total),
+                             QStringLiteral(R"(Menos comprobantes cancelados:\s+)") + QString::fromLatin1(c.total),
+                             QStringLiteral(R"(la suma de )") + QString::fromUtf8(c.letras)})
+      EXPECT_TRUE(t.contains(QRegularExpression(QString(x).replace(u'.', QStringLiteral("\\.")) + "(\\s|$)")))
+          << x.toStdString() << "\n"
+          << t.toStdString();
+  }
+  // A whole number of millions, in words as Spanish writes it.
+  Sesion().CantidadDecimalesSesion = 2;
+  SqlPrueba(cn(), "UPDATE V_MV_CPTE SET IMPORTE = 1000000 WHERE IDCOMPROBANTE = ?", {Factura(++factura)});
+  ReciboPrueba m(QStringLiteral("00000080"));
+  m.AplicaFactura(factura, Currency(1000000)).Paga({Caja, Currency(1000000)});
+  m.Graba(cn());
+  EXPECT_TRUE(TextoDePdf(APdf(m, QStringLiteral("millon")))
+                  .contains(QStringLiteral("la suma de Un Millón de Pesos Con 00/100")));
+}
+
+// One rule for the numbers of a page, the workstation's: the rate of a payment in dollars, the amounts of the rows
+// and the totals alike, on a decimal-point desktop and on a decimal-comma one.
+TEST_F(ImprimirRecibo, LosNumerosDeUnaHojaSiguenUnaSolaRegla) {
+  SqlPrueba(cn(), "UPDATE V_MV_CPTE SET IMPORTE = 146875 WHERE IDCOMPROBANTE = ?", {Factura(1)});
+  LineaPago dolares{Dolares, Currency(146875)};
+  dolares.moneda = QStringLiteral("   2");
+  dolares.cotizacion = *Currency::DesdeTextoConPunto(QStringLiteral("1468.75"));
+  ReciboPrueba r(QStringLiteral("00000070"));
+  r.AplicaFactura(1, Currency(146875)).Paga(dolares);
+  r.Graba(cn());
+  for (const char* separador : {".", ","}) {
+    SCOPED_TRACE(separador);
+    FijaSeparadorDecimal(QString::fromLatin1(separador));
+    const bool coma = QLatin1String(separador) == QLatin1String(",");
+    const QString t = TextoDePdf(APdf(r, coma ? QStringLiteral("coma") : QStringLiteral("punto")));
+    for (const char* x : {"Cotiz: 1468.75 Cant: 100", "146,875.00",
+                          "Ciento Cuarenta Y Seis Mil Ochocientos Setenta Y "
+                          "Cinco Pesos"}) {
+      QString e = QString::fromUtf8(x);
+      if (coma)
+        for (QChar& ch : e) ch = ch == u'.' ? QLatin1Char(',') : ch == u',' ? QLatin1Char('.') : ch;
+      EXPECT_TRUE(t.contains(e)) << e.toStdString() << "\n" << t.toStdString();
+    }
+    // No figure written by the other rule: grouped thousands then decimals, or a rate with the other mark.
+    const QString otra =
+        coma ? QStringLiteral(R"(\d,\d{3}\.\d\d\b|Cotiz: \d+\.)") : QStringLiteral(R"(\d\.\d{3},\d\d\b|Cotiz: \d+,)");
+    EXPECT_FALSE(t.contains(QRegularExpression(otra))) << t.toStdString();
+  }
+}
+
+// A text as long as its column allows, in words of a real length.
+QString Largo(const QString& principio, int largo) {
+  QString t = principio;
+  for (int i = 0; t.size() < largo; ++i)
+    t += i % 3 == 0 ? QStringLiteral(" Comercial") : QStringLiteral(" del Litoral");
+  return t.left(largo).trimmed();
+}
+
+// Every field of the receipt with the longest value its column allows: the company, the customer ("Recibimos de:")
+// and its address, a payment means and its bank, the cheque's number with its drawer's tax number, the concept. Each
+// wraps in its box or its box grows; nothing is cut or laid over another field.
+TEST_F(ImprimirRecibo, LosTextosMasLargosEntranEnterosEnElRecibo) {
+  const QString empresa = Largo(QStringLiteral("Empresa"), 255), cliente = Largo(QStringLiteral("Cliente"), 100),
+                domicilio = Largo(QStringLiteral("Domicilio"), 50), localidad = Largo(QStringLiteral("Ciudad"), 50),
+                medio = Largo(QStringLiteral("Cheques"), 100), banco = Largo(QStringLiteral("Banco"), 100),
+                concepto = Largo(QStringLiteral("Concepto"), 100), numero = QString(30, u'9'),
+                cuit = QStringLiteral("30-71234567-9");
+  GrabaDfg("NOMBRE", empresa);
+  GrabaDfg("IncluirCuitLibrador", "SI");
+  SqlPrueba(cn(), "UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?", {medio, Valores});
+  SqlPrueba(cn(), "UPDATE V_TA_BANCOS SET DESCRIPCION = ? WHERE IDBANCO = '   7'", {banco});
+  LineaPago cheque{Valores, ImporteFactura(1)};
+  cheque.banco = "   7", cheque.numero = numero, cheque.vencimiento = "20/01/2027", cheque.observaciones = cuit;
+  ReciboPrueba r(QStringLiteral("00000090"));
+  r.AplicaFactura(1, ImporteFactura(1)).Paga(cheque).Concepto(concepto);
+  r.Graba(cn());
+  SqlPrueba(cn(), "UPDATE V_MV_CPTE SET NOMBRE = ?, DOMICILIO = ?, LOCALIDAD = ? WHERE IDCOMPROBANTE = ?",
+            {cliente, domicilio, localidad, r.Clave()});
+  const QString pdf = APdf(r, QStringLiteral("largos"));
+  CompruebaDisposicion(Reporte::Instancia().UltimoDocumento());
+  PaginasPng(pdf, QDir(Trabajo()).filePath(QStringLiteral("largos")));
+  QString enOrden = TextoDePdfEnOrden(pdf).normalized(QString::NormalizationForm_KC);
+  enOrden.remove(QRegularExpression(QStringLiteral("\\s")));
+  for (QString v : {empresa, cliente, domicilio, localidad, medio, banco, concepto, numero + "(30712345679)"}) {
+    v.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(enOrden.contains(v)) << "no está entero: " << v.toStdString();
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "sending/textoscorreo.h"
 
 #include "platform/correo/servidorsmtp.h"
+#include "support/montos_test.h"
 #include "support/operador_test.h"
 #include "support_forms/forms_test.h"
 
@@ -723,8 +724,8 @@ TEST_F(Envio, OrdenDePagoConSusCertificadosDeRetencion) {
     EXPECT_TRUE(t.contains("Papelera Centro S.A. (PR0001)")) << t.toStdString();
     EXPECT_TRUE(t.contains("20-25111222-4")) << t.toStdString();
   }
-  EXPECT_TRUE(ib.contains("INGRESOS BRUTOS") && ib.contains("300,00")) << ib.toStdString();
-  EXPECT_TRUE(gan.contains("GANANCIAS") && gan.contains("1.500,00")) << gan.toStdString();
+  EXPECT_TRUE(ib.contains("INGRESOS BRUTOS") && ib.contains(Prueba::Mostrado("300.00"))) << ib.toStdString();
+  EXPECT_TRUE(gan.contains("GANANCIAS") && gan.contains(Prueba::Mostrado("1,500.00"))) << gan.toStdString();
   EXPECT_TRUE(orden.contains("ORDEN DE PAGO Papelera Centro S.A.")) << orden.toStdString();
   const auto d = Diario();
   ASSERT_EQ(d.size(), 1);

@@ -75,6 +75,72 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFmt{",", "1234.5", 2, false, 0, 0, "1234,50"}, CasoFmt{",", "1.234", 2, false, 0, 0, "1234,00"},
         CasoFmt{".", "1,5", 2, false, 0, 0, "1.50"}));
 
+// Every text an amount box may hold, read on a decimal-comma and on a decimal-point workstation: one value (written
+// with a point) and the decimals written, or no amount. A text that reads two ways is read the workstation's way.
+TEST(SesLeeImporteEstacion, UnTextoUnaLectura) {
+  struct Caso {
+    const char* texto;
+    const char* conComa;  // nullptr: no amount
+    int decimalesComa;
+    const char* conPunto;
+    int decimalesPunto;
+  };
+  const Caso casos[] = {
+      // Only one reading: the mark cannot be grouping.
+      {"0.875", "0.875", 3, "0.875", 3},
+      {"0,125", "0.125", 3, "0.125", 3},
+      {"1470.125", "1470.125", 3, "1470.125", 3},
+      {"1470,125", "1470.125", 3, "1470.125", 3},
+      {"01.234", "1.234", 3, "1.234", 3},
+      {",5", "0.5", 1, "0.5", 1},
+      {"12.5", "12.5", 1, "12.5", 1},
+      {"1234.", "1234", 0, "1234", 0},
+      // Two readings: the workstation's form decides.
+      {"1.234", "1234", 0, "1.234", 3},
+      {"1,234", "1.234", 3, "1234", 0},
+      {"-1.500", "-1500", 0, "-1.5", 3},
+      // Grouped as the screen and the other desktop show amounts.
+      {"1.234,56", "1234.56", 2, "1234.56", 2},
+      {"1,234.56", "1234.56", 2, "1234.56", 2},
+      {"1.000.000,01", "1000000.01", 2, "1000000.01", 2},
+      {"1,234,567", "1234567", 0, "1234567", 0},
+      {" 1 234,5 ", "1234.5", 1, "1234.5", 1},
+      // What the key filter leaves of "1.000.000,01" typed: eight decimals, never a rounded peso.
+      {"1,00000001", "1", 8, "1", 8},
+      // Neither form: no amount.
+      {"12.34.5", nullptr, 0, nullptr, 0},
+      {"1.2.3", nullptr, 0, nullptr, 0},
+      {"1.23,4", nullptr, 0, nullptr, 0},
+      {"12,34.5", nullptr, 0, nullptr, 0},
+      {"1e3", nullptr, 0, nullptr, 0},
+      {"15/03/2026", nullptr, 0, nullptr, 0},
+      {"abc", nullptr, 0, nullptr, 0},
+      {"", nullptr, 0, nullptr, 0},
+      {"1,5,", nullptr, 0, nullptr, 0},
+  };
+  for (const char* sep : {",", "."}) {
+    FijaSeparadorDecimal(QString::fromLatin1(sep));
+    for (const Caso& c : casos) {
+      const bool coma = *sep == ',';
+      const char* esperado = coma ? c.conComa : c.conPunto;
+      int decimales = -1;
+      const std::optional<Currency> v = LeeImporteEstacion(QString::fromUtf8(c.texto), &decimales);
+      SCOPED_TRACE(std::string("'") + c.texto + "' sep " + sep);
+      if (!esperado) {
+        EXPECT_FALSE(v.has_value()) << v->ToString().toStdString();
+        EXPECT_EQ(TextoAMonedaEstacion(QString::fromUtf8(c.texto)), Currency());
+        continue;
+      }
+      ASSERT_TRUE(v.has_value());
+      EXPECT_EQ(*v, *Currency::DesdeTextoConPunto(QString::fromLatin1(esperado)));
+      EXPECT_EQ(decimales, coma ? c.decimalesComa : c.decimalesPunto);
+      // The desktop's own reader gives the same amount: the check and the sums after it agree.
+      EXPECT_EQ(Currency::DesdeTexto(QString::fromUtf8(c.texto).remove(QLatin1Char(' '))), v);
+    }
+  }
+  FijaSeparadorDecimal(QStringLiteral("."));
+}
+
 TEST(SesFmtMonedaValores, NullYNumerosSinPasarPorTexto) {
   FijaSeparadorDecimal(QStringLiteral(","));
   EXPECT_EQ(FmtMoneda(Variant::Null(), 2, false, 0), QStringLiteral("0,00"));
@@ -119,12 +185,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLetras{",", "123,45", 0, " Pesos ", "ciento veintitrés Pesos con 45/100"},
         CasoLetras{".", "123.45", 0, " Pesos ", "ciento veintitrés Pesos con 45/100"},
         CasoLetras{",", "0,99", 0, "Pesos", "cero Pesos con 99/100"},
-        CasoLetras{",", "1,5", 0, "Pesos", "un Pesos con 50/100"},
+        // One unit takes the singular of the currency's name.
+        CasoLetras{",", "1,5", 0, "Pesos", "un Peso con 50/100"}, CasoLetras{",", "1,00", 0, "Dólares", "un Dólar"},
+        CasoLetras{".", "1", 0, "Dólares estadounidenses", "un Dólar estadounidense  con 00/100"},
+        CasoLetras{",", "-1,00", 0, "Pesos", "menos un Peso"}, CasoLetras{",", "1,00", 0, "Reales", "un Real"},
+        CasoLetras{",", "0,50", 0, "Pesos", "cero Pesos con 50/100"},
         CasoLetras{",", "21,05", 0, "Pesos", "veintiún Pesos con 05/100"},
         CasoLetras{",", "101,10", 0, "Pesos", "ciento un Pesos con 10/100"},
         CasoLetras{",", "1000,01", 0, "Pesos", "mil Pesos con 01/100"},
-        CasoLetras{",", "1 000 000,00", 0, "Pesos", "un millón Pesos"},
-        CasoLetras{",", "2.000.000,10", 0, "Dolares", "dos millones Dolares con 10/100"},
+        // A whole number of millions takes "de" before the currency's name; other amounts do not.
+        CasoLetras{",", "1 000 000,00", 0, "Pesos", "un millón de Pesos"},
+        CasoLetras{",", "2.000.000,10", 0, "Dolares", "dos millones de Dolares con 10/100"},
+        CasoLetras{",", "1000000000", 0, "Pesos", "mil millones de Pesos  con 00/100"},
+        CasoLetras{",", "1200000,00", 0, "Pesos", "un millón doscientos mil Pesos"},
+        CasoLetras{",", "1000000,01", 0, "Pesos", "un millón de Pesos con 01/100"},
+        CasoLetras{",", "1000001,00", 0, "Pesos", "un millón un Pesos"},
+        CasoLetras{",", "2000000000000,00", 0, "Pesos", "dos billones de Pesos"},
+        CasoLetras{",", "3000000,00", 0, "", "tres millones"},
         CasoLetras{",", "21000", 0, "Pesos", "veintiún mil Pesos  con 00/100"},
         // Cents as FmtMoneda shows them in figures: further decimals round them, halves to the even cent.
         CasoLetras{",", "1234,567", 0, "Pesos", "mil doscientos treinta y cuatro Pesos con 57/100"},

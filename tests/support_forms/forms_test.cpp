@@ -5,13 +5,19 @@
 #include "platform/forms/commandbutton.h"
 #include "platform/forms/frame.h"
 #include "platform/forms/label.h"
+#include "platform/forms/operadorqt.h"
 #include "platform/forms/optionbutton.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
@@ -19,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace Prueba {
@@ -156,6 +163,11 @@ void Tabula(Form& f, bool adelante) {
   Presiona(f, adelante ? Qt::Key_Tab : Qt::Key_Backtab, adelante ? Qt::NoModifier : Qt::ShiftModifier, QString());
 }
 
+void Pega(Form& f, const QString& texto) {
+  QApplication::clipboard()->setText(texto);
+  Pulsa(f, vbKeyV, vbCtrlMask);
+}
+
 void ClickEn(Control& c, QPoint p, Qt::MouseButton boton) {
   QWidget* w = c.Widget();
   if (!w) {
@@ -217,7 +229,43 @@ void DobleClick(Control& c) {
   QCoreApplication::processEvents();
 }
 
+namespace {
+// The scroll bars a control shows: a list's own, or those a grid lays over its corners.
+QScrollBar* Barra(Control& c, Qt::Orientation o) {
+  QWidget* w = c.Widget();
+  if (!w) return nullptr;
+  if (auto* a = qobject_cast<QAbstractScrollArea*>(w))
+    return o == Qt::Vertical ? a->verticalScrollBar() : a->horizontalScrollBar();
+  for (QScrollBar* b : w->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+    if (b->orientation() == o) return b;
+  return nullptr;
+}
+bool Mostrada(QScrollBar* b, QWidget* w) { return b && b->isVisibleTo(w); }
+}  // namespace
+
+QRect AreaDeFilas(Control& c) {
+  QWidget* w = c.Widget();
+  if (!w) return {};
+  if (auto* a = qobject_cast<QAbstractScrollArea*>(w))
+    return QRect(a->viewport()->mapTo(w, QPoint(0, 0)), a->viewport()->size());
+  QRect r = w->rect();
+  if (QScrollBar* v = Barra(c, Qt::Vertical); Mostrada(v, w)) r.setRight(v->geometry().left() - 1);
+  if (QScrollBar* h = Barra(c, Qt::Horizontal); Mostrada(h, w)) r.setBottom(h->geometry().top() - 1);
+  return r;
+}
+
+bool BarraVerticalVisible(Control& c) { return Mostrada(Barra(c, Qt::Vertical), c.Widget()); }
+
 void ClickCelda(MSFlexGrid& g, int fila, int col) {
+  // A row out of view, or under the horizontal bar, is first brought up with the vertical bar's arrows.
+  if (QScrollBar* v = Barra(g, Qt::Vertical); v && Mostrada(v, g.Widget())) {
+    for (int i = 0; i < g.Rows() && !AreaDeFilas(g).contains(g.RectanguloCelda(fila, col).center()); ++i) {
+      const int antes = v->value();
+      v->triggerAction(fila < g.TopRow() ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+      DoEvents();
+      if (v->value() == antes) break;
+    }
+  }
   const QRect r = g.RectanguloCelda(fila, col);
   if (r.isEmpty()) {
     ADD_FAILURE() << "cell " << fila << "," << col << " of " << g.Name().toStdString() << " is not on screen";
@@ -285,6 +333,30 @@ QString Captura(Form& f, const QString& nombre) {
   const QString ruta =
       QDir(carpeta).filePath(nombre.endsWith(QLatin1String(".png")) ? nombre : nombre + QStringLiteral(".png"));
   if (!GuardaCaptura(f, ruta)) ADD_FAILURE() << "could not write " << ruta.toStdString();
+  return ruta;
+}
+
+QString CapturaConMensaje(Form& f, const QString& texto, int botones, const QString& titulo, const QString& nombre) {
+  const QString ruta = Captura(f, nombre);
+  if (ruta.isEmpty()) return ruta;
+  QImage fondo(ruta);
+  std::unique_ptr<QMessageBox> caja(ArmaCajaMensaje(texto, botones, titulo));
+  caja->show();
+  QCoreApplication::processEvents();
+  const QImage frente = caja->grab().toImage();
+  caja->hide();
+  if (fondo.isNull() || frente.isNull()) {
+    ADD_FAILURE() << "no picture of the box over " << nombre.toStdString();
+    return ruta;
+  }
+  {
+    QPainter pintor(&fondo);
+    const QPoint esquina((fondo.width() - frente.width()) / 2, (fondo.height() - frente.height()) / 2);
+    pintor.drawImage(esquina, frente);
+    pintor.setPen(QPen(Qt::darkGray, 1));
+    pintor.drawRect(QRect(esquina, frente.size()).adjusted(0, 0, -1, -1));
+  }
+  if (!fondo.save(ruta, "PNG")) ADD_FAILURE() << "could not write " << ruta.toStdString();
   return ruta;
 }
 

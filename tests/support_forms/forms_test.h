@@ -5,6 +5,7 @@
 
 #include "platform/forms/forms.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <map>
@@ -30,12 +31,15 @@ void Pulsa(Form& f, int keyCode, int shift = 0);
 void Escribe(Form& f, const QString& texto);
 // Tab or Shift+Tab, as the operator moves on.
 void Tabula(Form& f, bool adelante = true);
+// Pastes the text as a person does: it goes onto the clipboard, then Ctrl+V in the control with the focus.
+void Pega(Form& f, const QString& texto);
 
 // ---- mouse: a press and release (or a double click) in the middle of the control
 void Click(Control& c, Qt::MouseButton boton = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void DobleClick(Control& c);
 void ClickEn(Control& c, QPoint pixel, Qt::MouseButton boton = Qt::LeftButton);
-// A cell of a flexible grid (must be on screen); an item of a list view (1-based).
+// A cell of a flexible grid (its row first scrolled into view with the grid's vertical bar, as a person scrolls);
+// an item of a list view (1-based, must be on screen).
 void ClickCelda(MSFlexGrid& g, int fila, int col);
 void ClickItem(ListView& lv, int indice);
 // The close box of the form's window.
@@ -52,8 +56,16 @@ long NumeroDeError(const std::function<void()>& llamada);
 // or taller than its control, a window title wider than the title bar leaves it.
 QStringList NoCabe(Form& f);
 
+// Where a grid or a list shows its rows, in the control's pixels: the control less the scroll bars it shows.
+QRect AreaDeFilas(Control& c);
+// Whether the grid or list shows its vertical scroll bar.
+bool BarraVerticalVisible(Control& c);
+
 // Writes the form's picture to the case's scratch folder (PERCIBOS_TEST_WORK) and returns the path.
 QString Captura(Form& f, const QString& nombre);
+// The same with a message box over the middle of the form, as the desktop program's operator shows it (the
+// scripted operator of a test records the box; this draws it where the cashier sees it).
+QString CapturaConMensaje(Form& f, const QString& texto, int botones, const QString& titulo, const QString& nombre);
 
 // Scripts for forms shown modally: each runs inside the form's nested loop and must hide or unload it.
 // A modal form with no script, or one still shown after its script and `ms` more, fails the test and is hidden.

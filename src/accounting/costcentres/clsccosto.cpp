@@ -124,7 +124,8 @@ bool ClsCCosto::HayCuentasCC(const ListaDeSentencias& Lista) {
     if (!*visto) continue;
     LineaAsientoCC l;
     l.Cuenta = cuenta;
-    l.Importe = U::ValorMoneda(Variant(valor(1)));
+    // The statement was written for SQL: its number has a point whatever the desktop's decimal mark.
+    l.Importe = Currency::DesdeTextoConPunto(valor(1)).value_or(Currency());
     l.Periodo = valor(2);
     l.NumeroAsiento = valor(3);
     l.DebeHaber = valor(4);

@@ -191,11 +191,12 @@ void FrmConfirmaCCosto::CmdAceptar_Click() {
   }
   const QString crlf = QStringLiteral("\r\n");
   const QString texto = QStringLiteral("LOS DATOS ESTÁN FUERA DE LOS LÍMITES ESPERADOS!!!") + crlf + crlf +
-                        QStringLiteral("Valores esperados:") + crlf + QStringLiteral("    Porcentaje = 100.000") +
-                        crlf + QStringLiteral("    Importe = ") + FmtMoneda(lblImporte->Caption(), -1) + crlf +
-                        QStringLiteral("Valores resultantes:") + crlf + QStringLiteral("    Porcentaje = ") +
-                        FmtMonedaCur(porc, -1) + crlf + QStringLiteral("    Importe = ") + FmtMonedaCur(importe, -1) +
-                        crlf + crlf + QStringLiteral("Por favor corrija los datos y vuelva a intentarlo.");
+                        QStringLiteral("Valores esperados:") + crlf + QStringLiteral("    Porcentaje = ") +
+                        FmtMonedaCur(Currency(100), -1) + crlf + QStringLiteral("    Importe = ") +
+                        FmtMoneda(lblImporte->Caption(), -1) + crlf + QStringLiteral("Valores resultantes:") + crlf +
+                        QStringLiteral("    Porcentaje = ") + FmtMonedaCur(porc, -1) + crlf +
+                        QStringLiteral("    Importe = ") + FmtMonedaCur(importe, -1) + crlf + crlf +
+                        QStringLiteral("Por favor corrija los datos y vuelva a intentarlo.");
   MsgBox(texto, vbCritical | vbOKOnly, QStringLiteral("ATENCIÓN"));
 }
 

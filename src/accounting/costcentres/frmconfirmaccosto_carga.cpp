@@ -47,8 +47,9 @@ QString DistribucionDeCuenta(const QString& Cuenta) {
   return d.trimmed().isEmpty() ? QString() : d;
 }
 
-// An amount as plain number text with the workstation's decimal symbol.
-QString TextoImporte(Currency c) { return c.ToString().replace(u'.', SeparadorDecimal()); }
+// The line's amount as the desktop writes money (grouped, the configured decimals); the dialog reads it back, so
+// an amount with more decimals than those keeps them all.
+QString TextoImporte(Currency c) { return FmtMonedaCur(c, RedondeoDeFmtMoneda(c) == c ? -1 : 4, true); }
 
 }  // namespace
 

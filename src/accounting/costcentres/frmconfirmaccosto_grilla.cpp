@@ -26,6 +26,16 @@ bool Nombre(const Control& c, const char* n) {
 QString AlDecimal(double v) { return FmtMoneda(Variant(v), -1); }
 QString AlDecimal(Currency v) { return FmtMonedaCur(v, -1); }
 
+// Half a unit of the last decimal the grid writes (0.005 at two decimals, 0.5 at none).
+Currency MedioDecimal() {
+  const QString cero = FmtMonedaCur(Currency(), -1);
+  const int p = int(cero.indexOf(SeparadorDecimal()));
+  const int decimales = p < 0 ? 0 : int(cero.size()) - p - 1;
+  int64_t unidad = Currency::Escala;
+  for (int i = 0; i < decimales && unidad > 1; ++i) unidad /= 10;
+  return Currency::DesdeCrudo(std::max<int64_t>(unidad / 2, 1));
+}
+
 // Why a typed percentage or amount is refused ("" when it passes); the grid cell and the entry row share them.
 QString RechazoPorcentaje(const QString& v) {
   if (!U::EsNumero(v)) return QStringLiteral("Debe ingresar un valor numérico!!!");
@@ -323,15 +333,23 @@ bool FrmConfirmaCCosto::RevalidaGrilla() {
 
 bool FrmConfirmaCCosto::Validato(Currency& Porc, Currency& Importe) {
   MSFlexGrid& g = *FgCCosto;
+  int conPorcentaje = 0;
   for (int i = 1; i < g.Rows(); ++i) {
     Importe += U::ValorMoneda(Variant(g.TextMatrix(i, 4)));
-    Porc += U::ValorMoneda(Variant(g.TextMatrix(i, 3)));
+    const Currency p = U::ValorMoneda(Variant(g.TextMatrix(i, 3)));
+    Porc += p;
+    if (p != Currency()) ++conPorcentaje;
   }
   const QString total = FmtMoneda(lblImporte->Caption(), -1);
   if (U::ValorMoneda(Variant(total)) == Currency() && Importe == Currency()) return true;  // nothing to distribute
-  // The amounts add up to the line amount and the percentages to 100, both exactly at the configured decimals:
-  // a split that leaves a part of the line unassigned, or assigns more than the line, is not stored.
-  return FmtMonedaCur(Importe, -1) == total && FmtMonedaCur(Porc, -1) == FmtMonedaCur(Currency(100), -1);
+  // The amounts add up to the line amount exactly at the configured decimals: no part of the line is left
+  // unassigned or assigned twice. Each percentage is its amount's share as the grid writes it (rounded to those
+  // decimals), so three thirds of 1000 (333.33 + 333.33 + 333.34) show 33.33 each: the percentages may miss 100
+  // by less than half a unit of the last decimal per line.
+  if (FmtMonedaCur(Importe, -1) != total) return false;
+  Currency diferencia = Porc - Currency(100);
+  if (diferencia < Currency()) diferencia = -diferencia;
+  return diferencia == Currency() || diferencia < MedioDecimal() * conPorcentaje;
 }
 
 // ---- the entry row -----------------------------------------------------------------------------------------

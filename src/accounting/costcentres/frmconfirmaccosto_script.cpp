@@ -44,8 +44,8 @@ void FrmConfirmaCCosto::ObtenerRestoImporte() {
   }
   const Currency linea = U::ValorMoneda(Variant(lblImporte->Caption()));
   const Currency saldo = linea - total;
-  lblRestoImporte->SetCaption(FmtMonedaCur(total, -1));
-  lblSaldoImporte->SetCaption(FmtMonedaCur(saldo, -1));
+  lblRestoImporte->SetCaption(FmtMonedaCur(total, -1, true));
+  lblSaldoImporte->SetCaption(FmtMonedaCur(saldo, -1, true));
   if (linea != Currency()) {
     lblRestoPorc->SetCaption(FmtMonedaCur(total * Currency(100) / linea, -1));
     lblSaldoPorc->SetCaption(FmtMonedaCur(saldo * Currency(100) / linea, -1));

@@ -180,7 +180,7 @@ void FrmCotiz::CargarMonedas() {
 void FrmCotiz::CargarCotizacionMoneda(int) {}
 
 void FrmCotiz::ObtieneTxtImporte() {
-  // Typed, tapped on the keypad (which writes a point) or pasted: either mark is the decimal one.
+  // Typed, tapped on the keypad or pasted, each box is read by the one rule its check uses on accept.
   const Currency cantidad = TextoAMonedaEstacion(TxtCantidad->Text());
   const Currency cotiz = TextoAMonedaEstacion(TxtCotiz->Text());
   TxtImporte->SetText(FmtMonedaCur(cantidad * cotiz, -1, false, 0));
@@ -189,9 +189,25 @@ void FrmCotiz::ObtieneTxtImporte() {
 void FrmCotiz::CmdOK_Click() {
   ObtieneTxtImporte();
   const QString t = TxtCotiz->Text().trimmed();
-  const std::optional<Currency> cotiz = LeeImporteEstacion(t);
+  int decimales = 0;
+  const std::optional<Currency> cotiz = LeeImporteEstacion(t, &decimales);
   if (!cotiz) {
     MsgBox(QStringLiteral("El campo cotización debe ser numérico"), vbCritical, kTitulo);
+    return;
+  }
+  // A rate or quantity is kept with four decimals: a longer one is refused, never cut.
+  if (decimales > 4) {
+    MsgBox(QStringLiteral("La cotización admite hasta 4 decimales: ") + t, vbCritical, kTitulo);
+    return;
+  }
+  const QString cantidad = TxtCantidad->Text().trimmed();
+  int decimalesCantidad = 0;
+  if (!cantidad.isEmpty() && !LeeImporteEstacion(cantidad, &decimalesCantidad)) {
+    MsgBox(QStringLiteral("El campo cantidad debe ser numérico: ") + cantidad, vbCritical, kTitulo);
+    return;
+  }
+  if (decimalesCantidad > 4) {
+    MsgBox(QStringLiteral("La cantidad admite hasta 4 decimales: ") + cantidad, vbCritical, kTitulo);
     return;
   }
   if (*cotiz == Currency()) {

@@ -143,7 +143,9 @@ void UCTecladoNum::SueltaBoton(int i) {
   CmbBoton(i).SetBackColor(ColorNormal);
   const QString t = TxtImporte().Text();
   if (i == 10) {
-    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char(','))) SetImporte(t + QLatin1Char('.'));
+    // The point key is the decimal mark, written as the desktop writes it (a comma on a decimal-comma
+    // desktop), like the physical keypad's: the text then reads one way wherever it goes.
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char(','))) SetImporte(t + SeparadorDecimal());
   } else {
     SetImporte(t + QString::number(i));
   }
@@ -165,8 +167,7 @@ void UCTecladoNum::Borrar() {
 
 void UCTecladoNum::Aceptar() {
   // A text that reads as no number (an empty one too) is left as it is: OK then only ends the value.
-  // Its own "." button writes a point, the keyboard the workstation's mark: either is the decimal one. The
-  // amount goes back with the workstation's separators.
+  // The amount goes back with the workstation's separators.
   const QString t = TxtImporte().Text().trimmed();
   if (const std::optional<Currency> c = LeeImporteEstacion(t)) SetImporte(CStr(Variant(*c)));
   tecleando_ = false;

@@ -19,8 +19,10 @@ void FrmMvPercibos::ComandoGrabar() {
     Estado.Grabando = false;
     if (Cargado()) UtilVek1->SetEnabled(true);
   };
+  Estado.RecargaPendientes = false;
   if (!DatosValidos()) {
     fin();
+    if (Estado.RecargaPendientes) RecargaPendientes();
     SigueTrasFallo(QStringLiteral("FrmMvPercibos.ComandoGrabar"), [&] { txtfields(0).SetFocus(); });
     return;
   }
@@ -48,6 +50,14 @@ void FrmMvPercibos::ComandoGrabar() {
       Estado.Abortar = true;
       break;
     }
+    // The new number passes the book check the header's number passed before the first posting: none is ever
+    // stored outside a valid numbering book.
+    QString letraLibro = let, mensaje;
+    if (!ValidaNumeracionTalonario(FNTC(), suc, nro, letraLibro, mensaje)) {
+      MsgBox(mensaje.trimmed(), vbCritical | vbOKOnly, QStringLiteral("Aviso al operador..."));
+      Estado.Abortar = true;
+      break;
+    }
     Estado.NumeroAsignado = FNTC() + QStringLiteral(" ") + suc + QStringLiteral(" ") + nro + let;
     Campo(QStringLiteral("SUCURSAL"))
         .SetText(QStringLiteral("%1").arg(suc.trimmed().toLongLong(), 4, 10, QLatin1Char('0')));
@@ -65,5 +75,7 @@ void FrmMvPercibos::ComandoGrabar() {
   }
   if (!Estado.Abortar) Inicializa();
   fin();
+  // A document or credit changed under the screen (the cashier has been told): the lists show what is pending now.
+  if (Estado.Abortar && Estado.RecargaPendientes) RecargaPendientes();
   SigueTrasFallo(QStringLiteral("FrmMvPercibos.ComandoGrabar"), [&] { txtfields(0).SetFocus(); });
 }

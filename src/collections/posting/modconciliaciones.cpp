@@ -75,7 +75,8 @@ std::optional<LineaGuardia> LeeInsert(const QString& e) {
   LineaGuardia l;
   l.Cuenta = valor(pc);
   l.Fecha = valor(pf);
-  l.Importe = U::ValorMoneda(Variant(valor(pi)));
+  // A number of an SQL text has a point whatever the desktop's decimal mark.
+  l.Importe = Currency::DesdeTextoConPunto(valor(pi)).value_or(Currency());
   l.Lado = valor(pl);
   return l;
 }

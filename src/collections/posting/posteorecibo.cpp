@@ -47,9 +47,14 @@ QString ClaveSaldo(const QString& TC, const QString& Sucursal, const QString& Nu
           Letra.trimmed())
       .toUpper();
 }
-// An amount rounded to the configured decimals.
-Currency AlDecimal(Currency c) { return U::ValorMoneda(Variant(FmtMonedaCur(c, -1, false))); }
+// An amount rounded to the configured decimals, as the screen writes it (without going through its text).
+Currency AlDecimal(Currency c) { return RedondeoDeFmtMoneda(c); }
 QString Fecha(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+// What is pending covers what the screen showed: the amounts the screen writes are rounded to the configured
+// decimals, so a balance of 99.996 shown as 100.00 takes 100.00 (capped at its balance).
+bool Cubre(Currency Pendiente, Currency Mostrado) {
+  return Pendiente >= Mostrado || RedondeoDeFmtMoneda(Pendiente) >= Mostrado;
+}
 
 void Par(const QString& campo, const QString& valor, bool reiniciar = false) {
   QString v = valor;
@@ -65,6 +70,24 @@ ServiciosPosteo::ServiciosPosteo()
         return ImprimeRecibo(tc, s, n, l);
       }),
       Comparte([](const QString& c, const QString& tc, const QString& id) { CompartirRecibo(c, tc, id); }) {}
+
+QString TextoSaldoCambiado(bool Credito, const QString& TC, const QString& Sucursal, const QString& Numero,
+                           const QString& Letra, Currency Mostrado, Currency Pendiente) {
+  const auto monto = [](Currency c) { return FmtMonedaCur(c, -1, true); };
+  return QStringLiteral("No se grabó el recibo: ") +
+         (Credito ? QStringLiteral("el crédito ") : QStringLiteral("el comprobante ")) + TC.trimmed() +
+         QStringLiteral(" ") + Sucursal.trimmed() + QStringLiteral("-") + Numero.trimmed() + Letra.trimmed() +
+         QStringLiteral(
+             " ya no tiene pendiente lo que mostraba la pantalla (otro comprobante pudo aplicarlo después "
+             "de cargarse la lista).") +
+         QStringLiteral("\r\n") +
+         (Credito ? QStringLiteral("La pantalla aplicaba ") + monto(Mostrado) + QStringLiteral(" del crédito")
+                  : QStringLiteral("La pantalla mostraba ") + monto(Mostrado) + QStringLiteral(" a cobrar")) +
+         QStringLiteral("; pendiente ahora: ") + monto(Pendiente) + QStringLiteral(".\r\n\r\n") +
+         QStringLiteral(
+             "Se cargaron de nuevo las listas de pendientes y el recibo quedó con los saldos actuales: "
+             "revíselo y vuelva a grabar.");
+}
 
 ServiciosPosteo& ServiciosDelPosteo() {
   static ServiciosPosteo s;
@@ -91,9 +114,13 @@ void PosteoRecibo::Ejecuta() {
     bool grabado = false;
     try {
       grabado = Intenta();
-    } catch (const Cancelada&) {
+    } catch (const Cancelada& c) {
+      // The main transaction was rolled back while leaving Intenta; the central one goes here. A message
+      // kept for now is read by the cashier with no lock held on the database.
       central_.reset();
       e.Abortar = true;
+      if (!c.Mensaje.isEmpty()) MsgBox(c.Mensaje, vbCritical, kTituloCheck);
+      if (c.RecargaPendientes) e.RecargaPendientes = true;
       return;
     } catch (const FallaBD& f) {
       central_.reset();
@@ -128,6 +155,7 @@ bool PosteoRecibo::Intenta() {
   desglose_ = Desglose();
   aCobrar_.clear();
   saldos_.clear();
+  leidos_.clear();
   vendedores_.clear();
   e.Abortar = false;
 
@@ -550,8 +578,16 @@ Currency PosteoRecibo::Saldo(const QString& TC, const QString& Sucursal, const Q
     }
   }
   const QList<Currency> leidos = ObtieneSaldosComprobantes(cuenta_, claves);
-  for (int i = 0; i < nombres.size(); ++i) saldos_.insert(nombres[i], leidos[i]);
+  for (int i = 0; i < nombres.size(); ++i) {
+    saldos_.insert(nombres[i], leidos[i]);
+    leidos_.insert(nombres[i], leidos[i]);
+  }
   return leidos.first();
+}
+
+Currency PosteoRecibo::SaldoLeido(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                  const QString& Letra) const {
+  return std::max(leidos_.value(ClaveSaldo(TC, Sucursal, Numero, Letra)), Currency());
 }
 
 void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, const QString& Numero,
@@ -566,11 +602,16 @@ void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, co
   // row the kinds above did not recognise (a scanned cheque without its account, say) must not lower an
   // invoice with no money behind it.
   const Currency pendiente = Saldo(TC, Sucursal, Numero, Letra);
-  if (pendiente <= Currency())
+  const Currency mostrado = Monto(g2.TextMatrix(FilaMedio, 7));
+  if (pendiente <= Currency() && !(EsCredito(TC) && mostrado > Currency()))
     CancelaGrabacion(QStringLiteral("El comprobante ") + TC + QStringLiteral(" ") + Sucursal + QStringLiteral("-") +
                      Numero + Letra + QStringLiteral(" de la fila ") + QString::number(FilaMedio) +
                      QStringLiteral(" de los medios de pago no es un crédito pendiente del cliente; corríjalo y "
                                     "vuelva a intentarlo."));
+  // A credit applied meanwhile by another receipt pays less than the screen showed: never capped in silence.
+  if (!Cubre(pendiente, mostrado))
+    CancelaPorSaldo(
+        TextoSaldoCambiado(true, TC, Sucursal, Numero, Letra, mostrado, SaldoLeido(TC, Sucursal, Numero, Letra)));
   const auto credito = [&] { return std::min(Monto(g2.TextMatrix(FilaMedio, 7)), pendiente); };
   Currency resto = credito();
   if (filaInicio_ <= 0) filaInicio_ = 1;
@@ -578,9 +619,9 @@ void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, co
   for (; l < g1.Rows(); ++l) {
     if (!g1.TextMatrix(l, 0).trimmed().isEmpty() && aCobrar_[l] > Currency()) {
       Currency x = aCobrar_[l];
-      x = std::min(x, Saldo(g1.TextMatrix(l, 0), g1.TextMatrix(l, 1), g1.TextMatrix(l, 2), g1.TextMatrix(l, 3)));
       x = std::min(x, credito());
       x = std::min(x, resto);
+      x = std::min(x, SaldoDelDocumento(l, x));
       if (x > Currency()) {
         aCobrar_[l] = aCobrar_[l] - x;
         AgregaAplicacion(TC, Sucursal, Numero, Letra, l, x);
@@ -593,10 +634,20 @@ void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, co
   filaInicio_ = l > 1 ? l - 1 : l;
 }
 
-void PosteoRecibo::AplicarComprobante(int Fila, Currency Importe) {
+Currency PosteoRecibo::SaldoDelDocumento(int Fila, Currency Aplicar) {
   MSFlexGrid& g = *p_.MSFlexGrid1;
-  const Currency saldo =
-      Saldo(g.TextMatrix(Fila, 0), g.TextMatrix(Fila, 1), g.TextMatrix(Fila, 2), g.TextMatrix(Fila, 3));
+  const auto c = [&](int col) { return g.TextMatrix(Fila, col); };
+  const Currency saldo = Saldo(c(0), c(1), c(2), c(3));
+  // Another voucher applied the document after the lists were read: what is left of it cannot take what the
+  // screen showed. The balance never goes below zero, and the receipt is not stored as something else.
+  if (Aplicar > Currency() && !Cubre(saldo, Aplicar))
+    CancelaPorSaldo(TextoSaldoCambiado(false, c(0).trimmed(), c(1).trimmed(), c(2).trimmed(), c(3).trimmed(),
+                                       Monto(c(5)), SaldoLeido(c(0), c(1), c(2), c(3))));
+  return saldo;
+}
+
+void PosteoRecibo::AplicarComprobante(int Fila, Currency Importe) {
+  const Currency saldo = SaldoDelDocumento(Fila, Importe);
   const Currency a = std::min(Importe, saldo);
   if (a > Currency())
     AgregaAplicacion(p_.Estado.TC, Texto(QStringLiteral("SUCURSAL")).trimmed(),
@@ -616,7 +667,8 @@ void PosteoRecibo::AplicacionesDelRecibo() {
     Currency a = aCobrar_[l];
     if (creditosAplicados_ >= cobrado_ + creditos) break;
     // The receipt's own applications take the money collected, on top of what the credits really applied (a
-    // credit is capped at its balance, so the grid's credit total may say more).
+    // credit larger than the documents, or one capped at a balance the screen rounded, applies less than the
+    // grid's credit total).
     if (creditosAplicados_ + a > creditos + cobrado_) a = cobrado_ + creditos - creditosAplicados_;
     AplicarComprobante(l, a);
   }
@@ -706,6 +758,12 @@ void PosteoRecibo::CancelaGrabacion(const QString& Mensaje) {
   cartel_ = false;
   if (!Mensaje.isEmpty()) MsgBox(Mensaje, vbCritical, kTituloCheck);
   throw Cancelada{};
+}
+
+void PosteoRecibo::CancelaPorSaldo(const QString& Mensaje) {
+  Dll_Display().CartelCerrar();
+  cartel_ = false;
+  throw Cancelada{Mensaje, true};
 }
 
 void PosteoRecibo::InformaFalla(const FallaBD& f) {

@@ -32,6 +32,12 @@ struct ServiciosPosteo {
 };
 ServiciosPosteo& ServiciosDelPosteo();
 
+// Why a receipt is not saved when one of its documents (Credito false) or credits (Credito true) has less pending
+// in the database than the screen showed: another voucher applied it after the lists were read. Names it, with what
+// the screen showed and what is pending now, and says the lists are read again.
+QString TextoSaldoCambiado(bool Credito, const QString& TC, const QString& Sucursal, const QString& Numero,
+                           const QString& Letra, Currency Mostrado, Currency Pendiente);
+
 class PosteoRecibo {
 public:
   explicit PosteoRecibo(FrmMvPercibos& pantalla);
@@ -47,8 +53,13 @@ private:
     QString Texto;
     bool EnCentral = false;
   };
-  // A check refused the receipt (its message already shown): the posting ends, rolled back.
-  struct Cancelada {};
+  // A check refused the receipt (its message already shown): the posting ends, rolled back. A document or credit
+  // whose balance changed under the screen carries its message, shown once the transaction is rolled back, and
+  // has the pending lists read again.
+  struct Cancelada {
+    QString Mensaje;
+    bool RecargaPendientes = false;
+  };
 
   // The values of one journal line; every line starts from a fresh set, so nothing of one payment row
   // leaks into the next line.
@@ -90,6 +101,8 @@ private:
   void AplicarCredito(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                       int FilaMedio);
   void AplicarComprobante(int Fila, Currency Importe);
+  // The pending balance of the documents grid's row, the receipt refused when it cannot take Aplicar.
+  Currency SaldoDelDocumento(int Fila, Currency Aplicar);
   void AgregaAplicacion(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                         int Fila, Currency Importe);
   Currency Saldo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra);
@@ -99,6 +112,8 @@ private:
   QString CuentaDeMedio(const QString& Cpte);
   void EjecutaSentencia(const QString& Texto);
   [[noreturn]] void CancelaGrabacion(const QString& Mensaje);
+  [[noreturn]] void CancelaPorSaldo(const QString& Mensaje);
+  Currency SaldoLeido(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra) const;
   void InformaFalla(const FallaBD& f);
   bool NumeroTomado(bool EnCentral);
   void DespuesDelCommit();
@@ -126,6 +141,7 @@ private:
   // Pending balances of the documents this posting applies, read once under the write lock (the documents grid's
   // in one query); each application sent lowers its two documents here as it lowers them in the database.
   QHash<QString, Currency> saldos_;
+  QHash<QString, Currency> leidos_;  // the same balances as read, before this receipt applied anything
   std::optional<MemoriaDeCuentas> memoria_;
   QHash<QString, QString> vendedores_;  // each journal line account's salesman, read once per posting
   Desglose desglose_;

@@ -335,7 +335,7 @@ bool MSFlexGrid::RowIsVisible(int r) const {
   if (r < 0 || r >= Rows()) return false;
   const int y = YFila(r);
   const int alto =
-      widget_ ? widget_->height() - (hbar_ && hbar_->isVisible() ? hbar_->height() : 0) : TwipsAPixeles(height_);
+      widget_ ? widget_->height() - (hbar_ && !hbar_->isHidden() ? hbar_->height() : 0) : TwipsAPixeles(height_);
   return y >= 0 && y + AltoPx(r) <= alto && (r < fixedRows_ || r >= topRow_);
 }
 
@@ -343,7 +343,7 @@ bool MSFlexGrid::ColIsVisible(int c) const {
   if (c < 0 || c >= cols_) return false;
   const int x = XColumna(c);
   const int ancho =
-      widget_ ? widget_->width() - (vbar_ && vbar_->isVisible() ? vbar_->width() : 0) : TwipsAPixeles(width_);
+      widget_ ? widget_->width() - (vbar_ && !vbar_->isHidden() ? vbar_->width() : 0) : TwipsAPixeles(width_);
   return x >= 0 && x + AnchoPx(c) <= ancho && (c < fixedCols_ || c >= leftCol_);
 }
 
@@ -425,9 +425,14 @@ void MSFlexGrid::AjustaScroll() {
   int altoTotal = 0, anchoTotal = 0;
   for (int r = 0; r < Rows(); ++r) altoTotal += AltoPx(r);
   for (int c = 0; c < cols_; ++c) anchoTotal += AnchoPx(c);
-  const bool verV = (scrollBars_ & 2) && altoTotal > h;
-  const bool verH = (scrollBars_ & 1) && anchoTotal > w - (verV ? 16 : 0);
   const int sb = 16;
+  // Each bar takes room from the other direction: rows that fit only without the horizontal bar need the
+  // vertical one once it shows (two rounds settle both).
+  bool verV = false, verH = false;
+  for (int vuelta = 0; vuelta < 2; ++vuelta) {
+    verV = (scrollBars_ & 2) && altoTotal > h - (verH ? sb : 0);
+    verH = (scrollBars_ & 1) && anchoTotal > w - (verV ? sb : 0);
+  }
   vbar_->setVisible(verV);
   hbar_->setVisible(verH);
   vbar_->setGeometry(w - sb, 0, sb, h - (verH ? sb : 0));
@@ -457,8 +462,11 @@ void MSFlexGrid::AjustaScroll() {
     }
     maxLeft = c;
   }
+  // No row is scrolled out of view past what the area needs: with every row in view the first one is at the top,
+  // never hidden above with no bar to bring it back.
+  topRow_ = std::max(fixedRows_, std::min(topRow_, maxTop));
   QSignalBlocker b1(vbar_), b2(hbar_);
-  vbar_->setRange(fixedRows_, std::max(fixedRows_, std::max(maxTop, topRow_)));
+  vbar_->setRange(fixedRows_, std::max(fixedRows_, maxTop));
   vbar_->setValue(topRow_);
   hbar_->setRange(fixedCols_, std::max(fixedCols_, std::max(maxLeft, leftCol_)));
   hbar_->setValue(leftCol_);

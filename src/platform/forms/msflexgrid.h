@@ -87,6 +87,9 @@ public:
   // Rows or columns visible in the client area, from TopRow / LeftCol.
   bool RowIsVisible(int r) const;
   bool ColIsVisible(int c) const;
+  // Scrolls as little as needed for the current cell to show whole, clear of the scroll bars (the grid's own
+  // arrow keys do it; a cell made current by code stays where it is until this is asked).
+  void AseguraVisible();
 
   int BackColorFixed() const { return backColorFixed_; }
   void SetBackColorFixed(int c) {
@@ -163,7 +166,10 @@ public:
 
   Evento<> EnterCell, LeaveCell, RowColChange, SelChange, Scroll;
 
-  void Refresh() override { Repinta(); }
+  void Refresh() override {
+    AjustaScroll();
+    Repinta();
+  }
   const TablaPropiedades& Propiedades() const override;
   void CreaWidget(QWidget* padre) override;
 
@@ -193,7 +199,6 @@ private:
   void CambiaCelda(int r, int c);
   void Repinta();
   void AjustaScroll();
-  void AseguraVisible();
   int XColumna(int c) const;  // pixels from the grid's left edge
   int YFila(int r) const;
   int AnchoPx(int c) const;

@@ -1,6 +1,8 @@
 #include "composicion.h"
 
 #include "errorreporte.h"
+#include "platform/variant/variant.h"
+#include "salidas.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,7 +10,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace MotorReporte {
 namespace {
@@ -39,6 +43,127 @@ QString ATexto(const QVariant& v) {
   }
   if (v.typeId() == QMetaType::QByteArray) return {};
   return v.toString();
+}
+
+// A text the program wrote as an amount (a print column, a formula), read by the workstation's rule.
+std::optional<Currency> ImporteDeTexto(const QString& texto) {
+  QString t = texto;
+  t.remove(u' ');
+  if (t.isEmpty()) return std::nullopt;
+  for (QChar ch : t)
+    if (!ch.isDigit() && ch != u'.' && ch != u',' && ch != u'-' && ch != u'+') return std::nullopt;
+  try {
+    return Currency::DesdeTexto(t);
+  } catch (const std::exception&) {  // beyond an amount's range: left as written
+    return std::nullopt;
+  }
+}
+
+// The decimals an amount text was written with: after its last mark, unless that mark groups thousands (the
+// workstation's grouping mark alone, before three digits), as Currency::DesdeTexto reads it.
+int DecimalesDeTexto(const QString& texto) {
+  const QString t = texto.trimmed();
+  const qsizetype i = std::max(t.lastIndexOf(u'.'), t.lastIndexOf(u','));
+  if (i < 0) return 0;
+  const QChar marca = t[i];
+  const bool ambas = t.contains(u'.') && t.contains(u',');
+  if (!ambas && marca == SeparadoresRegionales().Miles && t.size() - i - 1 == 3) return 0;
+  return int(t.size() - i - 1);
+}
+
+// Grows the multi-line texts whose lines need more height than their box and moves down what lies below
+// them: an element under a grown one, in a column it shares with it, moves by as much as that one's bottom
+// moved, and the elements that start on its row with it; an element inside a box moves at least with the box's
+// top; a box's bottom follows the lowest move of what it holds; a line's ends follow the elements above them.
+// Returns the band's height.
+double Acomoda(QList<ElementoPagina>& el, const QList<bool>& crecen, double altoBanda) {
+  constexpr double eps = 0.05, Fila = 0.3;
+  const int n = int(el.size());
+  QList<double> necesita(n, 0);
+  bool alguno = false;
+  for (int i = 0; i < n; ++i)
+    if (crecen[i] && !el[i].texto.trimmed().isEmpty()) {
+      const double h = AltoDeTexto(el[i]);
+      if (h > el[i].rect.height() + eps) necesita[i] = h, alguno = true;
+    }
+  if (!alguno) return altoBanda;
+  struct G {
+    double arriba, abajo, izq, der;
+  };
+  QList<G> g(n);
+  for (int i = 0; i < n; ++i) {
+    const QRectF r = el[i].rect.normalized();
+    g[i] = {r.top(), r.bottom(), r.left(), r.right()};
+  }
+  auto esLinea = [&](int i) { return el[i].tipo == ElementoPagina::Tipo::Linea; };
+  auto esCaja = [&](int i) { return el[i].tipo == ElementoPagina::Tipo::Caja; };
+  auto contiene = [&](int i, int j) {
+    return i != j && esCaja(i) && g[i].izq <= g[j].izq + eps && g[j].der <= g[i].der + eps &&
+           g[i].arriba <= g[j].arriba + eps && g[j].abajo <= g[i].abajo + eps;
+  };
+  auto comparten = [&](int i, int j) { return std::min(g[i].der, g[j].der) - std::max(g[i].izq, g[j].izq) > eps; };
+  QList<int> orden;
+  for (int i = 0; i < n; ++i)
+    if (!esLinea(i)) orden << i;
+  std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+    if (std::fabs(g[a].arriba - g[b].arriba) > eps) return g[a].arriba < g[b].arriba;
+    return contiene(a, b);
+  });
+  QList<double> baja(n, 0);  // how far the top moves
+  QList<double> fondo(n, std::nan(""));
+  std::function<double(int)> bajaFondo = [&](int i) -> double {
+    if (!std::isnan(fondo[i])) return fondo[i];
+    double d = baja[i] + (necesita[i] > 0 ? necesita[i] - (g[i].abajo - g[i].arriba) : 0);
+    if (esCaja(i))
+      for (int k = 0; k < n; ++k)
+        if (!esLinea(k) && contiene(i, k)) d = std::max(d, bajaFondo(k));
+    return fondo[i] = d;
+  };
+  // Elements that start on one row move as one: a label stays beside its value when the value moves.
+  QList<int> hechos;
+  for (int k = 0; k < orden.size();) {
+    int fin = k;
+    while (fin < orden.size() && std::fabs(g[orden[fin]].arriba - g[orden[k]].arriba) <= Fila) ++fin;
+    double fila = 0;
+    for (int m = k; m < fin; ++m) {
+      const int j = orden[m];
+      double d = 0;
+      for (int i : hechos) {
+        if (contiene(i, j))
+          d = std::max(d, baja[i]);
+        else if (g[i].abajo <= g[j].arriba + eps && comparten(i, j) && !contiene(j, i))
+          d = std::max(d, bajaFondo(i));
+      }
+      fila = std::max(fila, d);
+    }
+    for (int m = k; m < fin; ++m) {
+      baja[orden[m]] = fila;
+      hechos << orden[m];
+    }
+    k = fin;
+  }
+  // What an end at height y moves by: the move of every element that ends above it.
+  auto bajaEn = [&](double y) {
+    double d = 0;
+    for (int i : orden)
+      if (g[i].abajo <= y + eps) d = std::max(d, bajaFondo(i));
+    return d;
+  };
+  for (int i = 0; i < n; ++i) {
+    QRectF& r = el[i].rect;
+    if (esLinea(i)) {
+      r.setTop(r.top() + bajaEn(r.top()));
+      r.setBottom(r.bottom() + bajaEn(r.bottom()));
+      continue;
+    }
+    const double alto = g[i].abajo - g[i].arriba;
+    r.moveTop(g[i].arriba + baja[i]);
+    if (necesita[i] > 0)
+      r.setHeight(necesita[i]);
+    else if (esCaja(i))
+      r.setHeight(alto + bajaFondo(i) - baja[i]);
+  }
+  return altoBanda + bajaEn(altoBanda);
 }
 
 class Compositor {
@@ -316,16 +441,34 @@ private:
   }
 
   // ---- texts ----
-  QString Aplica(QString v, const QStringList& mods, std::optional<double>* numero) const {
+  // The symbol of "moneda": a literal argument, or a formula named "@Name"; "$" when missing or empty.
+  QString Simbolo(const QStringList& partes) const {
+    for (int i = 1; i < partes.size(); ++i) {
+      const QString a = partes[i].trimmed();
+      bool esNumero = false;
+      a.toInt(&esNumero);
+      if (a.isEmpty() || esNumero) continue;
+      const QString s = a.startsWith(u'@') ? (t_.formulas ? t_.formulas->Valor(a.mid(1)) : QString()).trimmed() : a;
+      return s.isEmpty() ? QStringLiteral("$") : s;
+    }
+    return QStringLiteral("$");
+  }
+  // `valor`: the exact number behind `v` when it came from the database as a number.
+  QString Aplica(QString v, std::optional<Currency> valor, const QStringList& mods,
+                 std::optional<double>* numero) const {
     for (const QString& m : mods) {
       const QStringList partes = m.split(u':');
       const QString k = partes[0].toLower();
       if (k == QStringLiteral("numero") || k == QStringLiteral("moneda")) {
-        double d;
-        if (LeeNumero(v, &d)) {
-          const int dec = partes.size() > 1 ? partes[1].toInt() : 2;
-          if (numero) *numero = d;
-          v = (k == QStringLiteral("moneda") ? QStringLiteral("$ ") : QString()) + FormateaNumero(d, dec);
+        const std::optional<Currency> c = valor ? valor : ImporteDeTexto(v);
+        if (c) {
+          int dec = valor ? 2 : std::max(2, DecimalesDeTexto(v));
+          bool conDecimales = false;
+          const int pedido = partes.value(1).trimmed().toInt(&conDecimales);
+          if (conDecimales) dec = pedido;
+          if (numero) *numero = c->ToDouble();
+          v = (k == QStringLiteral("moneda") ? Simbolo(partes) + u' ' : QString()) + FormateaImporte(*c, dec);
+          valor.reset();
         }
       } else if (k == QStringLiteral("fecha")) {
         const QString patron = partes.size() > 1 ? m.section(u':', 1) : QStringLiteral("dd/MM/yyyy");
@@ -339,15 +482,27 @@ private:
       } else if (k == QStringLiteral("mayus")) {
         v = v.toUpper();
       } else if (k == QStringLiteral("titulo")) {
-        // Each word with its capital and the rest small, blanks run together: "mil  diez pesos" is "Mil Diez Pesos".
-        QStringList palabras = v.simplified().split(u' ', Qt::SkipEmptyParts);
-        for (QString& p : palabras) p = p.left(1).toUpper() + p.mid(1).toLower();
-        v = palabras.join(u' ');
+        v = TextoTitulo(v);
       } else if (k == QStringLiteral("recorta")) {
         v = v.trimmed();
       }
     }
     return v;
+  }
+  static std::optional<Currency> NumeroDeColumna(const QVariant& v) {
+    switch (v.typeId()) {
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+        return Currency(static_cast<long long>(v.toLongLong()));
+      case QMetaType::Double:
+        try {
+          return Currency::DesdeDouble(v.toDouble());
+        } catch (const std::exception&) {  // beyond an amount's range: printed as the number it is
+          return std::nullopt;
+        }
+      default:
+        return std::nullopt;
+    }
   }
   QString Texto(const Elemento& e, const Contexto& c, std::optional<double>* numero, bool* vacias = nullptr) const {
     QString r;
@@ -371,14 +526,13 @@ private:
           break;
         case Referencia::Tipo::Fecha:
           // Today for the page's own text (not into SQL).
-          r += Aplica(QDate::currentDate().toString(Qt::ISODate),
+          r += Aplica(QDate::currentDate().toString(Qt::ISODate), std::nullopt,
                       ref.modificadores.isEmpty() ? QStringList{u"fecha"_qs} : ref.modificadores, nullptr);
           break;
         case Referencia::Tipo::Formula:
-          r += Aplica(t_.formulas ? t_.formulas->Valor(ref.nombre) : QString(), ref.modificadores, &n);
+          r += Aplica(t_.formulas ? t_.formulas->Valor(ref.nombre) : QString(), std::nullopt, ref.modificadores, &n);
           break;
         case Referencia::Tipo::Columna: {
-          QString v;
           // |suma adds the column over the rows of the group (or of the report); |sumaSi:COL:VALOR only
           // the rows whose COL holds VALOR (debit and credit totals of a journal entry).
           QString condicion, valorCondicion;
@@ -392,7 +546,7 @@ private:
             }
           }
           if (suma) {
-            double total = 0, d;
+            Currency total;
             const int col = c.datos ? c.datos->Indice(ref.nombre) : -1;
             const int colCond = condicion.isEmpty() || !c.datos ? -1 : c.datos->Indice(condicion);
             for (int i = c.desde; col >= 0 && i < c.hasta; ++i) {
@@ -401,13 +555,14 @@ private:
                    ATexto(c.datos->filas[i].value(colCond)).trimmed().compare(valorCondicion, Qt::CaseInsensitive) !=
                        0))
                 continue;
-              if (LeeNumero(ATexto(c.datos->filas[i].value(col)), &d)) total += d;
+              const QVariant& x = c.datos->filas[i].value(col);
+              if (auto d = NumeroDeColumna(x) ? NumeroDeColumna(x) : ImporteDeTexto(ATexto(x))) total += *d;
             }
-            v = QString::number(total, 'f', 4);
+            r += Aplica(total.ToString(), total, ref.modificadores, &n);
           } else {
-            v = ATexto(Lee(c, ref.tabla, ref.nombre));
+            const QVariant x = Lee(c, ref.tabla, ref.nombre);
+            r += Aplica(ATexto(x), NumeroDeColumna(x), ref.modificadores, &n);
           }
-          r += Aplica(v, ref.modificadores, &n);
           break;
         }
       }
@@ -422,12 +577,18 @@ private:
   bool Visible(const PExpresion& e, const Contexto& c) const {
     return !e || Evalua(*e, [&](const QString& t, const QString& f) { return Lee(c, t, f); });
   }
-  void Emite(const Banda& b, const Contexto& c, double y) {
-    auto& pag = doc_.paginas.last();
+  // A band's elements for one row, placed from the band's top (0), with the room its texts need.
+  struct BandaLista {
+    QList<ElementoPagina> elementos;
+    double alto = 0;
+  };
+  BandaLista Prepara(const Banda& b, const Contexto& c) {
+    BandaLista r;
+    QList<bool> crecen;
     for (const Elemento& e : b.elementos) {
       if (!Visible(e.visibleSi, c)) continue;
       ElementoPagina s;
-      s.rect = QRectF(p_.margenIzq + e.x, y + e.y, e.ancho, e.alto);
+      s.rect = QRectF(p_.margenIzq + e.x, e.y, e.ancho, e.alto);
       s.color = e.color;
       s.fondo = e.fondo;
       s.grosor = e.grosor;
@@ -460,7 +621,17 @@ private:
           if (s.imagen.isNull()) continue;
           break;
       }
-      pag.elementos << s;
+      r.elementos << s;
+      crecen << (e.tipo == Elemento::Tipo::Texto && e.crece);
+    }
+    r.alto = Acomoda(r.elementos, crecen, b.alto);
+    return r;
+  }
+  void Pon(const BandaLista& b, double y) {
+    auto& pag = doc_.paginas.last();
+    for (ElementoPagina e : b.elementos) {
+      e.rect.translate(0, y);
+      pag.elementos << e;
     }
   }
   double Arriba() const { return p_.margenSup; }
@@ -471,19 +642,21 @@ private:
     y_ = Arriba();
     bandasEnPagina_ = 0;
     if (p_.encabezadoPagina.existe && Visible(p_.encabezadoPagina.visibleSi, c)) {
-      Emite(p_.encabezadoPagina, c, y_);
-      y_ += p_.encabezadoPagina.alto;
+      const BandaLista b = Prepara(p_.encabezadoPagina, c);
+      Pon(b, y_);
+      y_ += b.alto;
     }
     ultimo_ = c;
   }
   void CierraPagina() {
-    if (p_.piePagina.existe && Visible(p_.piePagina.visibleSi, ultimo_)) Emite(p_.piePagina, ultimo_, Abajo());
+    if (p_.piePagina.existe && Visible(p_.piePagina.visibleSi, ultimo_)) Pon(Prepara(p_.piePagina, ultimo_), Abajo());
   }
   void Coloca(const Banda& b, const Contexto& c) {
     if (!b.existe || !Visible(b.visibleSi, c)) return;
-    if (y_ + b.alto > Abajo() + 1e-6 && bandasEnPagina_ > 0) NuevaPagina(c);
-    Emite(b, c, y_);
-    y_ += b.alto;
+    const BandaLista lista = Prepara(b, c);
+    if (y_ + lista.alto > Abajo() + 1e-6 && bandasEnPagina_ > 0) NuevaPagina(c);
+    Pon(lista, y_);
+    y_ += lista.alto;
     ++bandasEnPagina_;
     ultimo_ = c;
   }
@@ -497,6 +670,7 @@ private:
 
   void Compone() {
     const int n = int(filas_.filas.size());
+    doc_.filas = n;
     Contexto primero = ContextoFila(n > 0 ? 0 : -1);
     NuevaPagina(primero);
     Contexto todo = primero;
@@ -609,31 +783,19 @@ Documento Compone(const Trabajo& t) {
   return Compositor(t).Ejecuta();
 }
 
-bool LeeNumero(const QString& texto, double* valor) {
-  QString s = texto.trimmed();
-  s.remove(u'$').remove(u' ');
-  if (s.isEmpty()) return false;
-  const qsizetype coma = s.lastIndexOf(u','), punto = s.lastIndexOf(u'.');
-  if (coma >= 0 && punto >= 0) {
-    if (coma > punto)
-      s.remove(u'.').replace(u',', u'.');
-    else
-      s.remove(u',');
-  } else if (coma >= 0) {
-    s.replace(u',', u'.');
-  } else if (s.count(u'.') > 1) {
-    s.remove(u'.');
-  }
-  bool ok = false;
-  const double d = s.toDouble(&ok);
-  if (ok) *valor = d;
-  return ok;
+QString FormateaImporte(Currency valor, int decimales) {
+  const int d = std::clamp(decimales, 0, 6);
+  const QString patron = d == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(d, u'0');
+  return Format(Variant(valor.Redondea(std::min(d, 4))), patron);
 }
 
-QString FormateaNumero(double valor, int decimales) {
-  QLocale l(QLocale::Spanish, QLocale::Argentina);
-  l.setNumberOptions(QLocale::DefaultNumberOptions);
-  return l.toString(valor, 'f', std::clamp(decimales, 0, 6));
+QString TextoTitulo(const QString& texto) {
+  // Each word with its capital and the rest small, blanks run together: "un millón  de pesos" is
+  // "Un Millón de Pesos".
+  QStringList palabras = texto.simplified().split(u' ', Qt::SkipEmptyParts);
+  for (QString& p : palabras)
+    p = p.compare(u"de"_qs, Qt::CaseInsensitive) == 0 ? p.toLower() : p.left(1).toUpper() + p.mid(1).toLower();
+  return palabras.join(u' ');
 }
 
 }  // namespace MotorReporte

@@ -6,6 +6,7 @@
 #include "documento.h"
 #include "fuentedatos.h"
 #include "plantilla.h"
+#include "platform/variant/variant.h"
 
 namespace MotorReporte {
 
@@ -22,9 +23,11 @@ struct Trabajo {
 // position), a field the table lacks, a data error.
 Documento Compone(const Trabajo& t);
 
-// Number text as the builders write it ("1234.50", "1.234,50", "-12") to a double; false when not a number.
-bool LeeNumero(const QString& texto, double* valor);
-// es-AR presentation: thousands with ".", decimals with ",".
-QString FormateaNumero(double valor, int decimales);
+// An amount as templates print it: rounded half to even to `decimales` (0..6), thousands grouped, with the
+// workstation's separators (as the program's money format writes it).
+QString FormateaImporte(Currency valor, int decimales);
+// Each word with its first letter capital and the rest small, blanks run together; "de" stays small
+// ("un millón de pesos" is "Un Millón de Pesos").
+QString TextoTitulo(const QString& texto);
 
 }  // namespace MotorReporte

@@ -36,6 +36,8 @@ struct Documento {
   QString titulo;
   QSizeF tamano{210, 297};
   QList<PaginaDocumento> paginas;
+  // The rows of the report's table the selection formula chose (a page is laid out even without any).
+  int filas = 0;
   // Every text of every page in reading order (top to bottom, left to right), one line per row.
   QString TextoPlano() const;
 };

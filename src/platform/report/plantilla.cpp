@@ -266,6 +266,8 @@ private:
       e.negrita = Logico(QStringLiteral("negrita"), false);
       e.cursiva = Logico(QStringLiteral("cursiva"), false);
       e.multilinea = Logico(QStringLiteral("multilinea"), false);
+      e.crece = Logico(QStringLiteral("crece"), e.multilinea);
+      if (e.crece) e.multilinea = true;
       e.ocultaVacio = Logico(QStringLiteral("ocultaVacio"), false);
       const QString a = Atributo(QStringLiteral("alinea")).toLower();
       int h = Qt::AlignLeft;

@@ -8,10 +8,19 @@
 //       <enlace tabla="V_MV_CPTE" campos="TC=TC; IDCOMPROBANTE=IDCOMPROBANTE"/>
 //     </datos>
 //     <encabezadoReporte|encabezadoPagina|detalle|piePagina|pieReporte alto=".." visibleSi="..">
-//       <texto x y ancho alto tam negrita cursiva alinea vertical multilinea ocultaVacio fuente color fondo formato>
+//       <texto x y ancho alto tam negrita cursiva alinea vertical multilinea crece ocultaVacio fuente color fondo
+//              formato>
 //         literal text with {COLUMNA1}, {V_MV_CPTE.Nombre}, {@NombreEmpresa}, {#pagina}, {#paginas},
 //         {#fecha}; a reference may carry modifiers: {COLUMNA3|numero:2}, {IDCOMPROBANTE|sub:1:4}
 //       </texto>
+//       A multi-line text wraps inside its box; when its lines need more height the box grows (crece="no" keeps
+//       it), and whatever lies below it in the band moves down by as much: the boxes around it grow, the texts
+//       under it (in its columns) and the band's height follow. The page footer band does not grow.
+//       Amounts: "numero[:d]" and "moneda[:d][:symbol]" write the value with the workstation's separators,
+//       grouped. A value from the database is rounded once, half to even as the program's money format does,
+//       to d decimals (2 when not given); a text (a column or formula the program already wrote rounded) keeps
+//       its own decimals (at least two) unless d is given. The symbol of "moneda" is a literal ("US$") or a
+//       formula ("@SimboloMoneda"), "$" when it is missing or empty. "titulo" capitalises each word but "de".
 //       <linea x1 y1 x2 y2 grosor/>  <caja x y ancho alto grosor relleno/>
 //       <imagen x y ancho alto archivo="logo.png" | columna="AUX_MV_CPTEQR.LOGO_EMPRESA"/>
 //     </...>
@@ -53,6 +62,7 @@ struct Elemento {
   QString fuente = QStringLiteral("DejaVu Sans");
   double tam = 9;
   bool negrita = false, cursiva = false, multilinea = false;
+  bool crece = false;        // a multi-line text whose lines need more room takes it
   bool ocultaVacio = false;  // left out when every reference is empty
   int alinea = 0;            // Qt::Alignment (horizontal | vertical)
   double grosor = 0.25;

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,6 +17,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QUuid>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -58,6 +61,14 @@ QFont Fuente(const ElementoPagina& e) {
   f.setItalic(e.cursiva);
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;
+}
+
+// Multi-line texts wrap at word boundaries, and a word longer than its line (a code, a long number) within
+// itself: a text is never cut at the box's edge.
+QTextOption OpcionMultilinea(int alinea) {
+  QTextOption o{Qt::Alignment(alinea)};
+  o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return o;
 }
 
 QString NombreAlinea(int a) {
@@ -158,14 +169,47 @@ void PintaPagina(QPainter& p, const PaginaDocumento& pagina, double dpi) {
         if (e.fondo.isValid()) p.fillRect(caja, e.fondo);
         p.setPen(e.color);
         p.setFont(Fuente(e));
-        int flags = e.alinea;
-        if (e.multilinea) flags |= Qt::TextWordWrap;
-        p.drawText(caja, flags, e.texto);
+        if (e.multilinea)
+          p.drawText(caja, e.texto, OpcionMultilinea(e.alinea));
+        else
+          p.drawText(caja, e.alinea, e.texto);
         break;
       }
     }
   }
   p.restore();
+}
+
+double AltoDeTexto(const ElementoPagina& e) {
+  // Measured at a fine resolution without hinting, so the lines are those of any output; a slightly narrower
+  // line than the box errs towards one line more, never one less.
+  constexpr double Dpi = 1200;
+  static const QImage lienzo = [] {
+    QImage i(8, 8, QImage::Format_RGB32);
+    i.setDotsPerMeterX(int(std::lround(Dpi / 0.0254)));
+    i.setDotsPerMeterY(int(std::lround(Dpi / 0.0254)));
+    return i;
+  }();
+  const double k = Dpi / MmPorPulgada;
+  const QFont f = Fuente(e);
+  const QFontMetricsF fm(f, &lienzo);
+  const double ancho = e.rect.width() * k * 0.98;
+  QString t = e.texto;
+  t.replace(u'\n', QChar::LineSeparator);
+  int lineas = 0;
+  if (!t.contains(QChar::LineSeparator) && fm.horizontalAdvance(t) <= ancho) {
+    lineas = 1;
+  } else {
+    QTextLayout capa(t, f, &lienzo);
+    capa.setTextOption(OpcionMultilinea(e.alinea));
+    capa.beginLayout();
+    for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+      l.setLineWidth(ancho);
+      ++lineas;
+    }
+    capa.endLayout();
+  }
+  return std::max(lineas, 1) * fm.lineSpacing() / k;
 }
 
 QImage ImagenDePagina(const Documento& d, int pagina, double dpi) {
@@ -212,7 +256,7 @@ void EscribeHtml(const Documento& d, const QString& archivo) {
            ".pagina{position:relative;background:#fff;margin:0 auto 8mm;box-shadow:0 0 2mm "
            "#999;overflow:hidden;width:%1;height:%2}\n"
            ".e{position:absolute;box-sizing:border-box;overflow:hidden}\n"
-           ".t{white-space:pre;display:flex;align-items:center}\n.t.m{white-space:pre-wrap}\n"
+           ".t{white-space:pre;display:flex;align-items:center}\n.t.m{white-space:pre-wrap;overflow-wrap:anywhere}\n"
            "@media "
            "print{body{background:none;padding:0}.pagina{box-shadow:none;margin:0;page-break-after:always}}\n</"
            "style>\n</head>\n<body>\n")

@@ -24,6 +24,8 @@ enum : int {
 // Paints one page on a device whose logical resolution is `dpi` (fonts in points stay true).
 void PintaPagina(QPainter& p, const PaginaDocumento& pagina, double dpi);
 QImage ImagenDePagina(const Documento& d, int pagina, double dpi);
+// The height in millimetres that a multi-line text needs in its box's width, as PintaPagina wraps it.
+double AltoDeTexto(const ElementoPagina& e);
 
 // Each writer throws ErrorReporte(ErrDestino) naming the file when it cannot be written; a failed
 // write leaves no half-written file under the target name.

@@ -43,16 +43,31 @@ struct Decimal {
   bool negativo = false;
   QString digitos;  // integer then fraction digits, no point
   int enteros = 0;  // how many of `digitos` are before the point
+  int escritos = 0;  // decimals as written ("1,500" 3), the exponent counted
 };
 
 // How a number's text was written: for a person (the workstation's separators, either mark read as the
 // rules below say) or by the program itself (a point, no grouping: SQL, files, settings, templates).
 enum class Escritura { Persona, ConPunto };
 
+// Whether the whole part of a number is grouped as a person groups it with `marca`: one to three digits
+// without a leading zero, then groups of exactly three ("1.234.567"; not "0.125", "1470.125" nor "12.34.5").
+// A whole part without the mark passes.
+bool AgrupadoBien(const QString& entero, QChar marca) {
+  if (!entero.contains(marca)) return true;
+  const QStringList grupos = entero.split(marca);
+  if (grupos[0].isEmpty() || grupos[0].size() > 3 || grupos[0][0] == u'0') return false;
+  for (qsizetype i = 1; i < grupos.size(); ++i)
+    if (grupos[i].size() != 3) return false;
+  return true;
+}
+
 // Reads a whole text as a decimal number: blanks around, sign, digits with "." or "," as the decimal
 // separator (when both appear, the last one is the decimal separator and the other groups thousands;
-// one kind appearing more than once groups thousands), optional exponent. Written ConPunto, a point is
-// the decimal separator and nothing groups.
+// one kind appearing more than once groups thousands), optional exponent. Grouping marks stand only where a
+// grouped number has them, so a text has one reading: a lone mark that cannot be grouping is the decimal
+// one, and a text grouped otherwise is no number. Written ConPunto, a point is the decimal separator and
+// nothing groups.
 std::optional<Decimal> LeeDecimal(const QString& texto, Escritura escritura = Escritura::Persona) {
   QString t = texto.trimmed();
   if (t.isEmpty()) return std::nullopt;
@@ -86,9 +101,10 @@ std::optional<Decimal> LeeDecimal(const QString& texto, Escritura escritura = Es
   // A workstation that groups thousands with blanks writes "1 234,50".
   if (!conPunto && reg.Miles == u' ') m.remove(u' ');
   // Which separator is the decimal one: with both kinds present, the last one; with one kind once, the
-  // workstation's decimal separator is decimal, its grouping separator groups when exactly three digits
-  // follow ("1.234" on a decimal-comma workstation is 1234, "12.5" is 12.5); any other single separator is
-  // decimal (a decimal comma is accepted everywhere). One kind several times groups thousands.
+  // workstation's decimal separator is decimal, its grouping separator groups when it stands as grouping
+  // does, three digits after it and one to three before ("1.234" on a decimal-comma workstation is 1234,
+  // "12.5", "0.125" and "1470.125" are decimals); any other single separator is decimal (a decimal comma is
+  // accepted everywhere). One kind several times groups thousands.
   const int puntos = m.count(u'.');
   const int comas = m.count(u',');
   QChar decimal = QChar();
@@ -99,15 +115,24 @@ std::optional<Decimal> LeeDecimal(const QString& texto, Escritura escritura = Es
   } else if (puntos == 1 || comas == 1) {
     const QChar c = puntos ? QChar(u'.') : QChar(u',');
     const int pos = m.indexOf(c);
-    const bool tresDigitos = m.size() - pos - 1 == 3 && pos > 0;
-    decimal = (c == reg.Miles && c != reg.Decimal && tresDigitos) ? QChar() : c;
+    const bool agrupa = m.size() - pos - 1 == 3 && pos > 0 && AgrupadoBien(m, c);
+    decimal = (c == reg.Miles && c != reg.Decimal && agrupa) ? QChar() : c;
+  }
+  if (!conPunto) {
+    const int fin = decimal.isNull() ? int(m.size()) : int(m.indexOf(decimal));
+    const QString entero = m.left(fin);
+    for (QChar marca : {QChar(u'.'), QChar(u',')})
+      if (marca != decimal && !AgrupadoBien(entero, marca)) return std::nullopt;
   }
   bool vistoDecimal = false;
   bool hayDigito = false;
   for (QChar c : m) {
     if (c.isDigit() && c.unicode() < 128) {
       d.digitos += c;
-      if (!vistoDecimal) ++d.enteros;
+      if (!vistoDecimal)
+        ++d.enteros;
+      else
+        ++d.escritos;
       hayDigito = true;
     } else if (c == decimal && !vistoDecimal) {
       vistoDecimal = true;
@@ -119,6 +144,7 @@ std::optional<Decimal> LeeDecimal(const QString& texto, Escritura escritura = Es
   }
   if (!hayDigito) return std::nullopt;
   d.enteros += exponente;
+  d.escritos = std::max(0, d.escritos - exponente);
   if (d.enteros < 0) {
     d.digitos = QString(-d.enteros, u'0') + d.digitos;
     d.enteros = 0;
@@ -272,8 +298,14 @@ Currency Currency::DesdeDouble(double d) {
 }
 
 std::optional<Currency> Currency::DesdeTexto(const QString& texto) {
+  int decimales = 0;
+  return DesdeTexto(texto, decimales);
+}
+
+std::optional<Currency> Currency::DesdeTexto(const QString& texto, int& decimales) {
   auto dec = LeeDecimal(texto);
   if (!dec) return std::nullopt;
+  decimales = dec->escritos;
   return DesdeCrudo(DecimalACrudo(*dec));
 }
 

@@ -65,10 +65,14 @@ public:
   static Currency DesdeDouble(double d);
   // From text with a decimal point or comma ("1234.5", "-0,25", "1.234,56", " 12 "); exact, no double in
   // between; more than 4 decimals round half to even. With both separators, the last one is the decimal
-  // one; a single one is decimal unless it is the workstation's grouping separator followed by exactly
-  // three digits ("1.234" is 1234 where "," is the decimal separator). std::nullopt when the text is not a
-  // number; error 6 beyond the range.
+  // one; a single one is decimal unless it is the workstation's grouping separator standing as grouping
+  // does, after one to three digits (no leading zero) and before exactly three ("1.234" is 1234 where "," is
+  // the decimal separator; "0.125" and "1470.125" are decimals there). Grouping marks elsewhere ("12.34.5")
+  // make no number. std::nullopt when the text is not a number; error 6 beyond the range.
   static std::optional<Currency> DesdeTexto(const QString& texto);
+  // The same, and `decimales` the decimals the text writes ("1,500" 3 where "," is the decimal separator,
+  // "12" 0), trailing zeros included.
+  static std::optional<Currency> DesdeTexto(const QString& texto, int& decimales);
   // From a text the program wrote itself (ToString, ToFixed, Str, a SQL value, a file, a setting): a point
   // is the decimal separator and nothing groups, whatever the workstation's separators ("1.234" is one and a
   // bit). std::nullopt for any other text ("1,5", "1.234,5"); error 6 beyond the range.

@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/err/err.h"
 #include "platform/kolmvek2/utilidades.h"
+#include "platform/report/composicion.h"
 #include "platform/variant/variant.h"
 #include "session/cfg.h"
 #include "session/formato.h"
@@ -54,20 +55,6 @@ QString TextoFecha(const Variant& v) {
   if (v.IsDate()) return FechaATexto(v.ToDateTime(), QStringLiteral("dd/mm/yyyy"));
   const auto f = TextoAFecha(v.ToString());
   return f ? FechaATexto(*f, QStringLiteral("dd/mm/yyyy")) : v.ToString();
-}
-
-QString Proper(const QString& texto) {
-  QString r = texto.toLower();
-  bool inicio = true;
-  for (QChar& c : r) {
-    if (c.isLetter() || c.isDigit()) {
-      if (inicio) c = c.toUpper();
-      inicio = false;
-    } else {
-      inicio = true;
-    }
-  }
-  return r;
 }
 
 Err ErrorDeBase(const Conexion& cn) {
@@ -609,7 +596,8 @@ void ArmadoRecibo::ArmaFormulas() {
   f << QStringLiteral("Prm_ImporteAplicado = '") + aplicado.ToFixed(2) + QStringLiteral("'");
   f << QStringLiteral("Prm_ImporteSaldo = '") + F(ImporteSaldo) + QStringLiteral("'");
   f << QStringLiteral("Prm_ImporteEnLetras = '") +
-           Proper(ImporteEnLetras(TextoPlano(dinero), 0, QStringLiteral(" Pesos ")).simplified()) + QStringLiteral("'");
+           MotorReporte::TextoTitulo(ImporteEnLetras(TextoPlano(dinero), 0, QStringLiteral(" Pesos "))) +
+           QStringLiteral("'");
   f << QStringLiteral("Prm_ImporteMP = '") + F(dinero) + QStringLiteral("'");
   f << QStringLiteral("Prm_RetGanancias = '") + F(RetGanancias) + QStringLiteral("'");
   f << QStringLiteral("Prm_RetIVA = '") + F(RetIVA + RetOtras) + QStringLiteral("'");

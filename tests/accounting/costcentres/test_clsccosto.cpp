@@ -86,6 +86,31 @@ TEST_F(Clase, HayCuentasCCRegistraSoloLasLineasConCentros) {
   EXPECT_EQ(ninguno.Ejecutados(), 0);
 }
 
+TEST_F(Clase, ElImporteDeLaLineaSeLeeConElPuntoDeLaSentencia) {
+  // The posting writes the journal line's amount for SQL, with a point: on a decimal-comma desktop 12.125 is
+  // still twelve and a bit, and its split is of that.
+  Sql(QStringLiteral("UPDATE MA_CUENTAS_CCDIST SET PIDECONFIRMACION = 1 WHERE CODIGO = 'DESC'"));
+  Sql(QStringLiteral("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 60 WHERE CODIGO = 'DESC' AND CCOSTO = 'SUC1'"));
+  Sql(QStringLiteral("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 40 WHERE CODIGO = 'DESC' AND CCOSTO = 'SUC2'"));
+  Sesion().CantidadDecimalesSesion = 3;
+  for (const char* separador : {".", ","}) {
+    SCOPED_TRACE(separador);
+    FijaSeparadorDecimal(QString::fromLatin1(separador));
+    // The fixture's amounts are typed texts, in the desktop's form.
+    const QString importe = QStringLiteral("12.125").replace(u'.', QLatin1Char(*separador));
+    const ListaDeSentencias l = Recibo({{QStringLiteral("4.2.01.001"), QStringLiteral("D"), importe},
+                                        {QStringLiteral("CL0001"), QStringLiteral("H"), importe}});
+    ASSERT_TRUE(l[2].contains(QLatin1String(",12.125,"))) << l[2].toStdString();
+    ClsCCosto cc;
+    ASSERT_TRUE(cc.HayCuentasCC(l));
+    ASSERT_EQ(cc.Lineas().size(), 2);
+    EXPECT_EQ(cc.Lineas()[1].Importe, Currency::DesdeCrudo(121250));
+    const QString script = cc.SCriptCCosto(true, QString());
+    EXPECT_TRUE(script.contains(QLatin1String("'SUC1',60,7.275)"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QLatin1String("'SUC2',40,4.85)"))) << script.toStdString();
+  }
+}
+
 TEST_F(Clase, UnaDistribucionSinConfirmacionSeGuardaCuadrandoConElAsiento) {
   // The named distribution of the discount asks for no confirmation: no dialog, the loaded split comes back.
   Sql(QStringLiteral("UPDATE MA_CUENTAS_CCDIST SET PIDECONFIRMACION = 1 WHERE CODIGO = 'DESC'"));

@@ -10,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QRegularExpression>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST_F(Dialogo, LaDistribucionPropuestaSeAceptaConF2) {
     EXPECT_EQ(d.Caption(), QStringLiteral("Confirmación de Centros de Costo"));
     EXPECT_EQ(d.LblTitulo->Caption(), QStringLiteral("CB 0001-00000053 X"));
     EXPECT_EQ(d.lblCuenta->Caption(), QStringLiteral("4.2.01.001 Descuentos otorgados"));
-    EXPECT_EQ(d.lblImporte->Caption(), QStringLiteral("100"));
+    EXPECT_EQ(d.lblImporte->Caption(), QStringLiteral("100.00"));  // as the desktop writes money
     EXPECT_EQ(d.cboTablasDist->Text(),
               QStringLiteral("DESC    - Descuentos por sucursal - Descuentos otorgados en recibos"));
     MSFlexGrid& g = *d.FgCCosto;
@@ -140,27 +141,79 @@ TEST_F(Dialogo, PorcentajesEImportesTecleadosConElRechazoDeCadaCelda) {
 }
 
 TEST_F(Dialogo, UnaDistribucionQueNoCierraSeRechazaYEscCancela) {
-  ClsCCosto cc;
-  ASSERT_TRUE(cc.HayCuentasCC(ReciboConDescuento()));
-  Prueba::GuionesModales guion;
-  guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
-    auto& d = static_cast<FrmConfirmaCCosto&>(f);
-    Prueba::ClickCelda(*d.FgCCosto, 1, 3);
-    Teclea(d, QStringLiteral("50"));
-    Prueba::Pulsa(d, vbKeyF2);
-    EXPECT_TRUE(d.Visible());
-    Prueba::Pulsa(d, vbKeyEscape);
-  });
-  EXPECT_EQ(cc.SCriptCCosto(true, QString()), QStringLiteral("CANCELADO"));
-  ASSERT_EQ(op->Cajas().size(), 1u);
-  EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("ATENCIÓN"));
-  EXPECT_EQ(op->Cajas()[0].botones, vbCritical | vbOKOnly);
-  EXPECT_EQ(op->Cajas()[0].texto,
-            QStringLiteral("LOS DATOS ESTÁN FUERA DE LOS LÍMITES ESPERADOS!!!\r\n\r\nValores esperados:\r\n"
-                           "    Porcentaje = 100.000\r\n    Importe = 100.00\r\nValores resultantes:\r\n"
-                           "    Porcentaje = 80.00\r\n    Importe = 80.00\r\n\r\n"
-                           "Por favor corrija los datos y vuelva a intentarlo."));
-  EXPECT_EQ(ContadorSecuenciaCC(), 0);
+  // Every figure of the box in the desktop's form: the expected percentage too, never "100.000" beside "80,00".
+  for (const char* separador : {".", ","}) {
+    SCOPED_TRACE(separador);
+    FijaSeparadorDecimal(QString::fromLatin1(separador));
+    op->Limpia();
+    op->AceptaAvisos();
+    ClsCCosto cc;
+    ASSERT_TRUE(cc.HayCuentasCC(ReciboConDescuento()));
+    Prueba::GuionesModales guion;
+    guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
+      auto& d = static_cast<FrmConfirmaCCosto&>(f);
+      Prueba::ClickCelda(*d.FgCCosto, 1, 3);
+      Teclea(d, QStringLiteral("50"));
+      Prueba::Pulsa(d, vbKeyF2);
+      EXPECT_TRUE(d.Visible());
+      Prueba::Pulsa(d, vbKeyEscape);
+    });
+    EXPECT_EQ(cc.SCriptCCosto(true, QString()), QStringLiteral("CANCELADO"));
+    ASSERT_EQ(op->Cajas().size(), 1u);
+    EXPECT_EQ(op->Cajas()[0].titulo, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(op->Cajas()[0].botones, vbCritical | vbOKOnly);
+    EXPECT_EQ(op->Cajas()[0].texto,
+              QStringLiteral("LOS DATOS ESTÁN FUERA DE LOS LÍMITES ESPERADOS!!!\r\n\r\nValores esperados:\r\n"
+                             "    Porcentaje = 100.00\r\n    Importe = 100.00\r\nValores resultantes:\r\n"
+                             "    Porcentaje = 80.00\r\n    Importe = 80.00\r\n\r\n"
+                             "Por favor corrija los datos y vuelva a intentarlo.")
+                  .replace(QRegularExpression(QStringLiteral("(\\d)\\.(\\d)")),
+                           QStringLiteral("\\1") + QLatin1Char(*separador) + QStringLiteral("\\2")));
+    EXPECT_EQ(ContadorSecuenciaCC(), 0);
+  }
+}
+
+TEST_F(Dialogo, TresTerciosExactosDeMilSeAceptan) {
+  // The cashier types the amounts of an exact money split; each percentage is its amount's share as the grid
+  // writes it (33.33 three times). The totals under the grid say 1000 and 100 % in green, and F2 takes it.
+  for (const char* separador : {".", ","}) {
+    SCOPED_TRACE(separador);
+    FijaSeparadorDecimal(QString::fromLatin1(separador));
+    const auto mostrado = [&](const char* t) { return QString::fromLatin1(t).replace(u'.', QLatin1Char(*separador)); };
+    op->Limpia();
+    ClsCCosto cc;
+    ASSERT_TRUE(cc.HayCuentasCC(Recibo({{QStringLiteral("4.2.01.001"), QStringLiteral("D"), QStringLiteral("1000")},
+                                        {QStringLiteral("CL0001"), QStringLiteral("H"), QStringLiteral("1000")}})));
+    Prueba::GuionesModales guion;
+    guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
+      auto& d = static_cast<FrmConfirmaCCosto&>(f);
+      MSFlexGrid& g = *d.FgCCosto;
+      Prueba::ClickCelda(g, 1, 4);
+      Teclea(d, QStringLiteral("333.33"));
+      Prueba::ClickCelda(g, 2, 4);
+      Teclea(d, QStringLiteral("333.33"));
+      ASSERT_EQ(g.Rows(), 4);
+      Prueba::ClickCelda(g, 3, 1);
+      Teclea(d, QStringLiteral("COB"));
+      Prueba::ClickCelda(g, 3, 4);
+      Teclea(d, QStringLiteral("333.34"));
+      for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.TextMatrix(r, 3), mostrado("33.33")) << r;
+      EXPECT_EQ(d.lblRestoImporte->Caption(), mostrado("1000.00"));
+      EXPECT_EQ(d.lblRestoPorc->Caption(), mostrado("100.00"));
+      EXPECT_EQ(d.lblRestoImporte->ForeColor(), RGB(0, 255, 0));
+      Prueba::Pulsa(d, vbKeyF2);
+      EXPECT_FALSE(d.Visible());
+      if (d.Visible()) Prueba::Pulsa(d, vbKeyEscape);
+    });
+    const QString script = cc.SCriptCCosto(true, QString());
+    EXPECT_EQ(guion.Ejecutados(), 1);
+    EXPECT_TRUE(op->Cajas().empty()) << Mensajes().join(u'\n').toStdString();
+    EXPECT_EQ(script.count(QLatin1String("INSERT INTO MV_ASIENTOSCCOSTO")), 3) << script.toStdString();
+    Sql(QStringLiteral("DELETE FROM MV_ASIENTOSCCOSTO"));
+    ASSERT_TRUE(Ejecuta(script));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CCOSTO, PORCENTAJE, IMPORTE FROM MV_ASIENTOSCCOSTO ORDER BY CCOSTO")),
+              QStringLiteral("COB|33.33|333.34;SUC1|33.33|333.33;SUC2|33.33|333.33"));
+  }
 }
 
 TEST_F(Dialogo, CerrarLaVentanaCancelaTodoYLaLineaSiguienteNoSeMuestra) {
@@ -255,12 +308,14 @@ TEST_F(Dialogo, TotalesBajoLaGrillaYCuandoSePideConfirmacion) {
   QString cuenta = QStringLiteral("4.1.01.001"), dist;
   Currency importe = Currency::DesdeCrudo(10005000);  // 1000.50
   ASSERT_TRUE(d->CargarCcostos(cuenta, importe, dist, QString()));
+  // The line's amount and the totals under the grid read as the desktop writes money: grouped, with decimals.
+  EXPECT_EQ(d->lblImporte->Caption(), QStringLiteral("1,000.50"));
   MSFlexGrid& g = *d->FgCCosto;
   g.SetRows(3);
   g.SetTextMatrix(1, 4, QStringLiteral("500.25"));
   g.SetTextMatrix(2, 4, QStringLiteral("500.25"));
   d->ObtenerRestoImporte();
-  EXPECT_EQ(d->lblRestoImporte->Caption(), QStringLiteral("1000.50"));
+  EXPECT_EQ(d->lblRestoImporte->Caption(), QStringLiteral("1,000.50"));
   EXPECT_EQ(d->lblSaldoImporte->Caption(), QStringLiteral("0.00"));
   EXPECT_EQ(d->lblRestoPorc->Caption(), QStringLiteral("100.00"));
   EXPECT_EQ(d->lblSaldoImporte->ForeColor(), RGB(0, 255, 0));
@@ -335,8 +390,9 @@ TEST_F(Dialogo, F5BuscaElCentroYLaFilaDeEntradaReescribeUnaLinea) {
 }
 
 TEST_F(Dialogo, UnaDistribucionCompletaCubreElImporteYSumaCien) {
-  // The amounts add up to the line exactly and the percentages to exactly 100, at the configured decimals: no
-  // part of the line left out or assigned twice, not even a cent per line.
+  // The amounts add up to the line exactly at the configured decimals: no part of the line left out or assigned
+  // twice, not even a cent per line. The percentages make 100 within what writing each at those decimals can
+  // move them (less than half a unit per line: 99.99 over three lines, never over two).
   struct Caso {
     const char* importe;
     std::vector<std::pair<const char*, const char*>> lineas;  // percentage, amount
@@ -344,6 +400,9 @@ TEST_F(Dialogo, UnaDistribucionCompletaCubreElImporteYSumaCien) {
     const char* decimales = "2";
   } casos[] = {
       {"1000", {{"33.33", "333.33"}, {"33.33", "333.33"}, {"33.34", "333.34"}}, true},
+      {"1000", {{"33.33", "333.33"}, {"33.33", "333.33"}, {"33.33", "333.34"}}, true},
+      {"1000", {{"33.34", "333.33"}, {"33.33", "333.33"}, {"33.34", "333.34"}}, true},
+      {"1000", {{"33.32", "333.33"}, {"33.33", "333.33"}, {"33.33", "333.34"}}, false},
       {"1000", {{"33.33", "333.33"}, {"33.33", "333.33"}, {"33.33", "333.33"}}, false},
       {"1000", {{"50.00", "500.00"}, {"50.00", "500.01"}}, false},
       {"1000", {{"50.00", "500.00"}, {"50.01", "500.00"}}, false},

@@ -305,7 +305,8 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
 INSTANTIATE_TEST_SUITE_P(Letras, PantallaALaLetra, ::testing::Values("9", "11"));
 
 // With three decimals configured, a credit with three decimals in its balance goes into the payment means as
-// the desktop writes it, and the totals read it back as the same amount (not 1,234,125 under a decimal comma).
+// the desktop writes it (grouped, all three decimals), and the totals read it as the same amount (not 1,234,125
+// under a decimal comma).
 TEST_F(Listas, ElCreditoTildadoPasaALosMediosConSuSaldoExacto) {
   Ajuste(QStringLiteral("CantidadDecimales"), QStringLiteral("3"));
   Sql(QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE = 1234.125 WHERE TC = 'NC' AND CUENTA = 'CL0001'"));
@@ -323,7 +324,7 @@ TEST_F(Listas, ElCreditoTildadoPasaALosMediosConSuSaldoExacto) {
   for (int r = 1; r < g.Rows(); ++r)
     if (g.TextMatrix(r, 0).trimmed() == QLatin1String("NC")) fila = r;
   ASSERT_GT(fila, 0);
-  EXPECT_EQ(g.TextMatrix(fila, 7), Prueba::Mostrado("1234.125"));
+  EXPECT_EQ(g.TextMatrix(fila, 7), Prueba::Mostrado("1,234.125"));
   p.ObtieneTotales();
   EXPECT_EQ(p.Estado.TotalCreditos, Currency::DesdeCrudo(12341250));
 }

@@ -49,4 +49,17 @@ protected:
     return QString();
   }
   QString Celda(FrmMvPercibos& p, int fila, int col) { return p.MSFlexGrid2->TextMatrix(fila, col); }
+  // Ticks a pending document or credit (type and number) with a click and the space bar, on its tab.
+  void Tilda(FrmMvPercibos& p, ListView& l, const QString& tc, const QString& numero) {
+    p.SSTab1->SetTab(0);
+    DoEvents();
+    for (int i = 1; i <= l.ListItemsCount(); ++i) {
+      if (l.ListItems(i).Text().trimmed() != tc || l.ListItems(i).SubItems(2) != numero) continue;
+      Prueba::ClickItem(l, i);
+      Prueba::Pulsa(p, vbKeySpace);
+      ASSERT_TRUE(l.ListItems(i).Checked());
+      return;
+    }
+    FAIL() << tc.toStdString() << " " << numero.toStdString();
+  }
 };

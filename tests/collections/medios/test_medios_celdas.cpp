@@ -143,7 +143,7 @@ TEST_F(Medios, MonedaExtranjeraConCotizacionDelDia) {
   EXPECT_EQ(Rechazo(), QString());
   EXPECT_EQ(Celda(p, r, 16), QStringLiteral("2"));
   EXPECT_EQ(Celda(p, r, 17), Prueba::Mostrado("1468.75"));
-  EXPECT_EQ(Celda(p, r, 7), Prueba::Mostrado("146875.00"));
+  EXPECT_EQ(Celda(p, r, 7), Prueba::Mostrado("146,875.00"));
   EXPECT_EQ(p.MSFlexGrid2->Col(), 7);
 }
 
@@ -328,10 +328,18 @@ TEST_F(Medios, ImporteRechazadoYNegativo) {
     EXPECT_TRUE(p.txtEdit2->Visible());
     Deja(p);
   }
+  // A negative amount is change handed back: refused on its own, accepted once other payment means cover it.
+  op->Limpia();
+  Teclea(p, r, 7, QStringLiteral("-50"));
+  EXPECT_TRUE(Rechazo().startsWith(QStringLiteral("Un importe negativo solo descuenta"))) << Rechazo().toStdString();
+  Deja(p);
+  const int otra = FilaLibre(p);
+  Teclea(p, otra, 0, QStringLiteral("EF"));
+  Teclea(p, otra, 7, QStringLiteral("100"));
   op->Limpia();
   Teclea(p, r, 7, QStringLiteral("-50"));
   EXPECT_EQ(Rechazo(), QString());
-  EXPECT_EQ(p.Estado.TotalMediosDePago, Currency(-50));
+  EXPECT_EQ(p.Estado.TotalMediosDePago, Currency(50));
   g.SetRow(r);
   g.SetCol(7);
   EXPECT_EQ(g.CellBackColor(), 0x0000FF);
@@ -428,7 +436,7 @@ TEST_F(Medios, RetencionPideElCertificado) {
   p.Estado.Grabando = true;
   p.MSFlexGrid2->SetRow(r);
   p.txtEdit2->SetDataField(QStringLiteral("MP_Importe"));
-  p.txtEdit2->SetText(Celda(p, r, 7));
+  p.txtEdit2->SetText(Prueba::Mostrado("1250.40"));  // as the save hands the amount on: ungrouped
   p.CampoValida(*p.txtEdit2);
   p.Estado.Grabando = false;
   EXPECT_EQ(guion.Ejecutados(), 2);
@@ -506,7 +514,7 @@ TEST_F(Medios, AlGrabarLaTransferenciaInformadaEntretantoSeReconoceConSusDecimal
   Teclea(p, r, 5, QStringLiteral("0004711"));
   Teclea(p, r, 7, Prueba::Mostrado("1500.125"));
   ASSERT_EQ(Rechazo(), QString());
-  ASSERT_EQ(Celda(p, r, 7), Prueba::Mostrado("1500.125"));
+  ASSERT_EQ(Celda(p, r, 7), Prueba::Mostrado("1,500.125"));
   QString sql = QStringLiteral(
       "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, IMPORTE, \"DEBE-HABER\", "
       "TC, SUCURSAL, NUMERO, LETRA, IDBANCO, NROCOMPROBANTEBANCARIO) VALUES ('2026-12-10', 12, 90, '1.1.03.001', 1, "
@@ -600,7 +608,7 @@ TEST_F(Medios, GrillaConUnChequeDeTerceros) {
   Teclea(p, r, 8, QStringLiteral("48"));
   EXPECT_EQ(Rechazo(), QString());
   EXPECT_EQ(Celda(p, r, 3), QStringLiteral("Banco de la Nación Argentina"));
-  EXPECT_EQ(Celda(p, r, 7), Prueba::Mostrado("150000.00"));
+  EXPECT_EQ(Celda(p, r, 7), Prueba::Mostrado("150,000.00"));  // as the screen's other amounts read
   const int e = FilaLibre(p);
   Teclea(p, e, 0, QStringLiteral("EF"));
   Teclea(p, e, 7, QStringLiteral("20000"));

@@ -54,9 +54,10 @@ TEST_F(Dialogos, TecladoNumerico) {
   boton(10);
   boton(2);
   boton(5);
-  EXPECT_EQ(t.Importe(), QStringLiteral("7.25"));
+  // The point key writes the desktop's decimal mark.
+  EXPECT_EQ(t.Importe(), Prueba::Mostrado("7.25"));
   Prueba::Click(t.CmdBorrar());
-  EXPECT_EQ(t.Importe(), QStringLiteral("7.2"));
+  EXPECT_EQ(t.Importe(), Prueba::Mostrado("7.2"));
   Prueba::Click(t.CmdBorrar());
   Prueba::Click(t.CmdBorrar());
   Prueba::Click(t.CmdBorrar());
@@ -107,7 +108,7 @@ TEST_F(Dialogos, TecladoEscribeEnLaCajaActivaYCalculaElImporte) {
   EXPECT_EQ(c.CampoActivo(), 1);
   c.TxtCotiz->SetText(QString());
   for (int b : {1, 4, 7, 0, 10, 5}) Prueba::Click(t.CmbBoton(b));
-  EXPECT_EQ(c.TxtCotiz->Text(), QStringLiteral("1470.5"));
+  EXPECT_EQ(c.TxtCotiz->Text(), Prueba::Mostrado("1470.5"));
   Prueba::Click(*c.CmdOK);
   EXPECT_TRUE(op->Cajas().empty()) << op->Textos().join(" / ").toStdString();
   EXPECT_EQ(c.Cotizacion, Currency::DesdeCrudo(14705000));

@@ -22,16 +22,6 @@ protected:
     DoEvents();
   }
   int Recibos() { return Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CB'")).toInt(); }
-  void Tilda(FrmMvPercibos& p, ListView& l, const QString& tc, const QString& numero) {
-    for (int i = 1; i <= l.ListItemsCount(); ++i) {
-      if (l.ListItems(i).Text().trimmed() != tc || l.ListItems(i).SubItems(2) != numero) continue;
-      Prueba::ClickItem(l, i);
-      Pulsa(p, vbKeySpace);
-      ASSERT_TRUE(l.ListItems(i).Checked());
-      return;
-    }
-    FAIL() << tc.toStdString() << " " << numero.toStdString();
-  }
   QString Vence() const { return QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy")); }
 };
 

@@ -6,6 +6,17 @@
 // is printed on stdout as it is saved; each number given anew after a clash ("El número asignado es:") and each
 // refusal of a number already taken are told on stderr. Exit code 0 when every receipt was saved, 2 at the first
 // that was not.
+//
+// With a fourth argument the workstation saves one receipt of a scenario and tells on stdout every box it was
+// shown ("caja: ..."), whether the receipt was saved ("grabado CB 0001-00000053X" or "no grabado"), and then the
+// pending lists and the grids as they stand ("pendiente", "credito", "documento", "medio" lines):
+//   factura    pays the whole of invoice FC 105 (181,500) with 181,600 in cash (an advance of 100);
+//   credito    pays invoice FC 105 with the whole of credit note NC 12 (30,250) and 10,000 in cash (the debits are
+//              more than what is collected);
+//   talonario  pays 2.50 of invoice FC 105 with 3.50 in cash (an advance of 1.00);
+//   centros    pays the amount of the fifth argument (written with a point) of invoice FC 105 in cash.
+// In the first three, at the question on the totals the workstation writes "listo" on stdout and waits for a line
+// on stdin before it answers Yes: a test holds several workstations there and lets them post when it chooses.
 #include "accounting/ast.h"
 #include "collections/frmmvpercibos.h"
 #include "collections/posting/posteorecibo.h"
@@ -23,7 +34,10 @@ namespace {
 class OperadorQueAcepta : public Operador {
 public:
   QStringList inesperadas;
-  int MsgBox(const QString& texto, int botones, const QString&) override {
+  bool escenario = false;  // every box is told on stdout
+  bool barrera = false;    // the question on the totals waits for a line on stdin
+  int MsgBox(const QString& texto, int botones, const QString& titulo) override {
+    if (escenario) return DeEscenario(texto, botones, titulo);
     if ((botones & 7) == vbYesNo && texto.startsWith(QStringLiteral("Se genera un anticipo"))) return vbYes;
     // The database busy with another workstation for longer than the wait: the cashier tries again.
     if (texto.contains(QStringLiteral("ocupada por otro puesto")) &&
@@ -44,7 +58,99 @@ public:
   }
   QString AbrirArchivo(const DialogoArchivo&) override { return QString(); }
   QString GuardarArchivo(const DialogoArchivo&) override { return QString(); }
+
+private:
+  int DeEscenario(const QString& texto, int botones, const QString& titulo) {
+    // The database busy with another workstation for longer than the wait (a loaded machine): tried again.
+    if (texto.contains(QStringLiteral("ocupada por otro puesto")) &&
+        ((botones & 7) == vbRetryCancel || (botones & 7) == vbAbortRetryIgnore)) {
+      std::fprintf(stderr, "reintento: %s\n", qPrintable(texto));
+      return vbRetry;
+    }
+    std::printf("caja: %s: %s\n", qPrintable(titulo),
+                qPrintable(QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")).replace(u'\r', u' ')));
+    std::fflush(stdout);
+    if ((botones & 7) != vbYesNo) return vbOK;
+    const bool totales = texto.startsWith(QStringLiteral("Se genera un anticipo")) ||
+                         texto.startsWith(QStringLiteral("La suma de Débitos Supera"));
+    if (!totales) return vbNo;
+    if (barrera) {
+      barrera = false;
+      std::printf("listo\n");
+      std::fflush(stdout);
+      char linea[64];
+      if (!std::fgets(linea, sizeof linea, stdin)) std::_Exit(5);
+    }
+    return vbYes;
+  }
 };
+
+// An amount written with a point, as the cashier types it on this desktop.
+QString Tecleado(const char* conPunto) { return QString::fromLatin1(conPunto).replace(u'.', SeparadorDecimal()); }
+
+// One receipt of a scenario (see the head of this file), saved with the toolbar's command.
+int UnRecibo(FrmMvPercibos& f, OperadorQueAcepta& op, const QString& escenario, const QString& importe) {
+  op.escenario = true;
+  op.barrera = escenario != QLatin1String("centros");
+  f.ChkMarcar->SetValue(vbUnchecked);
+  f.Campo(QStringLiteral("CABCUENTA")).SetText(QStringLiteral("CL0001"));
+  f.ValidaCampoCliente();
+  f.Campo(QStringLiteral("CONCEPTO")).SetText(QStringLiteral("Puesto ") + escenario);
+  f.AgregaGridCpte(QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("00000105"), QStringLiteral("A"), false,
+                   nullptr);
+  MSFlexGrid& d = *f.MSFlexGrid1;
+  MSFlexGrid& g = *f.MSFlexGrid2;
+  const auto aCobrar = [&](const QString& t) {
+    for (int r = 1; r < d.Rows(); ++r)
+      if (d.TextMatrix(r, 0).trimmed() == QLatin1String("FC")) d.SetTextMatrix(r, 5, t);
+  };
+  const auto efectivo = [&](const QString& t) {
+    int r = 1;
+    while (r < g.Rows() && !g.TextMatrix(r, 0).trimmed().isEmpty()) ++r;
+    if (r >= g.Rows()) g.SetRows(r + 1);
+    g.SetTextMatrix(r, 0, QStringLiteral("EF"));
+    g.SetTextMatrix(r, 7, t);
+  };
+  if (escenario == QLatin1String("factura")) {
+    efectivo(Tecleado("181600"));
+  } else if (escenario == QLatin1String("credito")) {
+    f.AgregaGridMP(QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000012"), QStringLiteral("A"), false,
+                   nullptr);
+    efectivo(Tecleado("10000"));
+  } else if (escenario == QLatin1String("talonario")) {
+    aCobrar(Tecleado("2.50"));
+    efectivo(Tecleado("3.50"));
+  } else if (escenario == QLatin1String("centros")) {
+    aCobrar(Tecleado(qPrintable(importe)));
+    efectivo(Tecleado(qPrintable(importe)));
+  } else {
+    return 64;
+  }
+  f.UtilVek1_click(QStringLiteral("GRABAR"));
+  if (f.Estado.Abortar)
+    std::printf("no grabado\n");
+  else
+    std::printf("grabado %s\n", qPrintable(f.Estado.UltimoGrabado));
+  const auto item = [](ListView& l, const char* tc, const char* numero) {
+    for (int i = 1; i <= l.ListItemsCount(); ++i)
+      if (l.ListItems(i).Text().trimmed() == QLatin1String(tc) && l.ListItems(i).SubItems(2) == QLatin1String(numero))
+        return l.ListItems(i).SubItems(4).trimmed();
+    return QStringLiteral("-");
+  };
+  std::printf("pendiente FC 00000105 %s\n", qPrintable(item(*f.LvwPendientes, "FC", "00000105")));
+  std::printf("credito NC 00000012 %s\n", qPrintable(item(*f.LvwCreditos, "NC", "00000012")));
+  for (int r = 1; r < d.Rows(); ++r)
+    if (!d.TextMatrix(r, 0).trimmed().isEmpty())
+      std::printf("documento %s %s %s %s\n", qPrintable(d.TextMatrix(r, 0).trimmed()), qPrintable(d.TextMatrix(r, 2)),
+                  qPrintable(d.TextMatrix(r, 4).trimmed()), qPrintable(d.TextMatrix(r, 5).trimmed()));
+  for (int r = 1; r < g.Rows(); ++r)
+    if (!g.TextMatrix(r, 0).trimmed().isEmpty())
+      std::printf("medio %s %s %s\n", qPrintable(g.TextMatrix(r, 0).trimmed()),
+                  qPrintable(g.TextMatrix(r, 5).trimmed()), qPrintable(g.TextMatrix(r, 7).trimmed()));
+  std::fflush(stdout);
+  f.Destruye();
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +185,8 @@ int main(int argc, char** argv) {
   f.Load();
   if (!f.Cargado()) return 4;
   f.Show();
+  if (argc > 4)
+    return UnRecibo(f, *op, QString::fromLocal8Bit(argv[4]), argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString());
   MSFlexGrid& g = *f.MSFlexGrid2;
   const auto fila = [&](const QString& cuenta) {
     for (int r = 1; r < g.Rows(); ++r)

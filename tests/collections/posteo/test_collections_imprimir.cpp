@@ -5,6 +5,7 @@
 
 #include "platform/report/vistaprevia.h"
 #include "printing/disposicion.h"
+#include "support/montos_test.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -55,8 +56,8 @@ TEST_F(Imprimir, VerComprobanteDeUnaFacturaYUnaNotaDeCreditoMuestraSusDatos) {
   const struct {
     ListView& lista;
     const char *tc, *numero, *titulo, *total;
-  } casos[] = {{*p.LvwPendientes, "FC", "00000101", "FACTURA", "242.000,00"},
-               {*p.LvwCreditos, "NC", "00000012", "NOTA DE CRÉDITO", "30.250,00"}};
+  } casos[] = {{*p.LvwPendientes, "FC", "00000101", "FACTURA", "242,000.00"},
+               {*p.LvwCreditos, "NC", "00000012", "NOTA DE CRÉDITO", "30,250.00"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.tc);
     const int i = Indice(c.lista, QString::fromLatin1(c.tc), QString::fromLatin1(c.numero));
@@ -68,7 +69,7 @@ TEST_F(Imprimir, VerComprobanteDeUnaFacturaYUnaNotaDeCreditoMuestraSusDatos) {
     ASSERT_EQ(textos.size(), antes + 1) << op->Textos().join(" / ").toStdString();
     const QString& t = textos.last();
     for (const QString& x : {QString::fromUtf8(c.titulo), QStringLiteral("0001-") + QString::fromLatin1(c.numero),
-                             QStringLiteral("Ferretería El Tornillo"), QString::fromLatin1(c.total)})
+                             QStringLiteral("Ferretería El Tornillo"), Prueba::Mostrado(c.total)})
       EXPECT_TRUE(t.contains(x)) << "falta " << x.toStdString() << "\n" << t.toStdString();
   }
   EXPECT_TRUE(QFile::exists(Captura(QStringLiteral("ver_factura.png"))));
@@ -93,10 +94,14 @@ TEST_F(Imprimir, ElReciboGrabadoSeVeEnLaVistaPreviaYSeReimprimeIgual) {
   const QString texto = TextoDePdf(exportados[0]);
   // Each applied invoice with its date and total, the credit note among the values with its number under
   // "Número", the advance left on account.
-  for (const char* t :
-       {"RECIBO", "0001-00000053", "Ferretería El Tornillo", R"(05/11/2026\s+FC-000100000101A\s+242\.000,00)",
-        R"(02/12/2026\s+FC-000100000105A\s+181\.500,00)", R"(\n\s+NC\s+0001-00000012A\s+30\.250,00)"})
-    EXPECT_TRUE(texto.contains(QRegularExpression(QString::fromUtf8(t)))) << t << "\n" << texto.toStdString();
+  for (const QString& t :
+       {QStringLiteral("RECIBO"), QStringLiteral("0001-00000053"), QStringLiteral("Ferretería El Tornillo"),
+        QStringLiteral(R"(05/11/2026\s+FC-000100000101A\s+)") +
+            QRegularExpression::escape(Prueba::Mostrado("242,000.00")),
+        QStringLiteral(R"(02/12/2026\s+FC-000100000105A\s+)") +
+            QRegularExpression::escape(Prueba::Mostrado("181,500.00")),
+        QStringLiteral(R"(\n\s+NC\s+0001-00000012A\s+)") + QRegularExpression::escape(Prueba::Mostrado("30,250.00"))})
+    EXPECT_TRUE(texto.contains(QRegularExpression(t))) << t.toStdString() << "\n" << texto.toStdString();
   // The money received, in words and figures, is what the voucher and the entry say; the credit note is a credit
   // applied; money and credits less the documents paid leave on account the receipt's own balance.
   const QString cpte = Recibo(QStringLiteral("000100000053X"));

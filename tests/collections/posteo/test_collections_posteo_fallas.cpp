@@ -1,10 +1,12 @@
 // The posting against what goes wrong around it: another workstation taking the receipt's number (the clash
 // showing first on the applications), the same document applied twice by one receipt, a credit raised above
-// its balance, and the steps after the commit that fail (cost-centre split, book counter): the receipt stays
-// saved, the operator is told in the posting's words, the failed statement is kept to be run again.
+// its balance (refused, never capped in silence), and the steps after the commit that fail (cost-centre split,
+// book counter): the receipt stays saved, the operator is told in the posting's words, the failed statement is
+// kept to be run again.
 #include "posteo_test.h"
 
 #include "accounting/costcentres/frmconfirmaccosto.h"
+#include "platform/kolmvek2/utilidades.h"
 
 namespace {
 
@@ -94,6 +96,21 @@ TEST_F(PosteoFallas, NumeroTomadoQueChocaEnLasAplicacionesRenumera) {
     SetUp();
     FrmMvPercibos& p = Arranca();
     LlenaRecibo(p, QStringLiteral("Pago de diciembre"), Currency(100));
+    // This receipt leaves 10 of invoice 101 unpaid (and of the credit note, when the other receipt applies it),
+    // what the other one applies: the clash is on the number alone (a balance below what the screen showed would
+    // refuse the receipt instead).
+    MSFlexGrid& g1 = *p.MSFlexGrid1;
+    const int f101 = FilaDe(g1, QStringLiteral("FC"), QStringLiteral("00000101"));
+    ASSERT_GT(f101, 0);
+    const auto menos10 = [](MSFlexGrid& g, int r, int c) {
+      g.SetTextMatrix(r, c,
+                      FmtMonedaCur(KolmVek2::Utilidades::ValorMoneda(Variant(g.TextMatrix(r, c))) - Currency(10)));
+    };
+    g1.SetTextMatrix(f101, 5, g1.TextMatrix(f101, 4));
+    menos10(g1, f101, 5);
+    // The same for the credit note when the other receipt applies 10 of it.
+    if (QLatin1String(k.tc) == QLatin1String("NC"))
+      menos10(*p.MSFlexGrid2, FilaDe(*p.MSFlexGrid2, QStringLiteral("NC")), 7);
     auto propio = std::make_unique<OperadorQueFotografia>();
     OperadorQueFotografia* o = propio.get();
     bool otro = false;
@@ -162,7 +179,7 @@ TEST_F(PosteoFallas, ElMismoComprobanteAplicadoDosVecesSeRechaza) {
   EXPECT_EQ(p.Campo(QStringLiteral("NUMERO")).Text(), QStringLiteral("00000053"));  // not renumbered
 }
 
-TEST_F(PosteoFallas, UnCreditoSubidoSobreSuSaldoSoloAplicaLoQueTiene) {
+TEST_F(PosteoFallas, UnCreditoConMenosSaldoQueElMostradoNoSeGraba) {
   FrmMvPercibos& p = Arranca();
   LlenaRecibo(p);
   // Credit note 12 (30,250 pending) raised to 100,000 behind the cell's back; the cheque gone, 150,000 in cash.
@@ -178,17 +195,32 @@ TEST_F(PosteoFallas, UnCreditoSubidoSobreSuSaldoSoloAplicaLoQueTiene) {
   g.SetTextMatrix(ef, 7, QStringLiteral("150000.00"));
   const QString debe = Valor("SELECT SUM(SALDO) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA = 'CL0001' AND TC = 'FC'");
   op->Responde(vbYes);  // the question on the totals
+  op->Responde(vbOK);
   Postea(p);
-  ASSERT_FALSE(p.Estado.Abortar) << op->Textos().join(" / ").toStdString();
+  // The credit is never applied for less than the screen showed: the cashier is told, nothing is stored.
+  EXPECT_TRUE(p.Estado.Abortar);
+  ASSERT_EQ(op->Cajas().size(), 2u) << op->Textos().join(" / ").toStdString();
+  EXPECT_EQ(op->Cajas()[1].titulo, QStringLiteral("Atención!!!"));
+  EXPECT_EQ(op->Cajas()[1].botones, vbCritical);
+  EXPECT_EQ(op->Cajas()[1].texto,
+            QStringLiteral("No se grabó el recibo: el crédito NC 0001-00000012A ya no tiene pendiente lo que mostraba "
+                           "la pantalla (otro comprobante pudo aplicarlo después de cargarse la lista).\r\n"
+                           "La pantalla aplicaba ") +
+                Prueba::Mostrado("100,000.00") + QStringLiteral(" del crédito; pendiente ahora: ") +
+                Prueba::Mostrado("30,250.00") +
+                QStringLiteral(".\r\n\r\nSe cargaron de nuevo las listas de pendientes y el recibo quedó con los "
+                               "saldos actuales: revíselo y vuelva a grabar."));
   const QString id = QStringLiteral("000100000053X");
-  EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE " + Recibo(id)), "150000");
-  // The credit applies its balance, the receipt its money, and nothing more.
-  EXPECT_EQ(Aplicado("TC = 'NC' AND NUMERO = '00000012' AND IDCOMPROBANTE_PRINT = '" + id + "'"), "30250");
-  EXPECT_EQ(Aplicado("TC = 'CB' AND NUMERO = '00000053'"), "150000");
-  EXPECT_EQ(Valor("SELECT SUM(SALDO) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA = 'CL0001' AND TC = 'FC'").toDouble(),
-            debe.toDouble() - 180250);
-  EXPECT_EQ(Valor("SELECT SALDO FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE TC = 'CB' AND IDCOMPROBANTE = '" + id + "'"),
-            "0");
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM V_MV_CPTE WHERE " + Recibo(id)), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = '" + id + "'"), 0);
+  EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CB' AND NUMERO = '00000053'"), 0);
+  EXPECT_EQ(Valor("SELECT SUM(SALDO) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA = 'CL0001' AND TC = 'FC'"), debe);
+  // Read again, the credit's row takes what is left of it.
+  ASSERT_TRUE(p.Estado.RecargaPendientes);
+  p.RecargaPendientes();
+  EXPECT_FALSE(p.Estado.RecargaPendientes);
+  EXPECT_EQ(KolmVek2::Utilidades::ValorMoneda(Variant(g.TextMatrix(FilaDe(g, QStringLiteral("NC")), 7))),
+            Currency(30250));
 }
 
 TEST_F(PosteoFallas, FallaDelTalonarioTrasGrabarSeAvisaYSeAnota) {

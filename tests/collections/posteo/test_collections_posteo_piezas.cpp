@@ -242,6 +242,34 @@ TEST_F(Piezas, GuardiaDeConciliacionesCerradas) {
   for (const Pos& k : pos) EXPECT_EQ(PosicionCampoLista(k.texto, k.nombre, ","), k.n) << k.texto << " " << k.nombre;
 }
 
+TEST_F(Piezas, UnaLineaCerradaReescritaComoEraPasaConCualquierSeparador) {
+  // A voucher changed on a closed period may write its line back only as it was: the amount of the statement,
+  // written with a point for SQL, is read with its point on any desktop (12.125 is never 12125).
+  Sql("INSERT INTO VT_CUENTAS_CONC (CUENTA, FECHAD, FECHAH, IDCONCILIACION) VALUES ('1.1.03.001', '2026-12-01', "
+      "'2026-12-20', 14)");
+  Arranca();
+  SqlAparte(
+      "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, \"DEBE-HABER\", "
+      "IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG) VALUES ('2026-12-05', 12, 902, '1.1.03.001', 1, 'D', "
+      "12.125, 2026, 'DB', '0001', '00000003', 'X', 'CB')");
+  const auto lista = [](const char* importe) {
+    return QStringList{QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC = 'DB' AND NUMERO = '00000003'"),
+                       QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha,Cuenta,[DEBE-HABER],Importe,Periodo) VALUES "
+                                      "('05/12/2026','1.1.03.001','D',") +
+                           QLatin1String(importe) + QStringLiteral(",'2026')")};
+  };
+  for (const char* separador : {".", ","}) {
+    SCOPED_TRACE(separador);
+    FijaSeparadorDecimal(QString::fromLatin1(separador));
+    op->Limpia();
+    EXPECT_TRUE(ValidaCuentasConc(lista("12.125"), false, true));
+    EXPECT_EQ(Cajas(), 0) << op->Textos().join(" / ").toStdString();
+    op->Responde(vbOK);
+    EXPECT_FALSE(ValidaCuentasConc(lista("12.126"), false, true));
+    EXPECT_EQ(Cajas(), 1);
+  }
+}
+
 TEST_F(Piezas, SaldoDelPuntoDeVenta) {
   FrmMvPercibos& p = Arranca();
   SqlAparte("INSERT INTO MA_CUENTAS_SALDOS (CUENTA, SALDO, IDVENDEDOR) VALUES ('CL0002', 500, '   1')");

@@ -1,6 +1,7 @@
 // The journal-entry job as the entry printing runs it: destination, print flag, one Imprimir with
 // a bare report name, the two formulas and Finaliza(10).
 #include "ayuda.h"
+#include "support/montos_test.h"
 #include "platform/report/reporte.h"
 #include "platform/report/vistaprevia.h"
 #include "printing/disposicion.h"
@@ -79,25 +80,27 @@ TEST_F(Asientos, UnAsientoTodosLosDelComprobanteYLasVariantes) {
        {QStringLiteral("ACME S.A. ASIENTO CONTABLE"),
         QStringLiteral("Comprobante: FC 0001-00000123-A Fecha: 15/03/2024"),
         QStringLiteral("Asiento Nº 17 - Mes operativo 3 - Ejercicio 2024"),
-        QStringLiteral("1.1.3.001 Deudores por ventas Factura A 0001-00000123 1.210,00"),
-        QStringLiteral("2.1.5.001 IVA débito fiscal IVA 21% 210,00"), QStringLiteral("Totales 1.210,00 1.210,00")},
+        QStringLiteral("1.1.3.001 Deudores por ventas Factura A 0001-00000123 ") + Prueba::Mostrado("1,210.00"),
+        QStringLiteral("2.1.5.001 IVA débito fiscal IVA 21% ") + Prueba::Mostrado("210.00"),
+        Prueba::Mostrado("Totales 1,210.00 1,210.00")},
        {QStringLiteral("Asiento Nº 18"), QStringLiteral("Otro comprobante"), QStringLiteral("centro de costo")}},
       // Period 0: every entry of the voucher, each with its own totals.
       {QStringLiteral("Asientos"),
        PorComprobante,
        QString(),
        {QStringLiteral("Asiento Nº 17"), QStringLiteral("Asiento Nº 18"),
-        QStringLiteral("1.1.1.001 Caja Cobranza 1.210,00")},
+        QStringLiteral("1.1.1.001 Caja Cobranza ") + Prueba::Mostrado("1,210.00")},
        {QStringLiteral("Otro comprobante")}},
       {QStringLiteral("AsientoCCosto"),
        PorAsiento,
        QStringLiteral("AsientoSueldosCC"),
-       {QStringLiteral("Distribución por centro de costo"), QStringLiteral("4.1.1.001 ADM 40,00 400,00")},
+       {QStringLiteral("Distribución por centro de costo"),
+        QStringLiteral("4.1.1.001 ADM ") + Prueba::Mostrado("40.00 400.00")},
        {}},
       {QStringLiteral("asientos_80MM"),
        PorAsiento,
        QString(),
-       {QStringLiteral("1.1.3.001 Deudores por ventas 1.210,00")},
+       {QStringLiteral("1.1.3.001 Deudores por ventas ") + Prueba::Mostrado("1,210.00")},
        {}},
   };
   for (const auto& c : casos) {

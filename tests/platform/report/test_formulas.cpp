@@ -212,27 +212,4 @@ TEST(AsignacionFormula, LaUltimaGanaSinMirarMayusculas) {
   EXPECT_EQ(f.Cantidad(), 2);
 }
 
-TEST(Importes, TextosDeLosArmadoresANumeroYPresentacion) {
-  struct Caso {
-    QString texto;
-    bool ok;
-    double valor;
-  };
-  const Caso casos[] = {
-      {QStringLiteral("1234.50"), true, 1234.5},  {QStringLiteral("1.234,50"), true, 1234.5},
-      {QStringLiteral("1,234.50"), true, 1234.5}, {QStringLiteral("-12"), true, -12},
-      {QStringLiteral("$ 1.000,00"), true, 1000}, {QStringLiteral("1.234.567"), true, 1234567},
-      {QStringLiteral("abc"), false, 0},          {QString(), false, 0},
-  };
-  for (const auto& c : casos) {
-    double v = 0;
-    EXPECT_EQ(LeeNumero(c.texto, &v), c.ok) << c.texto.toStdString();
-    if (c.ok) {
-      EXPECT_DOUBLE_EQ(v, c.valor) << c.texto.toStdString();
-    }
-  }
-  EXPECT_EQ(FormateaNumero(1234567.5, 2), QStringLiteral("1.234.567,50"));
-  EXPECT_EQ(FormateaNumero(-0.5, 2), QStringLiteral("-0,50"));
-}
-
 }  // namespace

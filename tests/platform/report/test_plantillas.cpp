@@ -1,8 +1,11 @@
 // Template features and refusals, each through the report class as callers use it.
 #include "ayuda.h"
+#include "support/montos_test.h"
 #include "platform/report/errorreporte.h"
 #include "platform/report/plantilla.h"
 #include "platform/report/reporte.h"
+#include "platform/variant/variant.h"
+#include "printing/disposicion.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,9 +167,9 @@ TEST_F(Plantillas, OrdenDelLlamadorAntesQueElDeLaPlantilla) {
   Escribe(QStringLiteral("OP-X.rpt"), Plantilla(Detalle));
   const QString sel = QStringLiteral(" {V_MV_CPTEINSUMOS.TC} = 'OP  '");
   EXPECT_EQ(Imprime(QStringLiteral("op-x"), sel, {QStringLiteral("+{V_Mv_CpteInsumos.Id}")}),
-            QStringLiteral("Tornillo 10,50\nTuerca 2,25\nArandela 1,00"));
+            Prueba::Mostrado("Tornillo 10.50\nTuerca 2.25\nArandela 1.00"));
   EXPECT_EQ(Imprime(QStringLiteral("OP-X"), sel, {QStringLiteral("-{V_Mv_CpteInsumos.Id}")}),
-            QStringLiteral("Arandela 1,00\nTuerca 2,25\nTornillo 10,50"));
+            Prueba::Mostrado("Arandela 1.00\nTuerca 2.25\nTornillo 10.50"));
   // A path as stored on Windows, with backslashes and another case.
   EXPECT_EQ(Imprime(QString(dir_).replace(QLatin1Char('/'), QLatin1Char('\\')) + QStringLiteral("\\op-X.RPT"), sel,
                     {QString()})
@@ -195,12 +198,112 @@ TEST_F(Plantillas, GruposConTotalesSubreportesYCopias) {
   Escribe(QStringLiteral("Insumos.rpt"), Plantilla(cuerpo, QStringLiteral(" copias=\"2\"")));
   r_.CargaFormulas({QStringLiteral("Empresa='ACME'"), QString()});
   const QString esperado = QStringLiteral(
-      "Insumos de ACME\nComprobante K1\nTORNILLO\nTUERCA\nTotal 112,75\nComprobante K2\nARANDELA\nTotal 1,00\n"
-      "Observaciones\nEntregar por la mañana (K1)\nTotal general 113,75\n%1/2");
+      "Insumos de ACME\nComprobante K1\nTORNILLO\nTUERCA\nTotal %2\nComprobante K2\nARANDELA\nTotal %3\n"
+      "Observaciones\nEntregar por la mañana (K1)\nTotal general %4\n%1/2");
+  auto Esperado = [&](int pagina) {
+    return esperado.arg(pagina).arg(Prueba::Mostrado("112.75"), Prueba::Mostrado("1.00"), Prueba::Mostrado("113.75"));
+  };
   // An unknown sub-report name is passed over; a known one is switched on.
   EXPECT_EQ(Imprime(QStringLiteral("Insumos"), QString(), {}, QStringLiteral("NoHay"), QStringLiteral("rp_cpteobs")),
-            esperado.arg(1) + u'\n' + esperado.arg(2));
+            Esperado(1) + u'\n' + Esperado(2));
   EXPECT_FALSE(Imprime(QStringLiteral("Insumos")).contains(QStringLiteral("Observaciones")));
+}
+
+// Every figure a template prints is rounded once, half to even as the program's money format does, and written
+// with the separators of the workstation: a value from the database at the decimals asked for, an amount text the
+// program already wrote (a print column, a formula) at its own decimals.
+TEST_F(Plantillas, CadaImporteSeRedondeaUnaVezConLosSeparadoresDelPuesto) {
+  base_->Ejecuta(
+      QStringLiteral("CREATE TABLE MONTOS (ID INTEGER PRIMARY KEY, VALOR DECIMAL(19,4), TEXTO VARCHAR(40))"));
+  Escribe(QStringLiteral("Montos.rpt"),
+          Plantilla(QStringLiteral(
+              "  <datos tabla=\"MONTOS\"><orden campo=\"ID\"/></datos>\n"
+              "  <detalle alto=\"5\"><texto ancho=\"130\">{VALOR|numero:2}|{VALOR|numero:3}|{VALOR|moneda}|"
+              "{TEXTO|numero}|{TEXTO|moneda:@SimboloMoneda}|{TEXTO|numero:2}</texto></detalle>")));
+  struct Caso {
+    const char *valor, *texto, *impreso;  // as a decimal-point desktop writes them
+  };
+  const Caso casos[] = {
+      {"12.345", "12.345", "12.34|12.345|$ 12.34|12.345|US$ 12.345|12.34"},
+      {"12.355", "12.35", "12.36|12.355|$ 12.36|12.35|US$ 12.35|12.35"},
+      {"12.3455", "181487.655", "12.35|12.346|$ 12.35|181,487.655|US$ 181,487.655|181,487.66"},
+      {"12.3445", "0", "12.34|12.344|$ 12.34|0.00|US$ 0.00|0.00"},
+      {"0.5", "0.50", "0.50|0.500|$ 0.50|0.50|US$ 0.50|0.50"},
+      {"1000000.01", "1000000.01",
+       "1,000,000.01|1,000,000.010|$ 1,000,000.01|1,000,000.01|US$ 1,000,000.01|"
+       "1,000,000.01"},
+      {"-1234.5", "-1234.5", "-1,234.50|-1,234.500|$ -1,234.50|-1,234.50|US$ -1,234.50|-1,234.50"},
+  };
+  for (const QChar decimal : {QLatin1Char(','), QLatin1Char('.')}) {
+    const QChar miles = decimal == u',' ? QLatin1Char('.') : QLatin1Char(',');
+    FijaSeparadoresRegionales(decimal, miles);
+    auto puesto = [&](const char* comoEnC) {
+      QString t = QString::fromUtf8(comoEnC);
+      for (QChar& c : t) c = c == u'.' ? decimal : c == u',' ? miles : c;
+      return t;
+    };
+    base_->Ejecuta(QStringLiteral("DELETE FROM MONTOS"));
+    int id = 0;
+    QStringList esperado;
+    for (const Caso& c : casos) {
+      // The database holds the number; the text column holds what the program wrote for the workstation.
+      base_->Ejecuta(QStringLiteral("INSERT INTO MONTOS VALUES (?, ?, ?)"),
+                     {++id, QString::fromLatin1(c.valor).toDouble(), puesto(c.texto)});
+      esperado << puesto(c.impreso);
+    }
+    r_.CargaFormulas({QStringLiteral("SimboloMoneda = 'US$'")});
+    EXPECT_EQ(Imprime(QStringLiteral("Montos")), esperado.join(u'\n')) << "decimal " << QString(decimal).toStdString();
+  }
+  // No symbol given: the local one.
+  r_.CargaFormulas({});
+  EXPECT_TRUE(Imprime(QStringLiteral("Montos")).startsWith(QStringLiteral("12.34|12.345|$ 12.34|12.345|$ 12.345|")));
+}
+
+// A multi-line text that needs more lines than its box grows, and what lies under it moves down with it: the box
+// around it, the text below it in its column, the line that divides the columns, the next row. What stands beside
+// it stays where it was.
+TEST_F(Plantillas, UnTextoLargoCreceYLoQueEstaDebajoBaja) {
+  const QString largo = QStringLiteral(
+      "Distribuidora Mayorista de Ferretería, Bulonería y Afines del Litoral Argentino Sociedad Anónima "
+      "CODIGOSINBLANCOSMUYLARGODEVEINTICINCO");
+  base_->Ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET DESCRIPCION = ? WHERE ID = 1"), {largo});
+  Escribe(QStringLiteral("Crece.rpt"),
+          Plantilla(QStringLiteral(
+              "  <datos tabla=\"V_MV_CPTEINSUMOS\"><orden campo=\"ID\"/></datos>\n"
+              "  <detalle alto=\"12\" visibleSi=\"{TC} = 'OP'\">\n"
+              "    <caja x=\"0\" y=\"0\" ancho=\"100\" alto=\"11\"/>\n"
+              "    <texto x=\"2\" y=\"1\" ancho=\"40\" alto=\"4\" tam=\"8\" multilinea=\"si\">{DESCRIPCION}</texto>\n"
+              "    <texto x=\"2\" y=\"6\" ancho=\"40\" alto=\"4\" tam=\"8\">Debajo {ID}</texto>\n"
+              "    <linea x1=\"45\" y1=\"0\" x2=\"45\" y2=\"11\"/>\n"
+              "    <texto x=\"50\" y=\"1\" ancho=\"40\" alto=\"4\" tam=\"8\">Al lado {ID}</texto>\n"
+              "  </detalle>")));
+  Imprime(QStringLiteral("Crece"));
+  const MotorReporte::Documento& doc = r_.UltimoDocumento();
+  CompruebaDisposicion(doc);
+  ASSERT_EQ(doc.paginas.size(), 1);
+  auto busca = [&](MotorReporte::ElementoPagina::Tipo tipo, const QString& empieza, int n = 0) {
+    for (const auto& e : doc.paginas[0].elementos)
+      if (e.tipo == tipo && e.texto.startsWith(empieza) && n-- == 0) return e.rect;
+    ADD_FAILURE() << "no está " << empieza.toStdString();
+    return QRectF();
+  };
+  using T = MotorReporte::ElementoPagina::Tipo;
+  const QRectF texto = busca(T::Texto, QStringLiteral("Distribuidora")), debajo = busca(T::Texto, "Debajo 1"),
+               lado = busca(T::Texto, "Al lado 1"), caja = busca(T::Caja, QString()),
+               linea = busca(T::Linea, QString()), siguiente = busca(T::Texto, "Debajo 2"),
+               segundaCaja = busca(T::Caja, QString(), 1);
+  const double arriba = 10;          // the page's top margin
+  EXPECT_GT(texto.height(), 4 * 3);  // four lines at least: nothing is cut
+  EXPECT_GE(debajo.top(), texto.bottom());
+  EXPECT_NEAR(debajo.top() - texto.bottom(), 1, 0.01);  // the same gap as in the template
+  EXPECT_NEAR(lado.top(), arriba + 1, 0.01);
+  EXPECT_TRUE(caja.contains(texto) && caja.contains(debajo));
+  EXPECT_NEAR(caja.bottom() - debajo.bottom(), 1, 0.01);
+  EXPECT_NEAR(linea.top(), caja.top(), 0.01);
+  EXPECT_NEAR(linea.bottom(), caja.bottom(), 0.01);
+  EXPECT_NEAR(segundaCaja.top() - caja.top(), 12 + (caja.height() - 11), 0.01);
+  EXPECT_NEAR(siguiente.top(), segundaCaja.top() + 6, 0.01);  // a row with a short text keeps its size
+  EXPECT_NEAR(segundaCaja.height(), 11, 0.01);
 }
 
 }  // namespace

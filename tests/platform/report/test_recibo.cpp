@@ -1,6 +1,7 @@
 // The receipt printed exactly as the printing driver does it: the builder's rows in AUX_MV_CPTE,
 // the formula list, the selection formula, the file destination, Imprimir and Finaliza.
 #include "ayuda.h"
+#include "support/montos_test.h"
 #include "support/operador_test.h"
 #include "platform/report/errorreporte.h"
 #include "platform/report/reporte.h"
@@ -135,10 +136,10 @@ TEST_F(Recibo, APdfConFormulasYSoloLasFilasDelPuesto) {
   const QString pdf = QDir(dir_).filePath(QStringLiteral("recibo.pdf"));
   ImprimeA(pdf, 31);
   const QString texto = TextoDePdf(pdf);
-  CompruebaContenido(
-      texto,
-      {QStringLiteral("1.500,00"), QStringLiteral("1.300,00"), QStringLiteral("$ 2.300,00"), QStringLiteral("500,00")},
-      "PDF");
+  CompruebaContenido(texto,
+                     {Prueba::Mostrado("1,500.00"), Prueba::Mostrado("1,300.00"), Prueba::Mostrado("$ 2,300.00"),
+                      Prueba::Mostrado("500.00")},
+                     "PDF");
   EXPECT_TRUE(texto.contains(QStringLiteral("Página 1 de 1")));
   // A look at the page, for whoever checks the layout by eye.
   QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
@@ -154,8 +155,8 @@ struct CasoFormato {
 
 TEST_F(Recibo, ElMismoTrabajoEnHtmlRtfYPlanillaTieneElMismoContenido) {
   const CasoFormato casos[] = {
-      {22, "htm", TextoDeHtml, {QStringLiteral("1.500,00"), QStringLiteral("$ 2.300,00")}},
-      {15, "rtf", TextoDeRtf, {QStringLiteral("1.500,00"), QStringLiteral("$ 2.300,00")}},
+      {22, "htm", TextoDeHtml, {Prueba::Mostrado("1,500.00"), Prueba::Mostrado("$ 2,300.00")}},
+      {15, "rtf", TextoDeRtf, {Prueba::Mostrado("1,500.00"), Prueba::Mostrado("$ 2,300.00")}},
       // The spreadsheet keeps amounts as numbers.
       {25, "xlsx", TextoDeHoja, {QStringLiteral("1500.00"), QStringLiteral("1300.00"), QStringLiteral("2300.00")}},
   };
@@ -174,7 +175,7 @@ TEST_F(Recibo, GuardadoYConvertidoAPdfDespuesSinLaBase) {
   QFile::remove(QDir(dir_).filePath(QStringLiteral("EMPRESA.db")));
   const QString pdf = QDir(dir_).filePath(QStringLiteral("CB_0001.PDF"));
   MotorReporte::ExportaArchivoReporte(guardado, pdf, 31);
-  CompruebaContenido(TextoDePdf(pdf), {QStringLiteral("1.500,00")}, "guardado");
+  CompruebaContenido(TextoDePdf(pdf), {Prueba::Mostrado("1,500.00")}, "guardado");
 }
 
 TEST_F(Recibo, FinalizaConservaDestinoYArchivoPeroNoLasFormulas) {
@@ -320,7 +321,7 @@ TEST_F(Recibo, LaImpresoraRecibeTodasLasPaginasDeCadaCopia) {
   MotorReporte::ImprimeDocumento(r_.UltimoDocumento(), impresora, 2);
   const QString texto = TextoDePdf(salida);
   EXPECT_EQ(texto.count(QStringLiteral("FC A 0001-00000130")), 2);
-  EXPECT_EQ(texto.count(QStringLiteral("Distribuidora D'Angelo SRL - Recibo")), 2);
+  EXPECT_EQ(texto.count(QStringLiteral("Recibo X 0001-00000045")), 2);
 }
 
 class CorreoDePrueba : public MotorReporte::DestinoCorreo {

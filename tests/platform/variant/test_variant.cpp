@@ -161,9 +161,20 @@ TEST(CurrencyTest, DecimalCommaWorkstationReadsGroupingAndDecimals) {
     const char* texto;
     int64_t crudo;
   };
-  const Caso casos[] = {{"1.234", 12340000}, {"1.234,5", 12345000},      {"12,5", 125000},
-                        {"12.5", 125000},    {"1.234.567", 12345670000}, {"-0,01", -100}};
+  const Caso casos[] = {{"1.234", 12340000},
+                        {"1.234,5", 12345000},
+                        {"12,5", 125000},
+                        {"12.5", 125000},
+                        {"1.234.567", 12345670000},
+                        {"-0,01", -100},
+                        // A point that cannot group is the decimal mark: no leading zero group, no group of four.
+                        {"0.125", 1250},
+                        {"1470.125", 14701250},
+                        {"-0.875", -8750}};
   for (const auto& c : casos) EXPECT_EQ(Currency::DesdeTexto(QString::fromUtf8(c.texto))->Crudo(), c.crudo) << c.texto;
+  // Grouping marks only where a grouped number has them.
+  for (const char* malo : {"12.34.5", "1.23,4", "0.125.000", "1.2345,6"})
+    EXPECT_FALSE(Currency::DesdeTexto(QString::fromUtf8(malo)).has_value()) << malo;
   // Blank grouping: only on a workstation that writes it.
   EXPECT_FALSE(Currency::DesdeTexto(QStringLiteral("1 234,5")).has_value());
   SeparadoresDePrueba blancos(u',', u' ');
