@@ -135,23 +135,29 @@ int ComparaLetras(QChar a, QChar b, bool sinAcentos) {
 }
 
 QString Pliega(const QString& s, bool sinAcentos) {
-  QString r = s;
-  bool ascii = true;
-  for (QChar& ch : r) {
+  // Small letters: ASCII and Latin-1 (most of every name) answered here, the rest by Unicode's case folding.
+  auto minuscula = [](QChar& ch) {
     const char16_t u = ch.unicode();
     if (u < 0x80) {
       if (u >= 'A' && u <= 'Z') ch = QChar(char16_t(u + 32));
+    } else if (u < 0x100) {
+      if (u >= 0xC0 && u <= 0xDE && u != 0xD7) ch = QChar(char16_t(u + 32));
     } else {
-      ascii = false;
+      ch = ch.toCaseFolded();
     }
+  };
+  QString r = s;
+  bool ascii = true;
+  for (QChar& ch : r) {
+    ascii = ascii && ch.unicode() < 0x80;
+    minuscula(ch);
   }
-  if (ascii) return r;
-  if (sinAcentos) {
-    // The letter without its marks: decomposed, the combining marks left out.
-    r = r.normalized(QString::NormalizationForm_D);
-    r.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-  }
-  for (QChar& ch : r) ch = ch.toCaseFolded();  // a capital a decomposition left too ("É" -> "E")
+  if (ascii || !sinAcentos) return r;
+  // The letter without its marks: decomposed, the combining marks left out, the capitals a decomposition
+  // gives back ("Å" of a sign) made small again.
+  r = r.normalized(QString::NormalizationForm_D);
+  r.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+  for (QChar& ch : r) minuscula(ch);
   return r;
 }
 

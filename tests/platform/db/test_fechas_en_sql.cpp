@@ -74,6 +74,7 @@ TEST(FechasEnSQL, LaRevisionReconoceCadaForma) {
   const QString raiz = QString::fromLocal8Bit(qgetenv("PERCIBOS_TEST_WORK").isEmpty() ? QByteArray(".")
                                                                                       : qgetenv("PERCIBOS_TEST_WORK")) +
                        QStringLiteral("/fuentes");
+  QDir(raiz).removeRecursively();  // what an earlier run left
   QDir().mkpath(raiz + QStringLiteral("/src/x"));
   struct Caso {
     const char* linea;
