@@ -728,7 +728,10 @@ std::vector<Nodo> Conversion(const std::vector<Nodo>& expr, const std::vector<No
       destino.anioDiaMes = fechaHora && base != QLatin1String("DATETIME2");
       ConvierteFecha(valor[0], destino);
     }
-    auto args = lista(valor, fechaHora ? QStringLiteral("1") : QStringLiteral("0"));
+    // The flag: 0 a day, 1 DATETIME or SMALLDATETIME, 2 DATETIME2 (a point in time either way; TipoDe reads it).
+    auto args = lista(valor, !fechaHora                           ? QStringLiteral("0")
+                             : base == QLatin1String("DATETIME2") ? QStringLiteral("2")
+                                                                  : QStringLiteral("1"));
     // A text is read in the style's order of day, month and year; a date stays the date it is.
     const bool esFecha = origen.clase == TipoColumnaDialecto::Fecha || origen.clase == TipoColumnaDialecto::FechaHora;
     if (!estilo.isEmpty() && !esFecha) {
@@ -815,7 +818,10 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
   if (fin == ini + 1 && seq[size_t(fin)].grupo) {  // function call
     const QString f = a.tok.s.toUpper();
     const auto& h = seq[size_t(fin)].hijos;
-    if (f == QLatin1String("PC_GETDATE")) return {TipoColumnaDialecto::FechaHora, 0};
+    // DATETIME, which reads a dashed text by DATEFORMAT.
+    TipoColumnaDialecto datetime{TipoColumnaDialecto::FechaHora, 0};
+    datetime.anioDiaMes = true;
+    if (f == QLatin1String("PC_GETDATE")) return datetime;
     if (f == QLatin1String("PC_DATEADD")) {
       auto partes = PartesPorComa(h);
       if (partes.size() == 3) {
@@ -823,13 +829,15 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
         const bool horas = !partes[0].empty() && (partes[0][0].tok.s == QLatin1String("'hour'") ||
                                                   partes[0][0].tok.s == QLatin1String("'minute'") ||
                                                   partes[0][0].tok.s == QLatin1String("'second'"));
-        if (d.clase == TipoColumnaDialecto::Fecha && !horas) return d;
+        if ((d.clase == TipoColumnaDialecto::Fecha && !horas) || d.clase == TipoColumnaDialecto::FechaHora) return d;
       }
-      return {TipoColumnaDialecto::FechaHora, 0};
+      return datetime;  // of a text: the server's datetime
     }
     // CONVERT/CAST to DATE or DATETIME, with or without CONVERT's style after the flag.
     if (f == QLatin1String("PC_FECHA") && (h.size() == 3 || h.size() == 5) && !h[2].grupo)
-      return {h[2].tok.s == u'1' ? TipoColumnaDialecto::FechaHora : TipoColumnaDialecto::Fecha, 0};
+      return h[2].tok.s == u'1'   ? datetime
+             : h[2].tok.s == u'2' ? TipoColumnaDialecto{TipoColumnaDialecto::FechaHora, 0}
+                                  : TipoColumnaDialecto{TipoColumnaDialecto::Fecha, 0};
     if (f == QLatin1String("PC_SOLO_FECHA")) {
       auto dentro = TipoDe(h, 0, long(h.size()) - 1, cx);
       if (dentro.clase == TipoColumnaDialecto::Fecha || dentro.clase == TipoColumnaDialecto::FechaHora ||
@@ -882,10 +890,16 @@ QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo) {
   return iso;
 }
 
+// A literal is read once, by the first place that meets it, the innermost (ISNULL(a DATE, '...') against a
+// DATETIME is the day ISNULL made of the text): read again, an ISO text would be taken year, day, month.
 void ConvierteFecha(Nodo& n, const TipoColumnaDialecto& tipo) {
-  if (!n.grupo && n.tok.t == Tok::Param && contextoActual) contextoActual->parametros.insert(n.tok.ord, tipo);
+  if (!n.grupo && n.tok.t == Tok::Param && contextoActual && !contextoActual->parametros.contains(n.tok.ord))
+    contextoActual->parametros.insert(n.tok.ord, tipo);
   if (n.grupo || n.tok.t != Tok::Cadena) return;
-  if (n.tok.lit >= 0 && contextoActual) contextoActual->acciones.insert(n.tok.lit, tipo);
+  if (n.tok.lit >= 0 && contextoActual) {
+    if (contextoActual->acciones.contains(n.tok.lit)) return;
+    contextoActual->acciones.insert(n.tok.lit, tipo);
+  }
   n.tok.s = TextoFecha(n.tok.s, tipo);
 }
 

@@ -273,6 +273,10 @@ TEST_F(ComoServidor, UnaFechaConGuionesLlegaPorCualquierCaminoComoLaLeeElServido
       {"INSERT INTO F (DT) VALUES (DATEADD(day, 1, '2026-03-15'))", "DT", "", 242},
       {"INSERT INTO F (D) VALUES (CASE WHEN 1 = 1 THEN '2026-03-15' END)", "D", "2026-03-15", 0},
       {"INSERT INTO F (DT) VALUES (CASE WHEN 1 = 1 THEN 'mañana' END)", "DT", "", 241},
+      // ISNULL's value is of its first argument's type, read once: a day stays that day in a DATETIME.
+      {"INSERT INTO F (DT) VALUES (ISNULL(CAST(NULL AS DATETIME), '2026-03-05'))", "DT", "2026-05-03 00:00:00", 0},
+      {"INSERT INTO F (DT) VALUES (ISNULL(CAST(NULL AS DATE), '2026-03-05'))", "DT", "2026-03-05 00:00:00", 0},
+      {"INSERT INTO F (DT) VALUES (ISNULL(CAST(NULL AS DATETIME2), '2026-03-05'))", "DT", "2026-03-05 00:00:00", 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sentencia);
@@ -292,6 +296,9 @@ TEST_F(ComoServidor, UnaFechaConGuionesLlegaPorCualquierCaminoComoLaLeeElServido
   EXPECT_EQ(Guardado(QStringLiteral("D")), QStringLiteral("2026-03-05"));
   Responde({
       {"SELECT COUNT(*) FROM F WHERE DT = CASE WHEN 1 = 1 THEN '2026-03-05' END AND TXT = 'x'", "1"},
+      // DATEADD of a DATETIME is a DATETIME: a text against it is read by DATEFORMAT too.
+      {"SELECT COUNT(*) FROM F WHERE DATEADD(day, 1, DT) = '2026-04-05' AND TXT = 'x'", "1"},
+      {"SELECT COUNT(*) FROM F WHERE DATEADD(day, 1, D) = '2026-03-06' AND TXT = 'x'", "1"},
       {"SELECT DATEADD(day, 1, '2026-03-05')", "#2026-05-04#"},
       {"SELECT DATEADD(month, 1, '05/03/2026')", "#2026-04-05#"},
       {"SELECT DATEADD(day, 1, '2026-03-15')", "ERROR 242"},
