@@ -46,23 +46,25 @@ void FrmMvPercibos::Form_Resize() {
   };
   if (WindowState() == vbMinimized) return;
   paso([&] {
-    if (Width() < 10050) SetWidth(10050);
+    if (const double minimo = AnchoMinimo(); Width() < minimo) SetWidth(minimo);
   });
   const double W = Width(), H = Height();
   SSTab& t = *SSTab1;
-  paso([&] { t.SetWidth(W); });
+  // The tabs keep the margin they have on the left on the right too, inside the window's borders.
+  paso([&] { t.SetWidth(ScaleWidth() - 2 * t.Left()); });
   paso([&] {
     const double h = H - StatB->Height() - sbStatusBar->Height() - FrmEnc(0).Height() - chkProforma->Height() -
                      UtilVek1->Height() - 250 - 500;
     if (h > 0) t.SetHeight(h);
   });
-  paso([&] { Label4->SetLeft(0); });
   const double M = std::nearbyint(t.Width() / 2);  // halves to even under the default rounding mode
   paso([&] {
     LvwPendientes->SetLeft(0);
     LvwPendientes->SetWidth(M - 200);
   });
-  paso([&] { Label4->SetWidth(LvwPendientes->Width()); });
+  // The pending list's caption starts right of "Marcar", its text centred in the rest.
+  paso([&] { Label4->SetLeft(ChkMarcar->Left() + ChkMarcar->Width()); });
+  paso([&] { Label4->SetWidth(std::max(LvwPendientes->Width() - Label4->Left(), 0.0)); });
   paso([&] {
     Frame1->SetLeft(LvwPendientes->Left());
     Frame1->SetWidth(LvwPendientes->Width());

@@ -277,7 +277,7 @@ TEST_P(ConteoALaLetra, SeLeeEntero) {
     auto& c = static_cast<FrmBilletes&>(fm);
     DoEvents();
     EXPECT_EQ(c.CmdAceptar->Font().Size, letra.toDouble());
-    EXPECT_EQ(Prueba::NoCabe(c), QStringList());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(c), QStringList());
     // Each face value whole in its box, the largest note ("20000") included.
     QStringList cortadas;
     for (int i = 0; i < 12; ++i) {
@@ -289,7 +289,7 @@ TEST_P(ConteoALaLetra, SeLeeEntero) {
     EXPECT_FALSE(QImage(Prueba::Captura(c, QStringLiteral("frmbilletes_letra_%1_cantidad").arg(letra))).isNull());
     c.SSTab1->SetTab(0);
     DoEvents();
-    EXPECT_EQ(Prueba::NoCabe(c), QStringList());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(c), QStringList());
     EXPECT_FALSE(QImage(Prueba::Captura(c, QStringLiteral("frmbilletes_letra_%1_moneda").arg(letra))).isNull());
     Prueba::Click(*c.CmdCancelar);
   });

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -714,16 +716,21 @@ TEST_F(Pantalla, ReglaDeTamano) {
   p.SetWidth(12000);
   DoEvents();
   p.Form_Resize();
-  EXPECT_EQ(p.LvwPendientes->Width(), 5800);
-  EXPECT_EQ(p.MSFlexGrid1->Left(), 5800);
-  EXPECT_EQ(p.MSFlexGrid1->Width(), 6000);
-  EXPECT_EQ(p.SSTab1->Width(), 12000);
+  // The tabs inside the window's borders with the same margin each side, split in two halves; the toolbar as wide as
+  // the window.
+  EXPECT_EQ(p.SSTab1->Left() + p.SSTab1->Width() + p.SSTab1->Left(), p.ScaleWidth());
+  const double mitad = std::nearbyint(p.SSTab1->Width() / 2);
+  EXPECT_EQ(p.LvwPendientes->Width(), mitad - 200);
+  EXPECT_EQ(p.MSFlexGrid1->Left(), mitad - 200);
+  EXPECT_EQ(p.MSFlexGrid1->Width(), mitad);
   EXPECT_EQ(p.UtilVek1->Width(), 12000);
   EXPECT_EQ(p.FrmTotales->Left(), p.LvwCreditos->Width());
+  // No narrower than what the screen needs at its font, and never below 10050.
   p.SetWidth(8000);
   DoEvents();
   p.Form_Resize();
-  EXPECT_EQ(p.Width(), 10050);
+  EXPECT_EQ(p.Width(), p.AnchoMinimo());
+  EXPECT_GE(p.Width(), 10050);
   // The header keeps its designed place.
   EXPECT_EQ(p.FrmEnc(0).Left(), 120);
   EXPECT_EQ(p.FrmEnc(0).Top(), 1440);
