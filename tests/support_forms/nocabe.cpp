@@ -263,6 +263,9 @@ QStringList NoCabe(Form& f) {
     if (!t.isEmpty()) textos.push_back({&p, t.translated(origen)});
     // A user control is what its constituents show (the toolbar's surface reaches past the window's edges).
     if (auto* uc = dynamic_cast<UserControl*>(p.c); uc && !uc->Constituyentes().empty()) continue;
+    // So is a frame with neither border nor caption: what it holds is checked against it and the window.
+    if (auto* m = dynamic_cast<Frame*>(p.c); m && m->BorderStyle() == 0 && SinAcelerador(m->Caption()).isEmpty())
+      continue;
     const QRect enVentana = ocupa.translated(origen);
     if (!v->rect().contains(enVentana))
       r << QStringLiteral("%1 (%2) queda fuera de la ventana (%3)").arg(p.nombre, Caja(enVentana), Caja(v->rect()));

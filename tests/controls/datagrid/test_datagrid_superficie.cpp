@@ -332,3 +332,22 @@ TEST_F(Superficie, AspectoDeLaCeldaActual) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pager strip of a grid filling its host, as the data sheet and the lookups show it: the page it is on and of
+// how many whole, on the first page and on the last of a table of hundreds; every other text of the control whole.
+TEST_F(Superficie, ElPaginadorSeLeeEntero) {
+  CargaVentas(601);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT * FROM T_VENTAS"), 1);
+  g.ProcesaFiltros();
+  ASSERT_EQ(g.UltimaPagina(), 601);
+  EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 1 de 601"));
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(*f), QStringList());
+  Prueba::Click(g.cmdUltimo());
+  EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 601 de 601"));
+  EXPECT_EQ(Prueba::NoCabe(*f), QStringList());
+  Prueba::Captura(*f, QStringLiteral("datagrid_paginador"));
+}
+
+}  // namespace

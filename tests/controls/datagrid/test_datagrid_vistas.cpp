@@ -188,6 +188,7 @@ TEST_F(Vistas, ElConteoDeUnaVistaGrandeSeCancelaConSuBoton) {
   MSHFlexGrid& m = g.MSFlexGrid1();
   EXPECT_EQ(m.Rows() - 1, 50);
   EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 1 (conteo cancelado)"));
+  EXPECT_EQ(Prueba::NoCabe(*f), QStringList());  // the pager's text whole
   EXPECT_TRUE(op->Cajas().empty());
   // The connection is free again.
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM T_NUM")), QStringLiteral("400"));
