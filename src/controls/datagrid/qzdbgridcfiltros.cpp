@@ -26,18 +26,18 @@ struct Lugar {
   double l, t, w, h;
 };
 // Icon places and the frames behind them (index 3 has its frame behind the search picture).
-const Lugar kIconos[12] = {{"FrmFiltros1", 12315, 165, 375, 255}, {"FrmFiltros1", 12795, 165, 375, 255},
-                           {"FrmFiltros1", 13275, 165, 375, 255}, {"", 0, 0, 375, 255},
-                           {"FrmFiltros1", 14480, 160, 375, 255}, {"frmFiltro", 9300, 160, 375, 255},
-                           {"FrmFiltros1", 10635, 165, 375, 255}, {"FrmFiltros1", 11235, 165, 375, 255},
-                           {"FrmFiltros1", 11715, 165, 375, 255}, {"FrmFiltros1", 5580, 165, 375, 255},
-                           {"frmEditar", 9120, 240, 375, 255},    {"FrmFiltros1", 13875, 165, 375, 255}};
-const Lugar kMarcos[12] = {{"FrmFiltros1", 12240, 105, 495, 375}, {"FrmFiltros1", 12720, 105, 495, 375},
-                           {"FrmFiltros1", 13200, 105, 495, 375}, {"FrmFiltros1", 8520, 105, 495, 375},
-                           {"FrmFiltros1", 14400, 100, 500, 380}, {"frmFiltro", 9240, 100, 500, 380},
-                           {"FrmFiltros1", 10560, 105, 495, 375}, {"FrmFiltros1", 11160, 105, 495, 375},
-                           {"FrmFiltros1", 11640, 105, 495, 375}, {"FrmFiltros1", 5520, 105, 495, 375},
-                           {"frmEditar", 9000, 120, 615, 495},    {"FrmFiltros1", 13800, 120, 495, 375}};
+const Lugar kIconos[12] = {{"FrmFiltros1", 12735, 165, 375, 255}, {"FrmFiltros1", 13215, 165, 375, 255},
+                           {"FrmFiltros1", 13695, 165, 375, 255}, {"", 0, 0, 375, 255},
+                           {"FrmFiltros1", 14900, 160, 375, 255}, {"frmFiltro", 9300, 160, 375, 255},
+                           {"FrmFiltros1", 11055, 165, 375, 255}, {"FrmFiltros1", 11655, 165, 375, 255},
+                           {"FrmFiltros1", 12135, 165, 375, 255}, {"FrmFiltros1", 5580, 165, 375, 255},
+                           {"frmEditar", 9120, 240, 375, 255},    {"FrmFiltros1", 14295, 165, 375, 255}};
+const Lugar kMarcos[12] = {{"FrmFiltros1", 12660, 105, 495, 375}, {"FrmFiltros1", 13140, 105, 495, 375},
+                           {"FrmFiltros1", 13620, 105, 495, 375}, {"FrmFiltros1", 8520, 105, 495, 375},
+                           {"FrmFiltros1", 14820, 100, 500, 380}, {"frmFiltro", 9240, 100, 500, 380},
+                           {"FrmFiltros1", 10980, 105, 495, 375}, {"FrmFiltros1", 11580, 105, 495, 375},
+                           {"FrmFiltros1", 12060, 105, 495, 375}, {"FrmFiltros1", 5520, 105, 495, 375},
+                           {"frmEditar", 9000, 120, 615, 495},    {"FrmFiltros1", 14220, 120, 495, 375}};
 
 DisenoFormulario DisenoSuperficie() {
   DisenoFormulario d = {
@@ -61,13 +61,13 @@ DisenoFormulario DisenoSuperficie() {
        "FrmFiltros1",
        9030,
        100,
-       1530,
+       1950,  // a field's name as long as "IDCOMPROBANTE" whole
        315,
        "",
        {{"Style", "2"}, {"BackColor", "&H00C0E0FF&"}}},
       // The action list ends inside the strip of a grid as wide as the data sheet's.
-      {"Label", "LblAccion", -1, "FrmFiltros1", 15000, 120, 2775, 255, "Seleccione y elija una accion"},
-      {"ComboBox", "cmbAccion", -1, "FrmFiltros1", 15000, 360, 2775, 315, "", {{"Style", "2"}}},
+      {"Label", "LblAccion", -1, "FrmFiltros1", 15420, 120, 2415, 255, "Seleccione y elija una accion"},
+      {"ComboBox", "cmbAccion", -1, "FrmFiltros1", 15420, 360, 2415, 315, "", {{"Style", "2"}}},
       {"CommandButton",
        "cmdMarcarDesmarcar",
        -1,

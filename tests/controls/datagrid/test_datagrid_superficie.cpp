@@ -162,11 +162,12 @@ TEST_F(Superficie, IconosDelEstiloDelPuesto) {
 
 TEST_F(Superficie, VisibilidadDeIconosYMarcosAlPasarElRaton) {
   QzDbGridCFiltros& g = Abre(QString());
+  const double lugar = g.Image1(1).Left();
   g.SetNuevoVisible(Variant(false));
   EXPECT_FALSE(g.Image1(0).Visible());
   EXPECT_FALSE(g.Shape2(0).Visible());
   EXPECT_TRUE(g.Image1(8).Visible());
-  EXPECT_DOUBLE_EQ(g.Image1(1).Left(), 12795);  // the others keep their places
+  EXPECT_DOUBLE_EQ(g.Image1(1).Left(), lugar);  // the others keep their places
   g.SetAccionVisible(Variant(false));
   EXPECT_FALSE(g.cmbAccion().Visible());
 
