@@ -331,6 +331,11 @@ TEST_P(EnvioALaLetra, SeLeeEntero) {
     EXPECT_EQ(e.txtAttach->Font().Size, letra.toDouble());
     EXPECT_EQ(Prueba::NoCabeEnSusTamanos(e), QStringList());
     EXPECT_TRUE(QFileInfo(Prueba::Captura(f, QStringLiteral("frmenviar_letra_") + letra)).size() > 0);
+    // The messaging page the toolbar turns the form into.
+    e.UtilVek1_click(QStringLiteral("Whatsapp"));
+    ASSERT_TRUE(e.frameWhatsapp->Visible());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(e), QStringList());
+    EXPECT_TRUE(QFileInfo(Prueba::Captura(f, QStringLiteral("frmenviar_mensajeria_letra_") + letra)).size() > 0);
     e.UtilVek1_click(QStringLiteral("CERRAR"));
   });
   Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
