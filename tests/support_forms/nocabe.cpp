@@ -93,6 +93,19 @@ QRect Tinta(const QFontMetrics& fm, const QString& texto, const QRect& renglones
   return renglones.adjusted(0, std::max(0, fm.ascent() + t.top()), 0, -std::max(0, fm.descent() - t.bottom()));
 }
 
+// The ink of a one-line text centred from top to bottom in a widget `alto` pixels tall that keeps `borde` pixels of
+// frame each side (a button's); a fault is added when the letters reach into the frame or past the widget.
+QRect TintaCentrada(const QFontMetrics& fm, const QString& texto, int alto, int borde, QStringList& r,
+                    const QString& nombre) {
+  const QRect tinta = Tinta(fm, texto, QRect(0, (alto - fm.height()) / 2, 1, fm.height()));
+  if (tinta.top() < borde || tinta.bottom() > alto - 1 - borde)
+    r << QStringLiteral("%1: \"%2\" necesita %3 px de alto y tiene %4")
+             .arg(nombre, texto)
+             .arg(tinta.height() + 2 * borde)
+             .arg(alto);
+  return tinta;
+}
+
 // The rectangle the ink of the caption's text takes inside its widget (null when it has no text); a fault is added
 // when the text needs more room than the widget gives it. A label's text, laid out as the label lays it out,
 // goes to `ocupa`.
@@ -116,7 +129,9 @@ QRect TextoDe(const Pieza& p, QWidget* w, QStringList& r, QRect& ocupa) {
     const QRect usa = fm.boundingRect(caja, alineacion, texto);
     const int necesita = q->wordWrap() ? usa.width() : std::max(usa.width(), Ancho(fuente, texto));
     if (necesita > caja.width()) falta(texto, "ancho", necesita, caja.width());
-    if (usa.height() > caja.height()) falta(texto, "alto", usa.height(), caja.height());
+    // Its lines from the top: the letters' ink stays inside the box (a line box may reach past it below).
+    if (const QRect tinta = Tinta(fm, texto, usa); tinta.bottom() > caja.bottom())
+      falta(texto, "alto", tinta.bottom() - caja.top() + 1, caja.height());
     ocupa = usa;
     return Tinta(fm, texto, usa.intersected(caja));
   }
@@ -134,17 +149,16 @@ QRect TextoDe(const Pieza& p, QWidget* w, QStringList& r, QRect& ocupa) {
     }
     const int necesita = marca + Ancho(fuente, texto);
     if (necesita > w->width()) falta(texto, "ancho", necesita, w->width());
-    if (fm.height() > w->height()) falta(texto, "alto", fm.height(), w->height());
+    const QRect tinta = TintaCentrada(fm, texto, w->height(), w->inherits("QPushButton") ? 2 : 0, r, p.nombre);
     if (w->inherits("QPushButton")) return {};
-    return Tinta(fm, texto,
-                 QRect(marca, (w->height() - fm.height()) / 2, std::min(necesita, w->width()) - marca, fm.height()));
+    return QRect(marca, tinta.top(), std::min(necesita, w->width()) - marca, tinta.height());
   }
   if (dynamic_cast<CommandButton*>(p.c)) {
     auto* b = qobject_cast<QAbstractButton*>(w);
     const QString texto = b ? SinAcelerador(b->text()) : QString();
     if (texto.isEmpty()) return {};
     if (Ancho(fuente, texto) + 8 > w->width()) falta(texto, "ancho", Ancho(fuente, texto) + 8, w->width());
-    if (fm.height() + 4 > w->height()) falta(texto, "alto", fm.height() + 4, w->height());
+    TintaCentrada(fm, texto, w->height(), 2, r, p.nombre);
     return {};  // a button is drawn over what lies under it
   }
   if (dynamic_cast<Frame*>(p.c)) {
