@@ -307,7 +307,6 @@ protected:
 
 private:
   void ConectaServidorCentral();
-  void MuestraServidorEnBarra();
   void MuestraCambioUnidadNegocio(bool AlIniciar);
   void CargarUnidadesNegocio(bool Todas);
   void CargarCajas(bool Todas);

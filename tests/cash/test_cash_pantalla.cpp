@@ -264,6 +264,26 @@ TEST_F(Conteo, ElCambioDeAperturaSeMuestraCerradoAlVolverACargarlo) {
   EXPECT_TRUE(op->Cajas().empty());
 }
 
+// The count's status bar names the session as the collections screen's does: a company kept in a file on this
+// computer is "Local", never the folder it lies in.
+TEST_F(Conteo, LaBarraDeEstadoDiceLoMismoQueLaPantalla) {
+  FrmMvPercibos& p = Arranca();
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmBilletes"), [&](Form& fm) {
+    auto& c = static_cast<FrmBilletes&>(fm);
+    DoEvents();
+    for (const char* panel : {"SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "VERSION"}) {
+      SCOPED_TRACE(panel);
+      EXPECT_EQ(c.sbStatusBar->Panels(QString::fromLatin1(panel)).Text,
+                p.sbStatusBar->Panels(QString::fromLatin1(panel)).Text);
+    }
+    EXPECT_EQ(c.sbStatusBar->Panels(QStringLiteral("SERVER")).Text, QStringLiteral("Local"));
+    Prueba::Click(*c.CmdCancelar);
+  });
+  p.UtilVek1_click(QStringLiteral("Conteo"));
+  EXPECT_EQ(guion.Ejecutados(), 1);
+}
+
 // The count as the cashier opens it from the screen's toolbar, at the desktop's font (the program's default size and
 // a large one): every control inside the window and its frame, every caption and button whole, the title whole.
 class ConteoALaLetra : public Conteo, public ::testing::WithParamInterface<const char*> {};
