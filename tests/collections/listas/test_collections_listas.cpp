@@ -231,6 +231,25 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
   FrmMvPercibos& p = Arranca();
   ASSERT_TRUE(p.cmdChange->Visible());
   EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Font().Size, QString::fromLatin1(GetParam()).toDouble());
+  // The code search that opens under the customer box at the first key: its box and its list whole.
+  p.Campo(QStringLiteral("CABCUENTA")).SetFocus();
+  DoEvents();
+  Prueba::Escribe(p, QStringLiteral("F"));
+  ASSERT_TRUE(p.BusquedaCodigo1->Visible());
+  p.BusquedaCodigo1->TxtBusqueda().SetText(QString());
+  Prueba::Escribe(p, QStringLiteral("ferr"));
+  ASSERT_GE(p.BusquedaCodigo1->LstBusqueda().ListCount(), 1);
+  {
+    // (The search lies over the screen while it is open: what it covers is not read then.)
+    QStringList suyo = Prueba::NoCabe(p);
+    suyo.removeIf([](const QString& l) { return !l.startsWith(QStringLiteral("BusquedaCodigo1")); });
+    EXPECT_EQ(suyo, QStringList());
+  }
+  EXPECT_FALSE(
+      QImage(Prueba::Captura(p, QStringLiteral("percibos_letra_%1_busqueda").arg(QString::fromLatin1(GetParam()))))
+          .isNull());
+  Prueba::Pulsa(p, vbKeyEscape);
+  DoEvents();
   TecleaCliente(p, QStringLiteral("CL0001"));
   ASSERT_GE(p.LvwPendientes->ListItemsCount(), 2);
   ASSERT_GE(p.CuentaMediosDePago(), 2);
