@@ -220,6 +220,7 @@ TEST_F(Vistas, VistaDelDisenadorVuelveTrasReiniciarYElCajeroNoDisena) {
   Prueba::Click(*d->cmdScript);
   EXPECT_TRUE(d->lblResultado->Caption().startsWith(QStringLiteral("El script falló: ")));
   d->txtScript->SetText(QString());
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(*d), QStringList());
   Prueba::Captura(*d, QStringLiteral("datagrid_disenador_vista"));
   Prueba::Click(*d->cmdGrabar);
   EXPECT_FALSE(d->Visible());
