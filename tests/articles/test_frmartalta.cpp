@@ -32,16 +32,20 @@ protected:
     f.config.segundosServicio = 3;
     f.config.articulo.idLista = QStringLiteral("1");
   }
+  // The form shown and the barcode the master base knows typed into its code box, confirmed with Enter.
+  void TecleaElCodigoDeBarras(FrmArtAlta& f) {
+    Configura(f);
+    f.Show();
+    f.Campo("Codigo").SetFocus();
+    Prueba::Escribe(f, QStringLiteral("7790001234567"));
+    Prueba::Pulsa(f, 13);
+  }
   std::unique_ptr<DB_Dll> base_;
 };
 
 TEST_F(FormArticulo, UnCodigoDeBarrasLlenaElFormularioYF2Graba) {
   FrmArtAlta f;
-  Configura(f);
-  f.Show();
-  f.Campo("Codigo").SetFocus();
-  Prueba::Escribe(f, QStringLiteral("7790001234567"));
-  Prueba::Pulsa(f, 13);
+  TecleaElCodigoDeBarras(f);
   EXPECT_EQ(f.Campo("Descripcion").Text(), QStringLiteral("YERBA [PREMIUM] 1KG"));
   EXPECT_EQ(f.TxtDesc(0).Text(), QStringLiteral("ALMACEN"));
   EXPECT_EQ(f.TxtDesc(1).Text(), QStringLiteral("LA TRANQUERA"));
@@ -186,11 +190,7 @@ TEST_P(FormArticuloALaLetra, SeLeeEntero) {
   const QString letra = QString::fromLatin1(GetParam());
   ASSERT_TRUE(Prueba::LetraDelEscritorio(letra, DBPrincipal().gDBName));
   FrmArtAlta f;
-  Configura(f);
-  f.Show();
-  f.Campo("Codigo").SetFocus();
-  Prueba::Escribe(f, QStringLiteral("7790001234567"));
-  Prueba::Pulsa(f, 13);
+  TecleaElCodigoDeBarras(f);
   ASSERT_EQ(f.LblProceso->Caption(), QStringLiteral("Encontrado..."));
   EXPECT_EQ(f.Campo("Descripcion").Font().Size, letra.toDouble());
   EXPECT_EQ(Prueba::NoCabeEnSusTamanos(f), QStringList());

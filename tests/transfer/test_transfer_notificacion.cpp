@@ -44,6 +44,16 @@ protected:
     if (n.Cargado()) n.Unload();
     if (otra.Cargado()) otra.Unload();
   }
+  // The notice as it stands in the middle of an upload: the second of three files, 2 of its 5 MB sent.
+  void MuestraEnPlenaSubida() {
+    n.Load();
+    n.SetCaption(QStringLiteral("||FTP Subiendo||"));
+    n.LblTitulo->SetCaption(QStringLiteral("Subiendo 2 de 3"));
+    n.LblInfo->SetCaption(QStringLiteral("Subiendo Recibo_0001-00001234.pdf"));
+    FijaProgreso(*n.pb, 2 * 1048576, 5 * 1048576);
+    n.LblProgreso->SetCaption(cFTP::MuestraMB(2 * 1048576, 5 * 1048576));
+    MuestraNotificacion(n, 0, 220, 5, 6375, 2190);
+  }
   FrmNotificacionRecepcioon n;
   Form otra{QStringLiteral("Otra"), {{"Form", "Otra", -1, "", 0, 0, 4000, 3000, "Otra ventana"}}};
 };
@@ -107,13 +117,7 @@ TEST_F(AvisoTransferencia, CreceDesdeAbajoPasoAPasoYSeAchicaAntesDeIrse) {
 }
 
 TEST_F(AvisoTransferencia, RetratoEnPlenaSubida) {
-  n.Load();
-  n.SetCaption(QStringLiteral("||FTP Subiendo||"));
-  n.LblTitulo->SetCaption(QStringLiteral("Subiendo 2 de 3"));
-  n.LblInfo->SetCaption(QStringLiteral("Subiendo Recibo_0001-00001234.pdf"));
-  FijaProgreso(*n.pb, 2 * 1048576, 5 * 1048576);
-  n.LblProgreso->SetCaption(cFTP::MuestraMB(2 * 1048576, 5 * 1048576));
-  MuestraNotificacion(n, 0, 220, 5, 6375, 2190);
+  MuestraEnPlenaSubida();
   EXPECT_EQ(n.pb->Value(), 2 * 1048576);
   EXPECT_EQ(n.LblProgreso->Caption(), Prueba::Mostrado("2.00 de 5.00 MB"));
   EXPECT_FALSE(QImage(Prueba::Captura(n, QStringLiteral("aviso_en_subida"))).isNull());
@@ -137,13 +141,7 @@ protected:
 TEST_P(AvisoTransferenciaALaLetra, SeLeeEntero) {
   const QString letra = QString::fromLatin1(GetParam());
   ASSERT_TRUE(Prueba::LetraDelEscritorio(letra, DBPrincipal().gDBName));
-  n.Load();
-  n.SetCaption(QStringLiteral("||FTP Subiendo||"));
-  n.LblTitulo->SetCaption(QStringLiteral("Subiendo 2 de 3"));
-  n.LblInfo->SetCaption(QStringLiteral("Subiendo Recibo_0001-00001234.pdf"));
-  FijaProgreso(*n.pb, 2 * 1048576, 5 * 1048576);
-  n.LblProgreso->SetCaption(cFTP::MuestraMB(2 * 1048576, 5 * 1048576));
-  MuestraNotificacion(n, 0, 220, 5, 6375, 2190);
+  MuestraEnPlenaSubida();
   EXPECT_EQ(n.LblInfo->Font().Size, letra.toDouble());
   EXPECT_EQ(Prueba::NoCabeEnSusTamanos(n), QStringList());
   EXPECT_FALSE(QImage(Prueba::Captura(n, QStringLiteral("aviso_letra_") + letra)).isNull());
