@@ -15,6 +15,7 @@
 #include "lookup/lib_clscons3.h"
 #include "platform/forms/operadorqt.h"
 #include "platform/forms/textbox.h"
+#include "platform/operador/operador.h"
 #include "platform/report/fuenteconexion.h"
 #include "platform/report/reporte.h"
 #include "session/sesion.h"
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Percibos"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Carga de Percibos"));
+  // The window system writes it after every window's title.
+  QApplication::setApplicationDisplayName(TituloPrograma);
   // The menu entry's name (percibos.desktop) and icon, for the desktop's task bar.
   QGuiApplication::setDesktopFileName(QStringLiteral("percibos"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/percibos/percibos-256.png")));

@@ -218,8 +218,9 @@ void FrmPlanillaDatos::AbrirComprobanteSeleccionado() {
 }
 
 void FrmPlanillaDatos::Form_Resize() {
-  const double w = Width() - 100, h = Height() - 250;
-  if (w < 0 || h < 0) return;
+  // The grid fills the window's inside: its pager and status bar stay above the window's bottom edge.
+  const double w = ScaleWidth(), h = ScaleHeight();
+  if (w <= 0 || h <= 0) return;
   Paso([&] { QzDbGridCFiltros1->Move(0, 0, w, h); });
 }
 

@@ -5,6 +5,8 @@
 #include "baseart.h"
 #include "servidorprueba.h"
 #include "session/formato.h"
+#include "data/db_dll.h"
+#include "support/letra_escritorio.h"
 #include "support_forms/forms_test.h"
 
 #include <QFileInfo>
@@ -30,16 +32,20 @@ protected:
     f.config.segundosServicio = 3;
     f.config.articulo.idLista = QStringLiteral("1");
   }
+  // The form shown and the barcode the master base knows typed into its code box, confirmed with Enter.
+  void TecleaElCodigoDeBarras(FrmArtAlta& f) {
+    Configura(f);
+    f.Show();
+    f.Campo("Codigo").SetFocus();
+    Prueba::Escribe(f, QStringLiteral("7790001234567"));
+    Prueba::Pulsa(f, 13);
+  }
   std::unique_ptr<DB_Dll> base_;
 };
 
 TEST_F(FormArticulo, UnCodigoDeBarrasLlenaElFormularioYF2Graba) {
   FrmArtAlta f;
-  Configura(f);
-  f.Show();
-  f.Campo("Codigo").SetFocus();
-  Prueba::Escribe(f, QStringLiteral("7790001234567"));
-  Prueba::Pulsa(f, 13);
+  TecleaElCodigoDeBarras(f);
   EXPECT_EQ(f.Campo("Descripcion").Text(), QStringLiteral("YERBA [PREMIUM] 1KG"));
   EXPECT_EQ(f.TxtDesc(0).Text(), QStringLiteral("ALMACEN"));
   EXPECT_EQ(f.TxtDesc(1).Text(), QStringLiteral("LA TRANQUERA"));
@@ -164,5 +170,33 @@ TEST_F(FormArticulo, LaImagenDescargadaPorCodigoNoQuedaEnLaCarpeta) {
     f.Unload();
   }
 }
+
+// The form filled by a barcode at the desktop's font (the program's default size and a large one), at its designed
+// size and filling the screen: every caption, box, button and heading whole.
+class FormArticuloALaLetra : public FormArticulo, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The desktop's settings file in the case's own folder, never the user's.
+  void SetUp() override {
+    FormArticulo::SetUp();
+    qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
+  }
+  void TearDown() override {
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+    FormArticulo::TearDown();
+  }
+};
+
+TEST_P(FormArticuloALaLetra, SeLeeEntero) {
+  const QString letra = QString::fromLatin1(GetParam());
+  ASSERT_TRUE(Prueba::LetraDelEscritorio(letra, DBPrincipal().gDBName));
+  FrmArtAlta f;
+  TecleaElCodigoDeBarras(f);
+  ASSERT_EQ(f.LblProceso->Caption(), QStringLiteral("Encontrado..."));
+  EXPECT_EQ(f.Campo("Descripcion").Font().Size, letra.toDouble());
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(f), QStringList());
+  EXPECT_TRUE(QFileInfo(Prueba::Captura(f, QStringLiteral("frmartalta_letra_") + letra)).size() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, FormArticuloALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

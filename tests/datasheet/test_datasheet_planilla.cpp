@@ -420,3 +420,23 @@ TEST_F(Planilla, SelectorConIdsDeMilYMas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data sheet at the desktop's font (the program's default size and a large one), at its designed size and
+// filling the screen: its captions, its boxes and the grid's strips whole.
+class PlanillaALaLetra : public Planilla, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlanillaALaLetra, SeLeeEntera) {
+  const QString letra = QString::fromLatin1(GetParam());
+  LetraDelEscritorio(letra);
+  Arranca();
+  FrmPlanillaDatos& h = AbreHoja();
+  ASSERT_GT(h.QzDbGridCFiltros1->Estado.CantidadRegistros, 1);
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(h), QStringList());
+  EXPECT_TRUE(QFile::exists(Prueba::Captura(h, QStringLiteral("planilla_letra_") + letra)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, PlanillaALaLetra, ::testing::Values("9", "11"));
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "platform/correo/servidorsmtp.h"
 #include "support/montos_test.h"
 #include "support/operador_test.h"
+#include "support/letra_escritorio.h"
 #include "support_forms/forms_test.h"
 
 #include "data/db_dll.h"
@@ -373,6 +374,33 @@ TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
   Cfg(QStringLiteral("UM_CAJERO") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), aux);
   EXPECT_TRUE(aux.startsWith("Estimado cliente:"));
 }
+
+// The confirmation form at the desktop's font (the program's default size and a large one), at its designed size and
+// filling the screen: every caption, box and button whole; a picture of each.
+class EnvioALaLetra : public Envio, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EnvioALaLetra, SeLeeEntero) {
+  const QString letra = QString::fromLatin1(GetParam());
+  ASSERT_TRUE(Prueba::LetraDelEscritorio(letra, QStringLiteral("empresa")));
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
+    auto& e = static_cast<FrmEnviar&>(f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.txtAttach->Font().Size, letra.toDouble());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(e), QStringList());
+    EXPECT_TRUE(QFileInfo(Prueba::Captura(f, QStringLiteral("frmenviar_letra_") + letra)).size() > 0);
+    // The messaging page the toolbar turns the form into.
+    e.UtilVek1_click(QStringLiteral("Whatsapp"));
+    ASSERT_TRUE(e.frameWhatsapp->Visible());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(e), QStringList());
+    EXPECT_TRUE(QFileInfo(Prueba::Captura(f, QStringLiteral("frmenviar_mensajeria_letra_") + letra)).size() > 0);
+    e.UtilVek1_click(QStringLiteral("CERRAR"));
+  });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
+  EXPECT_EQ(guiones.Ejecutados(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, EnvioALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace
 

@@ -484,6 +484,7 @@ TEST_F(Tema, ElDialogoDeAccesoConElTemaCabeEntero) {
       const QString titulo = QString(b->Caption()).remove(QLatin1Char('&'));
       EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(titulo) + 8, w->width()) << titulo.toStdString();
     }
+    EXPECT_EQ(NoCabeEnSusTamanos(f), QStringList());
     Captura(f, QStringLiteral("frmacceso_tema_") + QString::fromLatin1(tam));
     f.Unload();
   }

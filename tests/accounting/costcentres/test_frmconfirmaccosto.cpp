@@ -592,7 +592,7 @@ TEST_P(DialogoALaLetra, SeLeeEntero) {
     DoEvents();
     EXPECT_EQ(d.CmdAceptar->Font().Size, letra.toDouble());
     ASSERT_EQ(d.FgCCosto->Rows(), 3);
-    EXPECT_EQ(Prueba::NoCabe(d), QStringList());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(d), QStringList());
     // Every heading and cell of the split whole in its column.
     MSFlexGrid& g = *d.FgCCosto;
     const QFontMetrics fm(g.Widget()->font());

@@ -224,6 +224,8 @@ TEST_F(Busqueda, TecleoAbreElControlEnSuLugarYListaLasCoincidencias) {
   EXPECT_EQ(b.LstBusqueda().Left(), 20);
   EXPECT_EQ(b.LstBusqueda().Top(), 305);
   EXPECT_EQ(b.LstBusqueda().Width(), 3860);
+  EXPECT_EQ(b.LstBusqueda().Height(), 3150 - 305 - 20);  // ends inside the control
+  EXPECT_EQ(Prueba::NoCabe(h), QStringList());
   EXPECT_EQ(h.ActiveControl(), &b.TxtBusqueda());
   // Further typing goes into the control's own box; "s a" finds the words in order ("La Espiga" too);
   // the customer who left is not offered.

@@ -188,6 +188,7 @@ TEST_F(Vistas, ElConteoDeUnaVistaGrandeSeCancelaConSuBoton) {
   MSHFlexGrid& m = g.MSFlexGrid1();
   EXPECT_EQ(m.Rows() - 1, 50);
   EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 1 (conteo cancelado)"));
+  EXPECT_EQ(Prueba::NoCabe(*f), QStringList());  // the pager's text whole
   EXPECT_TRUE(op->Cajas().empty());
   // The connection is free again.
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM T_NUM")), QStringLiteral("400"));
@@ -219,6 +220,7 @@ TEST_F(Vistas, VistaDelDisenadorVuelveTrasReiniciarYElCajeroNoDisena) {
   Prueba::Click(*d->cmdScript);
   EXPECT_TRUE(d->lblResultado->Caption().startsWith(QStringLiteral("El script falló: ")));
   d->txtScript->SetText(QString());
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(*d), QStringList());
   Prueba::Captura(*d, QStringLiteral("datagrid_disenador_vista"));
   Prueba::Click(*d->cmdGrabar);
   EXPECT_FALSE(d->Visible());
