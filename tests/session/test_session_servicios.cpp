@@ -7,6 +7,7 @@
 #include "session/menuexes.h"
 #include "session/servicios.h"
 #include "platform/forms/forms.h"
+#include "platform/err/carpetaspropias.h"
 #include "platform/kolmvek2/sesion.h"
 
 #include <QCoreApplication>
@@ -270,14 +271,17 @@ TEST_F(SesServicios, ArchivosYCarpetas) {
   EXPECT_FALSE(CopiaArchivo(carpeta + QStringLiteral("/falta.bin"), destino));
   EXPECT_EQ(QFileInfo(destino).size(), datos.size());
 
+  // In this run's folder of the user's own, whatever TEMP names.
   qputenv("TEMP", carpeta.toUtf8());
+  const QString sesion = CarpetaTemporalDeSesion();
+  ASSERT_FALSE(sesion.isEmpty());
   const QString t = ArchivoTemporal(QStringLiteral("envio"), QStringLiteral("PDF"));
-  EXPECT_EQ(t, carpeta + QStringLiteral("/envio.PDF"));
+  EXPECT_EQ(t, sesion + QStringLiteral("/envio.PDF"));
   QFile(t).open(QIODevice::WriteOnly);
   EXPECT_TRUE(QFileInfo::exists(t));
   EXPECT_EQ(ArchivoTemporal(QStringLiteral("envio"), QStringLiteral(".PDF")), t);
   EXPECT_FALSE(QFileInfo::exists(t));  // an existing file of that name is deleted
-  EXPECT_EQ(ArchivoTemporal(QStringLiteral("../../etc/x"), QStringLiteral("txt")), carpeta + QStringLiteral("/x.txt"));
+  EXPECT_EQ(ArchivoTemporal(QStringLiteral("../../etc/x"), QStringLiteral("txt")), sesion + QStringLiteral("/x.txt"));
   EXPECT_TRUE(ArchivoTemporal(QString(), QStringLiteral("pdf")).endsWith(QLatin1String(".pdf")));
   qunsetenv("TEMP");
 
