@@ -200,6 +200,12 @@ struct RecuperacionConexion {
 };
 RecuperacionConexion& RecuperacionConexionActual();
 
+// Ends the program at once with `codigo`, from wherever it is (a fatal box, a refused session start, a signal in
+// the middle of a step): every database connection closed first (an open transaction rolled back, the embedded
+// database's log written back), this run's temporary folder removed, the output flushed; nothing of the code under
+// way runs on, no destructor either (the screens' windows may be in use under it).
+[[noreturn]] void TerminaProgramaAhora(int codigo);
+
 // The statement builders, batch runner and base utilities.
 #include "data/sentencias.h"
 #include "data/utilidades.h"

@@ -137,10 +137,7 @@ QString ArmaClaveEstacion(const QString& identidad1, const QString& identidad2) 
 }
 
 EnganchesSesion::EnganchesSesion()
-    : TerminaPrograma([] {
-        if (QCoreApplication::instance()) QCoreApplication::exit(1);
-        std::exit(1);
-      }),
+    : TerminaPrograma([] { TerminaProgramaAhora(1); }),
       LineaDeComandos(
           [] { return QCoreApplication::instance() ? QCoreApplication::arguments().mid(1) : QStringList(); }),
       Identidad1([] { return KolmVek2::Sesion::Instancia().Identidad1(); }),
