@@ -76,6 +76,10 @@ public:
   // folder or to a "sqlite:" folder): gServidor becomes "sqlite:" + the file's folder and gDBName its short
   // name. Anything else is left as it is.
   void NormalizaBaseEmbebida();
+  // A password written into an ODBC server text ("DSN=x;PWD=..."): taken out of gServidor, which is shown, passed
+  // on to other programs and stored, and made the login's password when none was given (gUserPassWord, which
+  // travels as PERCIBOS_CLAVE does).
+  void ApartaClaveDelServidor();
   // The reason of a failed open as the operator reads it, from the engine's own text.
   QString MotivoEnPalabrasPropias(const QString& motivo) const;
 
