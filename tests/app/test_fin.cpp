@@ -223,15 +223,23 @@ TEST_P(Fin, ElArchivoDeLaEmpresaSoloTieneTodoLoGrabado) {
       ASSERT_TRUE(x.X({QStringLiteral("mousemove"), punto[0], punto[1], QStringLiteral("click"), QStringLiteral("1")}));
       break;
     }
-    case Forma::Gestor:
+    case Forma::Gestor: {
       ASSERT_TRUE(arriba(true)) << lectura.toStdString() << errores();
+      QString ventana;
       ASSERT_TRUE(Espera([&] {
-        QString nombre;
-        return x.X({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &nombre) &&
-               nombre.contains(QStringLiteral("Percibos"));
-      })) << "la ventana del programa no tiene el foco del teclado";
-      ASSERT_TRUE(x.X({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+        const QStringList v = x.Ventanas(QStringLiteral("Percibos"));
+        ventana = v.value(0);
+        return !ventana.isEmpty();
+      })) << "no se ve la ventana del programa";
+      // Active for the window manager too: its Alt+F4 closes the window it holds active.
+      ASSERT_TRUE(x.X({QStringLiteral("windowactivate"), QStringLiteral("--sync"), ventana}));
+      // Pressed again should a loaded desktop have taken the first press before the window was its active one.
+      for (int vez = 0; vez < 6 && p.state() == QProcess::Running; ++vez) {
+        ASSERT_TRUE(x.X({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+        p.waitForFinished(10000);
+      }
       break;
+    }
     case Forma::Senal:
       ASSERT_TRUE(arriba(false)) << lectura.toStdString() << errores();
       p.terminate();
@@ -277,7 +285,7 @@ TEST_P(Fin, ElArchivoDeLaEmpresaSoloTieneTodoLoGrabado) {
     case Forma::Tarea:
       break;
   }
-  const bool termino = p.waitForFinished(60000);
+  const bool termino = p.state() == QProcess::NotRunning || p.waitForFinished(60000);
   if (!termino) Termina(p);
   ASSERT_TRUE(termino) << "el programa no terminó: " << errores();
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << errores();
