@@ -180,7 +180,9 @@ TEST_P(Fin, ElArchivoDeLaEmpresaSoloTieneTodoLoGrabado) {
 
   const bool conX = c.forma == Forma::Cerrar || c.forma == Forma::Gestor || c.forma == Forma::CajaFatal;
   Pantalla x;
-  if (conX) ASSERT_TRUE(x.Inicia(c.forma != Forma::Cerrar)) << "no hay pantalla X para la prueba";
+  if (conX) {
+    ASSERT_TRUE(x.Inicia(c.forma != Forma::Cerrar)) << "no hay pantalla X para la prueba";
+  }
   QProcessEnvironment env = conX ? x.Entorno() : QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), conX ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
   env.insert(QStringLiteral("PERCIBOS_CONFIG_DIR"), carpeta);
@@ -299,8 +301,9 @@ TEST_P(Fin, ElArchivoDeLaEmpresaSoloTieneTodoLoGrabado) {
   // Nothing left in the temporary folders; no error line from a run where nothing went wrong.
   EXPECT_EQ(Archivos(carpeta + QStringLiteral("/tmp")), QStringList());
   EXPECT_EQ(Archivos(carpeta + QStringLiteral("/cache/percibos/tmp")), QStringList());
-  if (c.forma != Forma::CajaFatal && c.forma != Forma::SenalConDialogo)
+  if (c.forma != Forma::CajaFatal && c.forma != Forma::SenalConDialogo) {
     EXPECT_EQ(Lee(carpeta + QStringLiteral("/datos/percibos/QZERR.LOG")).toStdString(), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formas, Fin,

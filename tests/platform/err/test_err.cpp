@@ -224,7 +224,9 @@ TEST(CarpetaPropiaTest, SeCreaSoloParaElUsuarioYNoSeSigueLoPlantado) {
     QString motivo;
     EXPECT_EQ(AseguraCarpetaPropia(c.ruta, &motivo), c.acepta) << motivo.toStdString();
     EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.motivo))) << motivo.toStdString();
-    if (c.acepta) EXPECT_EQ(Modo(c.ruta), 0700);
+    if (c.acepta) {
+      EXPECT_EQ(Modo(c.ruta), 0700);
+    }
   }
   EXPECT_EQ(Modo(base + QStringLiteral("/nueva")), 0700);
   EXPECT_NE(Modo(base + QStringLiteral("/destino")), 0700) << "the link's target is never touched";
