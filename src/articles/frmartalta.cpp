@@ -365,6 +365,7 @@ void FrmArtAlta::Inicializa() {
   PicLogo->Cls();
   imagen_ = QImage();
   ImagenArticulo::BorraDescarga(descarga_);
+  rutaDescarga_.clear();
   lblPreciosIva->SetVisible(config.precioConIva);
   if (config.articulo.retail) {
     txtFields(kPrecio).SetEnabled(true);
@@ -411,7 +412,11 @@ void FrmArtAlta::CmdAlta_Click() {
     }
   }
   CodArtNuevo = Label9->Tag().trimmed();
-  if (!DesdeConsulta) Hide();
+  if (!DesdeConsulta) {
+    // Hidden, not unloaded: a picture downloaded for a save that did not happen leaves the picture folder now.
+    if (!GrabadoOk) ImagenArticulo::BorraDescarga(descarga_);
+    Hide();
+  }
 }
 
 void FrmArtAlta::cmdCancelar_Click() {
@@ -651,6 +656,7 @@ void FrmArtAlta::Recalcula(const QString& dataField) {
 
 void FrmArtAlta::MuestraImagen(const QImage& imagen, const QString& ruta) {
   if (ruta != descarga_) ImagenArticulo::BorraDescarga(descarga_);
+  if (ruta != rutaDescarga_) rutaDescarga_.clear();
   imagen_ = imagen;
   Campo(QStringLiteral("RutaImagen")).SetText(ruta);
   PicLogo->Cls();
@@ -828,7 +834,7 @@ void FrmArtAlta::ChequeaCodigo() {
     lblMensaje->SetCaption(d.mensaje);
     if (d.ok) {
       MuestraImagen(d.imagen, d.archivo);
-      descarga_ = d.archivo;
+      descarga_ = rutaDescarga_ = d.archivo;
     }
   }
   if (!saliendo_) txtFields(kPrecio).SetFocus();
@@ -854,6 +860,7 @@ bool FrmArtAlta::Grabar() {
   d.cuentaProveedor = t("CuentaProveedor");
   d.codigoArtProveedor = t("CodigoArtProveedor");
   d.rutaImagen = t("RutaImagen").trimmed();
+  d.rutaImagenTransitoria = !rutaDescarga_.isEmpty() && d.rutaImagen == rutaDescarga_.trimmed();
   d.imagen = imagen_;
   // A picture inside the picture folder is stored by its name there, as the picture folder's files are.
   if (!d.rutaImagen.isEmpty() && !config.carpetaImagenes.isEmpty()) {

@@ -649,7 +649,9 @@ void FrmEnviar::EnviarDesdeOutLook() {
     return;
   }
   AvisoEnviado();
-  AppendLogFile(log, QStringLiteral("OK - enviado."));
+  // The log names the recipient, the subject and the attachments: once sent it goes (a failure's log stays, for
+  // the operator its message names, until the program ends).
+  QFile::remove(log);
 }
 
 // ---------------------------------------------------------------------------------------------

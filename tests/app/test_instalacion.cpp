@@ -202,6 +202,23 @@ TEST(Instalacion, ElProgramaInstaladoHallaSusPlantillasYElEscritorioSuEntradaYSu
   }
 }
 
+// A prefix the menu entry could not name (its command line reserves "$" and "%") is refused by the install's first
+// step: nothing at all is copied into it, and cmake says why.
+TEST(Instalacion, UnPrefijoQueElMenuNoAdmiteSeRechazaAntesDeCopiarNada) {
+  for (const char* nombre : {"con$signo", "con%por_ciento"}) {
+    SCOPED_TRACE(nombre);
+    const QString prefijo = CarpetaNueva(QString::fromUtf8(nombre));
+    const Corrida c = Corre(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(PERCIBOS_BINARY_DIR),
+                                                      QStringLiteral("--prefix"), prefijo});
+    ASSERT_TRUE(c.arranco) << "falta cmake (paquete cmake)";
+    EXPECT_NE(c.codigo, 0);
+    EXPECT_TRUE((c.salida + c.errores).contains(QStringLiteral("No se instaló nada")))
+        << c.salida.toStdString() << c.errores.toStdString();
+    EXPECT_EQ(QDir(prefijo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << Inventario(prefijo).toStdString();
+  }
+}
+
 // Every view of a demo database read by the sqlite3 tool with the installed extension gives the rows the program's
 // own connection gives; without the extension the tool cannot read them.
 TEST(ExtensionSQLite, ElSqlite3LeeCadaVistaDeLaBaseComoElPrograma) {

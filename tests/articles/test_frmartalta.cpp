@@ -7,8 +7,10 @@
 #include "session/formato.h"
 #include "data/db_dll.h"
 #include "support/letra_escritorio.h"
+#include "support/operador_test.h"
 #include "support_forms/forms_test.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -167,6 +169,53 @@ TEST_F(FormArticulo, LaImagenDescargadaPorCodigoNoQuedaEnLaCarpeta) {
     EXPECT_EQ(descargas(f), QStringList()) << "saved: stored under the code, the download removed";
     EXPECT_TRUE(QFileInfo::exists(QDir(f.config.carpetaImagenes).filePath(QStringLiteral("1.jpg"))));
     EXPECT_EQ(Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS"), QStringLiteral("1.jpg"));
+    f.Unload();
+  }
+  // A company without the article, as at the first save.
+  const auto otraBase = [&](const char* nombre) {
+    base_ = AbreBaseArticulos(nombre);
+    ASSERT_TRUE(base_->gCnn.Execute("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'Lista general')"));
+  };
+  {
+    // F2 refused (no description): the form is hidden, not unloaded, and the download goes all the same.
+    ASSERT_NO_FATAL_FAILURE(otraBase("form_rechazo.db"));
+    FrmArtAlta f;
+    Configura(f);
+    f.Show();
+    teclea(f);
+    f.Campo("Descripcion").SetText(QString());
+    Prueba::Pulsa(f, 113);
+    EXPECT_FALSE(f.GrabadoOk);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_TRUE(f.Cargado());
+    EXPECT_EQ(descargas(f), QStringList()) << "refused: the download is removed";
+    f.Unload();
+  }
+  {
+    // The picture cannot be stored (a file stands where its thumbnails' folder goes): the article is saved, the
+    // operator told, and its row never names the download the form removes.
+    ASSERT_NO_FATAL_FAILURE(otraBase("form_sin_miniaturas.db"));
+    OperadorDePrueba op;
+    op->AceptaAvisos();
+    op->AlFallar = [](const QString&) {};  // the form's other boxes are answered as the console answers them
+    QFile tapon(QDir(QDir(carpeta).filePath(QStringLiteral("fotos"))).filePath(QStringLiteral("thumbs0")));
+    QDir(QFileInfo(tapon).absolutePath()).removeRecursively();
+    QDir().mkpath(QFileInfo(tapon).absolutePath());
+    ASSERT_TRUE(tapon.open(QIODevice::WriteOnly));
+    tapon.close();
+    FrmArtAlta f;
+    Configura(f);
+    f.DesdeConsulta = true;
+    f.Show();
+    teclea(f);
+    Prueba::Pulsa(f, 113);
+    ASSERT_TRUE(f.GrabadoOk) << f.LblProceso->Caption().toStdString();
+    EXPECT_EQ(descargas(f), QStringList());
+    const QString ruta = Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS");
+    EXPECT_TRUE(ruta.isEmpty() || QFileInfo::exists(QDir(f.config.carpetaImagenes).filePath(ruta)))
+        << "RUTAIMAGEN names a file that is gone: " << ruta.toStdString();
+    EXPECT_TRUE(op->Textos().join(QLatin1Char(' ')).contains(QStringLiteral("No se pudo crear la carpeta de imágenes")))
+        << op->Textos().join(QStringLiteral(" | ")).toStdString();
     f.Unload();
   }
 }

@@ -268,11 +268,13 @@ TEST_F(Pantalla, SinServidorCentral) {
 }
 
 TEST_F(Pantalla, ServidorCentralPresente) {
-  // A second database stands for the central server; its point-of-sale row is marked connected.
-  QDir().mkpath(carpeta + QStringLiteral("/central"));
+  // A second database stands for the central server; its point-of-sale row is marked connected. Its folder is
+  // named relative to the case's working folder: the server's name must fit V_TA_TPV.SERVER.
+  QDir(QStringLiteral("central")).removeRecursively();
+  QDir().mkpath(QStringLiteral("central"));
   QString msg;
-  ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/central/central.db"), false, &msg)) << msg.toStdString();
-  const QString servidor = QStringLiteral("sqlite:") + carpeta + QStringLiteral("/central");
+  ASSERT_TRUE(CreaBaseEmbebida(QStringLiteral("central/central.db"), false, &msg)) << msg.toStdString();
+  const QString servidor = QStringLiteral("sqlite:central");
   {
     DB_Dll& c = DBCentralTPV();
     c.gServidor = servidor;

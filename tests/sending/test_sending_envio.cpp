@@ -4,6 +4,7 @@
 #include "sending/envioensegundoplano.h"
 #include "sending/frmenviar.h"
 #include "sending/textoscorreo.h"
+#include "platform/err/carpetaspropias.h"
 
 #include "platform/correo/servidorsmtp.h"
 #include "support/montos_test.h"
@@ -27,6 +28,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QPushButton>
@@ -64,14 +66,16 @@ public:
     Prueba::PantallaDeEscritorio();
     Prueba::AseguraAplicacion();
     base = Trabajo();
-    // TEMP is set, so the sending folder goes under TMP; the templates' cache and the footer page under TEMP.
+    // The sending folder is the user's own working folder (the scratch folder's XDG cache), whatever TEMP and TMP
+    // name: here a folder another account could have planted.
     QDir().mkpath(base + QStringLiteral("/temp"));
     qputenv("TEMP", (base + QStringLiteral("/temp")).toUtf8());
-    qputenv("TMP", base.toUtf8());
+    qputenv("TMP", (base + QStringLiteral("/temp")).toUtf8());
+    envios = KolmVek2::Sesion::Instancia().CarpetaTrabajo() + QStringLiteral("/E-MAILS");
     qputenv("PERCIBOS_CONFIG_DIR", (base + QStringLiteral("/config")).toUtf8());
     QString msg;
     for (const char* f : {"/empresa.db", "/empresa.db-wal", "/empresa.db-shm"}) QFile::remove(base + QLatin1String(f));
-    QDir(base + QStringLiteral("/E-MAILS")).removeRecursively();
+    QDir(envios).removeRecursively();
     QDir(base + QStringLiteral("/recibidos")).removeRecursively();
     ASSERT_TRUE(CreaBaseEmbebida(base + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
     DB_Dll& db = DBPrincipal();
@@ -135,13 +139,13 @@ public:
   }
   QStringList ArchivosEnviados() {
     QStringList r;
-    QDirIterator it(base + QStringLiteral("/E-MAILS/ENVIOS"), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(envios + QStringLiteral("/ENVIOS"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) r << QFileInfo(it.next()).fileName();
     r.sort();
     return r;
   }
 
-  QString base;
+  QString base, envios;
   ServidorSmtp srv;
   OperadorDePrueba op;
 };
@@ -476,14 +480,11 @@ TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
   EXPECT_TRUE(html.startsWith("<HTML><BODY>")) << html.toStdString();
   EXPECT_TRUE(html.contains("Señores: adjuntamos el recibo.")) << html.toStdString();
 
-  const QStringList log = Lineas(a[5]);
-  const QString todo = log.join(QLatin1Char('\n'));
-  EXPECT_TRUE(log.value(0).contains(" | INICIO - bodyFile=" + a[8])) << todo.toStdString();
-  EXPECT_TRUE(todo.contains(" | CMD=\"")) << todo.toStdString();
-  EXPECT_TRUE(todo.contains(" | ExitCode=0"));
-  EXPECT_TRUE(todo.contains("enviado por la prueba"));
-  EXPECT_TRUE(todo.contains("aviso del ayudante"));
-  EXPECT_TRUE(log.constLast().endsWith(" | OK - enviado."));
+  // The helper's files were the user's own, in this run's temporary folder; its log, which names the recipient,
+  // the subject and the attachments, goes once the mail is sent.
+  EXPECT_TRUE(a[5].startsWith(CarpetaTemporalDeSesion() + QLatin1Char('/'))) << a[5].toStdString();
+  EXPECT_TRUE(a[8].startsWith(CarpetaTemporalDeSesion() + QLatin1Char('/'))) << a[8].toStdString();
+  EXPECT_FALSE(QFile::exists(a[5])) << "the log of a sent mail is removed";
   const auto d = Diario();
   ASSERT_EQ(d.size(), 1);
   EXPECT_EQ(d[0].status, "OK");
@@ -494,6 +495,17 @@ TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
   qputenv("AYUDANTE_CODIGO", "3");
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
   EsperaEnviosDeCorreo();
+  // A failure's log stays for the operator its message names, readable by the user alone.
+  const QString registro = Lineas(base + QStringLiteral("/argumentos.txt")).value(5);
+  const QStringList log = Lineas(registro);
+  const QString todo = log.join(QLatin1Char('\n'));
+  EXPECT_TRUE(log.value(0).contains(" | INICIO - bodyFile=")) << todo.toStdString();
+  EXPECT_TRUE(todo.contains(" | CMD=\"")) << todo.toStdString();
+  EXPECT_TRUE(todo.contains(" | ExitCode=3")) << todo.toStdString();
+  EXPECT_TRUE(todo.contains("aviso del ayudante")) << todo.toStdString();
+  EXPECT_EQ(
+      QFileInfo(registro).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+      QFile::Permissions());
   auto d = Diario();
   ASSERT_EQ(d.size(), 1);
   EXPECT_EQ(d[0].status, "EXE devolvió código 3");
@@ -664,7 +676,7 @@ TEST_F(Envio, PorReglaConConfirmacionMuestraElFormularioYSinReglaNadaOcurre) {
   EsperaEnviosDeCorreo();
   EXPECT_TRUE(srv.Mensajes().isEmpty());
   EXPECT_TRUE(Diario().isEmpty());
-  EXPECT_FALSE(QDir(base + QStringLiteral("/E-MAILS")).exists()) << "no rule: no sending folder";
+  EXPECT_FALSE(QDir(envios).exists()) << "no rule: no sending folder";
   EXPECT_TRUE(op->Textos().isEmpty());
 
   Regla(*this, QStringLiteral("CB"), Variant::Null());
