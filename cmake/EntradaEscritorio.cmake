@@ -2,16 +2,7 @@
 # entry names the program by its full path, so the menu starts it even where the prefix's bin/ is not on PATH.
 # Set by the install step before this script: percibos_bindir, percibos_plantilla, percibos_generados (a folder of
 # the build tree), percibos_destino.
-if(IS_ABSOLUTE "${percibos_bindir}")
-  set(percibos_programa "${percibos_bindir}/Percibos")
-else()
-  set(percibos_programa "${CMAKE_INSTALL_PREFIX}/${percibos_bindir}/Percibos")
-endif()
-# A menu entry's command line reserves these characters; a path holding one would start something else.
-if(percibos_programa MATCHES "[\"`$\\\\%]")
-  message(FATAL_ERROR "La carpeta de instalación \"${percibos_programa}\" contiene un carácter que la entrada del "
-                      "menú no admite (\" ` $ \\ %): elija otro prefijo.")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/CompruebaPrefijo.cmake")
 # Written first in a folder of the build tree of its own for this destination: installs into two prefixes at once
 # never copy each other's entry.
 string(MD5 percibos_clave "$ENV{DESTDIR}${percibos_programa}")

@@ -19,12 +19,22 @@ public:
     if (c == u"IDCOMPROBANTE") return {TipoColumnaDialecto::Texto, 13, false, 0};
     if (c == u"IMPORTE") return {TipoColumnaDialecto::Numero, 0, true, 4};
     if (c == u"ID") return {TipoColumnaDialecto::Numero, 0, false, 0};
+    if (c == u"SALDO") {
+      TipoColumnaDialecto t{TipoColumnaDialecto::Numero, 0, true, 4};
+      t.dinero = true;
+      t.precision = 19;
+      return t;
+    }
     return {};
+  }
+  QString ColumnaIdentidad(const QString& tabla) const override {
+    return tabla.compare(u"V_MV_CPTE", Qt::CaseInsensitive) == 0 ? QStringLiteral("ID") : QString();
   }
   QStringList ColumnasDe(const QString& tabla) const override {
     if (tabla.compare(u"V_MV_CPTE", Qt::CaseInsensitive) != 0) return {};
     return {QStringLiteral("ID"),    QStringLiteral("TC"),        QStringLiteral("IDCOMPROBANTE"),
-            QStringLiteral("FECHA"), QStringLiteral("FECHAHORA"), QStringLiteral("IMPORTE")};
+            QStringLiteral("FECHA"), QStringLiteral("FECHAHORA"), QStringLiteral("IMPORTE"),
+            QStringLiteral("SALDO")};
   }
 };
 

@@ -16,6 +16,9 @@ struct DatosArticulo {
   QString cuentaProveedor;
   QString codigoArtProveedor;
   QString rutaImagen;
+  // rutaImagen names a download the form removes after the save: no row is left naming it (RUTAIMAGEN takes the
+  // stored picture's name once it is stored, and is not changed otherwise).
+  bool rutaImagenTransitoria = false;
   bool exento = false;
   bool pesable = false;
   QImage imagen;  // the picture the form holds (null: none)

@@ -66,65 +66,76 @@ const DisenoFormulario& Diseno() {
          "",
          0,
          0,
-         11115,
-         9390,
+         11400,
+         9765,
          "Articulos",
          {{"KeyPreview", "True"}, {"BorderStyle", "1"}, {"MinButton", "False"}, {"MaxButton", "False"}}},
-        {"UtilVek", "UtilVek1", -1, "", 0, 0, 11115, 720, "", {{"ItemHeight", "600"}, {"IconPx", "42"}}},
-        {"Label", "lblMensaje", -1, "", 8100, 760, 2775, 255, "..."},
-        {"Label", "Label1", -1, "", 0, 760, 7980, 300,
+        // Laid out for the desktop's large font: the captions' column, the prices' captions, the master-base column and
+        // the rows under the long help text with room for it.
+        {"UtilVek",
+         "UtilVek1",
+         -1,
+         "",
+         0,
+         0,
+         11400,
+         975,
+         "",
+         {{"ItemHeight", "600"}, {"IconPx", "42"}, {"TopOffset", "70"}}},
+        {"Label", "lblMensaje", -1, "", 7920, 1015, 3240, 255, "..."},
+        {"Label", "Label1", -1, "", 0, 1015, 7860, 300,
          "Articulo inexistente...! - Opcion Alta Directa por Codigo de Barra"},
-        {"Label", "Label3", -1, "", 120, 1070, 7800, 225, "Pulse ESC para cerrar esta pantalla. "},
+        {"Label", "Label3", -1, "", 120, 1325, 7800, 225, "Pulse ESC para cerrar esta pantalla. "},
         {"Label",
          "Label2",
          -1,
          "",
          120,
-         1280,
-         7860,
-         680,
+         1535,
+         7680,
+         780,
          "Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y pulsar F2 para dar "
          "de alta el producto desde esta misma pantalla. El Rubro unidad y Marca pueden ser cambiados.",
          {{"WordWrap", "True"}}},
-        {"Label", "Label9", -1, "", 240, 2020, 1800, 255, "Codigo de Barras"},
-        {"TextBox", "txtFields", 8, "", 2160, 1980, 2800, 315, ""},
-        {"Label", "lbRubro", 0, "", 5160, 2020, 800, 255, "Codigo :"},
-        {"TextBox", "txtFields", 0, "", 6000, 1980, 1800, 315, ""},
-        {"Label", "lbRubro", 1, "", 240, 2440, 1800, 255, "Descripción"},
-        {"TextBox", "txtFields", 1, "", 2160, 2400, 5640, 315, "", {{"FontBold", "True"}}},
-        {"Label", "lbRubro", 2, "", 240, 2860, 1800, 255, "Rubro:"},
-        {"TextBox", "txtFields", 4, "", 2160, 2820, 800, 315, ""},
-        {"TextBox", "TxtDesc", 0, "", 3040, 2820, 4760, 315, ""},
-        {"Label", "lbRubro", 3, "", 240, 3280, 1800, 255, "Marca"},
-        {"TextBox", "txtFields", 5, "", 2160, 3240, 800, 315, ""},
-        {"TextBox", "TxtDesc", 1, "", 3040, 3240, 4760, 315, ""},
-        {"Label", "lbRubro", 5, "", 240, 3700, 1800, 255, "Unidad Medida:"},
-        {"TextBox", "txtFields", 3, "", 2160, 3660, 800, 315, ""},
-        {"TextBox", "TxtDesc", 2, "", 3040, 3660, 4760, 315, ""},
-        {"Label", "lbRubro", 6, "", 240, 4120, 1800, 255, "Costo......................"},
-        {"TextBox", "txtFields", 7, "", 2160, 4080, 1400, 315, ""},
-        {"Label", "lbRubro", 4, "", 3640, 4120, 1620, 255, "Utilidad"},
-        {"TextBox", "txtFields", 10, "", 5300, 4080, 1000, 315, ""},
-        {"Label", "lbRubro", 7, "", 6360, 4120, 300, 255, "%"},
-        {"Label", "lbRubro", 8, "", 240, 4540, 1800, 255, "Precio de venta...."},
-        {"TextBox", "txtFields", 2, "", 2160, 4500, 1400, 315, "", {{"FontBold", "True"}}},
-        {"Label", "lbRubro", 9, "", 3640, 4540, 1620, 255, "Alicuota de IVA......"},
-        {"TextBox", "txtFields", 9, "", 5300, 4500, 1000, 315, "", {{"Alignment", "1"}}},
-        {"Label", "lbRubro", 10, "", 6360, 4540, 300, 255, "%"},
-        {"Label", "lbRubro", 11, "", 240, 4960, 1800, 255, "Codigo Proveedor"},
-        {"TextBox", "txtFields", 12, "", 2160, 4920, 1400, 315, ""},
-        {"Label", "lblDesc", 4, "", 3700, 4960, 4100, 255, "...", {{"Enabled", "False"}}},
-        {"Label", "lbRubro", 12, "", 240, 5380, 1800, 255, "Artículo Proveedor"},
-        {"TextBox", "txtFields", 11, "", 2160, 5340, 2800, 315, ""},
-        {"CheckBox", "ChkFields", 0, "", 2160, 5760, 2400, 315, "Exento de IVA"},
-        {"CheckBox", "ChkFields", 1, "", 4800, 5760, 3000, 315, "Producto para Balanza"},
-        {"Label", "LblLista", -1, "", 240, 6180, 3300, 255, "LISTA:", {{"FontBold", "True"}}},
+        {"Label", "Label9", -1, "", 240, 2395, 1980, 255, "Codigo de Barras"},
+        {"TextBox", "txtFields", 8, "", 2280, 2355, 2680, 315, ""},
+        {"Label", "lbRubro", 0, "", 5100, 2395, 900, 255, "Codigo :"},
+        {"TextBox", "txtFields", 0, "", 6060, 2355, 1740, 315, ""},
+        {"Label", "lbRubro", 1, "", 240, 2815, 1980, 255, "Descripción"},
+        {"TextBox", "txtFields", 1, "", 2280, 2775, 5520, 315, "", {{"FontBold", "True"}}},
+        {"Label", "lbRubro", 2, "", 240, 3235, 1980, 255, "Rubro:"},
+        {"TextBox", "txtFields", 4, "", 2280, 3195, 800, 315, ""},
+        {"TextBox", "TxtDesc", 0, "", 3160, 3195, 4640, 315, ""},
+        {"Label", "lbRubro", 3, "", 240, 3655, 1980, 255, "Marca"},
+        {"TextBox", "txtFields", 5, "", 2280, 3615, 800, 315, ""},
+        {"TextBox", "TxtDesc", 1, "", 3160, 3615, 4640, 315, ""},
+        {"Label", "lbRubro", 5, "", 240, 4075, 1980, 255, "Unidad Medida:"},
+        {"TextBox", "txtFields", 3, "", 2280, 4035, 800, 315, ""},
+        {"TextBox", "TxtDesc", 2, "", 3160, 4035, 4640, 315, ""},
+        {"Label", "lbRubro", 6, "", 240, 4495, 1980, 255, "Costo......................"},
+        {"TextBox", "txtFields", 7, "", 2280, 4455, 1400, 315, ""},
+        {"Label", "lbRubro", 4, "", 3760, 4495, 1900, 255, "Utilidad"},
+        {"TextBox", "txtFields", 10, "", 5700, 4455, 1000, 315, ""},
+        {"Label", "lbRubro", 7, "", 6760, 4495, 300, 255, "%"},
+        {"Label", "lbRubro", 8, "", 240, 4915, 1980, 255, "Precio de venta...."},
+        {"TextBox", "txtFields", 2, "", 2280, 4875, 1400, 315, "", {{"FontBold", "True"}}},
+        {"Label", "lbRubro", 9, "", 3760, 4915, 1900, 255, "Alicuota de IVA......"},
+        {"TextBox", "txtFields", 9, "", 5700, 4875, 1000, 315, "", {{"Alignment", "1"}}},
+        {"Label", "lbRubro", 10, "", 6760, 4915, 300, 255, "%"},
+        {"Label", "lbRubro", 11, "", 240, 5335, 1980, 255, "Codigo Proveedor"},
+        {"TextBox", "txtFields", 12, "", 2280, 5295, 1400, 315, ""},
+        {"Label", "lblDesc", 4, "", 3760, 5335, 4040, 255, "...", {{"Enabled", "False"}}},
+        {"Label", "lbRubro", 12, "", 240, 5755, 1980, 255, "Artículo Proveedor"},
+        {"TextBox", "txtFields", 11, "", 2280, 5715, 2800, 315, ""},
+        {"CheckBox", "ChkFields", 0, "", 2280, 6135, 2400, 315, "Exento de IVA"},
+        {"CheckBox", "ChkFields", 1, "", 4800, 6135, 3000, 315, "Producto para Balanza"},
+        {"Label", "LblLista", -1, "", 240, 6555, 3300, 255, "LISTA:", {{"FontBold", "True"}}},
         {"Label",
          "lblPreciosIva",
          -1,
          "",
          3700,
-         6040,
+         6415,
          4100,
          300,
          "El precios de Venta informado incluye IVA",
@@ -136,26 +147,26 @@ const DisenoFormulario& Diseno() {
         {"Label", "lblDesc", 1, "", 0, 0, 100, 100, "", {{"Visible", "False"}}},
         {"Label", "lblDesc", 2, "", 0, 0, 100, 100, "", {{"Visible", "False"}}},
         {"Label", "lblDesc", 3, "", 0, 0, 100, 100, "", {{"Visible", "False"}}},
-        {"PictureBox", "PicLogo", -1, "", 8100, 1100, 2775, 2535, "", {{"BorderStyle", "0"}}},
-        {"CommandButton", "CmdMaestro", -1, "", 8100, 3700, 2775, 375, "[F7] Obtener de Base Maestra"},
-        {"CheckBox", "ChkBaseMaestra", -1, "", 8100, 4160, 2800, 300, "Buscar en Base Maestra"},
-        {"CheckBox", "ChkBuscarImagen", -1, "", 8100, 4480, 2800, 300, "Descargar imagen "},
-        {"CheckBox", "ChkOrdenDP", -1, "", 8100, 4800, 2800, 300, "Descripcion y precio"},
-        {"CheckBox", "ChkControlPrecios", -1, "", 8100, 5120, 2800, 300, "Modo control de precio. "},
-        {"CheckBox", "ChkLimpiar", -1, "", 8100, 5440, 2800, 300, "&Mantener valores al grabar", {{"Value", "1"}}},
+        {"PictureBox", "PicLogo", -1, "", 7920, 1355, 3240, 2535, "", {{"BorderStyle", "0"}}},
+        {"CommandButton", "CmdMaestro", -1, "", 7920, 3955, 3240, 375, "[F7] Obtener de Base Maestra"},
+        {"CheckBox", "ChkBaseMaestra", -1, "", 7920, 4415, 3240, 300, "Buscar en Base Maestra"},
+        {"CheckBox", "ChkBuscarImagen", -1, "", 7920, 4735, 3240, 300, "Descargar imagen "},
+        {"CheckBox", "ChkOrdenDP", -1, "", 7920, 5055, 3240, 300, "Descripcion y precio"},
+        {"CheckBox", "ChkControlPrecios", -1, "", 7920, 5375, 3240, 300, "Modo control de precio. "},
+        {"CheckBox", "ChkLimpiar", -1, "", 7920, 5695, 3240, 300, "&Mantener valores al grabar", {{"Value", "1"}}},
         {"Label",
          "LblProceso",
          -1,
          "",
          240,
-         6440,
-         10635,
+         6815,
+         10920,
          420,
          "...",
          {{"WordWrap", "True"}, {"BorderStyle", "1"}, {"Alignment", "2"}}},
-        {"Label", "Label5", -1, "", 240, 6920, 4000, 255, "PRECIOS DE REFERENCIA"},
-        {"ListView", "ListView1", -1, "", 240, 7180, 10635, 1300, "", {{"View", "3"}, {"FullRowSelect", "True"}}},
-        {"Label", "Label4", 2, "", 240, 8520, 6000, 255, "<Haga doble click en un item para abrir la oferta>"},
+        {"Label", "Label5", -1, "", 240, 7295, 4000, 255, "PRECIOS DE REFERENCIA"},
+        {"ListView", "ListView1", -1, "", 240, 7555, 10920, 1300, "", {{"View", "3"}, {"FullRowSelect", "True"}}},
+        {"Label", "Label4", 2, "", 240, 8895, 6000, 255, "<Haga doble click en un item para abrir la oferta>"},
     };
     return f;
   }();
@@ -256,8 +267,11 @@ void FrmArtAlta::Form_Load() {
   Label1->SetBackColor(kGrisOscuro);
   Label1->SetForeColor(kBlanco);
   Label1->SetFontBold(true);
-  for (const char* t : {"Comencio", "Fecha", "Precio", "Cantidad Disponible", "Disponible", " URL"})
-    ListView1->ColumnHeadersAdd(-1, QString(), QString::fromLatin1(t));
+  // Each heading whole at the desktop's large font.
+  const std::pair<const char*, double> columnas[] = {{"Comencio", 1500},   {"Fecha", 1100},
+                                                     {"Precio", 1300},     {"Cantidad Disponible", 2250},
+                                                     {"Disponible", 1300}, {" URL", 3000}};
+  for (const auto& [t, ancho] : columnas) ListView1->ColumnHeadersAdd(-1, QString(), QString::fromLatin1(t), ancho);
 
   if (DesdeConsulta) Label1->SetVisible(false);
   Inicializa();
@@ -351,6 +365,7 @@ void FrmArtAlta::Inicializa() {
   PicLogo->Cls();
   imagen_ = QImage();
   ImagenArticulo::BorraDescarga(descarga_);
+  rutaDescarga_.clear();
   lblPreciosIva->SetVisible(config.precioConIva);
   if (config.articulo.retail) {
     txtFields(kPrecio).SetEnabled(true);
@@ -397,7 +412,11 @@ void FrmArtAlta::CmdAlta_Click() {
     }
   }
   CodArtNuevo = Label9->Tag().trimmed();
-  if (!DesdeConsulta) Hide();
+  if (!DesdeConsulta) {
+    // Hidden, not unloaded: a picture downloaded for a save that did not happen leaves the picture folder now.
+    if (!GrabadoOk) ImagenArticulo::BorraDescarga(descarga_);
+    Hide();
+  }
 }
 
 void FrmArtAlta::cmdCancelar_Click() {
@@ -637,6 +656,7 @@ void FrmArtAlta::Recalcula(const QString& dataField) {
 
 void FrmArtAlta::MuestraImagen(const QImage& imagen, const QString& ruta) {
   if (ruta != descarga_) ImagenArticulo::BorraDescarga(descarga_);
+  if (ruta != rutaDescarga_) rutaDescarga_.clear();
   imagen_ = imagen;
   Campo(QStringLiteral("RutaImagen")).SetText(ruta);
   PicLogo->Cls();
@@ -814,7 +834,7 @@ void FrmArtAlta::ChequeaCodigo() {
     lblMensaje->SetCaption(d.mensaje);
     if (d.ok) {
       MuestraImagen(d.imagen, d.archivo);
-      descarga_ = d.archivo;
+      descarga_ = rutaDescarga_ = d.archivo;
     }
   }
   if (!saliendo_) txtFields(kPrecio).SetFocus();
@@ -840,6 +860,7 @@ bool FrmArtAlta::Grabar() {
   d.cuentaProveedor = t("CuentaProveedor");
   d.codigoArtProveedor = t("CodigoArtProveedor");
   d.rutaImagen = t("RutaImagen").trimmed();
+  d.rutaImagenTransitoria = !rutaDescarga_.isEmpty() && d.rutaImagen == rutaDescarga_.trimmed();
   d.imagen = imagen_;
   // A picture inside the picture folder is stored by its name there, as the picture folder's files are.
   if (!d.rutaImagen.isEmpty() && !config.carpetaImagenes.isEmpty()) {

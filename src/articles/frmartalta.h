@@ -120,6 +120,9 @@ private:
   // The barcode picture downloaded into the picture folder: removed once the picture is stored, replaced,
   // cleared off the form or the form closes.
   QString descarga_;
+  // The path the picture box names while it shows a download, kept once the file is gone (the form hidden after a
+  // refused save): the picture itself is still in imagen_, and no row may name that path.
+  QString rutaDescarga_;
   Currency ultimoPrecio_, ultimoCosto_, ultimaUtilidad_, tasaIvaArticulo_;
   bool abortar_ = false, grabando_ = false, esModificacion_ = false, cargando_ = false, saliendo_ = false;
   int campoActual_ = 8;

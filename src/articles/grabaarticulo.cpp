@@ -252,7 +252,7 @@ bool GrabaArticulo::Crea(DatosArticulo& d, Resultado& r) {
              << "RUTAIMAGEN";
     valores << Monto(d.tasaIva) << Variant(d.cuentaProveedor.trimmed())
             << Variant(d.codigoArtProveedor.trimmed().isEmpty() ? QString() : Ajusta(d.codigoArtProveedor, 25))
-            << Variant(d.rutaImagen.trimmed());
+            << Variant(d.rutaImagenTransitoria ? QString() : d.rutaImagen.trimmed());
     QStringList marcas;
     for (qsizetype k = 0; k < columnas.size(); ++k) marcas << QStringLiteral("?");
     const QString alta =
@@ -294,8 +294,11 @@ bool GrabaArticulo::Actualiza(DatosArticulo& d, Resultado& r) {
       QStringLiteral(
           "DESCRIPCION = ?, COSTO = ?, %1 = ?, IDUNIDAD = ?, IDRUBRO = ?, IDTIPO = ?, IDFAMILIA = ?, CODIGOBARRA = ?, "
           "TASAIVA = ?, "
-          "CODIGOARTPROVEEDOR = ?, CUENTAPROVEEDOR = ?, RUTAIMAGEN = ?, EXENTO = ?, PESABLE = ?, DESDETRIGGER = 0")
+          "CODIGOARTPROVEEDOR = ?, CUENTAPROVEEDOR = ?, RUTAIMAGEN = COALESCE(?, RUTAIMAGEN), EXENTO = ?, PESABLE = ?, "
+          "DESDETRIGGER = 0")
           .arg(n);
+  // A download's path never replaces the stored one: the stored picture's name does, once it is stored.
+  const Variant ruta = d.rutaImagenTransitoria ? Variant::Null() : Variant(d.rutaImagen.trimmed());
   QList<Variant> valores = {
       Variant(d.descripcion.trimmed()),
       Monto(d.costo),
@@ -308,7 +311,7 @@ bool GrabaArticulo::Actualiza(DatosArticulo& d, Resultado& r) {
       Monto(d.tasaIva),
       Variant(d.codigoArtProveedor.trimmed().isEmpty() ? QString() : Ajusta(d.codigoArtProveedor, 25)),
       Variant(d.cuentaProveedor.trimmed()),
-      Variant(d.rutaImagen.trimmed()),
+      ruta,
       Variant(d.exento ? 1 : 0),
       Variant(d.pesable ? 1 : 0)};
   if (!m.isEmpty()) sets += QStringLiteral(", %1 = ?").arg(m), valores << Monto(d.costo);

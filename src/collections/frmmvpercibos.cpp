@@ -158,7 +158,6 @@ void FrmMvPercibos::Form_Load() {
     FrmPedido->SetVisible(pedido);
   } << [&] {
     CargaBarraEstado(*sbStatusBar, QString());
-    MuestraServidorEnBarra();
   } << [&] {
     ModoTPV() = HayServidorTPV();
   } << [&] {
@@ -218,18 +217,6 @@ void FrmMvPercibos::Form_Load() {
     DatosUsuario();
   } << [&] { UtilVek1->SetTopOffset(70); };
   p.Run();
-}
-
-void FrmMvPercibos::MuestraServidorEnBarra() {
-  // A database kept in a file on this computer has no server: the panel says so, instead of showing the
-  // folder the file lies in, which means nothing to the cashier.
-  const QString servidor = DBPrincipal().gServidor.trimmed();
-  if (!servidor.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) return;
-  SigueTrasFallo(QStringLiteral("FrmMvPercibos.MuestraServidorEnBarra"), [&] {
-    Panel& p = sbStatusBar->Panels(QStringLiteral("SERVER"));
-    p.Text = QStringLiteral("Local");
-    sbStatusBar->Refresca();
-  });
 }
 
 void FrmMvPercibos::ConectaServidorCentral() {

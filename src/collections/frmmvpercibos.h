@@ -122,6 +122,10 @@ public:
   // boxes wide enough for the point of sale, the number and the dates, the address lines up to the right-hand
   // column. At the designed font nothing moves but the address lines' width.
   void AjustaDisenoALaLetra();
+  // The narrowest window (twips) that shows the screen whole at its fonts: the toolbar's buttons, the rows above the
+  // tabs, the tabs with the payment tab's title beside them, each half of the documents tab with its caption, the
+  // totals beside the credits.
+  double AnchoMinimo();
   void ColocaTituloMedios();
   // Twips a text takes in the control's own font, with a pixel each side.
   static double AnchoEnSuLetra(const Control& c, const QString& texto);
@@ -314,7 +318,6 @@ protected:
 
 private:
   void ConectaServidorCentral();
-  void MuestraServidorEnBarra();
   void MuestraCambioUnidadNegocio(bool AlIniciar);
   void CargarUnidadesNegocio(bool Todas);
   void CargarCajas(bool Todas);

@@ -46,25 +46,26 @@ void FrmMvPercibos::Form_Resize() {
   };
   if (WindowState() == vbMinimized) return;
   paso([&] {
-    if (Width() < 10050) SetWidth(10050);
+    if (const double minimo = AnchoMinimo(); Width() < minimo) SetWidth(minimo);
   });
   const double W = Width(), H = Height();
   SSTab& t = *SSTab1;
-  // The tab area ends at the window's inner edge: as wide as the whole window it ran past it by its own left and
-  // the window's border, which hid the payment grid's vertical scroll bar and the right end of every row.
-  paso([&] { t.SetWidth(std::max(ScaleWidth() - t.Left(), 0.0)); });
+  // The tabs keep the margin they have on the left on the right too, inside the window's borders: as wide as the
+  // whole window they ran past it, which hid the payment grid's vertical scroll bar and the right end of every row.
+  paso([&] { t.SetWidth(std::max(ScaleWidth() - 2 * t.Left(), 0.0)); });
   paso([&] {
     const double h = H - StatB->Height() - sbStatusBar->Height() - FrmEnc(0).Height() - chkProforma->Height() -
                      UtilVek1->Height() - 250 - 500;
     if (h > 0) t.SetHeight(h);
   });
-  paso([&] { Label4->SetLeft(0); });
   const double M = std::nearbyint(t.Width() / 2);  // halves to even under the default rounding mode
   paso([&] {
     LvwPendientes->SetLeft(0);
     LvwPendientes->SetWidth(M - 200);
   });
-  paso([&] { Label4->SetWidth(LvwPendientes->Width()); });
+  // The pending list's caption starts right of "Marcar", its text centred in the rest.
+  paso([&] { Label4->SetLeft(ChkMarcar->Left() + ChkMarcar->Width()); });
+  paso([&] { Label4->SetWidth(std::max(LvwPendientes->Width() - Label4->Left(), 0.0)); });
   paso([&] {
     Frame1->SetLeft(LvwPendientes->Left());
     Frame1->SetWidth(LvwPendientes->Width());

@@ -492,3 +492,28 @@ void FrmMvPercibos::AjustaDisenoALaLetra() {
   Frame& marco = FrmEnc(0);
   for (int i : {1, 4, 5, 6, 7}) marco.SetWidth(std::max(marco.Width(), derecha(txtfields(i)) + 30.0));
 }
+
+double FrmMvPercibos::AnchoMinimo() {
+  constexpr double margen = 120.0;  // the room the design keeps at the window's edges
+  const auto derecha = [](const Control& c) { return c.Left() + c.Width(); };
+  const auto anchoRotulo = [](Label& l) { return AnchoEnSuLetra(l, QString(l.Caption()).remove(QLatin1Char('&'))); };
+  double adentro = 0;  // the window's inside it needs
+  for (Control* c : UtilVek1->Constituyentes())
+    if (c->Visible() && MismoNombre(c->Name(), QStringLiteral("PicItem")))
+      adentro = std::max(adentro, UtilVek1->Left() + derecha(*c));
+  for (Control* c : Controls()) {
+    if (c->Container() != this || !c->Visible() || !c->Widget() || c == SSTab1.get() || c == UtilVek1.get() ||
+        c == StatB.get() || c == sbStatusBar.get())
+      continue;
+    adentro = std::max(adentro, derecha(*c) + margen);
+  }
+  // The tabs' own width: the title right of the tabs, two halves of the documents tab (the pending list is 200 twips
+  // narrower than its half, its caption right of "Marcar" and clear of it), the totals in the right half of the
+  // payment tab.
+  double fichas = SSTab1->DerechaFichas() + 60.0 + anchoRotulo(*Label2);
+  fichas = std::max(fichas, 2.0 * (derecha(*ChkMarcar) + anchoRotulo(*Label4) + margen + 200.0));
+  fichas = std::max(fichas, 2.0 * anchoRotulo(*Label1));
+  fichas = std::max(fichas, 2.0 * FrmTotales->Width());
+  adentro = std::max(adentro, 2.0 * SSTab1->Left() + fichas);
+  return std::max(10050.0, std::ceil(adentro + Width() - ScaleWidth()));
+}

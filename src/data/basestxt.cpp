@@ -3,26 +3,15 @@
 #include "data/clavereversible.h"
 #include "data/db_dll.h"
 #include "data/utilidades.h"
+#include "platform/err/carpetaspropias.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
-
-namespace {
-
-QString CarpetaDatos() {
-  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (base.isEmpty()) base = QDir::homePath();
-  return base + QStringLiteral("/percibos");
-}
-
-}  // namespace
 
 QString RutaBasesTxtEscritura() {
   const QString fija = ConfiguracionDatosSesion().ArchivoBases;
-  return fija.isEmpty() ? CarpetaDatos() + QStringLiteral("/BASES.TXT") : fija;
+  return fija.isEmpty() ? CarpetaDatosDelUsuario() + QStringLiteral("/BASES.TXT") : fija;
 }
 
 QString RutaBasesTxt() {
@@ -74,12 +63,11 @@ bool GrabaBasesTxt(const QList<ConexionRegistrada>& conexiones, QString* motivo,
         QStringList{c.Nombre.trimmed(), c.Servidor.trimmed(), c.Base.trimmed(), c.Usuario.trimmed(), clave}.join(u';') +
         u'\n';
   }
-  QDir().mkpath(QFileInfo(ruta).absolutePath());
-  // Written whole or not at all: a failure leaves the previous file as it was.
-  QSaveFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly)) return falla(QStringLiteral("No se pudo escribir ") + ruta);
-  f.write(texto.toUtf8());
-  if (!f.commit()) return falla(QStringLiteral("No se pudo escribir ") + ruta);
+  if (!PreparaCarpetaDatos(QFileInfo(ruta).absolutePath()))
+    return falla(QStringLiteral("No se pudo preparar la carpeta de ") + ruta);
+  // Written whole or not at all, 0600 from its first byte: a failure leaves the previous file as it was.
+  QString error;
+  if (!GrabaArchivoPropio(ruta, texto.toUtf8(), &error)) return falla(error);
   return true;
 }
 

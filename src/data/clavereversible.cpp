@@ -1,6 +1,7 @@
 #include "data/clavereversible.h"
 
 #include "data/db_dll.h"
+#include "platform/err/carpetaspropias.h"
 #include "platform/kolmvek2/utilidades.h"
 
 #include <QDir>
@@ -18,7 +19,9 @@ QByteArray Azar(int n) {
   return b;
 }
 
-// The key, created with owner-only permissions the first time it is needed.
+// The key, created the first time it is needed: 0600 from its first byte (opened with that mode and O_EXCL, so
+// no other account can open it between its creation and its permissions, nor plant a file or a link in its
+// place), in the user's data folder kept 0700.
 QByteArray ClaveLocal(bool crear) {
   const QString ruta = RutaClaveLocal();
   QFile f(ruta);
@@ -27,13 +30,16 @@ QByteArray ClaveLocal(bool crear) {
     const QByteArray k = QByteArray::fromHex(f.readAll().trimmed());
     return k.size() == 32 ? k : QByteArray();
   }
-  if (!crear) return {};
-  QDir().mkpath(QFileInfo(ruta).absolutePath());
+  if (!crear || !PreparaCarpetaDatos(QFileInfo(ruta).absolutePath())) return {};
   const QByteArray k = Azar(32);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {};
-  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  f.write(k.toHex());
-  f.close();
+  QFile nueva;
+  if (!AbreArchivoPropio(nueva, ruta, AperturaPropia::Nuevo)) return {};
+  const QByteArray hex = k.toHex();
+  if (nueva.write(hex) != hex.size() || !nueva.flush()) {
+    nueva.close();
+    QFile::remove(ruta);
+    return {};
+  }
   return k;
 }
 
@@ -42,9 +48,18 @@ QByteArray ClaveLocal(bool crear) {
 QString RutaClaveLocal() {
   const QString fija = ConfiguracionDatosSesion().ArchivoClaveLocal;
   if (!fija.isEmpty()) return fija;
+  return CarpetaDatosDelUsuario() + QStringLiteral("/clave_local.key");
+}
+
+QString CarpetaDatosDelUsuario() {
   QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (base.isEmpty()) base = QDir::homePath();
-  return base + QStringLiteral("/percibos/clave_local.key");
+  return base + QStringLiteral("/percibos");
+}
+
+bool PreparaCarpetaDatos(const QString& carpeta) {
+  if (QDir::cleanPath(carpeta) == QDir::cleanPath(CarpetaDatosDelUsuario())) return AseguraCarpetaPropia(carpeta);
+  return QDir().mkpath(carpeta);
 }
 
 QString CodificaClaveGuardada(const QString& clave) {

@@ -8,7 +8,12 @@
 #include <QString>
 #include <optional>
 
-// The key file: ConfiguracionDatosSesion().ArchivoClaveLocal, else the user's data folder.
+// The key file: ConfiguracionDatosSesion().ArchivoClaveLocal, else the user's data folder. Created 0600.
 QString RutaClaveLocal();
+// The user's data folder of the program (~/.local/share/percibos), where BASES.TXT and its key file live.
+QString CarpetaDatosDelUsuario();
+// Makes the folder of one of those files: the user's data folder is the user's alone (0700, AseguraCarpetaPropia);
+// a folder the workstation's settings name elsewhere is only made when missing, its access left as it is.
+bool PreparaCarpetaDatos(const QString& carpeta);
 QString CodificaClaveGuardada(const QString& clave);
 std::optional<QString> DecodificaClaveGuardada(const QString& texto);

@@ -137,6 +137,12 @@ QString DB_Dll::ArchivoEmbebido() const {
   return QDir(carpeta).filePath(nombre);
 }
 
+void DB_Dll::ApartaClaveDelServidor() {
+  QString clave;
+  gServidor = SacaClaveODBC(gServidor, &clave);
+  if (gUserPassWord.isEmpty()) gUserPassWord = clave;
+}
+
 void DB_Dll::NormalizaBaseEmbebida() {
   const QString srv = gServidor.trimmed();
   const bool carpetaSqlite = srv.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive);

@@ -76,6 +76,10 @@ public:
   // folder or to a "sqlite:" folder): gServidor becomes "sqlite:" + the file's folder and gDBName its short
   // name. Anything else is left as it is.
   void NormalizaBaseEmbebida();
+  // A password written into an ODBC server text ("DSN=x;PWD=..."): taken out of gServidor, which is shown, passed
+  // on to other programs and stored, and made the login's password when none was given (gUserPassWord, which
+  // travels as PERCIBOS_CLAVE does).
+  void ApartaClaveDelServidor();
   // The reason of a failed open as the operator reads it, from the engine's own text.
   QString MotivoEnPalabrasPropias(const QString& motivo) const;
 
@@ -199,6 +203,12 @@ struct RecuperacionConexion {
   std::function<void()> TerminaPrograma;
 };
 RecuperacionConexion& RecuperacionConexionActual();
+
+// Ends the program at once with `codigo`, from wherever it is (a fatal box, a refused session start, a signal in
+// the middle of a step): every database connection closed first (an open transaction rolled back, the embedded
+// database's log written back), this run's temporary folder removed, the output flushed; nothing of the code under
+// way runs on, no destructor either (the screens' windows may be in use under it).
+[[noreturn]] void TerminaProgramaAhora(int codigo);
 
 // The statement builders, batch runner and base utilities.
 #include "data/sentencias.h"

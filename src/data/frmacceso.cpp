@@ -83,7 +83,6 @@ void frmAcceso::CmdAceptar_Click() {
   const QString servidor = TxtServidor->Text().trimmed();
   const QString base = TxtBase->Text().trimmed();
   const QString usuario = TxtUsuario->Text().trimmed();
-  const QString clave = TxtClave->Text();
   if (base.isEmpty()) {
     MsgBox(QStringLiteral("Debe indicar la base de datos."), vbExclamation, TituloAviso);
     return;
@@ -91,7 +90,13 @@ void frmAcceso::CmdAceptar_Click() {
   db_.gServidor = servidor;
   db_.gDBName = base;
   db_.gUsuario = usuario;
-  db_.gUserPassWord = clave;
+  db_.gUserPassWord = TxtClave->Text();
+  // A "PWD=" typed into the server's box is the login's password: the server's box keeps the server alone, the
+  // password goes to its own box (masked), where a second try finds it.
+  db_.ApartaClaveDelServidor();
+  TxtServidor->SetText(db_.gServidor);
+  TxtClave->SetText(db_.gUserPassWord);
+  const QString clave = db_.gUserPassWord;
   db_.NormalizaBaseEmbebida();
   if (!db_.OpenServerADODB(false, 3, QString(), true, false)) {
     MsgBox(db_.gMotivoFallo, vbCritical, TituloAviso);
@@ -127,10 +132,12 @@ void frmAcceso::CmdCancelar_Click() {
 
 void frmAcceso::CmdRegistrar_Click() {
   ConexionRegistrada c;
-  c.Servidor = TxtServidor->Text().trimmed();
+  QString claveDelServidor;
+  c.Servidor = SacaClaveODBC(TxtServidor->Text().trimmed(), &claveDelServidor);
   c.Base = TxtBase->Text().trimmed();
   c.Usuario = TxtUsuario->Text().trimmed();
-  c.Clave = TxtClave->Text();
+  // A password typed into the server's box is stored as the connection's, encoded, never in the clear.
+  c.Clave = TxtClave->Text().isEmpty() ? claveDelServidor : TxtClave->Text();
   const auto nombre =
       operador().InputBox(QStringLiteral("Nombre de la conexión:"), QStringLiteral("Registrar conexión"), c.Base);
   if (!nombre || nombre->trimmed().isEmpty()) return;

@@ -1,6 +1,7 @@
 // The reconnecting dialog: timed attempts until the database answers again or the operator closes the
 // program.
 #include "data/db_dll.h"
+#include "platform/err/carpetaspropias.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,7 +11,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -67,12 +70,16 @@ bool DialogoReconexionQt(DB_Dll& db, const std::function<bool()>& intenta) {
   return dlg.exec() == QDialog::Accepted;
 }
 
-void TerminaProgramaPorDefecto() {
-  if (QCoreApplication::instance()) QCoreApplication::exit(1);
-  std::exit(1);
-}
+void TerminaProgramaPorDefecto() { TerminaProgramaAhora(1); }
 
 }  // namespace
+
+void TerminaProgramaAhora(int codigo) {
+  CierraConexionesAbiertas();
+  BorraCarpetaTemporalDeSesion();
+  std::fflush(nullptr);
+  ::_exit(codigo);
+}
 
 RecuperacionConexion::RecuperacionConexion()
     : Dialogo(DialogoReconexionQt), TerminaPrograma(TerminaProgramaPorDefecto) {}

@@ -159,6 +159,62 @@ QString ReemplazaIdentificadores(const QString& sql, const std::function<std::op
   });
 }
 
+QString SacaClaveODBC(const QString& texto, QString* clave) {
+  QStringList quedan;
+  bool tomada = false;
+  qsizetype i = 0;
+  const qsizetype n = texto.size();
+  while (i < n) {
+    // One "key=value" pair: up to the next ";" outside braces.
+    const qsizetype desde = i;
+    const qsizetype igual = texto.indexOf(QLatin1Char('='), i);
+    const qsizetype puntoYComa = texto.indexOf(QLatin1Char(';'), i);
+    QString valor;
+    bool entreLlaves = false;
+    if (igual >= 0 && (puntoYComa < 0 || igual < puntoYComa)) {
+      qsizetype j = igual + 1;
+      while (j < n && texto[j] == QLatin1Char(' ')) ++j;
+      if (j < n && texto[j] == QLatin1Char('{')) {
+        entreLlaves = true;
+        for (++j; j < n; ++j) {
+          if (texto[j] != QLatin1Char('}')) {
+            valor += texto[j];
+          } else if (j + 1 < n && texto[j + 1] == QLatin1Char('}')) {
+            valor += QLatin1Char('}');
+            ++j;
+          } else {
+            ++j;
+            break;
+          }
+        }
+        while (j < n && texto[j] != QLatin1Char(';')) ++j;
+      } else {
+        const qsizetype fin = texto.indexOf(QLatin1Char(';'), j);
+        valor = texto.mid(j, (fin < 0 ? n : fin) - j);
+        j = fin < 0 ? n : fin;
+      }
+      i = j;
+    } else {
+      i = puntoYComa < 0 ? n : puntoYComa;
+    }
+    const QString par = texto.mid(desde, i - desde);
+    if (i < n) ++i;  // the ";"
+    const QString llave =
+        igual >= 0 && igual < desde + par.size() ? texto.mid(desde, igual - desde).trimmed() : QString();
+    if (llave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
+        llave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
+      if (!tomada && clave) *clave = entreLlaves ? valor : valor.trimmed();
+      tomada = true;
+      continue;
+    }
+    if (!par.trimmed().isEmpty()) quedan << par;
+  }
+  if (!tomada) return texto;
+  QString r = quedan.join(QLatin1Char(';'));
+  if (texto.trimmed().endsWith(QLatin1Char(';')) && !r.isEmpty()) r += QLatin1Char(';');
+  return r;
+}
+
 QString OcultaClaves(const QString& texto) {
   static const QRegularExpression re(QStringLiteral("((?:PWD|Password)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
                                      QRegularExpression::CaseInsensitiveOption);

@@ -31,3 +31,7 @@ bool PuedeNombrar(QStringView sql, QStringView nombre);
 QString ReemplazaIdentificadores(const QString& sql, const std::function<std::optional<QString>(QStringView)>& f);
 // Blanks the values of password keys ("PWD=", "Password=") of a connection text.
 QString OcultaClaves(const QString& texto);
+// The connection text without its password keys ("PWD=", "Password=", any case, blanks around the key allowed;
+// a value in braces read whole, ";" and "}}" inside it included), the other pairs kept as written. The first
+// password's value goes to *clave (its braces taken off, "}}" read as "}"); *clave is left alone when there is none.
+QString SacaClaveODBC(const QString& texto, QString* clave = nullptr);

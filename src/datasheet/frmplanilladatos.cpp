@@ -4,6 +4,7 @@
 #include "controls/datagrid/consultavistas.h"
 #include "data/db_dll.h"
 #include "platform/db/recordset.h"
+#include "platform/err/carpetaspropias.h"
 #include "platform/kolmvek2/sesion.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
@@ -218,8 +219,9 @@ void FrmPlanillaDatos::AbrirComprobanteSeleccionado() {
 }
 
 void FrmPlanillaDatos::Form_Resize() {
-  const double w = Width() - 100, h = Height() - 250;
-  if (w < 0 || h < 0) return;
+  // The grid fills the window's inside: its pager and status bar stay above the window's bottom edge.
+  const double w = ScaleWidth(), h = ScaleHeight();
+  if (w <= 0 || h <= 0) return;
   Paso([&] { QzDbGridCFiltros1->Move(0, 0, w, h); });
 }
 
@@ -460,6 +462,21 @@ bool FrmPlanillaDatos::EnCarpetaDocumentos(const QString& ruta) {
   return completa.startsWith(base + QLatin1Char('/'), caso) && completa.size() > base.size() + 1;
 }
 
+bool FrmPlanillaDatos::RealEnCarpetaDocumentos(const QString& ruta) {
+  const QString carpeta = ConBarras(CarpetaDocumentos());
+  const QString base = QFileInfo(carpeta.isEmpty() ? QDir::currentPath() : carpeta).canonicalFilePath();
+  const QString real = QFileInfo(ConBarras(ruta.trimmed())).canonicalFilePath();
+  return !base.isEmpty() && !real.isEmpty() && real.startsWith(base + QLatin1Char('/'));
+}
+
+namespace {
+// The copies the data sheet made for the desktop's viewer: their sources were checked before they were copied.
+QString CarpetaCopias() {
+  const QString sesion = CarpetaTemporalDeSesion();
+  return sesion.isEmpty() ? QString() : sesion + QStringLiteral("/VQK_PENDIENTES_IA");
+}
+}  // namespace
+
 QStringList FrmPlanillaDatos::ListaArchivosPendiente(const QString& nombres) {
   QString t = nombres.trimmed();
   t.remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
@@ -525,13 +542,13 @@ QString FrmPlanillaDatos::LocalizarArchivoPendiente(const QString& ruta, int32_t
   if (reparado.isEmpty()) return QString();
   if (!carpeta.isEmpty() && QFileInfo(carpeta + QLatin1Char('/') + reparado).isFile())
     return carpeta + QLatin1Char('/') + reparado;
-  if (!fi.isFile()) return QString();
-  const QString temp = qEnvironmentVariable("TEMP").trimmed();
-  if (temp.isEmpty()) return QString();
+  if (!fi.isFile() || !RealEnCarpetaDocumentos(r)) return QString();
+  const QString base = CarpetaCopias();
+  if (base.isEmpty()) return QString();
   // Each pending row has its own copies folder, and only a copy made now is returned: an older copy of
   // another voucher's document under the same name is never opened.
-  const QString copias = QDir(temp).filePath(QStringLiteral("VQK_PENDIENTES_IA/%1").arg(id));
-  QDir().mkpath(copias);
+  const QString copias = QDir(base).filePath(QString::number(id));
+  if (!AseguraCarpetaPropia(copias)) return QString();
   const QString destino = QDir(copias).filePath(reparado);
   if (QFileInfo(destino).absolutePath() != QDir(copias).absolutePath()) return QString();  // one name, no path
   QFile::remove(destino);
@@ -555,6 +572,17 @@ void FrmPlanillaDatos::AbrirArchivoPendienteIA() {
   // The names come from the document reader's table: only a file of the purchase documents folder is opened.
   if (!EnCarpetaDocumentos(elegida)) {
     MsgBox(QStringLiteral("El archivo no está en la carpeta de documentos de compras; no se abre:\n") + elegida,
+           vbExclamation, kTitulo);
+    return;
+  }
+  // The name lies inside the folder; the file itself must too: a link there is not followed to elsewhere (a copy
+  // of ours was checked at its source).
+  const QString copias = CarpetaCopias();
+  const bool copiaPropia = !copias.isEmpty() && abrir.startsWith(copias + QLatin1Char('/'));
+  if (QFileInfo::exists(abrir) && !copiaPropia && !RealEnCarpetaDocumentos(abrir)) {
+    MsgBox(QStringLiteral("El archivo es un enlace a un lugar fuera de la carpeta de documentos de compras; no se "
+                          "abre:\n") +
+               elegida,
            vbExclamation, kTitulo);
     return;
   }

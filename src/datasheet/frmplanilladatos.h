@@ -54,9 +54,12 @@ public:
   // True when a stored name's path lies inside the purchase documents folder: no ".." step, and an absolute
   // path only under that folder (without the folder set, only a relative name).
   bool EnCarpetaDocumentos(const QString& ruta);
-  // A path that can be opened (a copy under TEMP with the copy number put before the extension when
-  // needed), or empty. id: the pending row's key, whose own copy folder is used.
-  // A path outside the documents folder gives empty, and nothing is copied.
+  // True when the file itself, links resolved (canonicalFilePath), lies inside the real purchase documents folder:
+  // a link there to a file elsewhere, or a path through a folder link to elsewhere, is not inside.
+  bool RealEnCarpetaDocumentos(const QString& ruta);
+  // A path that can be opened (a copy with the copy number put before the extension when needed, in this run's
+  // temporary folder of the user's own, removed when the program ends), or empty. id: the pending row's key,
+  // whose own copy folder is used. A path outside the documents folder gives empty, and nothing is copied.
   QString LocalizarArchivoPendiente(const QString& ruta, int32_t id = 0);
   static QString CorregirSufijoCopia(const QString& nombre);
   // The purchase documents folder (setting RutaDocumentosCompras).

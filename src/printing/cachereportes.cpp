@@ -67,7 +67,10 @@ QString ParteNombre(const QString& ruta) {
 
 }  // namespace
 
-QString CarpetaCacheReportes() { return CarpetaTemporal() + QStringLiteral("/VQK_RPT_CACHE"); }
+QString CarpetaCacheReportes() {
+  const QString cache = CarpetaCachePropia();
+  return cache.isEmpty() ? QString() : cache + QStringLiteral("/VQK_RPT_CACHE");
+}
 
 namespace {
 // The source of each copy handed out by this run.
@@ -100,44 +103,58 @@ void CopiaReferencias(const QString& origen, int profundidad) {
   }
 }
 
+// The hash of a file's whole content; empty when it cannot be read.
+QByteArray Huella(const QString& ruta) {
+  QFile f(ruta);
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) return QByteArray();
+  return h.result();
+}
+
 QString CopiaUna(const QString& origen, const std::function<bool(qint64)>& progreso, int profundidad) {
   const QFileInfo fuente(origen);
   const QString nombre = ParteNombre(origen);
-  if (nombre.isEmpty() || !fuente.isFile()) return QString();
+  const QString cache = CarpetaCacheReportes();
+  if (nombre.isEmpty() || !fuente.isFile() || cache.isEmpty()) return QString();
   // One sub-folder per source folder, so equal names from different folders never share a copy.
-  const QByteArray huella =
+  const QByteArray clave =
       QCryptographicHash::hash(fuente.absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-  const QString carpeta = CarpetaCacheReportes() + QLatin1Char('/') + QString::fromLatin1(huella);
-  if (!QDir().mkpath(carpeta)) return QString();
+  const QString carpeta = cache + QLatin1Char('/') + QString::fromLatin1(clave);
+  if (!AseguraCarpetaPropia(carpeta)) return QString();
   const QString copia = carpeta + QLatin1Char('/') + nombre;
-  const QFileInfo local(copia);
-  if (local.isFile() && local.size() == fuente.size() && local.lastModified() == fuente.lastModified()) {
+
+  // The source is read whole once: its hash tells whether the copy holds the same bytes, and a new copy is
+  // checked against it as it is written. Length and time prove nothing (a copy can be altered and given them).
+  QFile entrada(origen);
+  if (!entrada.open(QIODevice::ReadOnly)) return QString();
+  QCryptographicHash hFuente(QCryptographicHash::Sha256);
+  if (!hFuente.addData(&entrada)) return QString();
+  const QByteArray huella = hFuente.result();
+  if (QFileInfo(copia).isFile() && Huella(copia) == huella) {
     CopiaReferencias(origen, profundidad);
     return copia;
   }
 
-  QFile entrada(origen);
-  if (!entrada.open(QIODevice::ReadOnly)) return QString();
+  if (!entrada.seek(0)) return QString();
   QSaveFile salida(copia);
   if (!salida.open(QIODevice::WriteOnly)) return QString();
+  QCryptographicHash hCopia(QCryptographicHash::Sha256);
   qint64 copiados = 0;
   while (!entrada.atEnd()) {
     const QByteArray bloque = entrada.read(64 * 1024);
     if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) break;
     if (salida.write(bloque) != bloque.size()) break;
+    hCopia.addData(bloque);
     copiados += bloque.size();
     if (progreso && !progreso(copiados)) break;
   }
-  if (copiados != fuente.size() || !entrada.atEnd()) {
+  // A source changed while it was copied gives other bytes than its hash: no copy, the caller prints the source.
+  if (!entrada.atEnd() || hCopia.result() != huella) {
     salida.cancelWriting();
     salida.commit();
     return QString();
   }
   if (!salida.commit()) return QString();
-  // The copy carries the source's time: an equal time and length later mean "unchanged".
-  QFile hecho(copia);
-  if (!hecho.open(QIODevice::ReadWrite) || !hecho.setFileTime(fuente.lastModified(), QFileDevice::FileModificationTime))
-    return QString();
   CopiaReferencias(origen, profundidad);
   return copia;
 }

@@ -1,10 +1,10 @@
 // Report template files as the printing driver opens them: a stored name completed with the program folder,
-// default forms when a file is unset or missing, and a local copy of every template in the user's temporary
-// folder, so repeated prints from a shared folder read the file locally.
+// default forms when a file is unset or missing, and a local copy of every template in the user's own cache
+// folder (QStandardPaths::CacheLocation, 0700: no other account can plant a template there).
 //
 // The cache keeps one sub-folder per source folder: two business units' templates of one name never share a
-// copy. A copy is refreshed when its length or modification time differs from the source's, and it is written
-// whole under a temporary name first, so an interrupted copy never leaves a broken template behind.
+// copy. A copy is used only when its content is the source's (their SHA-256 hashes are equal), else it is copied
+// again, written whole under a temporary name first, so an interrupted copy never leaves a broken template behind.
 #pragma once
 
 #include <QString>
@@ -19,10 +19,10 @@ QString ResuelveArchivoReporte(const QString& Archivo, const QString& Nombre);
 // a variant of a template ("2.rpt") is looked for beside its source.
 QString OrigenReporte(const QString& ruta);
 
-// The cache folder (temporary folder + "/VQK_RPT_CACHE").
+// The cache folder (the user's cache folder + "/VQK_RPT_CACHE"); empty when that folder cannot be used.
 QString CarpetaCacheReportes();
 
-// The cached copy of `origen`, refreshed when it is missing or differs in length or modification time.
+// The cached copy of `origen`, copied again when it is missing or its content differs from the source's.
 // Empty when no copy could be made or kept (the caller prints from the source). `progreso`, when given, is
 // called after each block with the bytes copied so far; answering False abandons the copy.
 QString CopiaLocalReporte(const QString& origen, const std::function<bool(qint64)>& progreso = {});

@@ -46,7 +46,10 @@ QString ObtieneMailsCuenta(const QString& TC, const QString& Cuenta) {
 }
 
 QString GeneraArchivoPie() {
-  const QString ruta = QDir(CarpetaTemporal()).filePath(QStringLiteral("PiePag.htm"));
+  // In this run's folder of the user's own: the sending reads it later, and it goes when the program ends.
+  const QString carpeta = CarpetaTemporalDeSesion();
+  if (carpeta.isEmpty()) return QString();
+  const QString ruta = QDir(carpeta).filePath(QStringLiteral("PiePag.htm"));
   const QStringList lineas = {
       QStringLiteral("<HTML>"),  QStringLiteral("<HEAD>"),
       QStringLiteral("</HEAD>"), QStringLiteral("<BODY>"),

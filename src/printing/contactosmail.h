@@ -9,6 +9,7 @@
 // account's own address of MA_CUENTASADIC without a trailing ";"; else "".
 QString ObtieneMailsCuenta(const QString& TC, const QString& Cuenta);
 
-// Writes PiePag.htm (Windows-1252, CR LF lines) with the company name in the temporary folder and returns its
+// Writes PiePag.htm (Windows-1252, CR LF lines) with the company name in this run's temporary folder of the
+// user's own (CarpetaTemporalDeSesion(), removed when the program ends) and returns its
 // path; "" when it cannot be written (the operator has been told).
 QString GeneraArchivoPie();

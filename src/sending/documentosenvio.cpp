@@ -78,9 +78,9 @@ struct Impresiones {
 }  // namespace
 
 QString CarpetaEnvio() {
-  QString base;
-  if (!qEnvironmentVariable("TEMP").isEmpty()) base = qEnvironmentVariable("TMP").trimmed();
-  if (base.isEmpty()) base = KolmVek2::Sesion::Instancia().CarpetaTrabajo();
+  // The workstation folder of the user's own: TEMP and TMP name no folder of the user's on this platform (when set
+  // they are the shared /tmp), and what the sending renders names the customer.
+  const QString base = KolmVek2::Sesion::Instancia().CarpetaTrabajo();
   QString fecha = QDate::currentDate().toString(QLocale::system().dateFormat(QLocale::ShortFormat));
   fecha.replace(QLatin1Char('/'), QLatin1Char('-'));
   QString hora = QTime::currentTime().toString(QLocale::system().timeFormat(QLocale::LongFormat).section(' ', 0, 0));

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-// The sending folder: TMP (taken when TEMP is set), else the library's fallback folder, then
+// The sending folder: the library's working folder of the user's own (KolmVek2::Sesion::CarpetaTrabajo), then
 // E-MAILS/ENVIOS/<short date>/<time>; each level created in turn.
 QString CarpetaEnvio();
 

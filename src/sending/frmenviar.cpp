@@ -65,7 +65,7 @@ const DisenoFormulario& Diseno() {
        "Frame1",
        0,
        0,
-       2400,
+       2580,
        255,
        "ENVIO AUTOMATICO",
        {{"ToolTipText", "No pide confirmacion"}}},
@@ -92,20 +92,21 @@ const DisenoFormulario& Diseno() {
        {{"Visible", "False"}, {"ForeColor", "&H00FFFFFF&"}, {"BackColor", "&H00008000&"}}},
       {"Label", "LblMailWSapp", -1, "Frame1", 6800, 0, 4800, 255, "...", {{"FontBold", "True"}, {"FontSize", "12"}}},
       {"Frame", "Frame5", 0, "", 120, 1320, 11775, 1140, "Datos de email"},
-      {"Label", "LblDe", -1, "Frame5(0)", 120, 300, 700, 255, "De"},
+      // The captions' column as wide as "Adjunto" and "Contacto" at the desktop's large font, the boxes after it.
+      {"Label", "LblDe", -1, "Frame5(0)", 120, 300, 900, 255, "De"},
       {"TextBox",
        "txtfields",
        0,
        "Frame5(0)",
-       840,
+       1080,
        270,
-       4800,
+       4560,
        285,
        "",
        {{"DataField", "De"}, {"MaxLength", "150"}, {"BackColor", "&H00E0E0E0&"}}},
-      {"Label", "LblPara", -1, "Frame5(0)", 120, 700, 700, 255, "Para"},
-      {"TextBox", "txtfields", 1, "Frame5(0)", 840, 670, 4800, 285, "", {{"DataField", "Para"}, {"MaxLength", "150"}}},
-      {"Label", "LblContacto", -1, "Frame5(0)", 5880, 300, 900, 255, "Contacto"},
+      {"Label", "LblPara", -1, "Frame5(0)", 120, 700, 900, 255, "Para"},
+      {"TextBox", "txtfields", 1, "Frame5(0)", 1080, 670, 4560, 285, "", {{"DataField", "Para"}, {"MaxLength", "150"}}},
+      {"Label", "LblContacto", -1, "Frame5(0)", 5760, 300, 1020, 255, "Contacto"},
       {"TextBox", "TxtNombre", -1, "Frame5(0)", 6840, 270, 4800, 285, "", {{"ToolTipText", "Nombre del contacto"}}},
       {"TextBox", "TxtCargo", -1, "Frame5(0)", 6840, 670, 2340, 285, "", {{"ToolTipText", "Cargo"}}},
       {"TextBox", "TxtTelefono", -1, "Frame5(0)", 9300, 670, 2340, 285, "", {{"ToolTipText", "Telefono"}}},
@@ -113,16 +114,16 @@ const DisenoFormulario& Diseno() {
       {"CommandButton", "CmdConsultar", -1, "Frame5(0)", 0, 0, 1500, 375, "[F5] Consultar", {{"Visible", "False"}}},
       {"CommandButton", "cmdExit", -1, "Frame5(0)", 0, 0, 1500, 375, "[ESC] Salir", {{"Visible", "False"}}},
       {"Frame", "Frame3", -1, "", 120, 2520, 11775, 6240, "Mensaje"},
-      {"Label", "LblAsunto", -1, "Frame3", 120, 300, 700, 255, "Asunto"},
-      {"TextBox", "txtfields", 2, "Frame3", 840, 270, 10800, 285, "", {{"DataField", "Asunto"}, {"MaxLength", "250"}}},
-      {"Label", "LblAdjunto", -1, "Frame3", 120, 640, 700, 255, "Adjunto"},
+      {"Label", "LblAsunto", -1, "Frame3", 120, 300, 900, 255, "Asunto"},
+      {"TextBox", "txtfields", 2, "Frame3", 1080, 270, 10560, 285, "", {{"DataField", "Asunto"}, {"MaxLength", "250"}}},
+      {"Label", "LblAdjunto", -1, "Frame3", 120, 640, 900, 255, "Adjunto"},
       {"TextBox",
        "txtAttach",
        -1,
        "Frame3",
-       840,
+       1080,
        610,
-       8640,
+       8400,
        285,
        "",
        {{"DataField", "Adjunto"}, {"BackColor", "&H00C0FFC0&"}}},
@@ -648,7 +649,9 @@ void FrmEnviar::EnviarDesdeOutLook() {
     return;
   }
   AvisoEnviado();
-  AppendLogFile(log, QStringLiteral("OK - enviado."));
+  // The log names the recipient, the subject and the attachments: once sent it goes (a failure's log stays, for
+  // the operator its message names, until the program ends).
+  QFile::remove(log);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,8 +45,9 @@ void FrmImgNew::Form_Load() {
 }
 
 void FrmImgNew::Form_Resize() {
-  Image1->Move(0, 0, Width(), Height());
-  Picture1->Move(0, 0, Width(), Height());
+  // The window's inside: the picture is scaled to what shows, none of it under the borders.
+  Image1->Move(0, 0, ScaleWidth(), ScaleHeight());
+  Picture1->Move(0, 0, ScaleWidth(), ScaleHeight());
   Escalar_Imagen(Image1->PictureValue(), *Picture1);
 }
 

@@ -2,10 +2,10 @@
 
 #include "articles/imagenarticulo.h"
 #include "data/utilidades.h"
+#include "platform/forms/entorno.h"
 #include "platform/kolmvek2/kolmvek2.h"
 #include "platform/operador/operador.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ bool Copia(const QString& origen, const QString& destino, const QString& mostrad
   QFile::remove(destino);
   if (QFile::copy(origen, destino)) return true;
   MsgBox(QStringLiteral("No se pudo cargar la imagen ") + origen + QStringLiteral("\r\nen ") + mostrado, vbOKOnly,
-         QCoreApplication::applicationName());
+         App().EXEName());  // the program's name, as the box was always titled
   return false;
 }
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 #include <QStringConverter>
 
@@ -104,17 +104,19 @@ QString EstiloEnLinea(const QString& html) {
 }
 
 QString GetWindowsTempFolder() {
-  QString c = QDir::tempPath();
-  if (c.isEmpty()) c = qEnvironmentVariable("TEMP");
-  if (!c.endsWith(QLatin1Char('/'))) c += QLatin1Char('/');
-  return c;
+  const QString c = CarpetaTemporalDeSesion();
+  return c.isEmpty() ? QString() : c + QLatin1Char('/');
 }
 
 QString TempFilePath(const QString& prefijo, QString ext) {
+  const QString carpeta = GetWindowsTempFolder();
+  if (carpeta.isEmpty()) return QString();
   if (!ext.startsWith(QLatin1Char('.'))) ext.prepend(QLatin1Char('.'));
-  return GetWindowsTempFolder() + prefijo + QLatin1Char('_') +
-         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")) + QLatin1Char('_') +
-         QString::number(QRandomGenerator::global()->bounded(1000000)) + ext;
+  QTemporaryFile f(carpeta + prefijo + QLatin1Char('_') +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")) +
+                   QStringLiteral("_XXXXXX") + ext);
+  f.setAutoRemove(false);
+  return f.open() ? f.fileName() : QString();
 }
 
 void SaveUtf8(const QString& ruta, const QString& texto) {

@@ -19,9 +19,12 @@ QString LeerArchivoUtf8(const QString& ruta);
 // The report HTML's style classes as inline style attributes, and "&nbsp" completed.
 QString EstiloEnLinea(const QString& html);
 
-// The temporary folder with its trailing "/": the system's, else the TEMP variable.
+// The temporary folder with its trailing "/": this run's folder of the user's own (CarpetaTemporalDeSesion(),
+// removed when the program ends); empty when it cannot be made.
 QString GetWindowsTempFolder();
-// A fresh name in the temporary folder: prefix_yyyyMMdd_hhmmss_n.ext (n from 0 to 999999).
+// A new empty file of the temporary folder, made 0600 under a name no other file has (QTemporaryFile):
+// prefix_yyyyMMdd_hhmmss_XXXXXX.ext; its path, or empty when it cannot be made. The caller removes it when done;
+// what it leaves goes with the folder at the program's end.
 QString TempFilePath(const QString& prefijo, QString ext);
 // Writes the text as UTF-8 (no byte-order mark), replacing the file; throws Err 75 when it cannot.
 void SaveUtf8(const QString& ruta, const QString& texto);

@@ -6,12 +6,21 @@
 #include "session/sesion.h"
 #include "platform/err/err.h"
 
+namespace {
+// The server panel's text: a database kept in a file on this computer has no server, and the panel says so
+// instead of showing the folder the file lies in, which means nothing to the cashier.
+QString ServidorEnBarra(const QString& servidor) {
+  return servidor.trimmed().startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive) ? QStringLiteral("Local")
+                                                                                       : servidor;
+}
+}  // namespace
+
 void CargaBarraEstado(StatusBar& sb, const QString& Mensaje) {
   auto pon = [&](const char* clave, const QString& texto) {
     SigueTrasFallo(QStringLiteral("CargaBarraEstado"), [&] { sb.Panels(QString::fromLatin1(clave)).Text = texto; });
   };
   pon("MENSAJE", Mensaje);
-  pon("SERVER", DBPrincipal().gServidor);
+  pon("SERVER", ServidorEnBarra(DBPrincipal().gServidor));
   pon("USUARIO", UsuarioSesion());
   pon("BASEDEDATOS", DBPrincipal().gDBName);
   pon("CAJA", CajaSesion());

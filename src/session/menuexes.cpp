@@ -1,6 +1,7 @@
 #include "session/menuexes.h"
 
 #include "data/db_dll.h"
+#include "data/textosql.h"
 #include "platform/kolmvek2/sesion.h"
 #include "platform/operador/operador.h"
 #include "session/cfg.h"
@@ -62,7 +63,7 @@ LanzamientoPrograma PreparaLanzamiento(const QString& Opcion, const QString& Par
   }
   ParametrosInicio p;
   DB_Dll& db = DBPrincipal();
-  p.Servidor = db.gServidor;
+  p.Servidor = SacaClaveODBC(db.gServidor);  // a command line is read by every account of the machine
   p.BaseDeDatos = db.gDBName;
   p.Usuario = db.gUsuario;
   p.UsuarioLogeado = UsuarioSesion();

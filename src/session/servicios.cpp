@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QSaveFile>
 
 namespace {
@@ -320,11 +319,9 @@ bool CopiaArchivo(const QString& Origen, const QString& Destino) {
 }
 
 QString ArchivoTemporal(const QString& Nombre, const QString& Extension) {
-  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  QString carpeta = env.value(QStringLiteral("TEMP")).trimmed();
-  if (carpeta.isEmpty()) carpeta = env.value(QStringLiteral("TMP")).trimmed();
-  if (carpeta.isEmpty()) carpeta = QDir::tempPath();
-  if (!carpeta.endsWith(QLatin1Char('/'))) carpeta += QLatin1Char('/');
+  QString carpeta = CarpetaTemporalDeSesion();
+  if (carpeta.isEmpty()) return QString();
+  carpeta += QLatin1Char('/');
   QString ext = Extension;
   if (!ext.isEmpty() && !ext.startsWith(QLatin1Char('.'))) ext.prepend(QLatin1Char('.'));
   QString nombre = Nombre;

@@ -77,8 +77,9 @@ bool ExisteArchivo(const QString& Ruta);
 // Copies Origen (double quotes removed) over Destino; false when the source is missing or a step fails.
 // The destination is written aside and renamed, so a failure leaves the old one untouched.
 bool CopiaArchivo(const QString& Origen, const QString& Destino);
-// A temporary file path: TEMP, else TMP, else the system temporary folder; Nombre (empty: hhmmss of now)
-// and Extension (a leading "." added). An existing file of that path is deleted first.
+// A temporary file path in this run's folder of the user's own (CarpetaTemporalDeSesion(), removed when the
+// program ends): Nombre (its name part only; empty: hhmmss of now) and Extension (a leading "." added). An existing
+// file of that path is deleted first. Empty when the folder cannot be made.
 QString ArchivoTemporal(const QString& Nombre, const QString& Extension);
 
 // ---- small form helpers ---------------------------------------------------------------------------------

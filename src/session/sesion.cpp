@@ -2,6 +2,7 @@
 #include "platform/err/err.h"
 
 #include "data/db_dll.h"
+#include "data/textosql.h"
 #include "data/frmacceso.h"
 #include "esquema/claveusuario.h"
 #include "platform/ini/ini.h"
@@ -137,10 +138,7 @@ QString ArmaClaveEstacion(const QString& identidad1, const QString& identidad2) 
 }
 
 EnganchesSesion::EnganchesSesion()
-    : TerminaPrograma([] {
-        if (QCoreApplication::instance()) QCoreApplication::exit(1);
-        std::exit(1);
-      }),
+    : TerminaPrograma([] { TerminaProgramaAhora(1); }),
       LineaDeComandos(
           [] { return QCoreApplication::instance() ? QCoreApplication::arguments().mid(1) : QStringList(); }),
       Identidad1([] { return KolmVek2::Sesion::Instancia().Identidad1(); }),
@@ -269,6 +267,7 @@ bool AbrePrincipal(const ParametrosInicio& p, const QString& ConnString, long Cu
   db.gDBName = p.BaseDeDatos;
   db.gUsuario = p.Usuario;
   db.gUserPassWord = p.Clave;
+  db.ApartaClaveDelServidor();
   db.NormalizaBaseEmbebida();
   bool intentada = false;
   if (!ConnString.trimmed().isEmpty()) {
@@ -292,6 +291,7 @@ bool AbrePrincipal(const ParametrosInicio& p, const QString& ConnString, long Cu
     db.gUsuario = d.Usuario;
     db.gUserPassWord = d.Clave;
     if (!d.Proveedor.isEmpty()) db.gProveedor = d.Proveedor;
+    db.ApartaClaveDelServidor();
     db.NormalizaBaseEmbebida();
     if (db.OpenServerADODB(false, CursorLocation, QString(), true, false)) {
       acceso.ConexionElegida = true;
@@ -309,17 +309,19 @@ bool AbrePrincipal(const ParametrosInicio& p, const QString& ConnString, long Cu
   }
 }
 
-// Writes the open connection as the workstation's start parameters: server, database (the file for the
-// embedded engine) and login, without the password.
+}  // namespace
+
 void GuardaParametrosInicio(const DB_Dll& db) {
   const bool embebida = db.EsEmbebida();
-  const QString texto = QStringLiteral("@server=") + (embebida ? QString() : db.gServidor.trimmed()) +
+  const QString texto = QStringLiteral("@server=") + (embebida ? QString() : SacaClaveODBC(db.gServidor.trimmed())) +
                         QStringLiteral(";@dbname=") + (embebida ? db.ArchivoEmbebido() : db.gDBName.trimmed()) +
                         QStringLiteral(";@usuario=") + db.gUsuario.trimmed() + QStringLiteral(";");
   if (!Ini::Escribe(RutaIniEstacion(), ClaveEstacion(), QStringLiteral("ParametrosInicio"), texto))
     MsgBox(QStringLiteral("No se pudo guardar la conexión elegida en ") + RutaIniEstacion() + QStringLiteral("."),
            vbExclamation, kTituloAviso);
 }
+
+namespace {
 
 void AbreEstadistica() {
   DB_Dll& p = DBPrincipal();

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QWidget;
+class DB_Dll;
 
 // ---- the start-parameter text ------------------------------------------------------------------------------
 // "@server=...;@dbname=...;@usuario=...;@Password=...;@ParametroAdicional=...;kolm@;@UsuarioLogeado =...;@Caja=..."
@@ -171,6 +172,9 @@ void CfgMasUsadas();
 // Writes the access row of CONTROL_ACCESO (user, host, workstation key, program, server date, "INGRESO").
 // Failures are ignored.
 void RegistraAcceso(const QString& accion = QStringLiteral("INGRESO"));
+// Writes the open connection as the workstation's start parameters (HD627MW.INI): server, database (the file for
+// the embedded engine) and login; never a password, not even one written into an ODBC server text.
+void GuardaParametrosInicio(const DB_Dll& db);
 
 // Puts every session value back to its start value (tests, a new login).
 void ReiniciaSesion();

@@ -15,59 +15,61 @@
 namespace {
 
 const DisenoFormulario kDiseno = {
+    // Rows, captions and buttons with room for the desktop's large font; the title ("Conectado a ... a la hora: ...")
+    // whole beside the program's name.
     {"Form",
      "frmMainFTP",
      -1,
      "",
      2400,
      480,
-     8925,
-     7185,
+     11220,
+     8805,
      "No Conectado.",
      {{"BorderStyle", "3"},
-      {"ClientWidth", "8925"},
-      {"ClientHeight", "7185"},
+      {"ClientWidth", "11100"},
+      {"ClientHeight", "8355"},
       {"MinButton", "False"},
       {"MaxButton", "False"},
       {"ShowInTaskbar", "False"},
       {"StartUpPosition", "0"}}},
-    {"Frame", "FrameConexion", -1, "", 120, 0, 8655, 2655, "Propiedades de Conexion"},
-    {"Label", "Label1", -1, "FrameConexion", 120, 360, 975, 255, "Server:"},
-    {"TextBox", "txtServer", -1, "FrameConexion", 1200, 360, 2295, 285, ""},
-    {"Label", "Label2", -1, "FrameConexion", 3720, 360, 855, 255, "Usuario:"},
-    {"TextBox", "txtUser", -1, "FrameConexion", 4560, 360, 1935, 285, ""},
-    {"Label", "Label3", -1, "FrameConexion", 3720, 720, 975, 255, "Password:"},
-    {"TextBox", "txtPassword", -1, "FrameConexion", 4560, 720, 1935, 285, "", {{"PasswordChar", "*"}}},
-    {"Frame", "Frame2", -1, "FrameConexion", 240, 840, 3375, 855, "Modo de Transferecia de archivos"},
+    {"Frame", "FrameConexion", -1, "", 120, 0, 10860, 3420, "Propiedades de Conexion"},
+    {"Label", "Label1", -1, "FrameConexion", 120, 360, 1095, 330, "Server:"},
+    {"TextBox", "txtServer", -1, "FrameConexion", 1260, 360, 2655, 315, ""},
+    {"Label", "Label2", -1, "FrameConexion", 4680, 360, 1170, 330, "Usuario:"},
+    {"TextBox", "txtUser", -1, "FrameConexion", 5880, 360, 2400, 315, ""},
+    {"Label", "Label3", -1, "FrameConexion", 4680, 760, 1170, 330, "Password:"},
+    {"TextBox", "txtPassword", -1, "FrameConexion", 5880, 760, 2400, 315, "", {{"PasswordChar", "*"}}},
+    {"Frame", "Frame2", -1, "FrameConexion", 240, 1080, 4200, 1080, "Modo de Transferecia de archivos"},
     {"OptionButton",
      "optBin",
      -1,
      "Frame2",
      240,
-     240,
-     3075,
-     255,
+     300,
+     3840,
+     330,
      "Transferencia de archivos binarios",
      {{"Value", "True"}}},
-    {"OptionButton", "optAscii", -1, "Frame2", 240, 480, 3075, 255, "Transferencia de archivos ASCII"},
-    {"Frame", "Frame3", -1, "FrameConexion", 240, 1680, 3375, 855, "Modo de conexion"},
-    {"OptionButton", "optActive", -1, "Frame3", 360, 240, 2535, 255, "Conexion Activa"},
-    {"OptionButton", "optPassive", -1, "Frame3", 360, 480, 2295, 255, "Conexion Pasiva", {{"Value", "True"}}},
-    {"CommandButton", "cmdConnect", -1, "FrameConexion", 7080, 960, 1455, 375, "&Conectar"},
-    {"CommandButton", "cmdDisconnect", -1, "FrameConexion", 7080, 1440, 1455, 375, "&Desconectar"},
-    {"Label", "Label4", -1, "FrameConexion", 3840, 1680, 855, 255, "Proxy:"},
-    {"TextBox", "TxtProxy", -1, "FrameConexion", 4680, 1680, 1815, 285, "", {{"PasswordChar", "*"}}},
-    {"Label", "Label5", -1, "FrameConexion", 3840, 2040, 855, 255, "Password:"},
-    {"TextBox", "TxtProxyPass", -1, "FrameConexion", 4680, 2040, 1815, 285, "", {{"PasswordChar", "*"}}},
-    {"TextBox", "TxtDir", -1, "", 120, 2760, 8655, 285, ""},
-    {"ListView", "lv", -1, "", 120, 3000, 8655, 2775, ""},
-    {"CommandButton", "cmdDownload", -1, "", 120, 5880, 2175, 375, "Bajar Archivo del Servidor"},
-    {"CommandButton", "cmdDelete", -1, "", 2400, 5880, 1935, 375, "Eliminar Item"},
-    {"CommandButton", "cmdRefresh", -1, "", 6600, 5880, 2175, 375, "Refrescar Lista"},
-    {"CommandButton", "cmdUpload", -1, "", 120, 6360, 2175, 375, "Subir Archivo al Server"},
-    {"CommandButton", "cmdRename", -1, "", 2400, 6360, 1935, 375, "Renombrar Archivo"},
-    {"CommandButton", "cmdCreateDir", -1, "", 6600, 6360, 2175, 375, "Crear un Directorio"},
-    {"ProgressBar", "pb", -1, "", 120, 6840, 8655, 375, ""},
+    {"OptionButton", "optAscii", -1, "Frame2", 240, 660, 3840, 330, "Transferencia de archivos ASCII"},
+    {"Frame", "Frame3", -1, "FrameConexion", 240, 2220, 4200, 1080, "Modo de conexion"},
+    {"OptionButton", "optActive", -1, "Frame3", 360, 300, 2535, 330, "Conexion Activa"},
+    {"OptionButton", "optPassive", -1, "Frame3", 360, 660, 2535, 330, "Conexion Pasiva", {{"Value", "True"}}},
+    {"CommandButton", "cmdConnect", -1, "FrameConexion", 8640, 1140, 2040, 420, "&Conectar"},
+    {"CommandButton", "cmdDisconnect", -1, "FrameConexion", 8640, 1680, 2040, 420, "&Desconectar"},
+    {"Label", "Label4", -1, "FrameConexion", 4680, 2280, 1170, 330, "Proxy:"},
+    {"TextBox", "TxtProxy", -1, "FrameConexion", 5880, 2280, 2400, 315, "", {{"PasswordChar", "*"}}},
+    {"Label", "Label5", -1, "FrameConexion", 4680, 2700, 1170, 330, "Password:"},
+    {"TextBox", "TxtProxyPass", -1, "FrameConexion", 5880, 2700, 2400, 315, "", {{"PasswordChar", "*"}}},
+    {"TextBox", "TxtDir", -1, "", 120, 3540, 10860, 315, ""},
+    {"ListView", "lv", -1, "", 120, 3900, 10860, 2775, ""},
+    {"CommandButton", "cmdDownload", -1, "", 120, 6780, 3000, 420, "Bajar Archivo del Servidor"},
+    {"CommandButton", "cmdDelete", -1, "", 3240, 6780, 2400, 420, "Eliminar Item"},
+    {"CommandButton", "cmdRefresh", -1, "", 7980, 6780, 3000, 420, "Refrescar Lista"},
+    {"CommandButton", "cmdUpload", -1, "", 120, 7320, 3000, 420, "Subir Archivo al Server"},
+    {"CommandButton", "cmdRename", -1, "", 3240, 7320, 2400, 420, "Renombrar Archivo"},
+    {"CommandButton", "cmdCreateDir", -1, "", 7980, 7320, 3000, 420, "Crear un Directorio"},
+    {"ProgressBar", "pb", -1, "", 120, 7860, 10860, 375, ""},
     {"ImageList", "ImageList1", -1, "", 0, 0, 0, 0, ""},
     {"CommonDialog", "cd", -1, "", 0, 0, 0, 0, ""},
 };
@@ -155,10 +157,10 @@ void frmMainFTP::Form_Load() {
     ImageList1->Add(-1, QString::fromLatin1(clave), Dibujo(QString::fromLatin1(clave)));
   lv->SmallIcons = ImageList1;
   lv->SetView(lvwReport);
-  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Name"), 2800);
-  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Size"), 1750, lvwColumnRight);
-  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Last Accessed"), 2150);
-  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Attributes"), 1850);
+  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Name"), 3700);
+  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Size"), 1200, lvwColumnRight);
+  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Last Accessed"), 2700);
+  lv->ColumnHeadersAdd(-1, QString(), QStringLiteral("Attributes"), 2300);
   pb->SetVisible(false);
   AplicarEstiloFormulario(*this, true, -1);
 }

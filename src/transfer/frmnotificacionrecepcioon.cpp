@@ -24,6 +24,7 @@ const DisenoFormulario kToast = {
       {"ShowInTaskbar", "False"},
       {"MinButton", "False"},
       {"MaxButton", "False"}}},
+    // Rows as tall as the desktop's large font needs: a title, two lines of information, the amount moved.
     {"Label",
      "LblTitulo",
      -1,
@@ -31,12 +32,12 @@ const DisenoFormulario kToast = {
      0,
      0,
      6255,
-     255,
+     330,
      "Recepcionando información de Puntos de Venta",
      {{"Alignment", "2"}}},
-    {"Label", "LblInfo", -1, "", 0, 360, 6255, 495, "...", {{"Alignment", "2"}, {"WordWrap", "True"}}},
-    {"Label", "LblProgreso", -1, "", 0, 960, 6255, 255, ".", {{"Alignment", "2"}}},
-    {"ProgressBar", "pb", -1, "", 0, 1200, 6255, 615, ""},
+    {"Label", "LblInfo", -1, "", 0, 345, 6255, 570, "...", {{"Alignment", "2"}, {"WordWrap", "True"}}},
+    {"Label", "LblProgreso", -1, "", 0, 930, 6255, 330, ".", {{"Alignment", "2"}}},
+    {"ProgressBar", "pb", -1, "", 0, 1290, 6255, 525, ""},
 };
 
 const DisenoFormulario kEstado = {

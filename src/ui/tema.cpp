@@ -352,8 +352,15 @@ void AsignarIconoFormulario(Form& Formulario) {
   if (!Es(Formulario.TypeName(), "FRMMDI")) {
     for (const char* nombre : {"UtilVek1", "TBarRep1", "Util0011"}) {
       SigueTrasFallo(QStringLiteral("Tema.AsignarIconoFormulario"), [&] {
-        if (Control* c = Formulario.BuscaControl(QLatin1String(nombre)))
+        Control* c = Formulario.BuscaControl(QLatin1String(nombre));
+        if (!c) return;
+        try {
           c->AsignaPropiedad(QStringLiteral("StyleBar"), QString::number(BarrasPlanasSesion()));
+        } catch (const Err& e) {
+          // A toolbar without the property (ours has none) is left alone, as the form's code expects: nothing
+          // went wrong, so nothing goes to the error log. Any other failure is logged.
+          if (e.Number != ErrSinPropiedad) throw;
+        }
       });
     }
   }

@@ -202,6 +202,23 @@ TEST(Instalacion, ElProgramaInstaladoHallaSusPlantillasYElEscritorioSuEntradaYSu
   }
 }
 
+// A prefix the menu entry could not name (its command line reserves "$" and "%") is refused by the install's first
+// step: nothing at all is copied into it, and cmake says why.
+TEST(Instalacion, UnPrefijoQueElMenuNoAdmiteSeRechazaAntesDeCopiarNada) {
+  for (const char* nombre : {"con$signo", "con%por_ciento"}) {
+    SCOPED_TRACE(nombre);
+    const QString prefijo = CarpetaNueva(QString::fromUtf8(nombre));
+    const Corrida c = Corre(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(PERCIBOS_BINARY_DIR),
+                                                      QStringLiteral("--prefix"), prefijo});
+    ASSERT_TRUE(c.arranco) << "falta cmake (paquete cmake)";
+    EXPECT_NE(c.codigo, 0);
+    EXPECT_TRUE((c.salida + c.errores).contains(QStringLiteral("No se instaló nada")))
+        << c.salida.toStdString() << c.errores.toStdString();
+    EXPECT_EQ(QDir(prefijo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << Inventario(prefijo).toStdString();
+  }
+}
+
 // Every view of a demo database read by the sqlite3 tool with the installed extension gives the rows the program's
 // own connection gives; without the extension the tool cannot read them.
 TEST(ExtensionSQLite, ElSqlite3LeeCadaVistaDeLaBaseComoElPrograma) {
@@ -246,27 +263,18 @@ TEST(ExtensionSQLite, ElSqlite3LeeCadaVistaDeLaBaseComoElPrograma) {
 }
 
 // Texts compared, ordered and searched under the program's collations: the tool with the extension answers as the
-// program's connection, and both as the table says (case never counts, accents count under CI_TB only, trailing
-// blanks never).
+// program's connection, and both as the table says (case never counts, accents count under CI_TB only and never
+// move a letter out of its place, trailing blanks never); SQLite's own upper() and lower() change every letter.
 TEST(ExtensionSQLite, LasComparacionesDeTextosCoincidenConLasDelPrograma) {
   struct Caso {
     const char *a, *b;
     int ciTb, ciAiTb;  // sign of a compared with b
   };
   const Caso casos[] = {
-      {"árbol", "ÁRBOL", 0, 0},
-      {"arbol", "árbol", -1, 0},
-      {"Peña", "PEÑA", 0, 0},
-      {"pena", "peña", -1, 0},
-      {"Ñandú", "ñandu", 1, 0},
-      {"ABC  ", "abc", 0, 0},
-      {"Zeta", "árbol", -1, 1},
-      {"cañón", "CANON", 1, 0},
-      {"Müller", "MULLER", 1, 0},
-      {"García", "garcia", 1, 0},
-      {"abc", "abd", -1, -1},
-      {"Éxito", "exito", 1, 0},
-      {"", " ", 0, 0},
+      {"árbol", "ÁRBOL", 0, 0},   {"arbol", "árbol", -1, 0},    {"Peña", "PEÑA", 0, 0},   {"pena", "peña", -1, 0},
+      {"Ñandú", "ñandu", 1, 0},   {"ABC  ", "abc", 0, 0},       {"Zeta", "árbol", 1, 1},  {"Ñandú", "Oviedo", -1, -1},
+      {"Nandu", "Ñandú", -1, 0},  {"Ébano", "Fábrica", -1, -1}, {"cañón", "CANON", 1, 0}, {"Müller", "MULLER", 1, 0},
+      {"García", "garcia", 1, 0}, {"abc", "abd", -1, -1},       {"Éxito", "exito", 1, 0}, {"", " ", 0, 0},
       {"ab", "abc", -1, -1},
   };
   QStringList valores;
@@ -277,8 +285,9 @@ TEST(ExtensionSQLite, LasComparacionesDeTextosCoincidenConLasDelPrograma) {
     return QStringLiteral("CASE WHEN a = b COLLATE %1 THEN 0 WHEN a < b COLLATE %1 THEN -1 ELSE 1 END")
         .arg(QString::fromUtf8(col));
   };
-  const QString comparaciones = t + QStringLiteral("SELECT a, b, %1, %2, a LIKE b, pc_len(a), pc_upper(a) FROM T;")
-                                        .arg(signo("CI_TB"), signo("CI_AI_TB"));
+  const QString comparaciones =
+      t + QStringLiteral("SELECT a, b, %1, %2, a LIKE b, pc_len(a), pc_upper(a), upper(a), lower(a) FROM T;")
+              .arg(signo("CI_TB"), signo("CI_AI_TB"));
   const QString orden = t + QStringLiteral(
                                 "SELECT group_concat(a, ',') FROM (SELECT a FROM T ORDER BY a COLLATE "
                                 "CI_TB, a);");
@@ -316,9 +325,11 @@ TEST(ExtensionSQLite, LasComparacionesDeTextosCoincidenConLasDelPrograma) {
   for (int i = 0; i < filas.size(); ++i) {
     const QStringList col = filas[i].split(u'|');
     SCOPED_TRACE(filas[i].toStdString());
-    ASSERT_EQ(col.size(), 7);
+    ASSERT_EQ(col.size(), 9);
     EXPECT_EQ(col[2].toInt(), casos[i].ciTb);
     EXPECT_EQ(col[3].toInt(), casos[i].ciAiTb);
+    EXPECT_EQ(col[7], QString::fromUtf8(casos[i].a).toUpper());
+    EXPECT_EQ(col[8], QString::fromUtf8(casos[i].a).toLower());
     // LIKE without wildcards is the CI_TB equality (a pattern's own trailing blanks count).
     if (!QString::fromUtf8(casos[i].b).endsWith(u' ')) {
       EXPECT_EQ(col[4].toInt(), casos[i].ciTb == 0 ? 1 : 0);

@@ -5,8 +5,12 @@
 #include "baseart.h"
 #include "servidorprueba.h"
 #include "session/formato.h"
+#include "data/db_dll.h"
+#include "support/letra_escritorio.h"
+#include "support/operador_test.h"
 #include "support_forms/forms_test.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -30,16 +34,20 @@ protected:
     f.config.segundosServicio = 3;
     f.config.articulo.idLista = QStringLiteral("1");
   }
+  // The form shown and the barcode the master base knows typed into its code box, confirmed with Enter.
+  void TecleaElCodigoDeBarras(FrmArtAlta& f) {
+    Configura(f);
+    f.Show();
+    f.Campo("Codigo").SetFocus();
+    Prueba::Escribe(f, QStringLiteral("7790001234567"));
+    Prueba::Pulsa(f, 13);
+  }
   std::unique_ptr<DB_Dll> base_;
 };
 
 TEST_F(FormArticulo, UnCodigoDeBarrasLlenaElFormularioYF2Graba) {
   FrmArtAlta f;
-  Configura(f);
-  f.Show();
-  f.Campo("Codigo").SetFocus();
-  Prueba::Escribe(f, QStringLiteral("7790001234567"));
-  Prueba::Pulsa(f, 13);
+  TecleaElCodigoDeBarras(f);
   EXPECT_EQ(f.Campo("Descripcion").Text(), QStringLiteral("YERBA [PREMIUM] 1KG"));
   EXPECT_EQ(f.TxtDesc(0).Text(), QStringLiteral("ALMACEN"));
   EXPECT_EQ(f.TxtDesc(1).Text(), QStringLiteral("LA TRANQUERA"));
@@ -163,6 +171,81 @@ TEST_F(FormArticulo, LaImagenDescargadaPorCodigoNoQuedaEnLaCarpeta) {
     EXPECT_EQ(Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS"), QStringLiteral("1.jpg"));
     f.Unload();
   }
+  // A company without the article, as at the first save.
+  const auto otraBase = [&](const char* nombre) {
+    base_ = AbreBaseArticulos(nombre);
+    ASSERT_TRUE(base_->gCnn.Execute("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'Lista general')"));
+  };
+  {
+    // F2 refused (no description): the form is hidden, not unloaded, and the download goes all the same.
+    ASSERT_NO_FATAL_FAILURE(otraBase("form_rechazo.db"));
+    FrmArtAlta f;
+    Configura(f);
+    f.Show();
+    teclea(f);
+    f.Campo("Descripcion").SetText(QString());
+    Prueba::Pulsa(f, 113);
+    EXPECT_FALSE(f.GrabadoOk);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_TRUE(f.Cargado());
+    EXPECT_EQ(descargas(f), QStringList()) << "refused: the download is removed";
+    f.Unload();
+  }
+  {
+    // The picture cannot be stored (a file stands where its thumbnails' folder goes): the article is saved, the
+    // operator told, and its row never names the download the form removes.
+    ASSERT_NO_FATAL_FAILURE(otraBase("form_sin_miniaturas.db"));
+    OperadorDePrueba op;
+    op->AceptaAvisos();
+    op->AlFallar = [](const QString&) {};  // the form's other boxes are answered as the console answers them
+    QFile tapon(QDir(QDir(carpeta).filePath(QStringLiteral("fotos"))).filePath(QStringLiteral("thumbs0")));
+    QDir(QFileInfo(tapon).absolutePath()).removeRecursively();
+    QDir().mkpath(QFileInfo(tapon).absolutePath());
+    ASSERT_TRUE(tapon.open(QIODevice::WriteOnly));
+    tapon.close();
+    FrmArtAlta f;
+    Configura(f);
+    f.DesdeConsulta = true;
+    f.Show();
+    teclea(f);
+    Prueba::Pulsa(f, 113);
+    ASSERT_TRUE(f.GrabadoOk) << f.LblProceso->Caption().toStdString();
+    EXPECT_EQ(descargas(f), QStringList());
+    const QString ruta = Columna(*base_, "SELECT RUTAIMAGEN FROM V_MA_ARTICULOS");
+    EXPECT_TRUE(ruta.isEmpty() || QFileInfo::exists(QDir(f.config.carpetaImagenes).filePath(ruta)))
+        << "RUTAIMAGEN names a file that is gone: " << ruta.toStdString();
+    EXPECT_TRUE(op->Textos().join(QLatin1Char(' ')).contains(QStringLiteral("No se pudo crear la carpeta de imágenes")))
+        << op->Textos().join(QStringLiteral(" | ")).toStdString();
+    f.Unload();
+  }
 }
+
+// The form filled by a barcode at the desktop's font (the program's default size and a large one), at its designed
+// size and filling the screen: every caption, box, button and heading whole.
+class FormArticuloALaLetra : public FormArticulo, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The desktop's settings file in the case's own folder, never the user's.
+  void SetUp() override {
+    FormArticulo::SetUp();
+    qputenv("PERCIBOS_CONFIG_DIR", carpeta.toUtf8());
+  }
+  void TearDown() override {
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+    FormArticulo::TearDown();
+  }
+};
+
+TEST_P(FormArticuloALaLetra, SeLeeEntero) {
+  const QString letra = QString::fromLatin1(GetParam());
+  ASSERT_TRUE(Prueba::LetraDelEscritorio(letra, DBPrincipal().gDBName));
+  FrmArtAlta f;
+  TecleaElCodigoDeBarras(f);
+  ASSERT_EQ(f.LblProceso->Caption(), QStringLiteral("Encontrado..."));
+  EXPECT_EQ(f.Campo("Descripcion").Font().Size, letra.toDouble());
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(f), QStringList());
+  EXPECT_TRUE(QFileInfo(Prueba::Captura(f, QStringLiteral("frmartalta_letra_") + letra)).size() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, FormArticuloALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

@@ -313,6 +313,26 @@ TEST_F(Conteo, ElCambioDeAperturaSeMuestraCerradoAlVolverACargarlo) {
   EXPECT_TRUE(op->Cajas().empty());
 }
 
+// The count's status bar names the session as the collections screen's does: a company kept in a file on this
+// computer is "Local", never the folder it lies in.
+TEST_F(Conteo, LaBarraDeEstadoDiceLoMismoQueLaPantalla) {
+  FrmMvPercibos& p = Arranca();
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmBilletes"), [&](Form& fm) {
+    auto& c = static_cast<FrmBilletes&>(fm);
+    DoEvents();
+    for (const char* panel : {"SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "VERSION"}) {
+      SCOPED_TRACE(panel);
+      EXPECT_EQ(c.sbStatusBar->Panels(QString::fromLatin1(panel)).Text,
+                p.sbStatusBar->Panels(QString::fromLatin1(panel)).Text);
+    }
+    EXPECT_EQ(c.sbStatusBar->Panels(QStringLiteral("SERVER")).Text, QStringLiteral("Local"));
+    Prueba::Click(*c.CmdCancelar);
+  });
+  p.UtilVek1_click(QStringLiteral("Conteo"));
+  EXPECT_EQ(guion.Ejecutados(), 1);
+}
+
 // The count as the cashier opens it from the screen's toolbar, at the desktop's font (the program's default size and
 // a large one): every control inside the window and its frame, every caption and button whole, the title whole.
 class ConteoALaLetra : public Conteo, public ::testing::WithParamInterface<const char*> {};
@@ -326,7 +346,7 @@ TEST_P(ConteoALaLetra, SeLeeEntero) {
     auto& c = static_cast<FrmBilletes&>(fm);
     DoEvents();
     EXPECT_EQ(c.CmdAceptar->Font().Size, letra.toDouble());
-    EXPECT_EQ(Prueba::NoCabe(c), QStringList());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(c), QStringList());
     // Each face value whole in its box, the largest note ("20000") included.
     QStringList cortadas;
     for (int i = 0; i < 12; ++i) {
@@ -338,7 +358,7 @@ TEST_P(ConteoALaLetra, SeLeeEntero) {
     EXPECT_FALSE(QImage(Prueba::Captura(c, QStringLiteral("frmbilletes_letra_%1_cantidad").arg(letra))).isNull());
     c.SSTab1->SetTab(0);
     DoEvents();
-    EXPECT_EQ(Prueba::NoCabe(c), QStringList());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(c), QStringList());
     EXPECT_FALSE(QImage(Prueba::Captura(c, QStringLiteral("frmbilletes_letra_%1_moneda").arg(letra))).isNull());
     Prueba::Click(*c.CmdCancelar);
   });

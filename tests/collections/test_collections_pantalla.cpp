@@ -268,11 +268,13 @@ TEST_F(Pantalla, SinServidorCentral) {
 }
 
 TEST_F(Pantalla, ServidorCentralPresente) {
-  // A second database stands for the central server; its point-of-sale row is marked connected.
-  QDir().mkpath(carpeta + QStringLiteral("/central"));
+  // A second database stands for the central server; its point-of-sale row is marked connected. Its folder is
+  // named relative to the case's working folder: the server's name must fit V_TA_TPV.SERVER.
+  QDir(QStringLiteral("central")).removeRecursively();
+  QDir().mkpath(QStringLiteral("central"));
   QString msg;
-  ASSERT_TRUE(CreaBaseEmbebida(carpeta + QStringLiteral("/central/central.db"), false, &msg)) << msg.toStdString();
-  const QString servidor = QStringLiteral("sqlite:") + carpeta + QStringLiteral("/central");
+  ASSERT_TRUE(CreaBaseEmbebida(QStringLiteral("central/central.db"), false, &msg)) << msg.toStdString();
+  const QString servidor = QStringLiteral("sqlite:central");
   {
     DB_Dll& c = DBCentralTPV();
     c.gServidor = servidor;
@@ -715,22 +717,22 @@ TEST_F(Pantalla, ReglaDeTamano) {
   p.SetWidth(12000);
   DoEvents();
   p.Form_Resize();
-  // The tab area reaches the window's inner edge and no further; its two sides share its width.
-  const double pestanas = p.ScaleWidth() - p.SSTab1->Left();
-  ASSERT_GT(pestanas, 11000);
-  ASSERT_LT(pestanas, 12000);
-  EXPECT_EQ(p.SSTab1->Width(), pestanas);
-  const double mitad = std::nearbyint(pestanas / 2);
+  // The tabs inside the window's borders with the same margin each side, split in two halves; the payment grid as
+  // wide as the tabs; the toolbar as wide as the window.
+  EXPECT_EQ(p.SSTab1->Left() + p.SSTab1->Width() + p.SSTab1->Left(), p.ScaleWidth());
+  const double mitad = std::nearbyint(p.SSTab1->Width() / 2);
   EXPECT_EQ(p.LvwPendientes->Width(), mitad - 200);
   EXPECT_EQ(p.MSFlexGrid1->Left(), mitad - 200);
   EXPECT_EQ(p.MSFlexGrid1->Width(), mitad);
-  EXPECT_EQ(p.MSFlexGrid2->Width(), pestanas);
+  EXPECT_EQ(p.MSFlexGrid2->Width(), p.SSTab1->Width());
   EXPECT_EQ(p.UtilVek1->Width(), 12000);
   EXPECT_EQ(p.FrmTotales->Left(), p.LvwCreditos->Width());
+  // No narrower than what the screen needs at its font, and never below 10050.
   p.SetWidth(8000);
   DoEvents();
   p.Form_Resize();
-  EXPECT_EQ(p.Width(), 10050);
+  EXPECT_EQ(p.Width(), p.AnchoMinimo());
+  EXPECT_GE(p.Width(), 10050);
   // The header keeps its designed place.
   EXPECT_EQ(p.FrmEnc(0).Left(), 120);
   EXPECT_EQ(p.FrmEnc(0).Top(), 1440);

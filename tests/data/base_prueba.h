@@ -16,8 +16,8 @@ protected:
               QString::fromUtf8(info->test_suite_name()) + u'_' + QString::fromUtf8(info->name());
     QDir(carpeta).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(carpeta));
-    // The error log goes to the temporary folder: keep it inside the test's folder.
-    qputenv("TEMP", carpeta.toUtf8());
+    // The error log goes to the user's data folder: a fresh one inside the test's folder.
+    qputenv("XDG_DATA_HOME", carpeta.toUtf8());
     archivo = carpeta + QStringLiteral("/EMPRESA.db");
     CreaConEsquema(archivo);
     if (HasFatalFailure()) return;

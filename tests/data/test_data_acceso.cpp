@@ -2,11 +2,14 @@
 #include "base_prueba.h"
 #include "data/clavereversible.h"
 #include "data/frmacceso.h"
+#include "data/textosql.h"
 #include "esquema/claveusuario.h"
 
 #include "support_forms/forms_test.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -201,6 +204,98 @@ TEST_F(Acceso, RegistrarYProgramaODBC) {
   ASSERT_EQ(op->Cajas().size(), 1u);
   EXPECT_EQ(op->Cajas()[0].texto, QStringLiteral("No hay un programa de registro de conexiones ODBC configurado."));
   f.Unload();
+}
+
+// A password typed into the server's box as part of an ODBC text ("DSN=...;PWD=...") is the login's: taken out of
+// the server text, which is shown, passed on and stored, and kept as the password is (encoded in BASES.TXT).
+TEST_F(Acceso, UnaClaveEscritaEnElServidorNoQuedaEnElTextoDelServidor) {
+  frmAcceso f(*db);
+  f.Load();
+  f.TxtServidor->SetText(QStringLiteral("DSN=PercibosNoRegistrada;PWD=s3creto"));
+  f.TxtBase->SetText(QStringLiteral("EMPRESA"));
+  f.TxtUsuario->SetText(QStringLiteral("sa"));
+  f.TxtClave->SetText(QString());
+  op->Responde(vbOK);  // no such data source: the reason is told
+  f.CmdAceptar->SetValue(true);
+  EXPECT_FALSE(f.Aceptado());
+  EXPECT_EQ(db->gServidor, QStringLiteral("DSN=PercibosNoRegistrada"));
+  EXPECT_EQ(db->gUserPassWord, QStringLiteral("s3creto"));
+  EXPECT_EQ(f.TxtServidor->Text(), QStringLiteral("DSN=PercibosNoRegistrada"));
+  EXPECT_EQ(f.TxtClave->Text(), QStringLiteral("s3creto")) << "a second try keeps it, in the masked box";
+  for (const QString& t : op->Textos()) EXPECT_FALSE(t.contains(QStringLiteral("s3creto"))) << t.toStdString();
+  f.Show();
+  Prueba::Captura(f, QStringLiteral("acceso_servidor_sin_clave"));
+
+  // Registered: the server without it, the password encoded as every registered one is (braces read whole).
+  op->Limpia();
+  f.TxtServidor->SetText(QStringLiteral("DSN=Central; pwd = {a;b}}c}"));
+  f.TxtClave->SetText(QString());
+  op->Escribe(QStringLiteral("Central"));
+  f.CmdRegistrar->SetValue(true);
+  EXPECT_FALSE(op->Textos().join(QLatin1Char(' ')).contains(QStringLiteral("No se pudo registrar")))
+      << op->Textos().join(QStringLiteral(" | ")).toStdString();
+  const QString texto = TextoArchivo(RutaBasesTxtEscritura());
+  EXPECT_FALSE(texto.contains(QStringLiteral("a;b"))) << texto.toStdString();
+  EXPECT_FALSE(texto.contains(QStringLiteral("pwd"), Qt::CaseInsensitive)) << texto.toStdString();
+  ASSERT_EQ(LeeBasesTxt().size(), 1);
+  EXPECT_EQ(LeeBasesTxt()[0].Servidor, QStringLiteral("DSN=Central"));
+  EXPECT_EQ(LeeBasesTxt()[0].Clave, QStringLiteral("a;b}c"));
+  f.Unload();
+}
+
+// The connection texts' password keys: taken out whole, in any case and spacing, braces and all; nothing else of
+// the text changes.
+TEST(ClaveOdbc, SeSacaEnteraYElRestoQuedaComoEstaba) {
+  const struct {
+    const char* texto;
+    const char* sin;
+    const char* clave;  // nullptr: none
+  } casos[] = {
+      {"DSN=Central;PWD=s3creto", "DSN=Central", "s3creto"},
+      {"DSN=Central;UID=sa;Pwd = s3 ;APP=x;", "DSN=Central;UID=sa;APP=x;", "s3"},
+      {"PWD={a;b}}c};DSN=Central", "DSN=Central", "a;b}c"},
+      {"DRIVER={SQL Server};Password=uno;PWD=dos", "DRIVER={SQL Server}", "uno"},
+      {"DSN=Central;UID=sa", "DSN=Central;UID=sa", nullptr},
+      {"srv01\\SQL,1433", "srv01\\SQL,1433", nullptr},
+      {"DSN=PWD;PWDX=1", "DSN=PWD;PWDX=1", nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    QString clave = QStringLiteral("(ninguna)");
+    EXPECT_EQ(SacaClaveODBC(QString::fromUtf8(c.texto), &clave).toStdString(), c.sin);
+    EXPECT_EQ(clave.toStdString(), c.clave ? c.clave : "(ninguna)");
+  }
+}
+
+// BASES.TXT and its key live in the user's data folder, kept 0700; both files are the user's alone (0600) from
+// their first byte, and a link another account planted at the key's name is never written through.
+TEST_F(Acceso, BasesTxtYSuClaveSoloParaElUsuario) {
+  ConfiguracionDatosSesion().ArchivoClaveLocal.clear();
+  ConfiguracionDatosSesion().ArchivoBases.clear();
+  const QString carpetaDatos = CarpetaDatosDelUsuario();
+  QDir(carpetaDatos).removeRecursively();
+  const auto modo = [](const QString& ruta) { return int(QFileInfo(ruta).permissions()); };
+  const auto soloDueno = [&](const QString& ruta) {
+    return (QFileInfo(ruta).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::WriteOther | QFile::ExeOther)) == QFile::Permissions();
+  };
+  // A link planted where the key goes, to a file of the other account: refused, nothing written there.
+  QDir().mkpath(carpetaDatos);
+  const QString ajeno = carpeta + QStringLiteral("/de_otra_cuenta.key");
+  QFile::remove(ajeno);
+  ASSERT_TRUE(QFile::link(ajeno, RutaClaveLocal()));
+  const QList<ConexionRegistrada> l{{QStringLiteral("Central"), QStringLiteral("srv01"), QStringLiteral("EMPRESA"),
+                                     QStringLiteral("sa"), QStringLiteral("s3creto")}};
+  QString motivo;
+  EXPECT_FALSE(GrabaBasesTxt(l, &motivo));
+  EXPECT_FALSE(QFileInfo::exists(ajeno)) << "the key was written through the planted link";
+  ASSERT_TRUE(QFile::remove(RutaClaveLocal()));
+
+  ASSERT_TRUE(GrabaBasesTxt(l, &motivo)) << motivo.toStdString();
+  EXPECT_TRUE(soloDueno(carpetaDatos)) << modo(carpetaDatos);
+  EXPECT_TRUE(soloDueno(RutaClaveLocal())) << modo(RutaClaveLocal());
+  EXPECT_TRUE(soloDueno(RutaBasesTxtEscritura())) << modo(RutaBasesTxtEscritura());
+  EXPECT_EQ(LeeBasesTxt().value(0).Clave, QStringLiteral("s3creto"));
 }
 
 // The user check on a database of this program (CLAVE holds a salted digest) and on one written by the

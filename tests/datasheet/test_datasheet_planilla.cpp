@@ -8,6 +8,8 @@
 #include "esquema/esquema.h"
 #include "controls/datagrid/vistasgrilla.h"
 #include "platform/db/recordset.h"
+#include "platform/err/carpetaspropias.h"
+#include "platform/kolmvek2/sesion.h"
 #include "session/cfg.h"
 #include "session/dll_display.h"
 #include "session/formato.h"
@@ -271,7 +273,7 @@ TEST(PlanillaSelector, ClavesTiposYNotas) {
 
 TEST_F(Planilla, ArchivosDelPendiente) {
   FrmPlanillaDatos h;
-  qputenv("TEMP", carpeta.toUtf8());
+  qunsetenv("TEMP");  // a Linux desktop sets none: the copies go to the user's own temporary folder all the same
   QDir().mkpath(carpeta + QStringLiteral("/docs"));
   DBPrincipal().gServidor = QStringLiteral("sqlite:") + carpeta;
   DBPrincipal().gDBName = QStringLiteral("empresa");
@@ -290,7 +292,8 @@ TEST_F(Planilla, ArchivosDelPendiente) {
   f.write("%PDF");
   f.close();
   const QString r = h.LocalizarArchivoPendiente(carpeta + QStringLiteral("/docs/factura.pdf (1)"), 7);
-  EXPECT_EQ(r, carpeta + QStringLiteral("/VQK_PENDIENTES_IA/7/factura (1).pdf"));
+  const QString copias = CarpetaTemporalDeSesion() + QStringLiteral("/VQK_PENDIENTES_IA");
+  EXPECT_EQ(r, copias + QStringLiteral("/7/factura (1).pdf"));
   EXPECT_TRUE(QFile::exists(r));
   // A stored name leads only into the documents folder: never up out of it, nor to another folder by an
   // absolute name; such a name is neither copied nor opened.
@@ -323,7 +326,7 @@ TEST_F(Planilla, ArchivosDelPendiente) {
       EXPECT_EQ(h.LocalizarArchivoPendiente(rutas.first(), 8), QString()) << c.nombre.toStdString();
     }
   }
-  EXPECT_FALSE(QFileInfo::exists(carpeta + QStringLiteral("/VQK_PENDIENTES_IA/8"))) << "nothing copied";
+  EXPECT_FALSE(QFileInfo::exists(copias + QStringLiteral("/8"))) << "nothing copied";
   QStringList doce;
   for (int i = 1; i <= 12; ++i) doce << QStringLiteral("f%1.pdf").arg(i);
   op->Escribe(QStringLiteral("12"));
@@ -333,6 +336,91 @@ TEST_F(Planilla, ArchivosDelPendiente) {
   op->Escribe(QStringLiteral("13")).Responde(vbOK);
   EXPECT_EQ(h.ElegirArchivoPendiente(doce), QString());
   EXPECT_EQ(op->Cajas().back().texto, QStringLiteral("Numero de archivo invalido."));
+}
+
+// Another account of the machine plants, inside the purchase documents folder, a link to a file of its own and a
+// link to a folder of its own, and a link where the shared temporary folder's copies used to go: the data sheet
+// hands the desktop neither of its files and copies nothing through its link; a document of the folder, and the
+// repaired copy of "factura.pdf (1)", open.
+TEST_F(Planilla, UnEnlaceDeLaCarpetaDeDocumentosNoLlevaAOtroLugar) {
+  AbreBase();
+  const QString docs = carpeta + QStringLiteral("/docs_enlaces");
+  const QString ajena = carpeta + QStringLiteral("/otra_cuenta");
+  QDir(docs).removeRecursively();
+  QDir(ajena).removeRecursively();
+  QDir().mkpath(docs);
+  QDir().mkpath(ajena + QStringLiteral("/sub"));
+  QDir().mkpath(ajena + QStringLiteral("/VQK_PENDIENTES_IA"));
+  const auto escribe = [](const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
+    f.write(datos);
+  };
+  escribe(ajena + QStringLiteral("/secreto.pdf"), "%PDF secreto");
+  escribe(ajena + QStringLiteral("/sub/secreto.pdf"), "%PDF secreto");
+  escribe(ajena + QStringLiteral("/copia.pdf (1)"), "%PDF ajeno");
+  escribe(docs + QStringLiteral("/propio.pdf"), "%PDF propio");
+  escribe(docs + QStringLiteral("/factura.pdf (1)"), "%PDF factura");
+  ASSERT_TRUE(QFile::link(ajena + QStringLiteral("/secreto.pdf"), docs + QStringLiteral("/enlace.pdf")));
+  ASSERT_TRUE(QFile::link(ajena + QStringLiteral("/sub"), docs + QStringLiteral("/sub")));
+  ASSERT_TRUE(QFile::link(ajena + QStringLiteral("/copia.pdf (1)"), docs + QStringLiteral("/otra.pdf (1)")));
+  // The old copies road, through a TEMP the other account shares.
+  qputenv("TEMP", ajena.toUtf8());
+  ASSERT_TRUE(
+      QFile::link(ajena + QStringLiteral("/VQK_PENDIENTES_IA"), ajena + QStringLiteral("/VQK_PENDIENTES_IA/42")));
+  Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('RUTADOCUMENTOSCOMPRAS', 'DATOS', '") +
+      docs + QStringLiteral("')"));
+  RefrescaCfg();
+  FrmPlanillaDatos& h = AbreSelectorIA(
+      QStringLiteral("(42, '', 'enlace.pdf', 'Prov', 'PR0001', 'Factura', '1', '1', 'A', '', '2026-12-01')"));
+  QStringList abiertos;
+  KolmVek2::Sesion::Instancia().FijaAbridor([&](const QString& d) {
+    abiertos << d;
+    return true;
+  });
+  struct Caso {
+    const char* nombre;
+    bool abre;
+    const char* contenido;  // of the file handed to the desktop
+  } casos[] = {
+      {"enlace.pdf", false, ""},
+      {"sub/secreto.pdf", false, ""},
+      {"otra.pdf (1)", false, ""},
+      {"propio.pdf", true, "%PDF propio"},
+      {"factura.pdf (1)", true, "%PDF factura"},
+  };
+  QzDbGridCFiltros& g = *h.QzDbGridCFiltros1;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql(QStringLiteral("UPDATE IA_COMPRAS_CAB SET ARCHIVO_NOMBRERENOMBRADO = '%1'").arg(QString::fromUtf8(c.nombre)));
+    g.ProcesaFiltros();
+    g.MSFlexGrid1().SetRow(1);
+    abiertos.clear();
+    op->Limpia();
+    if (!c.abre) op->Responde(vbOK);
+    h.AbrirArchivoPendienteIA();
+    if (c.abre) {
+      ASSERT_EQ(abiertos.size(), 1) << op->Textos().join(QStringLiteral(" | ")).toStdString();
+      QFile f(abiertos.first());
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), QByteArray(c.contenido));
+      EXPECT_TRUE(QFileInfo(abiertos.first()).canonicalFilePath().startsWith(QFileInfo(docs).canonicalFilePath()) ||
+                  abiertos.first().startsWith(CarpetaTemporalDeSesion() + QLatin1Char('/')))
+          << abiertos.first().toStdString();
+    } else {
+      EXPECT_TRUE(abiertos.isEmpty()) << abiertos.join(QStringLiteral(" | ")).toStdString();
+      ASSERT_FALSE(op->Cajas().empty());
+      EXPECT_EQ(op->Cajas().back().texto,
+                QStringLiteral("El archivo es un enlace a un lugar fuera de la carpeta de documentos de compras; no "
+                               "se abre:\n") +
+                    docs + QLatin1Char('/') + QString::fromUtf8(c.nombre));
+    }
+  }
+  EXPECT_EQ(QDir(ajena + QStringLiteral("/VQK_PENDIENTES_IA")).entryList(QDir::Files).size(), 0)
+      << "nothing is copied into the other account's folder";
+  KolmVek2::Sesion::Instancia().FijaAbridor(nullptr);
+  qunsetenv("TEMP");
+  h.Unload();
 }
 
 // The selector over a saved view of the pending purchase vouchers: the review marks an entered voucher
@@ -418,5 +506,25 @@ TEST_F(Planilla, SelectorConIdsDeMilYMas) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The data sheet at the desktop's font (the program's default size and a large one), at its designed size and
+// filling the screen: its captions, its boxes and the grid's strips whole.
+class PlanillaALaLetra : public Planilla, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlanillaALaLetra, SeLeeEntera) {
+  const QString letra = QString::fromLatin1(GetParam());
+  LetraDelEscritorio(letra);
+  Arranca();
+  FrmPlanillaDatos& h = AbreHoja();
+  ASSERT_GT(h.QzDbGridCFiltros1->Estado.CantidadRegistros, 1);
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(h), QStringList());
+  EXPECT_TRUE(QFile::exists(Prueba::Captura(h, QStringLiteral("planilla_letra_") + letra)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, PlanillaALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "esquema/claveusuario.h"
 #include "esquema/esquema.h"
 #include "platform/db/conexion.h"
+#include "platform/db/funcionessqlite.h"
 #include "platform/db/recordset.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <ostream>
 #include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 // Readable failure output for texts and lists of texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -646,7 +649,13 @@ TEST(Esquema, LosArchivosEstanNumeradosSinRepetir) {
 
 TEST(Esquema, UnaBaseAntiguaSeActualizaEnOrden) {
   const auto archivos = ArchivosEsquema();
-  const int intermedia = archivos.at(archivos.size() / 2).Version;
+  // A file from before the step that makes the views, and steps after it.
+  int intermedia = 0;
+  for (const ArchivoEsquema& a : archivos) {
+    if (QString::fromUtf8(a.Texto).contains(QLatin1String("VIEW VE_CPTES_IMPAGOS"))) break;
+    intermedia = a.Version;
+  }
+  ASSERT_GT(intermedia, archivos.first().Version);
   const QString ruta = Ruta(QStringLiteral("antigua.db"));
   BaseAntigua(ruta, intermedia);
   Conexion cn;
@@ -717,6 +726,69 @@ TEST(Esquema, UnPasoQueFallaSeDeshaceEntero) {
   EXPECT_EQ(cn.TransactionLevel(), 0);
   // Objects the failed step created before the failure are gone with it.
   EXPECT_FALSE(cn.Tablas(true).contains(primera, Qt::CaseInsensitive));
+}
+
+// The text order an older version built its indexes in: code points after folding case, every accented letter
+// after Z.
+int OrdenAntiguo(void*, int na, const void* a, int nb, const void* b) {
+  QString x = QString::fromUtf8(static_cast<const char*>(a), na),
+          y = QString::fromUtf8(static_cast<const char*>(b), nb);
+  while (x.endsWith(u' ')) x.chop(1);
+  while (y.endsWith(u' ')) y.chop(1);
+  return x.compare(y, Qt::CaseInsensitive);
+}
+
+// A database made by a version that ordered texts otherwise: its indexes over texts hold the old order, and SQLite
+// walks an index trusting it is in the order it is told now. Opened by this version, the schema's step builds them
+// again: the customers' search index lists "Álvarez" first, and the file checks whole.
+TEST(Esquema, LosIndicesDeTextosSeRehacenEnElOrdenDelServidor) {
+  int antes = 0;
+  for (const ArchivoEsquema& a : ArchivosEsquema()) {
+    if (QString::fromUtf8(a.Texto).contains(QLatin1String("REINDEX CI_TB"))) break;
+    antes = a.Version;
+  }
+  ASSERT_GT(antes, 0);
+  ASSERT_LT(antes, VersionEsquemaPrograma());
+  const QString ruta = Ruta(QStringLiteral("orden_antiguo.db"));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_TRUE(RegistraFuncionesSQLite(db));
+    for (const char* c : {"CI_TB", "CI_AI_TB"})
+      ASSERT_EQ(sqlite3_create_collation(db, c, SQLITE_UTF8, nullptr, OrdenAntiguo), SQLITE_OK);
+    auto ejecuta = [&](const QString& sql) {
+      char* error = nullptr;
+      const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+      EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+      sqlite3_free(error);
+    };
+    ejecuta(
+        QStringLiteral("CREATE TABLE ESQUEMA_VERSION (VERSION INTEGER PRIMARY KEY, ARCHIVO VARCHAR(100), "
+                       "FECHAHORA DATETIME);"));
+    for (const ArchivoEsquema& a : ArchivosEsquema()) {
+      if (a.Version > antes) break;
+      ejecuta(QString::fromUtf8(a.Texto));
+      ejecuta(QStringLiteral("INSERT INTO ESQUEMA_VERSION VALUES (%1, '%2', NULL);").arg(a.Version).arg(a.Nombre));
+    }
+    ejecuta(QStringLiteral(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA, DADA_DE_BAJA) VALUES ('CL1', 'Zárate y Cía.', 'CL', "
+        "0), "
+        "('CL2', 'Álvarez Hnos.', 'CL', 0), ('CL3', 'Ñandubay S.R.L.', 'CL', 0), ('CL4', 'Oviedo', 'CL', 0), "
+        "('CL5', 'Nuñez', 'CL', 0), ('CL6', 'Barrios', 'CL', 0);"));
+    sqlite3_close(db);
+  }
+  Conexion cn;
+  Abre(cn, ruta);
+  QString mensaje;
+  ASSERT_TRUE(ActualizaEsquema(cn, &mensaje)) << mensaje.toStdString();
+  // Walked through the index, as the code search walks it.
+  EXPECT_EQ(Filas(cn,
+                  QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS INDEXED BY IX_MA_CUENTAS_BUSQUEDA WHERE TIPOVISTA "
+                                 "= 'CL' ORDER BY DESCRIPCION"),
+                  {QStringLiteral("DESCRIPCION")}),
+            (QStringList{"Álvarez Hnos.", "Barrios", "Ñandubay S.R.L.", "Nuñez", "Oviedo", "Zárate y Cía."}));
+  EXPECT_EQ(Filas(cn, QStringLiteral("PRAGMA integrity_check"), {QStringLiteral("integrity_check")}),
+            QStringList{QStringLiteral("ok")});
 }
 
 TEST(Esquema, UnaBaseMasNuevaNoSeToca) {

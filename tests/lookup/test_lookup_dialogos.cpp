@@ -15,6 +15,7 @@
 #include "platform/ini/ini.h"
 #include "platform/kolmvek2/sesion.h"
 #include "session/sesion.h"
+#include "support/letra_escritorio.h"
 #include "support_forms/forms_test.h"
 #include "support/montos_test.h"
 
@@ -881,5 +882,47 @@ TEST_F(Dialogos, CadaEntidadArmaSuBusquedaYCorre) {
             QStringLiteral("No hay seleccionados campos personalizados para la consulta de V_TA_RUBROS"));
   EXPECT_EQ(g.Ejecutados(), int(std::size(casos)));
 }
+
+}  // namespace
+
+namespace {
+
+// The list and tree lookups at the desktop's font (the program's default size and a large one), at their designed
+// size and filling the screen: the headings, the search boxes and the buttons whole; a picture of each.
+class ConsultasALaLetra : public Dialogos, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The desktop's settings file in the case's own folder, never the user's.
+  void SetUp() override {
+    Dialogos::SetUp();
+    qputenv("PERCIBOS_CONFIG_DIR", trabajo.toUtf8());
+  }
+  void TearDown() override {
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+    Dialogos::TearDown();
+  }
+  void Revisa(Form& d, const QString& nombre) {
+    SCOPED_TRACE(nombre.toStdString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(d), QStringList());
+    EXPECT_FALSE(QImage(Prueba::Captura(d, nombre + QLatin1Char('_') + QString::fromLatin1(GetParam()))).isNull());
+    Prueba::Pulsa(d, vbKeyEscape);
+  }
+};
+
+TEST_P(ConsultasALaLetra, SeLeenEnteras) {
+  ASSERT_TRUE(Prueba::LetraDelEscritorio(QString::fromLatin1(GetParam()), QStringLiteral("empresa")));
+  Lib_ClsCons3& c = ConsultaGlobal();
+  GuionesModales g;
+  g.Al(QStringLiteral("Lib_FrmCons3"), [&](Form& f) { Revisa(f, QStringLiteral("consulta_lista")); });
+  c.CampoDevuelto = QStringLiteral("CODIGO");
+  c.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+  g.Al(QStringLiteral("Lib_FrmCons3Tree"), [&](Form& f) { Revisa(f, QStringLiteral("consulta_arbol")); });
+  c.CampoDevuelto = QStringLiteral("Codigo");
+  c.ConsultaSearch(QStringLiteral("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo"), {}, QString(), nullptr,
+                   nullptr, QString(), true);
+  EXPECT_EQ(g.Ejecutados(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, ConsultasALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

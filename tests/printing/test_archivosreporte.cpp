@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace DatosPrueba;
 using KolmVek2::Reporte;
@@ -44,13 +45,14 @@ protected:
   QString compartida;
 };
 
-TEST_F(ArchivosReporte, LaCopiaLocalSeRenuevaSoloCuandoCambiaElArchivoCompartido) {
+// The copy is used only while it holds the shared file's bytes: one altered behind the program's back (with the
+// source's length and time given back to it) is copied again, as is a changed source, older or newer.
+TEST_F(ArchivosReporte, LaCopiaSeUsaSoloCuandoSuContenidoEsElDelArchivoCompartido) {
   const QString fuente = compartida + "/Recibo.rpt";
   Escribe(fuente, "version 1");
   const QString copia = ResuelveArchivoReporte(fuente, "CB-X");
   ASSERT_TRUE(copia.startsWith(CarpetaCacheReportes())) << copia.toStdString();
   EXPECT_EQ(Lee(copia), "version 1");
-  // Unchanged source (same length and time): the local copy is used as it is, not fetched again.
   {
     QFile f(copia);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -59,8 +61,7 @@ TEST_F(ArchivosReporte, LaCopiaLocalSeRenuevaSoloCuandoCambiaElArchivoCompartido
     f.setFileTime(QFileInfo(fuente).lastModified(), QFileDevice::FileModificationTime);
   }
   EXPECT_EQ(ResuelveArchivoReporte(fuente, "CB-X"), copia);
-  EXPECT_EQ(Lee(copia), "VERSION 1");
-  // Changed on the shared folder: fetched again, also when the new file is older than the copy.
+  EXPECT_EQ(Lee(copia), "version 1");
   Escribe(fuente, "version 2, mas larga");
   EXPECT_EQ(ResuelveArchivoReporte(fuente, "CB-X"), copia);
   EXPECT_EQ(Lee(copia), "version 2, mas larga");
@@ -72,6 +73,31 @@ TEST_F(ArchivosReporte, LaCopiaLocalSeRenuevaSoloCuandoCambiaElArchivoCompartido
   }
   ResuelveArchivoReporte(fuente, "CB-X");
   EXPECT_EQ(Lee(copia), "version 3, mas larga");
+}
+
+// The cache is the user's own (no other account enters it); a link planted in place of a source folder's cache
+// folder, pointing at another account's templates, is never followed: the receipt prints from the source.
+TEST_F(ArchivosReporte, LaCacheEsDelUsuarioYNoSigueUnaCarpetaPlantada) {
+  const QString cache = CarpetaCacheReportes();
+  ASSERT_TRUE(cache.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))) << cache.toStdString();
+  EXPECT_FALSE(cache.startsWith(QDir::tempPath()));
+  for (const QFileInfo& f : QDir(cache).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (f.isSymLink()) QFile::remove(f.filePath());  // an earlier run's plant
+  const QString fuente = compartida + "/plantada/Recibo.rpt";
+  Escribe(fuente, "la de la empresa");
+  const QString propia = ResuelveArchivoReporte(fuente, "CB-X");
+  ASSERT_TRUE(propia.startsWith(cache));
+  EXPECT_EQ(QFileInfo(QFileInfo(propia).absolutePath()).permissions() &
+                (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup),
+            QFile::Permissions());
+  const QString carpeta = QFileInfo(propia).absolutePath();
+  const QString ajena = QDir(Trabajo()).filePath("otra_cuenta/cache");
+  Escribe(ajena + "/Recibo.rpt", "la de la otra cuenta");
+  ASSERT_TRUE(QDir(carpeta).removeRecursively());
+  ASSERT_TRUE(QFile::link(ajena, carpeta));
+  EXPECT_EQ(ResuelveArchivoReporte(fuente, "CB-X"), fuente);
+  EXPECT_EQ(Lee(ajena + "/Recibo.rpt"), "la de la otra cuenta");
+  QFile::remove(carpeta);
 }
 
 TEST_F(ArchivosReporte, ElMismoNombreDeDosCarpetasTieneDosCopias) {

@@ -5,6 +5,7 @@
 #include "printing/imprimircomprobante.h"
 
 #include "data/db_dll.h"
+#include "platform/err/carpetaspropias.h"
 #include "printing/baseimpresion.h"
 #include "printing/reciboprueba.h"
 #include "platform/report/reporte.h"
@@ -95,6 +96,7 @@ TEST_F(PagoYContactos, ArchivoPieDelCorreo) {
   const QString ruta = GeneraArchivoPie();
   ASSERT_FALSE(ruta.isEmpty());
   EXPECT_EQ(QFileInfo(ruta).fileName(), "PiePag.htm");
+  EXPECT_EQ(QFileInfo(ruta).absolutePath(), CarpetaTemporalDeSesion()) << "the user's own, never the shared /tmp";
   QFile f(ruta);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>P\xE9rez & Hijos</B><BR>\r\n"

@@ -131,8 +131,9 @@ TEST_F(Pendientes, UnaSentenciaQueElGrupoRechazaEsperaConSuMotivoHastaReenviarla
   EXPECT_TRUE(rep->avisos[0].contains(QStringLiteral("\r\nNo se pudo actualizar la base de datos GRUPO Server: ")))
       << rep->avisos[0].toStdString();
   const QString cambio = Respuesta();
-  EXPECT_FALSE(alta.isEmpty());
-  EXPECT_FALSE(cambio.isEmpty());
+  // The group's own reasons (its triggers' words), not another cause.
+  EXPECT_TRUE(alta.contains(QLatin1String("sin altas"))) << alta.toStdString();
+  EXPECT_TRUE(cambio.contains(QLatin1String("sin cambios"))) << cambio.toStdString();
   EXPECT_EQ(Esperan(), QStringLiteral("GRUPO:V_MA_ARTICULOS:5:rechazado|GRUPO:V_MA_ARTICULOS:7:rechazado"));
   EXPECT_EQ(Motivos(), alta + QLatin1Char('|') + cambio);
   EXPECT_EQ(Lee(QStringLiteral("EMPRESA"),

@@ -280,6 +280,7 @@ TEST_F(Enlaces, ElFormularioPasaAMensajeriaSubeElAdjuntoYEnviaElLink) {
   const QString miniatura = f.Mensajeria().RutaImagen->Text();
   EXPECT_EQ(QImage(miniatura).size(), QSize(1100, 619));
   EXPECT_FALSE(f.Mensajeria().PicLogo->Imagen().isNull());
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(f), QStringList());
   Prueba::Captura(f, QStringLiteral("enviar_whatsapp"));
 
   // Send: the browser gets the encoded link, the journal its row.
@@ -355,6 +356,10 @@ TEST_F(Enlaces, ElMarcoCopiaBuscaAbreYAvisa) {
     g.Al(QStringLiteral("FrmImgNew"), [&](Form& v) {
       ++vistas;
       EXPECT_EQ(v.Caption(), miniatura);
+      // The title is the picture's path, which the window system shortens; the picture shows whole.
+      QStringList faltas = Prueba::NoCabeEnSusTamanos(v);
+      faltas.removeIf([&](const QString& l) { return l.contains(QStringLiteral("el título \"") + miniatura); });
+      EXPECT_EQ(faltas, QStringList());
       Prueba::Captura(v, QStringLiteral("enviar_visor"));
       v.Unload();
     });

@@ -4,10 +4,12 @@
 #include "sending/envioensegundoplano.h"
 #include "sending/frmenviar.h"
 #include "sending/textoscorreo.h"
+#include "platform/err/carpetaspropias.h"
 
 #include "platform/correo/servidorsmtp.h"
 #include "support/montos_test.h"
 #include "support/operador_test.h"
+#include "support/letra_escritorio.h"
 #include "support_forms/forms_test.h"
 
 #include "data/db_dll.h"
@@ -26,6 +28,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QPushButton>
@@ -63,14 +66,16 @@ public:
     Prueba::PantallaDeEscritorio();
     Prueba::AseguraAplicacion();
     base = Trabajo();
-    // TEMP is set, so the sending folder goes under TMP; the templates' cache and the footer page under TEMP.
+    // The sending folder is the user's own working folder (the scratch folder's XDG cache), whatever TEMP and TMP
+    // name: here a folder another account could have planted.
     QDir().mkpath(base + QStringLiteral("/temp"));
     qputenv("TEMP", (base + QStringLiteral("/temp")).toUtf8());
-    qputenv("TMP", base.toUtf8());
+    qputenv("TMP", (base + QStringLiteral("/temp")).toUtf8());
+    envios = KolmVek2::Sesion::Instancia().CarpetaTrabajo() + QStringLiteral("/E-MAILS");
     qputenv("PERCIBOS_CONFIG_DIR", (base + QStringLiteral("/config")).toUtf8());
     QString msg;
     for (const char* f : {"/empresa.db", "/empresa.db-wal", "/empresa.db-shm"}) QFile::remove(base + QLatin1String(f));
-    QDir(base + QStringLiteral("/E-MAILS")).removeRecursively();
+    QDir(envios).removeRecursively();
     QDir(base + QStringLiteral("/recibidos")).removeRecursively();
     ASSERT_TRUE(CreaBaseEmbebida(base + QStringLiteral("/empresa.db"), true, &msg)) << msg.toStdString();
     DB_Dll& db = DBPrincipal();
@@ -134,13 +139,13 @@ public:
   }
   QStringList ArchivosEnviados() {
     QStringList r;
-    QDirIterator it(base + QStringLiteral("/E-MAILS/ENVIOS"), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(envios + QStringLiteral("/ENVIOS"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) r << QFileInfo(it.next()).fileName();
     r.sort();
     return r;
   }
 
-  QString base;
+  QString base, envios;
   ServidorSmtp srv;
   OperadorDePrueba op;
 };
@@ -374,6 +379,33 @@ TEST_F(Envio, FormularioDeConfirmacionSeEnviaUnaSolaVezYSeRetrata) {
   EXPECT_TRUE(aux.startsWith("Estimado cliente:"));
 }
 
+// The confirmation form at the desktop's font (the program's default size and a large one), at its designed size and
+// filling the screen: every caption, box and button whole; a picture of each.
+class EnvioALaLetra : public Envio, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EnvioALaLetra, SeLeeEntero) {
+  const QString letra = QString::fromLatin1(GetParam());
+  ASSERT_TRUE(Prueba::LetraDelEscritorio(letra, QStringLiteral("empresa")));
+  Prueba::GuionesModales guiones;
+  guiones.Al(QStringLiteral("FrmEnviar"), [&](Form& f) {
+    auto& e = static_cast<FrmEnviar&>(f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.txtAttach->Font().Size, letra.toDouble());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(e), QStringList());
+    EXPECT_TRUE(QFileInfo(Prueba::Captura(f, QStringLiteral("frmenviar_letra_") + letra)).size() > 0);
+    // The messaging page the toolbar turns the form into.
+    e.UtilVek1_click(QStringLiteral("Whatsapp"));
+    ASSERT_TRUE(e.frameWhatsapp->Visible());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(e), QStringList());
+    EXPECT_TRUE(QFileInfo(Prueba::Captura(f, QStringLiteral("frmenviar_mensajeria_letra_") + letra)).size() > 0);
+    e.UtilVek1_click(QStringLiteral("CERRAR"));
+  });
+  Instancia<FrmEnviar>().VerificaeMail(kCliente, QStringLiteral("CB"), kClave, false, true, QString());
+  EXPECT_EQ(guiones.Ejecutados(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, EnvioALaLetra, ::testing::Values("9", "11"));
+
 }  // namespace
 
 namespace {
@@ -448,14 +480,11 @@ TEST_F(Ayudante, RecibeArgumentosYCuerpoUtf8YElEnvioQuedaEnElDiario) {
   EXPECT_TRUE(html.startsWith("<HTML><BODY>")) << html.toStdString();
   EXPECT_TRUE(html.contains("Señores: adjuntamos el recibo.")) << html.toStdString();
 
-  const QStringList log = Lineas(a[5]);
-  const QString todo = log.join(QLatin1Char('\n'));
-  EXPECT_TRUE(log.value(0).contains(" | INICIO - bodyFile=" + a[8])) << todo.toStdString();
-  EXPECT_TRUE(todo.contains(" | CMD=\"")) << todo.toStdString();
-  EXPECT_TRUE(todo.contains(" | ExitCode=0"));
-  EXPECT_TRUE(todo.contains("enviado por la prueba"));
-  EXPECT_TRUE(todo.contains("aviso del ayudante"));
-  EXPECT_TRUE(log.constLast().endsWith(" | OK - enviado."));
+  // The helper's files were the user's own, in this run's temporary folder; its log, which names the recipient,
+  // the subject and the attachments, goes once the mail is sent.
+  EXPECT_TRUE(a[5].startsWith(CarpetaTemporalDeSesion() + QLatin1Char('/'))) << a[5].toStdString();
+  EXPECT_TRUE(a[8].startsWith(CarpetaTemporalDeSesion() + QLatin1Char('/'))) << a[8].toStdString();
+  EXPECT_FALSE(QFile::exists(a[5])) << "the log of a sent mail is removed";
   const auto d = Diario();
   ASSERT_EQ(d.size(), 1);
   EXPECT_EQ(d[0].status, "OK");
@@ -466,6 +495,17 @@ TEST_F(Ayudante, CodigoDeSalidaYCuelgueDejanUnaFilaDeFalla) {
   qputenv("AYUDANTE_CODIGO", "3");
   CompartirRecibo(kCliente, QStringLiteral("CB"), kClave);
   EsperaEnviosDeCorreo();
+  // A failure's log stays for the operator its message names, readable by the user alone.
+  const QString registro = Lineas(base + QStringLiteral("/argumentos.txt")).value(5);
+  const QStringList log = Lineas(registro);
+  const QString todo = log.join(QLatin1Char('\n'));
+  EXPECT_TRUE(log.value(0).contains(" | INICIO - bodyFile=")) << todo.toStdString();
+  EXPECT_TRUE(todo.contains(" | CMD=\"")) << todo.toStdString();
+  EXPECT_TRUE(todo.contains(" | ExitCode=3")) << todo.toStdString();
+  EXPECT_TRUE(todo.contains("aviso del ayudante")) << todo.toStdString();
+  EXPECT_EQ(
+      QFileInfo(registro).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+      QFile::Permissions());
   auto d = Diario();
   ASSERT_EQ(d.size(), 1);
   EXPECT_EQ(d[0].status, "EXE devolvió código 3");
@@ -636,7 +676,7 @@ TEST_F(Envio, PorReglaConConfirmacionMuestraElFormularioYSinReglaNadaOcurre) {
   EsperaEnviosDeCorreo();
   EXPECT_TRUE(srv.Mensajes().isEmpty());
   EXPECT_TRUE(Diario().isEmpty());
-  EXPECT_FALSE(QDir(base + QStringLiteral("/E-MAILS")).exists()) << "no rule: no sending folder";
+  EXPECT_FALSE(QDir(envios).exists()) << "no rule: no sending folder";
   EXPECT_TRUE(op->Textos().isEmpty());
 
   Regla(*this, QStringLiteral("CB"), Variant::Null());

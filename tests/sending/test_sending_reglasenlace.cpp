@@ -357,6 +357,10 @@ TEST_F(Imagenes, ElVisorPintaLaImagenAjustadaYCentrada) {
   ASSERT_FALSE(vista.isNull());
   EXPECT_EQ(vista.pixelColor(vista.width() / 2, vista.height() / 2), QColor(240, 220, 30));
   EXPECT_EQ(vista.pixelColor(vista.width() / 2, 2), QColor(Qt::white));  // centred: white above and below
+  // The title is the picture's path, which the window system shortens; the picture shows whole.
+  QStringList faltas = Prueba::NoCabeEnSusTamanos(v);
+  faltas.removeIf([&](const QString& l) { return l.contains(QStringLiteral("el título \"") + foto); });
+  EXPECT_EQ(faltas, QStringList());
   Prueba::Captura(v, QStringLiteral("visor_imagen"));
   v.Unload();
   Libera<FrmImgNew>();

@@ -1,8 +1,10 @@
 // The send form's text helpers: the HTML body, quoting, style sheets, temporary names and the log.
 #include "sending/textoscorreo.h"
+#include "platform/err/carpetaspropias.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -51,9 +53,17 @@ TEST(TextosCorreo, HojaDeEstiloYClasesEnLinea) {
 }
 
 TEST(TextosCorreo, NombresTemporalesYRegistro) {
-  const QRegularExpression forma(QStringLiteral("/kolmvek_mail_body_\\d{8}_\\d{6}_\\d{1,6}\\.html$"));
-  EXPECT_TRUE(forma.match(TempFilePath(QStringLiteral("kolmvek_mail_body"), QStringLiteral("html"))).hasMatch());
-  EXPECT_TRUE(forma.match(TempFilePath(QStringLiteral("kolmvek_mail_body"), QStringLiteral(".html"))).hasMatch());
+  // Each a new file of its own, the user's alone, in this run's folder of the user's (never the shared /tmp).
+  const QRegularExpression forma(QStringLiteral("/kolmvek_mail_body_\\d{8}_\\d{6}_[A-Za-z0-9]{6}\\.html$"));
+  const QString a = TempFilePath(QStringLiteral("kolmvek_mail_body"), QStringLiteral("html"));
+  const QString b = TempFilePath(QStringLiteral("kolmvek_mail_body"), QStringLiteral(".html"));
+  for (const QString& t : {a, b}) {
+    EXPECT_TRUE(forma.match(t).hasMatch()) << t.toStdString();
+    EXPECT_TRUE(t.startsWith(CarpetaTemporalDeSesion() + QLatin1Char('/'))) << t.toStdString();
+    EXPECT_TRUE(QFileInfo(t).isFile());
+    EXPECT_EQ(QFileInfo(t).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+  }
+  EXPECT_NE(a, b);
   const QString log = Trabajo() + QStringLiteral("/nuevo.log");
   QFile::remove(log);
   AppendLogFile(log, QStringLiteral("INICIO"));

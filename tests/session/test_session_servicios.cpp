@@ -7,6 +7,8 @@
 #include "session/menuexes.h"
 #include "session/servicios.h"
 #include "platform/forms/forms.h"
+#include "platform/err/carpetaspropias.h"
+#include "platform/ini/ini.h"
 #include "platform/kolmvek2/sesion.h"
 
 #include <QCoreApplication>
@@ -270,14 +272,17 @@ TEST_F(SesServicios, ArchivosYCarpetas) {
   EXPECT_FALSE(CopiaArchivo(carpeta + QStringLiteral("/falta.bin"), destino));
   EXPECT_EQ(QFileInfo(destino).size(), datos.size());
 
+  // In this run's folder of the user's own, whatever TEMP names.
   qputenv("TEMP", carpeta.toUtf8());
+  const QString sesion = CarpetaTemporalDeSesion();
+  ASSERT_FALSE(sesion.isEmpty());
   const QString t = ArchivoTemporal(QStringLiteral("envio"), QStringLiteral("PDF"));
-  EXPECT_EQ(t, carpeta + QStringLiteral("/envio.PDF"));
+  EXPECT_EQ(t, sesion + QStringLiteral("/envio.PDF"));
   QFile(t).open(QIODevice::WriteOnly);
   EXPECT_TRUE(QFileInfo::exists(t));
   EXPECT_EQ(ArchivoTemporal(QStringLiteral("envio"), QStringLiteral(".PDF")), t);
   EXPECT_FALSE(QFileInfo::exists(t));  // an existing file of that name is deleted
-  EXPECT_EQ(ArchivoTemporal(QStringLiteral("../../etc/x"), QStringLiteral("txt")), carpeta + QStringLiteral("/x.txt"));
+  EXPECT_EQ(ArchivoTemporal(QStringLiteral("../../etc/x"), QStringLiteral("txt")), sesion + QStringLiteral("/x.txt"));
   EXPECT_TRUE(ArchivoTemporal(QString(), QStringLiteral("pdf")).endsWith(QLatin1String(".pdf")));
   qunsetenv("TEMP");
 
@@ -338,6 +343,32 @@ TEST_F(SesLanzador, ElHermanoRecibeElTextoSinLaClave) {
   // The password is in the environment only: not in the arguments, not in the process's command line.
   EXPECT_EQ(texto.count(QStringLiteral("S3creta!")), 1) << texto.toStdString();
   EXPECT_TRUE(op->Cajas().empty());
+}
+
+// A password written into an ODBC server text goes on no command line and into no workstation file: the sibling's
+// start text and the stored start parameters name the server without it; the sibling gets the password in its
+// environment, as always.
+TEST_F(SesLanzador, LaClaveDeUnTextoOdbcNoVaEnLaLineaDeComandosNiEnElIni) {
+  DB_Dll& db = DBPrincipal();
+  const QString servidor = db.gServidor;
+  const QString base = db.gDBName;
+  db.gServidor = QStringLiteral("DSN=Central;PWD={Otra;clave}");
+  db.gDBName = QStringLiteral("EMPRESA");
+  EscribeIni(QStringLiteral("Programa_V_KTZ"), carpeta + QStringLiteral("/hermano.sh"));
+  const LanzamientoPrograma l = PreparaLanzamiento(QStringLiteral("shell:V_KTZ"), QString());
+  ASSERT_TRUE(l.Valido);
+  for (const QString& a : l.Argumentos) EXPECT_FALSE(a.contains(QStringLiteral("Otra"))) << a.toStdString();
+  EXPECT_TRUE(l.Argumentos.last().startsWith(QStringLiteral("@server=DSN=Central;@dbname=EMPRESA;")))
+      << l.Argumentos.last().toStdString();
+  EXPECT_EQ(l.Entorno.value(QStringLiteral("PERCIBOS_CLAVE")), QStringLiteral("S3creta!"));
+  GuardaParametrosInicio(db);
+  const QString ini = Ini::Lee(RutaIniEstacion(), ClaveEstacion(), QStringLiteral("ParametrosInicio"));
+  EXPECT_EQ(ini, QStringLiteral("@server=DSN=Central;@dbname=EMPRESA;@usuario=sa;"));
+  QFile archivo(RutaIniEstacion());
+  ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(archivo.readAll().contains("Otra"));
+  db.gServidor = servidor;
+  db.gDBName = base;
 }
 
 TEST_F(SesLanzador, LoQueNoSePuedeIniciarSeAvisa) {

@@ -2,7 +2,10 @@
 // PERCIBOS_TEST_WORK and as its working directory; a program started directly (from the checkout's root,
 // say) would otherwise write its pictures, databases and logs wherever it was started. Before main, such a
 // program gets the build's folder PERCIBOS_TEST_CARPETA_A_MANO as both. Either way the program's settings folder
-// (PERCIBOS_CONFIG_DIR) is the scratch folder's "config", unless the environment names one.
+// (PERCIBOS_CONFIG_DIR) is the scratch folder's "config", unless the environment names one, and the user's own
+// folders a program finds through the environment are folders of the scratch folder too: the temporary folder
+// (TMPDIR), the XDG data, cache, settings and run-time folders (QZERR.LOG, the report cache, BASES.TXT) and the
+// documents folder, so that no test writes into the shared /tmp or into the home of the user who runs it.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +13,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,10 +41,33 @@ struct CarpetaDeTrabajo {
   // The workstation's settings (HD627MW.INI and the files beside it) of a case live in its own folder, never in
   // the settings of the user who runs the tests; a case that wants another folder names its own.
   static void Configuracion(const char* trabajo) {
+    const std::filesystem::path base(trabajo);
+    Propia(base / "usuario");
+    Pon("TMPDIR", Propia(base / "usuario/tmp"));
+    Pon("XDG_DATA_HOME", Propia(base / "usuario/datos"));
+    Pon("XDG_CACHE_HOME", Propia(base / "usuario/cache"));
+    Pon("XDG_RUNTIME_DIR", Propia(base / "usuario/run"));
+    // The documents folder is named by the settings folder's user-dirs.dirs.
+    const std::filesystem::path xdg = Propia(base / "usuario/config");
+    Pon("XDG_CONFIG_HOME", xdg);
+    std::ofstream(xdg / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (base / "usuario/documentos").string() << "\"\n";
     if (std::getenv("PERCIBOS_CONFIG_DIR")) return;
-    const std::filesystem::path config = std::filesystem::path(trabajo) / "config";
-    if (::setenv("PERCIBOS_CONFIG_DIR", config.c_str(), 1) != 0) {
-      std::fprintf(stderr, "no settings folder for the test program (%s): %s\n", config.c_str(), std::strerror(errno));
+    Pon("PERCIBOS_CONFIG_DIR", base / "config");
+  }
+  // A folder only this user enters, as the XDG folders are.
+  static std::filesystem::path Propia(const std::filesystem::path& carpeta) {
+    std::error_code error;
+    std::filesystem::create_directories(carpeta, error);
+    if (error || ::chmod(carpeta.c_str(), 0700) != 0) {
+      std::fprintf(stderr, "no folder %s for the test program: %s\n", carpeta.c_str(),
+                   error ? error.message().c_str() : std::strerror(errno));
+      std::exit(2);
+    }
+    return carpeta;
+  }
+  static void Pon(const char* variable, const std::filesystem::path& valor) {
+    if (::setenv(variable, valor.c_str(), 1) != 0) {
+      std::fprintf(stderr, "no %s for the test program (%s): %s\n", variable, valor.c_str(), std::strerror(errno));
       std::exit(2);
     }
   }

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +53,29 @@ TEST(EntornoDePruebas, LoQueEscribeUnCasoQuedaEnSuCarpeta) {
   relativo.write("x");
   relativo.close();
   EXPECT_TRUE(QFileInfo::exists(QDir(trabajo).filePath(QStringLiteral("relativo.txt"))));
+}
+
+// The user's folders a program finds through the environment are the case's too: the temporary folder (a default
+// QTemporaryDir), the XDG data, cache, settings and run-time folders and the documents folder, each for the user
+// alone; nothing a test writes lands in the shared /tmp or in the home of the user who runs the suite.
+TEST(EntornoDePruebas, LasCarpetasDelUsuarioSonDelCaso) {
+  const QString trabajo = QFileInfo(Variable("PERCIBOS_TEST_WORK")).canonicalFilePath();
+  ASSERT_FALSE(trabajo.isEmpty());
+  const QStringList carpetas{QDir::tempPath(),
+                             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                             QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                             QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+  for (const QString& c : carpetas) {
+    EXPECT_TRUE(QFileInfo(c).absoluteFilePath().startsWith(trabajo + u'/')) << c.toStdString();
+    EXPECT_FALSE(c.startsWith(QStringLiteral("/tmp"))) << c.toStdString();
+  }
+  QTemporaryDir d;
+  ASSERT_TRUE(d.isValid());
+  EXPECT_TRUE(QFileInfo(d.path()).canonicalFilePath().startsWith(trabajo + u'/')) << d.path().toStdString();
+  EXPECT_EQ(QFileInfo(QDir::tempPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
 }
 
 TEST(EntornoDePruebas, UnProgramaCorridoAManoNoEscribeDondeSeLoArranca) {

@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -30,25 +29,15 @@
 
 namespace Prueba {
 
-void PantallaDeEscritorio() {
-  if (QCoreApplication::instance() || qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
-  static QTemporaryDir d;
-  const QString archivo = d.path() + QStringLiteral("/pantalla.json");
-  QFile fch(archivo);
-  if (!fch.open(QIODevice::WriteOnly)) return;
-  fch.write(R"({"screens": [{"name": "escritorio", "x": 0, "y": 0, "width": 1366, "height": 768,
-               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  fch.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + archivo).toUtf8());
-}
-
 void AseguraAplicacion() {
   if (QCoreApplication::instance()) return;
   static int argc = 1;
   static char nombre[] = "prueba";
   static char* argv[] = {nombre, nullptr};
+  PantallaDeEscritorio();
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
+  NombreDelPrograma();
 }
 
 namespace {
@@ -430,69 +419,6 @@ EleccionesMenu::~EleccionesMenu() {
 EleccionesMenu& EleccionesMenu::Elige(const QString& nombreEntrada, int indice) {
   cola_.emplace_back(nombreEntrada, indice);
   return *this;
-}
-
-QStringList NoCabe(Form& f) {
-  QStringList r;
-  QWidget* v = f.Ventana();
-  if (!v) return {QStringLiteral("la ventana no existe")};
-  const auto sinAcelerador = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("&(?!&)"))).trimmed(); };
-  // The title bar keeps room for the icon and the close, minimise and maximise boxes.
-  const QString titulo = v->windowTitle();
-  if (!titulo.isEmpty() && QFontMetrics(v->font()).horizontalAdvance(titulo) + 110 > v->width())
-    r << QStringLiteral("el título \"%1\" no cabe en %2 px").arg(titulo).arg(v->width());
-  for (Control* c : f.Controls()) {
-    QWidget* w = c->Widget();
-    if (!w || !w->isVisibleTo(v) || w->width() <= 0 || w->height() <= 0) continue;
-    const QString nombre = c->Name() + (c->EsMiembroDeArreglo() ? QStringLiteral("(%1)").arg(c->Index()) : QString());
-    const QRect enVentana(w->mapTo(v, QPoint(0, 0)), w->size());
-    if (!v->rect().contains(enVentana)) r << nombre + QStringLiteral(" queda fuera de la ventana");
-    if (QWidget* p = w->parentWidget(); p && p != v && !p->rect().contains(w->geometry()))
-      r << nombre + QStringLiteral(" queda fuera de su contenedor");
-    QString texto;
-    int sobraAncho = 0, sobraAlto = 0;
-    bool envuelve = false;
-    if (auto* l = dynamic_cast<Label*>(c)) {
-      texto = l->Caption();
-      envuelve = l->WordWrap();
-    } else if (auto* k = dynamic_cast<CheckBox*>(c)) {
-      texto = k->Caption();
-      sobraAncho = 20;
-    } else if (auto* o = dynamic_cast<OptionButton*>(c)) {
-      texto = o->Caption();
-      sobraAncho = 20;
-    } else if (auto* b = dynamic_cast<CommandButton*>(c)) {
-      texto = b->Caption();
-      sobraAncho = 8;
-      sobraAlto = 4;
-    } else if (auto* m = dynamic_cast<Frame*>(c)) {
-      texto = m->Caption();
-      sobraAncho = 16;
-    }
-    texto = sinAcelerador(texto);
-    if (texto.isEmpty()) continue;
-    const QFontMetrics fm(w->font());
-    if (envuelve) {
-      const QRect caja = fm.boundingRect(QRect(0, 0, w->width(), 10000), Qt::TextWordWrap, texto);
-      if (caja.height() > w->height())
-        r << QStringLiteral("%1: \"%2\" necesita %3 px de alto y tiene %4")
-                 .arg(nombre, texto)
-                 .arg(caja.height())
-                 .arg(w->height());
-      continue;
-    }
-    if (fm.horizontalAdvance(texto) + sobraAncho > w->width())
-      r << QStringLiteral("%1: \"%2\" necesita %3 px de ancho y tiene %4")
-               .arg(nombre, texto)
-               .arg(fm.horizontalAdvance(texto) + sobraAncho)
-               .arg(w->width());
-    if (!dynamic_cast<Frame*>(c) && fm.height() + sobraAlto > w->height())
-      r << QStringLiteral("%1: \"%2\" necesita %3 px de alto y tiene %4")
-               .arg(nombre, texto)
-               .arg(fm.height() + sobraAlto)
-               .arg(w->height());
-  }
-  return r;
 }
 
 }  // namespace Prueba

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/forms/forms.h"
+#include "pantalla_prueba.h"
 
 #include <QRect>
 #include <QString>
@@ -18,11 +19,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace Prueba {
 
 // Creates the test program's QApplication the first time (offscreen in CTest) and keeps it for the whole
-// run; call it in SetUp or at the start of a test that builds forms.
+// run, on a screen of the smallest desktop (PantallaDeEscritorio) and with the program's name after each
+// title; call it in SetUp or at the start of a test that builds forms.
 void AseguraAplicacion();
-// Before the first AseguraAplicacion: the headless screen becomes 1366 x 768 (it is 800 x 600 unless told
-// otherwise), so pictures of wide forms show the whole window. Does nothing once the application exists.
-void PantallaDeEscritorio();
 
 // ---- keys: sent to the widget that holds the form's focus (the active control, else the form)
 // A classic key code with its Shift mask (1 Shift, 2 Ctrl, 4 Alt); keypad codes 96-111 use the keypad.
@@ -51,10 +50,19 @@ bool EsperaHasta(const std::function<bool()>& listo, int ms = 30000);
 // The number of the run-time error the call raised, 0 when none.
 long NumeroDeError(const std::function<void()>& llamada);
 
-// What of the shown form a person could not read whole, one line per fault (empty when all is well): a control
-// shown that runs out of its container or of the window, a caption (label, check box, option, button, frame) wider
-// or taller than its control, a window title wider than the title bar leaves it.
+// What of the shown form a person could not read whole, one line per fault (empty when all is well): the form's
+// controls and the constituents of its user controls ("Grilla.lblPagina"), each measured in its own font as its
+// widget lays the text out: a control shown that runs out of its container or of the window, a caption (label,
+// check box, option, button, frame) wider or taller than its control, an entry of a combo box wider than the box,
+// a heading of a list or grid wider than its column, a tab out of its strip, a caption's text running into another
+// control, the window larger than its screen, the title (as shown, with the program's name) wider than the title
+// bar leaves it.
 QStringList NoCabe(Form& f);
+// NoCabe at the form's designed size and, for a window the operator may resize, filling the screen (as
+// maximised), each fault after the window's size ("1366x768: ..."); the form gets its size back.
+QStringList NoCabeEnSusTamanos(Form& f);
+// A window's title as the window system shows it: the program's name follows it.
+QString TituloComoSeMuestra(const QString& titulo);
 
 // Where a grid or a list shows its rows, in the control's pixels: the control less the scroll bars it shows.
 QRect AreaDeFilas(Control& c);

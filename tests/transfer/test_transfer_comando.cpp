@@ -83,8 +83,7 @@ protected:
     programa = base + QStringLiteral("/programa/");
     QDir(programa).removeRecursively();
     QDir().mkpath(programa);
-    qputenv("TEMP", base.toUtf8());
-    QFile::remove(base + "/QZERR.LOG");
+    QFile::remove(RutaQzErr());
     op->AlFallar = [](const QString& t) { ADD_FAILURE() << "caja inesperada: " << t.toStdString(); };
     // What the notice says while the job runs, one line per change: read at every turn of the event
     // loop and at every repaint of its labels.
@@ -98,7 +97,6 @@ protected:
     DBPrincipal().Cierra();
     DBEstadistica().Cierra();
     RefrescaCfg();
-    qunsetenv("TEMP");
   }
   void AbreBase() {
     QString msg;
@@ -251,7 +249,7 @@ TEST_F(Comando, ModosDeUnArchivoYDeTodaLaCarpeta) {
   EXPECT_EQ(LeeArchivo(local + "dos.txt"), "22");
   EXPECT_FALSE(QFile::exists(base + "/fuera.txt"));
   EXPECT_FALSE(QFile::exists(local + "..\\fuera.txt"));
-  EXPECT_TRUE(QString::fromUtf8(LeeArchivo(base + "/QZERR.LOG")).contains("Nombre remoto rechazado"));
+  EXPECT_TRUE(QString::fromUtf8(LeeArchivo(RutaQzErr())).contains("Nombre remoto rechazado"));
 
   // "TODOS" with any other DOWNLOAD uploads every file of the local folder.
   avisos.clear();
@@ -273,7 +271,7 @@ TEST_F(Comando, ElServidorAlternativoSoloSiEstaConfigurado) {
   ASSERT_TRUE(GrabaDfg(QStringLiteral("FTP_SERVIDOR_ALTERNATIVO"), QStringLiteral("127.0.0.1")));
   EXPECT_TRUE(Corre(Texto("NO", "f.pdf", "/", "127.0.0.2")));
   EXPECT_TRUE(QFile::exists(raiz + "/f.pdf"));
-  const QString registro = QString::fromUtf8(LeeArchivo(base + "/QZERR.LOG"));
+  const QString registro = QString::fromUtf8(LeeArchivo(RutaQzErr()));
   EXPECT_TRUE(registro.contains("se usa el servidor alternativo 127.0.0.1")) << registro.toStdString();
   EXPECT_FALSE(registro.contains("secreto"));
 }

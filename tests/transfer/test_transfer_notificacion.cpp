@@ -1,9 +1,13 @@
 // The transfer notice: where it goes beside the taskbar, how it grows and leaves, that it never takes the
 // focus, and a picture of it in the middle of a transfer.
+#include "support/letra_escritorio.h"
 #include "support_forms/forms_test.h"
 #include "transfer/cftp.h"
 #include "transfer/frmnotificacionrecepcioon.h"
 #include "transfer/modnotificacion.h"
+#include "data/db_dll.h"
+
+#include <QDir>
 #include "support/montos_test.h"
 
 #include <QImage>
@@ -39,6 +43,16 @@ protected:
   void TearDown() override {
     if (n.Cargado()) n.Unload();
     if (otra.Cargado()) otra.Unload();
+  }
+  // The notice as it stands in the middle of an upload: the second of three files, 2 of its 5 MB sent.
+  void MuestraEnPlenaSubida() {
+    n.Load();
+    n.SetCaption(QStringLiteral("||FTP Subiendo||"));
+    n.LblTitulo->SetCaption(QStringLiteral("Subiendo 2 de 3"));
+    n.LblInfo->SetCaption(QStringLiteral("Subiendo Recibo_0001-00001234.pdf"));
+    FijaProgreso(*n.pb, 2 * 1048576, 5 * 1048576);
+    n.LblProgreso->SetCaption(cFTP::MuestraMB(2 * 1048576, 5 * 1048576));
+    MuestraNotificacion(n, 0, 220, 5, 6375, 2190);
   }
   FrmNotificacionRecepcioon n;
   Form otra{QStringLiteral("Otra"), {{"Form", "Otra", -1, "", 0, 0, 4000, 3000, "Otra ventana"}}};
@@ -103,16 +117,36 @@ TEST_F(AvisoTransferencia, CreceDesdeAbajoPasoAPasoYSeAchicaAntesDeIrse) {
 }
 
 TEST_F(AvisoTransferencia, RetratoEnPlenaSubida) {
-  n.Load();
-  n.SetCaption(QStringLiteral("||FTP Subiendo||"));
-  n.LblTitulo->SetCaption(QStringLiteral("Subiendo 2 de 3"));
-  n.LblInfo->SetCaption(QStringLiteral("Subiendo Recibo_0001-00001234.pdf"));
-  FijaProgreso(*n.pb, 2 * 1048576, 5 * 1048576);
-  n.LblProgreso->SetCaption(cFTP::MuestraMB(2 * 1048576, 5 * 1048576));
-  MuestraNotificacion(n, 0, 220, 5, 6375, 2190);
+  MuestraEnPlenaSubida();
   EXPECT_EQ(n.pb->Value(), 2 * 1048576);
   EXPECT_EQ(n.LblProgreso->Caption(), Prueba::Mostrado("2.00 de 5.00 MB"));
   EXPECT_FALSE(QImage(Prueba::Captura(n, QStringLiteral("aviso_en_subida"))).isNull());
 }
+
+// The notice at the desktop's font (the program's default size and a large one) with a long file name: its title,
+// its lines and its progress whole.
+class AvisoTransferenciaALaLetra : public AvisoTransferencia, public ::testing::WithParamInterface<const char*> {
+protected:
+  // The desktop's settings file in the case's own folder, never the user's.
+  void SetUp() override {
+    AvisoTransferencia::SetUp();
+    qputenv("PERCIBOS_CONFIG_DIR", qEnvironmentVariable("PERCIBOS_TEST_WORK", QDir::currentPath()).toUtf8());
+  }
+  void TearDown() override {
+    AvisoTransferencia::TearDown();
+    qunsetenv("PERCIBOS_CONFIG_DIR");
+  }
+};
+
+TEST_P(AvisoTransferenciaALaLetra, SeLeeEntero) {
+  const QString letra = QString::fromLatin1(GetParam());
+  ASSERT_TRUE(Prueba::LetraDelEscritorio(letra, DBPrincipal().gDBName));
+  MuestraEnPlenaSubida();
+  EXPECT_EQ(n.LblInfo->Font().Size, letra.toDouble());
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(n), QStringList());
+  EXPECT_FALSE(QImage(Prueba::Captura(n, QStringLiteral("aviso_letra_") + letra)).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, AvisoTransferenciaALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

@@ -3,6 +3,7 @@
 // locked commands during a transfer, and pictures of the window.
 #include "servidorftp.h"
 #include "support/operador_test.h"
+#include "support/letra_escritorio.h"
 #include "support_forms/forms_test.h"
 #include "transfer/frmmainftp.h"
 
@@ -341,5 +342,23 @@ TEST_F(Ventana, UnaTransferenciaEnCursoSeDetieneAlCerrarOAlDesconectar) {
     c.despues();
   }
 }
+
+// The window connected and listing a folder at the desktop's font (the program's default size and a large one), at its
+// designed size and filling the screen: its captions, boxes, buttons and the list's headings whole.
+class VentanaALaLetra : public Ventana, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VentanaALaLetra, SeLeeEntera) {
+  const QString letra = QString::fromLatin1(GetParam());
+  ASSERT_TRUE(Prueba::LetraDelEscritorio(letra, DBPrincipal().gDBName));
+  ASSERT_TRUE(EscribeArchivo(raiz + "/Recibo_0001-00001234.pdf", "%PDF"));
+  op->AceptaAvisos();
+  Conecta();
+  ASSERT_EQ(Filas(*f.lv), (QStringList{"..", "Recibo_0001-00001234.pdf"}));
+  EXPECT_EQ(f.cmdConnect->Font().Size, letra.toDouble());
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(f), QStringList());
+  EXPECT_FALSE(QImage(Prueba::Captura(f, QStringLiteral("frmmainftp_letra_") + letra)).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Letras, VentanaALaLetra, ::testing::Values("9", "11"));
 
 }  // namespace

@@ -334,7 +334,7 @@ TEST_P(AvisoALaLetra, SeLeeEntero) {
       auto& m = static_cast<FrmMsgBox&>(f);
       DoEvents();
       EXPECT_EQ(m.LblMensaje->Font().Size, letra.toDouble());
-      EXPECT_EQ(NoCabe(f), QStringList());
+      EXPECT_EQ(NoCabeEnSusTamanos(f), QStringList());
       EXPECT_FALSE(QImage(Captura(f, QStringLiteral("aviso_letra_%1_%2").arg(letra).arg(++n))).isNull());
       Click(*m.CmdAceptar);
     });

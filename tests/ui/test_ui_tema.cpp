@@ -5,6 +5,7 @@
 #include "data/frmacceso.h"
 
 #include "data/db_dll.h"
+#include "platform/err/err.h"
 #include "platform/ini/ini.h"
 #include "platform/kolmvek2/archivoini.h"
 #include "platform/kolmvek2/sesion.h"
@@ -12,6 +13,7 @@
 #include "support_forms/forms_test.h"
 
 #include <QFileInfo>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -437,6 +439,24 @@ TEST_F(Tema, IconoYBarrasPlanas) {
   EXPECT_FALSE(IconoPrograma().isNull());
 }
 
+// A toolbar of the form without the StyleBar property (the program's own has none) is left alone and the error
+// log gets no line for it: every form of every start goes through here.
+TEST_F(Tema, UnaBarraSinEstiloDeBarraNoDejaErrores) {
+  class SinEstilo : public Form {
+  public:
+    SinEstilo()
+        : Form(QStringLiteral("FrmSinEstilo"), {{"Form", "FrmSinEstilo", -1, "", 0, 0, 4000, 3000, "Sin estilo"},
+                                                {"Label", "TBarRep1", -1, "", 0, 0, 3000, 300, "barra"}}) {}
+  };
+  QFile::remove(RutaQzErr());
+  SinEstilo f;
+  f.Load();
+  AsignarIconoFormulario(f);
+  QFile log(RutaQzErr());
+  EXPECT_FALSE(log.exists()) << (log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string());
+  f.Destruye();
+}
+
 TEST_F(Tema, VentanasDelModuloDeSesion) {
   Ini("Styles", "2");
   Ini("FontSize", "11");
@@ -484,6 +504,7 @@ TEST_F(Tema, ElDialogoDeAccesoConElTemaCabeEntero) {
       const QString titulo = QString(b->Caption()).remove(QLatin1Char('&'));
       EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(titulo) + 8, w->width()) << titulo.toStdString();
     }
+    EXPECT_EQ(NoCabeEnSusTamanos(f), QStringList());
     Captura(f, QStringLiteral("frmacceso_tema_") + QString::fromLatin1(tam));
     f.Unload();
   }

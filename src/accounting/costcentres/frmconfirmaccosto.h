@@ -113,6 +113,8 @@ private:
   void txtImporte_KeyPress(int& KeyAscii);
   void list_Click();
   void AgregaLinea(const QString& Numero, const QString& CCosto, const QString& Porcentaje, const QString& Importe);
+  // The last line of a proposed split takes what rounding each line's share left over.
+  void CierraRedondeo();
   QString DescripcionCentro(const QString& Codigo);
   bool CierraEditor();
   void AvisoOperador(const QString& Mensaje);

@@ -105,6 +105,7 @@ bool FrmConfirmaCCosto::CargarCcostos(QString& Cuenta, Currency& Importe, QStrin
                   FmtMonedaCur(U::ValorMoneda(Variant(porc)) * Importe / 100LL, -1));
       gHayCCostos = true;
     }
+    CierraRedondeo();
     Pasos::Sale();
   } << [&] {
     if (!Dist.isEmpty()) {
@@ -159,6 +160,7 @@ bool FrmConfirmaCCosto::CargarCcostos(QString& Cuenta, Currency& Importe, QStrin
       rs.MoveNext();
     }
     DBPrincipal().CierraRecordset(rs);
+    CierraRedondeo();
   };
   p.Run();
   return resultado;
@@ -226,6 +228,7 @@ void FrmConfirmaCCosto::cboTablasDist_Click() {
     rs.MoveNext();
   }
   DBPrincipal().CierraRecordset(rs);
+  CierraRedondeo();
 }
 
 void FrmConfirmaCCosto::CargarCcostosEdit(Recordset& rs) {
@@ -239,4 +242,5 @@ void FrmConfirmaCCosto::CargarCcostosEdit(Recordset& rs) {
                 FmtMonedaCur(Total() * U::ValorMoneda(porc) / 100LL, -1));
     rs.MoveNext();
   }
+  CierraRedondeo();
 }

@@ -105,6 +105,25 @@ void FrmConfirmaCCosto::AgregaLinea(const QString& Numero, const QString& CCosto
   g.SetTextMatrix(r, 4, Importe);
 }
 
+void FrmConfirmaCCosto::CierraRedondeo() {
+  // Each proposed amount is its share of the line rounded to the decimals amounts are kept with, so the shares may
+  // add up to a unit more or less than the line (70 % and 30 % of 12.125 at three decimals give 8.488 and 3.638).
+  // When the percentages make 100, the last line takes what the roundings left and the split covers the line.
+  MSFlexGrid& g = *FgCCosto;
+  Currency porcentajes, importes;
+  int ultima = -1;
+  for (int i = 1; i < g.Rows(); ++i) {
+    if (g.TextMatrix(i, 1).trimmed().isEmpty()) continue;
+    porcentajes += U::ValorMoneda(Variant(g.TextMatrix(i, 3)));
+    importes += U::ValorMoneda(Variant(g.TextMatrix(i, 4)));
+    ultima = i;
+  }
+  if (ultima < 0 || porcentajes != Currency(100)) return;
+  const Currency diferencia = RedondeoDeFmtMoneda(Total()) - importes;
+  if (diferencia == Currency()) return;
+  g.SetTextMatrix(ultima, 4, AlDecimal(U::ValorMoneda(Variant(g.TextMatrix(ultima, 4))) + diferencia));
+}
+
 // ---- the floating editor ---------------------------------------------------------------------------------
 
 void FrmConfirmaCCosto::TextPropiedades(TextBox& texto, int Columna) {

@@ -14,7 +14,7 @@ DisenoFormulario Diseno() {
        "",
        0,
        0,
-       4680,
+       5760,  // the title whole beside the program's name at the desktop's large font
        1800,  // the buttons fit under the title bar and the borders
        "Certificado de retención",
        {{"BorderStyle", "1"},
@@ -22,10 +22,10 @@ DisenoFormulario Diseno() {
         {"MaxButton", "False"},
         {"StartUpPosition", "2"},
         {"KeyPreview", "True"}}},
-      {"Label", "Label1", -1, "", 120, 180, 1575, 300, "Certificado Nro:"},
-      {"TextBox", "txtNro", -1, "", 1740, 150, 2655, 315, ""},
-      {"CommandButton", "cmdAceptar", -1, "", 1740, 720, 1275, 435, "&Aceptar"},
-      {"CommandButton", "cmdCancelar", -1, "", 3120, 720, 1275, 435, "&Cancelar"},
+      {"Label", "Label1", -1, "", 120, 180, 1935, 300, "Certificado Nro:"},
+      {"TextBox", "txtNro", -1, "", 2160, 150, 3240, 315, ""},
+      {"CommandButton", "cmdAceptar", -1, "", 2700, 720, 1275, 435, "&Aceptar"},
+      {"CommandButton", "cmdCancelar", -1, "", 4125, 720, 1275, 435, "&Cancelar"},
   };
 }
 }  // namespace

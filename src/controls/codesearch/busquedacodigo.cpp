@@ -282,7 +282,9 @@ void BusquedaCodigo::UserControl_Resize() {
     IMGOK().SetLeft(t.Left() + t.Width() + 10);
     imgMas().SetLeft(IMGOK().Left() + IMGOK().Width() + 10);
     ImgX().SetLeft(imgMas().Left() + imgMas().Width() + 10);
-    LstBusqueda().Move(20, t.Top() + t.Height() + 20, Width() - 40, Height());
+    // The list below the box ends inside the control, its last row and its scroll bar in sight.
+    const double arriba = t.Top() + t.Height() + 20;
+    LstBusqueda().Move(20, arriba, Width() - 40, std::max(0.0, Height() - arriba - 20));
   });
   disponiendo_ = false;
 }

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cmath>
 #include <vector>
 
@@ -35,6 +36,22 @@ constexpr int kMsEntreAvisos = 40;
 AbridorLibro& Abridor() {
   static AbridorLibro a;
   return a;
+}
+
+// A workbook the operator asked to see is a file of the user's own: it goes to the desktop's documents folder,
+// under a name no file there has yet ("Exportacion_20260305_101112.xlsx", else with " (2)" and on).
+QString LibroEnDocumentos(QString* error) {
+  const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) {
+    *error = QStringLiteral("No se pudo usar la carpeta de documentos del usuario ") + carpeta;
+    return QString();
+  }
+  const QString base = QDir(carpeta).filePath(QStringLiteral("Exportacion_") +
+                                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+  QString ruta = base + QStringLiteral(".xlsx");
+  for (int n = 2; QFileInfo::exists(ruta) || QFileInfo::exists(ruta + QStringLiteral(".parcial")); ++n)
+    ruta = base + QStringLiteral(" (%1).xlsx").arg(n);
+  return ruta;
 }
 
 bool Igual(const QString& a, const QString& b, bool sinMayusculas) {
@@ -111,13 +128,11 @@ ResultadoExportacion Exporta(QString& SentenciaSQL, bool Mostrar, const QString&
   }
   const int n = int(cols.size());
 
-  // Where the workbook is written first: beside its final place, or in the temporary folder when shown.
+  // Where the workbook goes: the file asked for, or the user's documents folder when it is shown (written beside
+  // its final place first either way).
   const bool guardaEnArchivo = !Mostrar && !Archivo.isEmpty();
-  const QString destino =
-      guardaEnArchivo ? Archivo
-                      : ArchivoTemporal(QStringLiteral("Exportacion_") +
-                                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")),
-                                        QStringLiteral("xlsx"));
+  const QString destino = guardaEnArchivo ? Archivo : LibroEnDocumentos(&res.Error);
+  if (destino.isEmpty()) return res;
   const QString parcial = destino + QStringLiteral(".parcial");
   QFile::remove(parcial);
   LibroExcel libro(parcial);

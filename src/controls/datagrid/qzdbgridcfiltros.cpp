@@ -26,18 +26,18 @@ struct Lugar {
   double l, t, w, h;
 };
 // Icon places and the frames behind them (index 3 has its frame behind the search picture).
-const Lugar kIconos[12] = {{"FrmFiltros1", 12315, 165, 375, 255}, {"FrmFiltros1", 12795, 165, 375, 255},
-                           {"FrmFiltros1", 13275, 165, 375, 255}, {"", 0, 0, 375, 255},
-                           {"FrmFiltros1", 14480, 160, 375, 255}, {"frmFiltro", 9300, 160, 375, 255},
-                           {"FrmFiltros1", 10635, 165, 375, 255}, {"FrmFiltros1", 11235, 165, 375, 255},
-                           {"FrmFiltros1", 11715, 165, 375, 255}, {"FrmFiltros1", 5580, 165, 375, 255},
-                           {"frmEditar", 9120, 240, 375, 255},    {"FrmFiltros1", 13875, 165, 375, 255}};
-const Lugar kMarcos[12] = {{"FrmFiltros1", 12240, 105, 495, 375}, {"FrmFiltros1", 12720, 105, 495, 375},
-                           {"FrmFiltros1", 13200, 105, 495, 375}, {"FrmFiltros1", 8520, 105, 495, 375},
-                           {"FrmFiltros1", 14400, 100, 500, 380}, {"frmFiltro", 9240, 100, 500, 380},
-                           {"FrmFiltros1", 10560, 105, 495, 375}, {"FrmFiltros1", 11160, 105, 495, 375},
-                           {"FrmFiltros1", 11640, 105, 495, 375}, {"FrmFiltros1", 5520, 105, 495, 375},
-                           {"frmEditar", 9000, 120, 615, 495},    {"FrmFiltros1", 13800, 120, 495, 375}};
+const Lugar kIconos[12] = {{"FrmFiltros1", 12735, 165, 375, 255}, {"FrmFiltros1", 13215, 165, 375, 255},
+                           {"FrmFiltros1", 13695, 165, 375, 255}, {"", 0, 0, 375, 255},
+                           {"FrmFiltros1", 14900, 160, 375, 255}, {"frmFiltro", 9300, 160, 375, 255},
+                           {"FrmFiltros1", 11055, 165, 375, 255}, {"FrmFiltros1", 11655, 165, 375, 255},
+                           {"FrmFiltros1", 12135, 165, 375, 255}, {"FrmFiltros1", 5580, 165, 375, 255},
+                           {"frmEditar", 9120, 240, 375, 255},    {"FrmFiltros1", 14295, 165, 375, 255}};
+const Lugar kMarcos[12] = {{"FrmFiltros1", 12660, 105, 495, 375}, {"FrmFiltros1", 13140, 105, 495, 375},
+                           {"FrmFiltros1", 13620, 105, 495, 375}, {"FrmFiltros1", 8520, 105, 495, 375},
+                           {"FrmFiltros1", 14820, 100, 500, 380}, {"frmFiltro", 9240, 100, 500, 380},
+                           {"FrmFiltros1", 10980, 105, 495, 375}, {"FrmFiltros1", 11580, 105, 495, 375},
+                           {"FrmFiltros1", 12060, 105, 495, 375}, {"FrmFiltros1", 5520, 105, 495, 375},
+                           {"frmEditar", 9000, 120, 615, 495},    {"FrmFiltros1", 14220, 120, 495, 375}};
 
 DisenoFormulario DisenoSuperficie() {
   DisenoFormulario d = {
@@ -61,12 +61,13 @@ DisenoFormulario DisenoSuperficie() {
        "FrmFiltros1",
        9030,
        100,
-       1530,
+       1950,  // a field's name as long as "IDCOMPROBANTE" whole
        315,
        "",
        {{"Style", "2"}, {"BackColor", "&H00C0E0FF&"}}},
-      {"Label", "LblAccion", -1, "FrmFiltros1", 15240, 120, 2775, 255, "Seleccione y elija una accion"},
-      {"ComboBox", "cmbAccion", -1, "FrmFiltros1", 15240, 360, 2775, 315, "", {{"Style", "2"}}},
+      // The action list ends inside the strip of a grid as wide as the data sheet's.
+      {"Label", "LblAccion", -1, "FrmFiltros1", 15420, 120, 2415, 255, "Seleccione y elija una accion"},
+      {"ComboBox", "cmbAccion", -1, "FrmFiltros1", 15420, 360, 2415, 315, "", {{"Style", "2"}}},
       {"CommandButton",
        "cmdMarcarDesmarcar",
        -1,
@@ -101,13 +102,14 @@ DisenoFormulario DisenoSuperficie() {
        510,
        "\u25C0",
        {{"ToolTipText", "Página Anterior"}}},
+      // The page box holds "Página 99999 de 99999" and "Página 99999 (conteo cancelado)" on one line.
       {"Shape",
        "Shape1",
        -1,
        "FrmComandos",
        2040,
        120,
-       1005,
+       2550,
        375,
        "",
        {{"BorderWidth", "2"}, {"FillStyle", "0"}, {"FillColor", "&H00FFFFFF&"}}},
@@ -117,7 +119,7 @@ DisenoFormulario DisenoSuperficie() {
        "FrmComandos",
        2050,
        180,
-       985,
+       2530,
        255,
        "Página 1 de 2     ",
        {{"FontBold", "True"}, {"FontSize", "6.75"}, {"Alignment", "2"}, {"BackStyle", "0"}}},
@@ -125,7 +127,7 @@ DisenoFormulario DisenoSuperficie() {
        "cmdSiguiente",
        -1,
        "FrmComandos",
-       3060,
+       4605,
        75,
        525,
        510,
@@ -135,34 +137,34 @@ DisenoFormulario DisenoSuperficie() {
        "cmdUltimo",
        -1,
        "FrmComandos",
-       3585,
+       5130,
        75,
        525,
        510,
        "\u25B6|",
        {{"ToolTipText", "Última Página"}}},
-      {"Label", "lblPagSelect", -1, "FrmComandos", 4260, 180, 600, 255, "Página:"},
+      {"Label", "lblPagSelect", -1, "FrmComandos", 5805, 180, 600, 255, "Página:"},
       {"ComboBox",
        "cboPagSelect",
        -1,
        "FrmComandos",
-       4920,
+       6465,
        120,
        700,
        315,
        "",
        {{"Style", "2"}}},  // clear of the sort button
-      {"Toolbar", "Toolbar2", -1, "FrmComandos", 5655, 60, 555, 480, ""},
-      {"Image", "ImgOrdenAsc", -1, "FrmComandos", 6285, 150, 180, 180, "", {{"ToolTipText", "Orden Ascendente"}}},
-      {"Image", "ImgOrdenDesc", -1, "FrmComandos", 6285, 330, 180, 180, "", {{"ToolTipText", "Orden Descendente"}}},
-      {"Image", "ImgOrdenN", -1, "FrmComandos", 6525, 240, 180, 180, "", {{"ToolTipText", "Orden Natural"}}},
-      {"Label", "LblTotalReg", -1, "FrmComandos", 7080, 240, 2600, 255, "Total Reg: "},
-      {"CommandButton", "CmdCancel", -1, "FrmComandos", 10080, 240, 860, 225, "Cancelar", {{"Visible", "False"}}},
+      {"Toolbar", "Toolbar2", -1, "FrmComandos", 7200, 60, 555, 480, ""},
+      {"Image", "ImgOrdenAsc", -1, "FrmComandos", 7830, 150, 180, 180, "", {{"ToolTipText", "Orden Ascendente"}}},
+      {"Image", "ImgOrdenDesc", -1, "FrmComandos", 7830, 330, 180, 180, "", {{"ToolTipText", "Orden Descendente"}}},
+      {"Image", "ImgOrdenN", -1, "FrmComandos", 8070, 240, 180, 180, "", {{"ToolTipText", "Orden Natural"}}},
+      {"Label", "LblTotalReg", -1, "FrmComandos", 8625, 240, 2600, 255, "Total Reg: "},
+      {"CommandButton", "CmdCancel", -1, "FrmComandos", 11625, 240, 860, 225, "Cancelar", {{"Visible", "False"}}},
       {"PictureBox",
        "PicMsg",
        -1,
        "FrmComandos",
-       10920,
+       12465,
        240,
        1920,
        225,
@@ -434,8 +436,8 @@ void QzDbGridCFiltros::UserControl_Resize() {
   // The cancel button and the progress strip stay in the pager strip, after the record count, where the
   // operator can reach them during a long count or export.
   PasoSilencioso([&] {
-    CmdCancel().Move(10080, 180, 1000, 300);
-    PicMsg().Move(11160, 180, std::max(1920.0, std::min(4800.0, FrmComandos().Width() - 11300)), 300);
+    CmdCancel().Move(11625, 180, 1000, 300);
+    PicMsg().Move(12705, 180, std::max(1920.0, std::min(4800.0, FrmComandos().Width() - 12845)), 300);
     Pbar().Move(0, 0, PicMsg().Width(), PicMsg().Height());
   });
 }

@@ -142,9 +142,13 @@ void UtilVek::EnsureItemParts(int n) {
   if (n < 0) n = 18;
   if (n < d_->lastLoadedPart_) return;
   static const char* kPartes[] = {"PicItem", "LblBar", "LblText", "LblBadge", "ImgIcon"};
+  // The design holds every face (each keeps a built-in picture) and a later call finds the parts it loaded
+  // before: only a missing element is loaded, so a start writes nothing to the error log.
   for (int i = 1; i <= n; ++i)
     for (const char* p : kPartes)
-      SigueTrasFallo(QStringLiteral("UtilVek.EnsureItemParts"), [&] { CargaConstituyente(QString::fromLatin1(p), i); });
+      if (!Constituyente(QString::fromLatin1(p), i))
+        SigueTrasFallo(QStringLiteral("UtilVek.EnsureItemParts"),
+                       [&] { CargaConstituyente(QString::fromLatin1(p), i); });
   for (int i = 0; i <= n; ++i) {
     SigueTrasFallo(QStringLiteral("UtilVek.EnsureItemParts"), [&] {
       PictureBox& f = PicItem(i);

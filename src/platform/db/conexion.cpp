@@ -3,6 +3,10 @@
 #include "platform/db/motor.h"
 #include "platform/db/recordset.h"
 
+#include <mutex>
+#include <set>
+#include <vector>
+
 namespace {
 bool EsTextoODBC(const QString& t) {
   const QString u = t.toUpper();
@@ -10,7 +14,35 @@ bool EsTextoODBC(const QString& t) {
          u.startsWith(QLatin1String("ODBC:"));
 }
 const QString kFuente = QStringLiteral("Percibos.DB");
+
+// The open connections, for CierraConexionesAbiertas.
+struct Abiertas {
+  std::mutex cerrojo;
+  std::set<Conexion*> conexiones;
+};
+Abiertas& LasAbiertas() {
+  static auto* a = new Abiertas;  // never destroyed: a connection may close during the program's end
+  return *a;
+}
+void Anota(Conexion* c, bool abierta) {
+  Abiertas& a = LasAbiertas();
+  std::lock_guard<std::mutex> l(a.cerrojo);
+  if (abierta)
+    a.conexiones.insert(c);
+  else
+    a.conexiones.erase(c);
+}
 }  // namespace
+
+void CierraConexionesAbiertas() {
+  Abiertas& a = LasAbiertas();
+  std::vector<Conexion*> copia;
+  {
+    std::lock_guard<std::mutex> l(a.cerrojo);
+    copia.assign(a.conexiones.begin(), a.conexiones.end());
+  }
+  for (Conexion* c : copia) c->Close();
+}
 
 Conexion::Conexion() = default;
 Conexion::~Conexion() { Close(); }
@@ -30,12 +62,14 @@ bool Conexion::Open(const QString& textoConexion, bool crear) {
   motor_ = std::move(m);
   if (vigia_) motor_->FijaVigia(vigia_);
   textoConexion_ = textoConexion;
+  Anota(this, true);
   return true;
 }
 
 void Conexion::Close() {
   if (motor_) motor_->Cierra();
   motor_.reset();
+  Anota(this, false);
 }
 
 bool Conexion::IsOpen() const { return motor_ && motor_->Abierto(); }

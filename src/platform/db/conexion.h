@@ -230,6 +230,12 @@ private:
   std::function<bool()> vigia_;  // kept for a back end opened later
 };
 
+// Closes every connection of the program that is still open, whatever object holds it (an open transaction is
+// rolled back). The program calls it on each of its ways out, so that no connection to the embedded database
+// outlives the program: SQLite writes its write-ahead log (the "-wal" file) back into the database and removes it
+// when the last connection to the file closes, and the database file alone then holds every committed change.
+void CierraConexionesAbiertas();
+
 // The connection's watcher for as long as this object lives (Conexion::FijaVigia).
 class VigiaConsulta {
 public:

@@ -4,6 +4,7 @@
 #include "platform/db/dialecto_p.h"
 
 #include "platform/db/errordb.h"
+#include "platform/db/indicesnulos.h"
 
 #include <QSet>
 #include <array>
@@ -734,11 +735,14 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
       }
     }
     if (cab == QLatin1String("DROP") && palabra(1, "INDEX")) {
-      if (toks.size() == 5 && palabra(3, "ON"))  // DROP INDEX name ON table
+      if (toks.size() == 5 && palabra(3, "ON")) {  // DROP INDEX name ON table
         toks.resize(3);
-      else if (toks.size() == 5 && toks[3].t == Tok::Punto)  // DROP INDEX table.name
+      } else if (toks.size() == 5 && toks[3].t == Tok::Punto) {  // DROP INDEX table.name
         toks.erase(toks.begin() + 2, toks.begin() + 4);
+        toks[2].esp = true;
+      }
     }
+    const bool indiceUnico = cab == QLatin1String("CREATE") && palabra(1, "UNIQUE") && palabra(2, "INDEX");
     if (cab == QLatin1String("TRUNCATE")) {
       if (!(palabra(1, "TABLE") && toks.size() == 3)) Rechaza(QStringLiteral("TRUNCATE"));
       toks.erase(toks.begin() + 1);
@@ -760,6 +764,9 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
         --j;
       if (EsPalabra(toks[j], "BY")) toks[k].lit = -1;
     }
+    // A column's alias written as a text ("AS 'Total'") is a name: part of the shape, never a bound value.
+    for (size_t k = 1; k < toks.size(); ++k)
+      if (toks[k].t == Tok::Cadena && EsPalabra(toks[k - 1], "AS")) toks[k].lit = -1;
     int ordinal = 0;
     for (Tok& t : toks)
       if (t.lit >= 0) t.lit = ordinal++;
@@ -814,6 +821,7 @@ SentenciaTraducida Dialecto::Traduce(const QString& sentencia, int nivelTransacc
       ~Restaura() { contextoActual = nullptr; }
     } restaura;
     Pase2(arbol, cx, true);
+    if (indiceUnico) arbol.push_back(Crudo(QString::fromLatin1(kMarcaIndiceUnico)));
     r.parametros = cx.parametros;
     r.columnasImporte = cx.columnasImporte;
     r.columnasTexto = cx.columnasTexto;

@@ -22,6 +22,7 @@ struct TipoColumnaDialecto {
   long largo = 0;        // declared n of VARCHAR(n), 0 = unlimited
   bool importe = false;  // Numero: MONEY or DECIMAL(p,s) with s > 0 (read back as Currency)
   int escala = 0;        // importe: its decimals (4 for MONEY)
+  int precision = 0;     // Numero: the digits of DECIMAL(p,s) and MONEY (19); 0 when not declared so
   bool entero = false;   // Numero: an integer type (INT, SMALLINT, BIGINT ...)
   bool dinero = false;   // Numero: MONEY / SMALLMONEY (two decimals as text)
   // FechaHora: DATETIME or SMALLDATETIME, which the server reads a dashed year-first text into by the
@@ -37,6 +38,8 @@ public:
   virtual TipoColumnaDialecto TipoColumna(const QString& tabla, const QString& columna) const = 0;
   // Columns of a table in declared order (for INSERT without a column list).
   virtual QStringList ColumnasDe(const QString& tabla) const = 0;
+  // The table's identity column (the server's IDENTITY, SQLite's INTEGER PRIMARY KEY AUTOINCREMENT), or empty.
+  virtual QString ColumnaIdentidad(const QString&) const { return QString(); }
 };
 
 // Kind of statement, for the connection to act on.

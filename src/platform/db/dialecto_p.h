@@ -104,6 +104,43 @@ QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo);
 void ConvierteFecha(Nodo& n, const TipoColumnaDialecto& tipo);
 // A text longer than the column's declared length: 8152.
 void ExigeLargo(const QString& texto, const TipoColumnaDialecto& tipo);
+// A literal (or "?") written to a sized text column: its length checked, and remembered for the kept shape.
+void CompruebaLargo(const Nodo& n, const TipoColumnaDialecto& tipo);
+
+// ---- pieces of expressions (reescritura.cpp) ------------------------------------------------------
+// A primary ending at e: its first index; starting at s: its last index (-1: none).
+long PrimarioAtras(const std::vector<Nodo>& seq, long e);
+long PrimarioAdelante(const std::vector<Nodo>& seq, long s);
+std::vector<std::vector<Nodo>> PartesPorComa(const std::vector<Nodo>& hijos);
+// f(a, b) as nodes; a keyword node the later passes read as one.
+std::vector<Nodo> Llamada2(const QString& f, std::vector<Nodo> a, const std::vector<Nodo>& b);
+Nodo Palabra(const QString& s);
+// Dates, collation and sizes of the comparisons at this level from desde (assignments of UPDATE ... SET left).
+void Comparaciones(std::vector<Nodo>& seq, const Contexto& cx, long desde, const QSet<long>& asignaciones);
+
+// ---- values written and computed as the server types them (valores.cpp) ---------------------------------
+// INSERT ... VALUES, INSERT ... SELECT and UPDATE ... SET: dates read as the column's type, declared lengths
+// checked, the identity column left out of an INSERT without a column list.
+void Escrituras(std::vector<Nodo>& seq, const Contexto& cx, QSet<long>& asignaciones);
+// The literals (and "?") that give the value of the expression [a, b] written to or compared with a date:
+// the expression itself, each result of a CASE, each argument of ISNULL or COALESCE, inside parentheses.
+void FechasDeExpresion(std::vector<Nodo>& seq, long a, long b, const TipoColumnaDialecto& tipo);
+// ISNULL(a, b) gives a's type: b converted to it (cut to a's length, made whole, rounded to a's scale).
+void ReescribeIsNull(std::vector<Nodo>& seq, const Contexto& cx);
+// ROUND as the server's: negative lengths, truncation, 8115 when the result outgrows its type.
+void ReescribeRound(std::vector<Nodo>& seq, const Contexto& cx);
+// DATEADD's date given as a text is the server's datetime (read by DATEFORMAT dmy).
+void FechaDeDateAdd(std::vector<Nodo>& seq);
+// "x COLLATE ..._CI_AI LIKE p": the LIKE that ignores accents too.
+void ReescribeLikeSinAcentos(std::vector<Nodo>& seq);
+// Whether a product or quotient of a and b is money (money with money or a whole number); a number literal
+// that decided it becomes part of the statement's shape.
+bool OperacionDeDinero(std::vector<Nodo>& a, std::vector<Nodo>& b, const Contexto& cx);
+// The value as money: rounded to four decimals.
+std::vector<Nodo> ComoDinero(std::vector<Nodo> valor);
+// Whether a call the rewrites wrote (f and its arguments) gives money, and money's type.
+bool EsDinero(const QString& f, const std::vector<Nodo>& argumentos);
+TipoColumnaDialecto TipoDinero();
 
 }  // namespace dialecto_interno
 

@@ -3,12 +3,14 @@
 #include "platform/db/funcionessqlite.h"
 
 #include "platform/db/dialecto.h"
+#include "platform/db/intercalacion.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <string>
@@ -28,57 +30,8 @@ SQLITE_EXTENSION_INIT3
 
 namespace {
 
-// Next code point of UTF-8 text; invalid bytes read as themselves.
-inline uint32_t Siguiente(const unsigned char*& p, const unsigned char* fin) {
-  uint32_t c = *p++;
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (extra == 0 || fin - p < extra) return c;
-  c &= (0x3F >> extra);
-  for (int i = 0; i < extra; ++i) c = (c << 6) | (*p++ & 0x3F);
-  return c;
-}
-
-inline uint32_t Pliega(uint32_t c, bool sinAcentos) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c < 0xC0) return c;
-  if (c <= 0xDE && c != 0xD7) c += 32;  // Latin-1 capitals to small
-  if (!sinAcentos || c > 0xFF) return c;
-  if (c >= 0xE0 && c <= 0xE5) return 'a';
-  if (c == 0xE7) return 'c';
-  if (c >= 0xE8 && c <= 0xEB) return 'e';
-  if (c >= 0xEC && c <= 0xEF) return 'i';
-  if (c == 0xF1) return 'n';
-  if ((c >= 0xF2 && c <= 0xF6) || c == 0xF8) return 'o';
-  if (c >= 0xF9 && c <= 0xFC) return 'u';
-  if (c == 0xFD || c == 0xFF) return 'y';
-  return c;
-}
-
-int Compara(const void* a, int na, const void* b, int nb, bool sinAcentos) {
-  auto pa = static_cast<const unsigned char*>(a);
-  auto pb = static_cast<const unsigned char*>(b);
-  while (na > 0 && pa[na - 1] == ' ') --na;  // trailing blanks do not count
-  while (nb > 0 && pb[nb - 1] == ' ') --nb;
-  const unsigned char *fa = pa + na, *fb = pb + nb;
-  while (pa < fa && pb < fb) {
-    if (*pa < 0x80 && *pb < 0x80) {  // fast path
-      unsigned ca = *pa++, cb = *pb++;
-      if (ca >= 'A' && ca <= 'Z') ca += 32;
-      if (cb >= 'A' && cb <= 'Z') cb += 32;
-      if (ca != cb) return ca < cb ? -1 : 1;
-      continue;
-    }
-    uint32_t ca = Pliega(Siguiente(pa, fa), sinAcentos), cb = Pliega(Siguiente(pb, fb), sinAcentos);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (pa < fa) return 1;
-  if (pb < fb) return -1;
-  return 0;
-}
-
-int CiTb(void*, int na, const void* a, int nb, const void* b) { return Compara(a, na, b, nb, false); }
-int CiAiTb(void*, int na, const void* a, int nb, const void* b) { return Compara(a, na, b, nb, true); }
+int CiTb(void*, int na, const void* a, int nb, const void* b) { return Intercalacion::Compara(a, na, b, nb, false); }
+int CiAiTb(void*, int na, const void* a, int nb, const void* b) { return Intercalacion::Compara(a, na, b, nb, true); }
 
 QString Texto(sqlite3_value* v) {
   const unsigned char* t = sqlite3_value_text(v);
@@ -95,13 +48,11 @@ void Error(sqlite3_context* c, long nativo, const QString& texto) {
   sqlite3_result_error(c, b.constData(), int(b.size()));
 }
 
-QString PliegaTexto(const QString& s) {
-  QString r(s);
-  for (QChar& ch : r) ch = QChar(char16_t(Pliega(ch.unicode(), false)));
-  return r;
-}
+QString PliegaTexto(const QString& s) { return Intercalacion::Pliega(s); }
 
-// The server's LIKE: % _ [abc] [a-z] [^...], case-insensitive as CI_TB (both texts come folded).
+// The server's LIKE: % _ [abc] [a-z] [^...], case-insensitive as CI_TB (both texts come folded), or case-
+// and accent-insensitive as CI_AI_TB for a LIKE under that collation; a range takes the letters the
+// collation orders between its ends ("á" is in [a-z]).
 // The pattern is read into single-character elements and "%"; the match keeps only the latest "%" to
 // go back to, so it takes at most pattern × text steps whatever the pattern (a search box's text can
 // build "%a%a%a...b", which plain backtracking takes exponential time over).
@@ -143,7 +94,7 @@ std::vector<ElementoLike> LeePatron(const QString& p, QChar escape) {
   return r;
 }
 
-bool Encaja(const ElementoLike& e, const QString& p, QChar ch) {
+bool Encaja(const ElementoLike& e, const QString& p, QChar ch, bool sinAcentos) {
   switch (e.clase) {
     case ElementoLike::Uno:
       return true;
@@ -153,7 +104,9 @@ bool Encaja(const ElementoLike& e, const QString& p, QChar ch) {
       bool dentro = false;
       for (int k = e.desde; k < e.hasta; ++k) {
         if (k + 2 < e.hasta && p[k + 1] == u'-') {
-          if (ch >= p[k] && ch <= p[k + 2]) dentro = true;
+          if (Intercalacion::ComparaLetras(ch, p[k], sinAcentos) >= 0 &&
+              Intercalacion::ComparaLetras(ch, p[k + 2], sinAcentos) <= 0)
+            dentro = true;
           k += 2;
         } else if (p[k] == ch) {
           dentro = true;
@@ -167,7 +120,7 @@ bool Encaja(const ElementoLike& e, const QString& p, QChar ch) {
   return false;
 }
 
-bool Coincide(const std::vector<ElementoLike>& el, const QString& p, const QString& s) {
+bool Coincide(const std::vector<ElementoLike>& el, const QString& p, const QString& s, bool sinAcentos) {
   const size_t m = el.size();
   size_t ip = 0, is = 0;
   size_t comodin = SIZE_MAX, desdeComodin = 0;  // the latest "%" and where its match now ends
@@ -175,7 +128,7 @@ bool Coincide(const std::vector<ElementoLike>& el, const QString& p, const QStri
     if (ip < m && el[ip].clase == ElementoLike::Cualquiera) {
       comodin = ip++;
       desdeComodin = is;
-    } else if (ip < m && Encaja(el[ip], p, s[qsizetype(is)])) {
+    } else if (ip < m && Encaja(el[ip], p, s[qsizetype(is)], sinAcentos)) {
       ++ip;
       ++is;
     } else if (comodin != SIZE_MAX) {
@@ -197,6 +150,7 @@ struct PatronLike {
   std::vector<ElementoLike> elementos;
 };
 
+template <bool SinAcentos>
 void Like(sqlite3_context* c, int n, sqlite3_value** v) {
   if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
   QChar escape;
@@ -204,22 +158,25 @@ void Like(sqlite3_context* c, int n, sqlite3_value** v) {
     const QString e = Texto(v[2]);
     if (e.size() != 1)
       return Error(c, 506, QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
-    escape = PliegaTexto(e)[0];
+    const QString plegado = Intercalacion::Pliega(e, SinAcentos);
+    if (plegado.size() != 1)
+      return Error(c, 506, QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
+    escape = plegado[0];
   }
   PatronLike propio;
   const auto* patron = static_cast<const PatronLike*>(sqlite3_get_auxdata(c, 0));
   if (!patron || patron->escape != escape) {
-    propio.plegado = PliegaTexto(Texto(v[0]));
+    propio.plegado = Intercalacion::Pliega(Texto(v[0]), SinAcentos);
     propio.escape = escape;
     propio.elementos = LeePatron(propio.plegado, escape);
     // SQLite keeps a copy for the next rows (and may drop it at any time, so this row uses its own).
     sqlite3_set_auxdata(c, 0, new PatronLike(propio), [](void* p) { delete static_cast<PatronLike*>(p); });
     patron = &propio;
   }
-  QString texto = PliegaTexto(Texto(v[1]));
+  QString texto = Intercalacion::Pliega(Texto(v[1]), SinAcentos);
   // Trailing blanks of the value do not count, as in "=".
   while (texto.endsWith(u' ') && !patron->plegado.endsWith(u' ')) texto.chop(1);
-  sqlite3_result_int(c, Coincide(patron->elementos, patron->plegado, texto) ? 1 : 0);
+  sqlite3_result_int(c, Coincide(patron->elementos, patron->plegado, texto, SinAcentos) ? 1 : 0);
 }
 
 QString SinBlancosFinales(QString s) {
@@ -233,9 +190,11 @@ void Len(sqlite3_context* c, int, sqlite3_value** v) {
 }
 
 void GetDate(sqlite3_context* c, int, sqlite3_value**) {
+  // The embedded file's form of a point in time.
   Resultado(c, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 void GetUtcDate(sqlite3_context* c, int, sqlite3_value**) {
+  // The embedded file's form of a point in time.
   Resultado(c, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 void NewId(sqlite3_context* c, int, sqlite3_value**) {
@@ -434,14 +393,14 @@ void TextoDe(sqlite3_context* c, int n, sqlite3_value** v) {
     case 112:
       patron = QStringLiteral("yyyyMMdd");
       break;
-    case 23:
+    case 23:  // the server's own styles, a result (not into SQL)
       patron = QStringLiteral("yyyy-MM-dd");
       break;
     case 20:
-    case 120:
+    case 120:  // (not into SQL)
       patron = QStringLiteral("yyyy-MM-dd HH:mm:ss");
       break;
-    case 121:
+    case 121:  // (not into SQL)
       patron = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
       break;
     default:
@@ -529,6 +488,52 @@ double Redondea(double r, int d) {
 // decimal sum whenever both have a short decimal form.
 double SumaDecimal(double a, double b) { return Redondea(a + b, std::max(Decimales(a), Decimales(b))); }
 
+// The server's ROUND and money on the decimal digits of a value (its shortest text that reads back as it, as a
+// decimal literal is written): rounded at n decimals (negative: at tens, hundreds ...) half away from zero, or
+// cut. *antes and *despues: the whole digits of the value and of the result.
+double RedondeaDecimal(double d, long long n, bool corta, int* antes = nullptr, int* despues = nullptr) {
+  char buf[400];
+  const auto t = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+  if (t.ec != std::errc() || !std::isfinite(d)) return d;
+  std::string_view texto(buf, size_t(t.ptr - buf));
+  const bool negativo = !texto.empty() && texto.front() == '-';
+  if (negativo) texto.remove_prefix(1);
+  const size_t punto = std::min(texto.find('.'), texto.size());
+  std::string digitos(texto.substr(0, punto));
+  if (punto < texto.size()) digitos += texto.substr(punto + 1);
+  long long coma = (long long)punto;  // the point's place in digitos
+  auto enteros = [](const std::string& parte) {
+    const size_t primero = parte.find_first_not_of('0');
+    return primero == std::string::npos ? 0 : int(parte.size() - primero);
+  };
+  if (antes) *antes = enteros(std::string(texto.substr(0, punto)));
+  const long long queda = coma + n;  // digits kept
+  if (queda >= (long long)digitos.size()) {
+    if (despues) *despues = antes ? *antes : enteros(std::string(texto.substr(0, punto)));
+    return d;
+  }
+  std::string r = queda > 0 ? digitos.substr(0, size_t(queda)) : std::string();
+  if (!corta && queda >= 0 && digitos[size_t(queda)] >= '5') {
+    long long k = (long long)r.size() - 1;
+    for (; k >= 0 && r[size_t(k)] == '9'; --k) r[size_t(k)] = '0';
+    if (k >= 0) {
+      ++r[size_t(k)];
+    } else {  // 999.5 -> 1000: one digit more, and the point one place on
+      r.insert(r.begin(), '1');
+      ++coma;
+    }
+  }
+  std::string entera =
+      r.size() >= size_t(coma) ? r.substr(0, size_t(coma)) : r + std::string(size_t(coma) - r.size(), '0');
+  const std::string decimales = r.size() > size_t(coma) ? r.substr(size_t(coma)) : std::string();
+  if (despues) *despues = enteros(entera);
+  if (entera.empty()) entera = "0";
+  const std::string resultado = (negativo ? "-" : "") + entera + (decimales.empty() ? "" : "." + decimales);
+  double x = 0;
+  std::from_chars(resultado.data(), resultado.data() + resultado.size(), x);
+  return x;
+}
+
 void Suma(sqlite3_context* c, int, sqlite3_value** v) {
   if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
   const int ta = sqlite3_value_type(v[0]), tb = sqlite3_value_type(v[1]);
@@ -608,6 +613,55 @@ void Aritmetica(sqlite3_context* c, int, sqlite3_value** v) {
     if (db == 0) return Error(c, 8134, QStringLiteral("Divide by zero error encountered."));
     sqlite3_result_double(c, eb ? Redondea(da / db, 15) : da / db);
   }
+}
+
+// ROUND(x, n, cut, whole digits): n may be negative; a non-zero cut truncates. An integer stays one (its type's
+// range checked); a decimal is rounded on its decimal digits, and the result may not have more whole digits
+// than its type: the number given (a column's precision less its scale), or, for -1, the value's own (the
+// type of a decimal literal: ROUND(748.58, -3) would need 1000.00 in a decimal(5,2)): 8115.
+void Redondeo(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0]) || EsNulo(v[1])) return sqlite3_result_null(c);
+  const long long n = std::clamp<long long>(sqlite3_value_int64(v[1]), -400, 400);
+  const bool corta = !EsNulo(v[2]) && sqlite3_value_double(v[2]) != 0;
+  const long long permitidos = sqlite3_value_int64(v[3]);
+  if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) {
+    const long long x = sqlite3_value_int64(v[0]);
+    if (n >= 0) return sqlite3_result_int64(c, x);
+    if (n < -18) return sqlite3_result_int64(c, 0);
+    long long p = 1;
+    for (long long k = 0; k < -n; ++k) p *= 10;
+    long long q = x / p;
+    const long long resto = x % p;
+    if (!corta && 2 * (resto < 0 ? -resto : resto) >= p) q += x < 0 ? -1 : 1;
+    long long r;
+    if (__builtin_mul_overflow(q, p, &r))
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+    if (x >= INT32_MIN && x <= INT32_MAX && (r < INT32_MIN || r > INT32_MAX))
+      return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+    return sqlite3_result_int64(c, r);
+  }
+  bool entero;
+  long long i;
+  double d;
+  if (!Numero(v[0], &entero, &i, &d))
+    return Error(c, 8114, QStringLiteral("Error converting data type varchar to float."));
+  int antes = 0, despues = 0;
+  const double r = RedondeaDecimal(d, n, corta, &antes, &despues);
+  if (permitidos != 0 && despues > (permitidos < 0 ? antes : permitidos))
+    return Error(c, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type numeric."));
+  sqlite3_result_double(c, r);
+}
+
+// A product or quotient of money: money's four decimals, half away from zero.
+void Dinero(sqlite3_context* c, int, sqlite3_value** v) {
+  if (EsNulo(v[0])) return sqlite3_result_null(c);
+  if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) return sqlite3_result_value(c, v[0]);
+  bool entero;
+  long long i;
+  double d;
+  if (!Numero(v[0], &entero, &i, &d))
+    return Error(c, 235, QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax."));
+  sqlite3_result_double(c, RedondeaDecimal(d, 4, false));
 }
 
 // CAST/CONVERT to an integer type: numbers truncate toward zero, a text must be a whole number (blanks
@@ -699,9 +753,9 @@ bool LeePunto(sqlite3_context* c, sqlite3_value* v, PuntoEnElTiempo* p) {
 void ResultadoPunto(sqlite3_context* c, const PuntoEnElTiempo& p) {
   if (!p.fecha.isValid() || p.fecha.year() < 1 || p.fecha.year() > 9999)
     return Error(c, 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
-  Resultado(c, p.conHora
-                   ? p.fecha.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + p.hora.toString(QStringLiteral("HH:mm:ss"))
-                   : p.fecha.toString(QStringLiteral("yyyy-MM-dd")));
+  // The embedded file's form of a day, and of a point in time.
+  const QString dia = p.fecha.toString(QStringLiteral("yyyy-MM-dd"));
+  Resultado(c, p.conHora ? dia + u' ' + p.hora.toString(QStringLiteral("HH:mm:ss")) : dia);
 }
 
 void DateAdd(sqlite3_context* c, int, sqlite3_value** v) {
@@ -902,9 +956,13 @@ void FinPromedioExacto(sqlite3_context* c) {
 
 constexpr FuncionTSQL kFunciones[] = {
     // T-SQL name, SQLite name, arguments, scalar, aggregate step, aggregate end, deterministic
-    {nullptr, "like", 2, Like, nullptr, nullptr, true},  // the LIKE operator itself
-    {nullptr, "like", 3, Like, nullptr, nullptr, true},  // LIKE ... ESCAPE
-    {"ISNULL", "IFNULL", 2, nullptr, nullptr, nullptr, true},
+    {nullptr, "like", 2, Like<false>, nullptr, nullptr, true},       // the LIKE operator itself
+    {nullptr, "like", 3, Like<false>, nullptr, nullptr, true},       // LIKE ... ESCAPE
+    {nullptr, "pc_like_ai", 2, Like<true>, nullptr, nullptr, true},  // LIKE under CI_AI_TB
+    {nullptr, "pc_like_ai", 3, Like<true>, nullptr, nullptr, true},
+    // Written in small letters so that the translator tells T-SQL's ISNULL, which it types as its first argument,
+    // from SQLite's own IFNULL written as such (the tests' helpers).
+    {"ISNULL", "ifnull", 2, nullptr, nullptr, nullptr, true},
     {"SCOPE_IDENTITY", "last_insert_rowid", 0, nullptr, nullptr, nullptr, false},
     {"LEN", "pc_len", 1, Len, nullptr, nullptr, true},
     {"GETDATE", "pc_getdate", 0, GetDate, nullptr, nullptr, false},
@@ -918,6 +976,10 @@ constexpr FuncionTSQL kFunciones[] = {
     {"REPLACE", "pc_replace", 3, Replace, nullptr, nullptr, true},
     {"UPPER", "pc_upper", 1, Upper, nullptr, nullptr, true},
     {"LOWER", "pc_lower", 1, Lower, nullptr, nullptr, true},
+    // SQLite's own upper() and lower() change ASCII letters only: a statement that reaches SQLite as written
+    // (the sqlite3 tool with the extension) gets the same Unicode-aware ones.
+    {nullptr, "upper", 1, Upper, nullptr, nullptr, true},
+    {nullptr, "lower", 1, Lower, nullptr, nullptr, true},
     {"SPACE", "pc_space", 1, Space, nullptr, nullptr, true},
     {"FN_SOLO_FECHA", "pc_solo_fecha", 1, SoloFecha, nullptr, nullptr, true},
     // The user function as statements reach SQLite with their schema prefix removed.
@@ -943,6 +1005,8 @@ constexpr FuncionTSQL kFunciones[] = {
     {nullptr, "pc_numero", 2, NumeroDe, nullptr, nullptr, true},
     {nullptr, "pc_divisor", 1, Divisor, nullptr, nullptr, true},
     {nullptr, "pc_punto", 1, Punto, nullptr, nullptr, true},
+    {nullptr, "pc_round", 4, Redondeo, nullptr, nullptr, true},
+    {nullptr, "pc_dinero", 1, Dinero, nullptr, nullptr, true},
     {nullptr, "pc_suma_importe", 1, nullptr, PasoSumaExacta<4>, FinSumaExacta<4>, true},
     {nullptr, "pc_suma_decimal", 1, nullptr, PasoSumaExacta<8>, FinSumaExacta<8>, true},
     {nullptr, "pc_promedio_importe", 1, nullptr, PasoSumaExacta<4>, FinPromedioExacto<4>, true},
@@ -963,6 +1027,11 @@ bool RegistraFuncionesSQLite(sqlite3* db, QString* error) {
                    .arg(QString::fromUtf8(que), QString::fromUtf8(sqlite3_errstr(rc)));
     return false;
   };
+  QString motivo;
+  if (!Intercalacion::Disponible(&motivo)) {
+    if (error) *error = motivo;
+    return false;
+  }
   int rc = sqlite3_create_collation(db, "CI_TB", SQLITE_UTF8, nullptr, CiTb);
   if (rc != SQLITE_OK) return falla("CI_TB", rc);
   rc = sqlite3_create_collation(db, "CI_AI_TB", SQLITE_UTF8, nullptr, CiAiTb);

@@ -87,6 +87,25 @@ const QRegularExpression& CreaIndiceUnico() {
 
 }  // namespace
 
+QString SqlDeObjeto(sqlite3* db, const QString& tipo, const QString& nombre) {
+  sqlite3_stmt* st = nullptr;
+  QString r;
+  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE", -1, &st,
+                         nullptr) != SQLITE_OK)
+    return r;
+  const QByteArray t = tipo.toUtf8(), n = nombre.toUtf8();
+  sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+    r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  return r;
+}
+
+bool CreadoComoIndice(sqlite3* db, const QString& indice) {
+  return SqlDeObjeto(db, QStringLiteral("index"), indice).contains(QLatin1String(kMarcaIndiceUnico));
+}
+
 QString NombreDeIndice(const QString& indice) {
   const qsizetype i = indice.indexOf(kSufijo, 0, Qt::CaseInsensitive);
   return i > 0 ? indice.left(i) : indice;
@@ -96,7 +115,7 @@ void ErrorDeIndiceUnico(const QString& sql, QList<ErrorDB>& errores, qsizetype d
   if (desde >= errores.size()) return;
   ErrorDB& e = errores[desde];
   if (e.NativeError != ErrorNativo::ClaveDuplicada && e.NativeError != ErrorNativo::IndiceUnicoDuplicado) return;
-  const auto m = CreaIndiceUnico().match(sql);
+  const auto m = CreaIndiceUnico().match(QString(sql).remove(QLatin1String(kMarcaIndiceUnico)));
   if (!m.hasMatch()) return;
   e.NativeError = 1505;
   e.Description = QStringLiteral(
@@ -114,7 +133,7 @@ bool IndicesDeNulos(sqlite3* db, const QString& sql, QList<ErrorDB>& errores) {
     QuitaCompaneros(db, SinCitas(m.captured(1)));
     return true;
   }
-  const auto m = CreaIndiceUnico().match(sql);
+  const auto m = CreaIndiceUnico().match(QString(sql).remove(QLatin1String(kMarcaIndiceUnico)));
   if (!m.hasMatch()) return true;
   const QString indice = SinCitas(m.captured(1)), tabla = SinCitas(m.captured(2));
   const QString condicion = m.captured(4).trimmed();

@@ -14,6 +14,11 @@
 
 struct sqlite3;
 
+// What the translator writes after an index a statement made with CREATE UNIQUE INDEX (SQLite keeps it in the
+// index's text): a duplicate there is the server's 2601 whatever the index's name, while the schema's own keys,
+// which stand for PRIMARY KEY and UNIQUE constraints, report 2627.
+inline constexpr char kMarcaIndiceUnico[] = "/* CREATE UNIQUE INDEX */";
+
 // After a translated DDL statement ran: for CREATE UNIQUE INDEX, its companions (a key with more than
 // four columns that may be NULL is refused, 50001); for DROP INDEX, removes them. False with the error in
 // errores, and the index itself undone, when they could not be made (rows already holding a duplicate
@@ -26,3 +31,9 @@ void ErrorDeIndiceUnico(const QString& sql, QList<ErrorDB>& errores, qsizetype d
 
 // The name of the index a companion belongs to (the name itself for any other index).
 QString NombreDeIndice(const QString& indice);
+
+// The CREATE text SQLite keeps for an object of a kind ("table", "index"), or empty.
+QString SqlDeObjeto(sqlite3* db, const QString& tipo, const QString& nombre);
+
+// Whether the unique index was made by a statement's CREATE UNIQUE INDEX (kMarcaIndiceUnico), not by the schema.
+bool CreadoComoIndice(sqlite3* db, const QString& indice);

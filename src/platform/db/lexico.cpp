@@ -485,6 +485,7 @@ QString Dialecto::FechaISO(const QString& texto, bool* conHora) {
   }
   const QDate f(a, m, d);
   if (!f.isValid()) return QString();
+  // The embedded file's form of a day.
   QString s = f.toString(QStringLiteral("yyyy-MM-dd"));
   const bool hora = r.capturedLength(4) > 0;
   if (conHora) *conHora = hora;

@@ -22,6 +22,7 @@ struct InfoTabla {
   QHash<QString, TipoColumnaDialecto> tipos;  // upper unaccented name -> type
   QHash<QString, ColumnaInfo> info;
   QStringList clave;
+  QString identidad;  // INTEGER PRIMARY KEY AUTOINCREMENT: the server's IDENTITY
   bool existe = false;
 };
 
@@ -164,6 +165,11 @@ public:
     }
     sqlite3_finalize(st);
     if (t.existe && t.clave.isEmpty()) t.clave = ClaveUnica(nombre);
+    if (t.clave.size() == 1 &&
+        t.info.value(Clave(t.clave[0])).TipoDeclarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
+        SqlDeObjeto(db_, QStringLiteral("table"), Dialecto::SinAcentos(nombre))
+            .contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+      t.identidad = t.clave[0];
     k.detach();  // the name may point into a statement's text: the cache keeps a copy of its own
     return *tablas_.insert(k, t);
   }
@@ -228,6 +234,7 @@ public:
     return t.tipos.value(Clave(columna));
   }
   QStringList ColumnasDe(const QString& tabla) const override { return Tabla(tabla).columnas; }
+  QString ColumnaIdentidad(const QString& tabla) const override { return Tabla(tabla).identidad; }
 
   QList<ColumnaInfo> Columnas(const QString& tabla) override {
     const InfoTabla& t = Tabla(tabla);
@@ -1101,9 +1108,12 @@ private:
           }
         }
         if (nombre.isEmpty()) nombre = QStringLiteral("PK_") + tabla;  // INTEGER PRIMARY KEY
-        const bool constraint = nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive) ||
-                                nombre.startsWith(QLatin1String("UK_"), Qt::CaseInsensitive) ||
-                                nombre.startsWith(QLatin1String("UQ_"), Qt::CaseInsensitive);
+        // The schema's keys stand for the server's PRIMARY KEY and UNIQUE constraints (2627); an index a
+        // statement made with CREATE UNIQUE INDEX is an index whatever its name (2601).
+        const bool constraint = (nombre.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive) ||
+                                 nombre.startsWith(QLatin1String("UK_"), Qt::CaseInsensitive) ||
+                                 nombre.startsWith(QLatin1String("UQ_"), Qt::CaseInsensitive)) &&
+                                !CreadoComoIndice(db_, nombre);
         if (constraint) {
           e.NativeError = ErrorNativo::ClaveDuplicada;
           e.Description =
@@ -1125,10 +1135,19 @@ private:
                 .arg(cuerpo.section(u'.', 1), cuerpo.section(u'.', 0, 0));
         return e;
       }
-      e.NativeError = ErrorNativo::ClaveForanea;
-      e.Description = rc == SQLITE_CONSTRAINT_CHECK
-                          ? QStringLiteral("The statement conflicted with the CHECK constraint '%1'.").arg(cuerpo)
-                          : QStringLiteral("The statement conflicted with the FOREIGN KEY constraint.");
+      if (rc == SQLITE_CONSTRAINT_FOREIGNKEY || rc == SQLITE_CONSTRAINT_CHECK) {
+        e.NativeError = ErrorNativo::ClaveForanea;
+        e.Description = rc == SQLITE_CONSTRAINT_CHECK
+                            ? QStringLiteral("The statement conflicted with the CHECK constraint '%1'.").arg(cuerpo)
+                            : QStringLiteral("The statement conflicted with the FOREIGN KEY constraint.");
+        return e;
+      }
+      // A trigger's refusal (RAISE) keeps its own words, as the server's RAISERROR from a trigger does (50000);
+      // any other refusal, SQLite's.
+      e.NativeError = 50000;
+      e.Number = ErrorDBNumero::ErrorComando;
+      e.SQLState = QStringLiteral("42000");
+      e.Description = msg;
       return e;
     }
     if (base == SQLITE_BUSY || base == SQLITE_LOCKED) {

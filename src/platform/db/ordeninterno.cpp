@@ -1,7 +1,10 @@
-// The server's rule for ORDER BY in a query inside another: a derived table, a subquery, a view or a
-// common table expression may order its rows only when TOP, OFFSET or FOR XML says which rows the order
-// picks; any other ORDER BY there is refused (1033). The embedded database would run it and ignore it.
+// The server's rules for a query inside another. A derived table, a subquery, a view or a common table
+// expression may order its rows only when TOP, OFFSET or FOR XML says which rows the order picks; any other
+// ORDER BY there is refused (1033). A derived table's columns must each have a name, and one name once (8155,
+// 8156). The embedded database would run them all, ignoring the order and naming the columns itself.
 #include "platform/db/dialecto_p.h"
+
+#include <QSet>
 
 namespace dialecto_interno {
 
@@ -33,10 +36,95 @@ void CompruebaNivel(const std::vector<Nodo>& seq, size_t desde) {
   if (orden && !acota) throw ErrorTraduccion{1033, TextoError1033(), true};  // a compile error: the batch stops
 }
 
+// The name a column of a SELECT list gets ([a, b) of seq): its alias ("AS x", "x = ...", "... x"), or the
+// column it names; empty when it has none. *estrella: the item is "*" or "t.*".
+QString NombreDeColumna(const std::vector<Nodo>& seq, size_t a, size_t b, bool* estrella) {
+  *estrella = false;
+  if (a >= b) return QString();
+  const Nodo& ultimo = seq[b - 1];
+  if (!ultimo.grupo && ultimo.tok.t == Tok::Op && ultimo.tok.s == u'*') {
+    *estrella = true;
+    return QString();
+  }
+  auto nombre = [](const Nodo& n) { return n.tok.s; };
+  if (b - a >= 2 && !seq[a + 1].grupo && seq[a + 1].tok.t == Tok::Op && seq[a + 1].tok.s == u'=' && EsNombre(seq[a]))
+    return nombre(seq[a]);
+  if (b - a >= 3 && EsPalabra(seq[b - 2].tok, "AS") && (EsNombre(ultimo) || ultimo.tok.t == Tok::Cadena))
+    return nombre(ultimo);
+  if (b - a == 1 && EsNombre(ultimo)) return nombre(ultimo);
+  if (b - a == 3 && EsNombre(ultimo) && !seq[a + 1].grupo && seq[a + 1].tok.t == Tok::Punto) return nombre(ultimo);
+  // An alias right after the value: a name after something that ends a value.
+  const Nodo& antes = seq[b - 2];
+  if (b - a >= 2 && EsNombre(ultimo) &&
+      (antes.grupo || antes.tok.t == Tok::Cadena || antes.tok.t == Tok::Numero || EsNombre(antes) ||
+       EsPalabra(antes.tok, "END") || EsPalabra(antes.tok, "NULL")))
+    return nombre(ultimo);
+  return QString();
+}
+
+// A derived table "(SELECT ...) alias": each column of its first SELECT named, and named once.
+void CompruebaColumnas(const std::vector<Nodo>& consulta, const QString& alias) {
+  size_t i = 1;
+  if (i < consulta.size() && (EsPalabra(consulta[i].tok, "DISTINCT") || EsPalabra(consulta[i].tok, "ALL"))) ++i;
+  if (i < consulta.size() && EsPalabra(consulta[i].tok, "TOP")) {
+    i += 2;
+    if (i < consulta.size() && EsPalabra(consulta[i].tok, "PERCENT")) ++i;
+  }
+  size_t fin = i;
+  while (fin < consulta.size() &&
+         !(!consulta[fin].grupo && (EsPalabra(consulta[fin].tok, "FROM") || EsPalabra(consulta[fin].tok, "WHERE") ||
+                                    EsPalabra(consulta[fin].tok, "GROUP") || EsPalabra(consulta[fin].tok, "ORDER") ||
+                                    EsPalabra(consulta[fin].tok, "UNION") || EsPalabra(consulta[fin].tok, "INTO"))))
+    ++fin;
+  QSet<QString> vistos;
+  bool conEstrella = false;
+  int columna = 0;
+  for (size_t desde = i; desde < fin;) {
+    size_t hasta = desde;
+    while (hasta < fin && !(!consulta[hasta].grupo && consulta[hasta].tok.t == Tok::Coma)) ++hasta;
+    ++columna;
+    bool estrella = false;
+    const QString nombre = NombreDeColumna(consulta, desde, hasta, &estrella);
+    conEstrella = conEstrella || estrella;
+    if (!estrella && nombre.isEmpty())
+      throw ErrorTraduccion{
+          8155, QStringLiteral("No column name was specified for column %1 of '%2'.").arg(columna).arg(alias), true};
+    // Names compare as the server's catalogue does: letter case never counts. What "*" brings is not known here.
+    const QString clave = Dialecto::SinAcentos(nombre).toUpper();
+    if (!estrella && !conEstrella && vistos.contains(clave))
+      throw ErrorTraduccion{
+          8156, QStringLiteral("The column '%1' was specified multiple times for '%2'.").arg(nombre, alias), true};
+    vistos.insert(clave);
+    desde = hasta + 1;
+  }
+}
+
 void Recorre(const std::vector<Nodo>& seq) {
-  for (const Nodo& n : seq) {
-    if (!n.grupo) continue;
-    if (!n.hijos.empty() && !n.hijos[0].grupo && EsPalabra(n.hijos[0].tok, "SELECT")) CompruebaNivel(n.hijos, 0);
+  bool enFrom = false;  // in a FROM list at this level
+  for (size_t i = 0; i < seq.size(); ++i) {
+    const Nodo& n = seq[i];
+    if (!n.grupo) {
+      if (EsPalabra(n.tok, "FROM") || EsPalabra(n.tok, "JOIN"))
+        enFrom = true;
+      else if (EsPalabra(n.tok, "WHERE") || EsPalabra(n.tok, "ON") || EsPalabra(n.tok, "GROUP") ||
+               EsPalabra(n.tok, "ORDER") || EsPalabra(n.tok, "HAVING") || EsPalabra(n.tok, "UNION") ||
+               EsPalabra(n.tok, "SELECT") || EsPalabra(n.tok, "SET"))
+        enFrom = false;
+      continue;
+    }
+    const bool consulta = !n.hijos.empty() && !n.hijos[0].grupo && EsPalabra(n.hijos[0].tok, "SELECT");
+    if (consulta) CompruebaNivel(n.hijos, 0);
+    // A derived table: a query in the FROM list, right after FROM, JOIN or a comma, with its alias after it
+    // (and no list of column names, which would name them itself).
+    const bool trasInicio =
+        i > 0 && !seq[i - 1].grupo &&
+        (EsPalabra(seq[i - 1].tok, "FROM") || EsPalabra(seq[i - 1].tok, "JOIN") || seq[i - 1].tok.t == Tok::Coma);
+    if (consulta && enFrom && trasInicio) {
+      size_t k = i + 1;
+      if (k < seq.size() && EsPalabra(seq[k].tok, "AS")) ++k;
+      if (k < seq.size() && EsNombre(seq[k]) && !(k + 1 < seq.size() && seq[k + 1].grupo))
+        CompruebaColumnas(n.hijos, seq[k].tok.s);
+    }
     Recorre(n.hijos);
   }
 }

@@ -402,10 +402,11 @@ void Recordset::Update() {
                                 QStringLiteral("String or binary data would be truncated."), kFuente,
                                 QStringLiteral("22001")});
   }
+  // A date travels as a date value (a timestamp over ODBC), never as a dashed text the server would read by its
+  // DATEFORMAT; a DATE column gets the day alone.
   auto valorParaEscribir = [&](size_t i) {
     const Variant& v = edicion_[i];
-    if (v.IsDate() && columnas_[i].Tipo == TipoCampo::adDBDate) return Variant(TiposDB::FechaAISO(v, false));
-    if (v.IsDate()) return Variant(TiposDB::FechaAISO(v, true));
+    if (v.IsDate() && columnas_[i].Tipo == TipoCampo::adDBDate) return Variant(v.ToDateTime().date());
     return v;
   };
   auto nombreCol = [&](size_t i) {
@@ -471,10 +472,7 @@ void Recordset::Update() {
         where << Cita(nombreCol(size_t(i))) + QStringLiteral(" IS NULL");
       } else {
         where << Cita(nombreCol(size_t(i))) + QStringLiteral(" = ?");
-        if (v.IsDate())
-          p << Variant(TiposDB::FechaAISO(v, columnas_[size_t(i)].Tipo != TipoCampo::adDBDate));
-        else
-          p << v;
+        p << v;
       }
     }
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
@@ -516,7 +514,7 @@ void Recordset::Delete() {
       where << n + QStringLiteral(" IS NULL");
     else {
       where << n + QStringLiteral(" = ?");
-      p << (v.IsDate() ? Variant(TiposDB::FechaAISO(v, columnas_[size_t(i)].Tipo != TipoCampo::adDBDate)) : v);
+      p << v;
     }
   }
   QList<ErrorDB> errores;

@@ -550,8 +550,9 @@ std::vector<Nodo> Llamada2(const QString& f, std::vector<Nodo> a, const std::vec
 }
 
 // A term of factors joined by "*" and "/" folded from the left into pc_producto and pc_cociente; a term
-// with another operator (%, bit operators) stays as written.
-std::vector<Nodo> Factores(const std::vector<Nodo>& termino) {
+// with another operator (%, bit operators) stays as written. A product or quotient the server computes as
+// money (money with money or with a whole number) keeps four decimals, as money does.
+std::vector<Nodo> Factores(const std::vector<Nodo>& termino, const Contexto& cx) {
   std::vector<std::vector<Nodo>> factores(1);
   std::vector<QChar> ops;
   for (size_t k = 0; k < termino.size(); ++k) {
@@ -571,7 +572,9 @@ std::vector<Nodo> Factores(const std::vector<Nodo>& termino) {
     // pc_cociente stops a division by zero itself: the divisor's own check goes.
     if (ops[k] == u'/' && f.size() == 2 && !f[0].grupo && f[0].tok.s == QLatin1String("pc_divisor") && f[1].grupo)
       f = f[1].hijos;
+    const bool dinero = OperacionDeDinero(acc, f, cx);
     acc = Llamada2(ops[k] == u'*' ? QStringLiteral("pc_producto") : QStringLiteral("pc_cociente"), acc, f);
+    if (dinero) acc = ComoDinero(std::move(acc));
   }
   return acc;
 }
@@ -579,7 +582,7 @@ std::vector<Nodo> Factores(const std::vector<Nodo>& termino) {
 // Rewrites the arithmetic at this level into functions of the server's rules, known only when the row is
 // read: "+" into pc_suma (text joins text, numbers add), "-" into pc_resta, "*" and "/" into pc_producto
 // and pc_cociente (integer overflow stops the statement with 8115; decimals exact at the server's scale).
-void ReescribeSumas(std::vector<Nodo>& seq) {
+void ReescribeSumas(std::vector<Nodo>& seq, const Contexto& cx) {
   for (long i = 0; i < long(seq.size()); ++i) {
     const Nodo& op = seq[size_t(i)];
     const bool aritmetico = !op.grupo && op.tok.t == Tok::Op &&
@@ -630,10 +633,10 @@ void ReescribeSumas(std::vector<Nodo>& seq) {
       }
       terminos.back().push_back(n);
     }
-    std::vector<Nodo> acc = Factores(terminos[0]);
+    std::vector<Nodo> acc = Factores(terminos[0], cx);
     for (size_t k = 0; k < ops.size(); ++k)
       acc = Llamada2(ops[k] == u'+' ? QStringLiteral("pc_suma") : QStringLiteral("pc_resta"), acc,
-                     Factores(terminos[k + 1]));
+                     Factores(terminos[k + 1], cx));
     acc.front().tok.esp = seq[size_t(s)].tok.esp || s > 0;
     seq.erase(seq.begin() + s, seq.begin() + e + 1);
     seq.insert(seq.begin() + s, acc.begin(), acc.end());
@@ -725,7 +728,10 @@ std::vector<Nodo> Conversion(const std::vector<Nodo>& expr, const std::vector<No
       destino.anioDiaMes = fechaHora && base != QLatin1String("DATETIME2");
       ConvierteFecha(valor[0], destino);
     }
-    auto args = lista(valor, fechaHora ? QStringLiteral("1") : QStringLiteral("0"));
+    // The flag: 0 a day, 1 DATETIME or SMALLDATETIME, 2 DATETIME2 (a point in time either way; TipoDe reads it).
+    auto args = lista(valor, !fechaHora                           ? QStringLiteral("0")
+                             : base == QLatin1String("DATETIME2") ? QStringLiteral("2")
+                                                                  : QStringLiteral("1"));
     // A text is read in the style's order of day, month and year; a date stays the date it is.
     const bool esFecha = origen.clase == TipoColumnaDialecto::Fecha || origen.clase == TipoColumnaDialecto::FechaHora;
     if (!estilo.isEmpty() && !esFecha) {
@@ -812,7 +818,10 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
   if (fin == ini + 1 && seq[size_t(fin)].grupo) {  // function call
     const QString f = a.tok.s.toUpper();
     const auto& h = seq[size_t(fin)].hijos;
-    if (f == QLatin1String("PC_GETDATE")) return {TipoColumnaDialecto::FechaHora, 0};
+    // DATETIME, which reads a dashed text by DATEFORMAT.
+    TipoColumnaDialecto datetime{TipoColumnaDialecto::FechaHora, 0};
+    datetime.anioDiaMes = true;
+    if (f == QLatin1String("PC_GETDATE")) return datetime;
     if (f == QLatin1String("PC_DATEADD")) {
       auto partes = PartesPorComa(h);
       if (partes.size() == 3) {
@@ -820,13 +829,15 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
         const bool horas = !partes[0].empty() && (partes[0][0].tok.s == QLatin1String("'hour'") ||
                                                   partes[0][0].tok.s == QLatin1String("'minute'") ||
                                                   partes[0][0].tok.s == QLatin1String("'second'"));
-        if (d.clase == TipoColumnaDialecto::Fecha && !horas) return d;
+        if ((d.clase == TipoColumnaDialecto::Fecha && !horas) || d.clase == TipoColumnaDialecto::FechaHora) return d;
       }
-      return {TipoColumnaDialecto::FechaHora, 0};
+      return datetime;  // of a text: the server's datetime
     }
     // CONVERT/CAST to DATE or DATETIME, with or without CONVERT's style after the flag.
     if (f == QLatin1String("PC_FECHA") && (h.size() == 3 || h.size() == 5) && !h[2].grupo)
-      return {h[2].tok.s == u'1' ? TipoColumnaDialecto::FechaHora : TipoColumnaDialecto::Fecha, 0};
+      return h[2].tok.s == u'1'   ? datetime
+             : h[2].tok.s == u'2' ? TipoColumnaDialecto{TipoColumnaDialecto::FechaHora, 0}
+                                  : TipoColumnaDialecto{TipoColumnaDialecto::Fecha, 0};
     if (f == QLatin1String("PC_SOLO_FECHA")) {
       auto dentro = TipoDe(h, 0, long(h.size()) - 1, cx);
       if (dentro.clase == TipoColumnaDialecto::Fecha || dentro.clase == TipoColumnaDialecto::FechaHora ||
@@ -834,6 +845,21 @@ TipoColumnaDialecto TipoDe(const std::vector<Nodo>& seq, long ini, long fin, con
         return {TipoColumnaDialecto::Fecha, 0};
       return nada;
     }
+    // What the conversions write: a sized text (CAST AS VARCHAR(n)), an integer, money; and money arithmetic.
+    if (f == QLatin1String("SUBSTR") && a.tok.t == Tok::Crudo) {
+      const auto partes = PartesPorComa(h);
+      bool ok = false;
+      const long largo = partes.size() == 3 && partes[2].size() == 1 && partes[2][0].tok.t == Tok::Crudo
+                             ? partes[2][0].tok.s.toLong(&ok)
+                             : 0;
+      if (ok && largo > 0) return {TipoColumnaDialecto::Texto, largo};
+    }
+    if (f == QLatin1String("PC_ENTERO") && a.tok.t == Tok::Crudo) {
+      TipoColumnaDialecto r{TipoColumnaDialecto::Numero, 0};
+      r.entero = true;
+      return r;
+    }
+    if (a.tok.t == Tok::Crudo && EsDinero(a.tok.s, h)) return TipoDinero();
     if (f == QLatin1String("LTRIM") || f == QLatin1String("RTRIM") || f == QLatin1String("MAX") ||
         f == QLatin1String("MIN") || f == QLatin1String("IFNULL")) {
       auto partes = PartesPorComa(h);
@@ -864,10 +890,16 @@ QString TextoFecha(const QString& texto, const TipoColumnaDialecto& tipo) {
   return iso;
 }
 
+// A literal is read once, by the first place that meets it, the innermost (ISNULL(a DATE, '...') against a
+// DATETIME is the day ISNULL made of the text): read again, an ISO text would be taken year, day, month.
 void ConvierteFecha(Nodo& n, const TipoColumnaDialecto& tipo) {
-  if (!n.grupo && n.tok.t == Tok::Param && contextoActual) contextoActual->parametros.insert(n.tok.ord, tipo);
+  if (!n.grupo && n.tok.t == Tok::Param && contextoActual && !contextoActual->parametros.contains(n.tok.ord))
+    contextoActual->parametros.insert(n.tok.ord, tipo);
   if (n.grupo || n.tok.t != Tok::Cadena) return;
-  if (n.tok.lit >= 0 && contextoActual) contextoActual->acciones.insert(n.tok.lit, tipo);
+  if (n.tok.lit >= 0 && contextoActual) {
+    if (contextoActual->acciones.contains(n.tok.lit)) return;
+    contextoActual->acciones.insert(n.tok.lit, tipo);
+  }
   n.tok.s = TextoFecha(n.tok.s, tipo);
 }
 
@@ -877,22 +909,6 @@ void ExigeLargo(const QString& texto, const TipoColumnaDialecto& tipo) {
   if (v.size() > tipo.largo)
     throw ErrorTraduccion{ErrorNativo::TextoTruncado, QStringLiteral("String or binary data would be truncated."),
                           false};
-}
-
-void CompruebaLargo(const Nodo& n, const TipoColumnaDialecto& tipo) {
-  if (!n.grupo && n.tok.t == Tok::Param && contextoActual && tipo.clase == TipoColumnaDialecto::Texto)
-    contextoActual->parametros.insert(n.tok.ord, tipo);
-  if (n.grupo || n.tok.t != Tok::Cadena || tipo.clase != TipoColumnaDialecto::Texto || tipo.largo <= 0) return;
-  if (n.tok.lit >= 0 && contextoActual) contextoActual->acciones.insert(n.tok.lit, tipo);
-  ExigeLargo(n.tok.s, tipo);
-}
-
-void ValorEscrito(std::vector<Nodo>& valor, const TipoColumnaDialecto& tipo) {
-  if (valor.size() != 1 || valor[0].grupo) return;
-  if (EsFecha(tipo))
-    ConvierteFecha(valor[0], tipo);
-  else
-    CompruebaLargo(valor[0], tipo);
 }
 
 bool EsComparacion(const Nodo& n) {
@@ -948,12 +964,13 @@ void Comparaciones(std::vector<Nodo>& seq, const Contexto& cx, long desde, const
       }
       Nodo& izq = seq[size_t(i - 1)];
       Nodo& der = seq[size_t(i + 1)];
-      if (EsFecha(tiz) && fd == i + 1) {
-        ConvierteFecha(der, tiz);
+      // A literal against a date, alone or as a result of CASE, ISNULL or COALESCE.
+      if (EsFecha(tiz)) {
+        FechasDeExpresion(seq, i + 1, fd, tiz);
         continue;
       }
-      if (EsFecha(tde) && ia == i - 1) {
-        ConvierteFecha(izq, tde);
+      if (EsFecha(tde)) {
+        FechasDeExpresion(seq, ia, i - 1, tde);
         continue;
       }
       if (fd == i + 1 && !der.grupo && der.tok.t == Tok::Cadena && !SigueCollate(seq, fd) &&
@@ -1059,111 +1076,16 @@ void Niveles(std::vector<Nodo>& seq, const Contexto& cx) {
     if (n.grupo) Pase2(n.hijos, cx, false);
 }
 
-// INSERT ... VALUES and UPDATE ... SET: dates to ISO, declared lengths checked.
-void Escrituras(std::vector<Nodo>& seq, const Contexto& cx, QSet<long>& asignaciones) {
-  if (seq.empty() || !cx.esquema) return;
-  const QString cab = Mayus(seq[0].tok);
-  if (cab == QLatin1String("INSERT")) {
-    size_t k = 1;
-    if (k < seq.size() && EsPalabra(seq[k].tok, "INTO")) ++k;
-    if (k >= seq.size() || !EsNombre(seq[k])) return;
-    const QString tabla = NombreDe(seq[k]);
-    ++k;
-    QStringList cols;
-    if (k < seq.size() && seq[k].grupo) {
-      for (auto& p : PartesPorComa(seq[k].hijos))
-        if (p.size() == 1 && EsNombre(p[0]))
-          cols << NombreDe(p[0]);
-        else
-          return;
-      ++k;
-    } else {
-      cols = cx.esquema->ColumnasDe(tabla);
-    }
-    if (k >= seq.size() || !EsPalabra(seq[k].tok, "VALUES")) return;
-    ++k;
-    QList<TipoColumnaDialecto> tipos;
-    for (const QString& c : cols) tipos << cx.esquema->TipoColumna(tabla, c);
-    for (; k < seq.size(); ++k) {
-      if (!seq[k].grupo) continue;
-      auto partes = PartesPorComa(seq[k].hijos);
-      if (partes.size() != size_t(cols.size()))
-        throw ErrorTraduccion{109 + (partes.size() < size_t(cols.size()) ? 0 : 1),
-                              QStringLiteral("There are fewer columns in the INSERT statement than values "
-                                             "specified in the VALUES clause."),
-                              false};
-      std::vector<Nodo> nuevo;
-      for (size_t c = 0; c < partes.size(); ++c) {
-        ValorEscrito(partes[c], tipos[int(c)]);
-        if (c) {
-          Nodo coma;
-          coma.tok = Tok{Tok::Coma, QStringLiteral(","), false};
-          nuevo.push_back(coma);
-        }
-        for (Nodo& n : partes[c]) nuevo.push_back(n);
-      }
-      seq[k].hijos = nuevo;
-    }
-    return;
-  }
-  if (cab == QLatin1String("UPDATE")) {
-    if (seq.size() < 3 || !EsNombre(seq[1])) return;
-    const QString tabla = cx.alias.value(NombreDe(seq[1]).toUpper(), NombreDe(seq[1]));
-    size_t k = 2;
-    if (EsPalabra(seq[k].tok, "AS") && k + 2 < seq.size()) k += 2;  // UPDATE t AS alias SET (from UPDATE ... FROM)
-    if (!EsPalabra(seq[k].tok, "SET")) return;
-    ++k;
-    while (k < seq.size()) {
-      // col = value [, ...]
-      size_t ini = k;
-      if (!EsNombre(seq[k])) return;
-      size_t col = k;
-      if (k + 2 < seq.size() && seq[k + 1].tok.t == Tok::Punto && !seq[k + 1].grupo) col = k + 2;
-      size_t igual = col + 1;
-      if (igual >= seq.size() || seq[igual].grupo || seq[igual].tok.s != u'=') return;
-      asignaciones.insert(long(igual));
-      size_t v = igual + 1, fin = v;
-      while (fin < seq.size() && !(seq[fin].tok.t == Tok::Coma && !seq[fin].grupo) &&
-             !EsPalabra(seq[fin].tok, "WHERE") && !EsPalabra(seq[fin].tok, "FROM"))
-        ++fin;
-      const TipoColumnaDialecto tc = cx.esquema->TipoColumna(tabla, NombreDe(seq[col]));
-      if (fin == v + 1) {
-        std::vector<Nodo> valor{seq[v]};
-        ValorEscrito(valor, tc);
-        seq[v] = valor[0];
-      } else if (tc.importe && fin > v) {
-        // An amount computed by the statement (SALDO = SALDO + 0.1) is stored at the column's
-        // decimals, as the server stores it: no binary remainder accumulates row after row.
-        std::vector<Nodo> dentro(seq.begin() + long(v), seq.begin() + long(fin));
-        Comparaciones(dentro, cx, 0, QSet<long>());  // the top level's pass does not look inside
-        Nodo coma;
-        coma.tok = Tok{Tok::Coma, QStringLiteral(","), false};
-        dentro.push_back(coma);
-        dentro.push_back(Crudo(QString::number(tc.escala > 0 ? tc.escala : 4)));
-        Nodo g = Grupo(std::move(dentro));
-        g.tok.esp = false;
-        Nodo f = Crudo(QStringLiteral("ROUND"));
-        f.tok.esp = seq[v].tok.esp;
-        seq.erase(seq.begin() + long(v), seq.begin() + long(fin));
-        seq.insert(seq.begin() + long(v), {f, g});
-        fin = v + 2;
-      }
-      (void)ini;
-      if (fin < seq.size() && seq[fin].tok.t == Tok::Coma && !seq[fin].grupo) {
-        k = fin + 1;
-        continue;
-      }
-      break;
-    }
-  }
-}
-
 void Pase2(std::vector<Nodo>& seq, const Contexto& cx, bool principal) {
   Niveles(seq, cx);
   ReescribeAgregados(seq, cx);
   ReescribeConversiones(seq, cx);
+  ReescribeIsNull(seq, cx);
+  ReescribeRound(seq, cx);
+  FechaDeDateAdd(seq);
   ReescribeDivisiones(seq);
-  ReescribeSumas(seq);
+  ReescribeSumas(seq, cx);
+  ReescribeLikeSinAcentos(seq);
   QSet<long> asignaciones;
   if (principal) Escrituras(seq, cx, asignaciones);
   Comparaciones(seq, cx, 0, asignaciones);

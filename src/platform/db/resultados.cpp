@@ -39,8 +39,9 @@ void Usos(const std::vector<Nodo>& seq, size_t a, size_t b, const Contexto& cx, 
     u.otro = true;
     return;
   }
-  static const QSet<QString> funciones{"IFNULL",  "COALESCE", "ABS",        "ROUND",     "MIN",       "MAX",
-                                       "PC_SUMA", "NULLIF",   "PC_DIVISOR", "PC_NUMERO", "PC_ENTERO", "PC_RESTA"};
+  static const QSet<QString> funciones{"IFNULL",    "COALESCE", "ABS",      "ROUND",      "MIN",
+                                       "MAX",       "PC_SUMA",  "NULLIF",   "PC_DIVISOR", "PC_NUMERO",
+                                       "PC_ENTERO", "PC_RESTA", "PC_ROUND", "PC_DINERO"};
   for (size_t i = a; i < b; ++i) {
     const Nodo& n = seq[i];
     if (n.grupo) {
@@ -179,6 +180,12 @@ void ColumnasImporte(const std::vector<Nodo>& seq, const Contexto& cx) {
         (seq[desde].tok.s == QLatin1String("substr") || seq[desde].tok.s == QLatin1String("pc_texto")) &&
         fin == desde + 2)
       cx.columnasTexto.append(columna);
+    // Money arithmetic is money.
+    if (fin == desde + 2 && !seq[desde].grupo && seq[desde].tok.t == Tok::Crudo &&
+        seq[desde].tok.s == QLatin1String("pc_dinero")) {
+      cx.columnasImporte.append(columna++);
+      return true;
+    }
     // A plain column keeps the type the database declares for it.
     const bool simple = (fin == desde + 1 && EsNombre(seq[desde])) ||
                         (fin == desde + 3 && EsNombre(seq[desde]) && seq[desde + 1].tok.t == Tok::Punto);

@@ -44,7 +44,7 @@ void Analiza(const QString& declarado, int* tipo, long* tamanio, int* precision,
   } else if (base == QLatin1String("MONEY") || base == QLatin1String("SMALLMONEY")) {
     *tipo = adCurrency;
     *tamanio = 8;
-    *precision = 19;
+    *precision = base == QLatin1String("SMALLMONEY") ? 10 : 19;
     *escala = 4;
   } else if (base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC")) {
     *precision = n > 0 ? int(n) : 18;
@@ -135,6 +135,7 @@ TipoColumnaDialecto ClaseDialecto(const QString& declarado) {
       t.clase = TipoColumnaDialecto::Numero;
       t.importe = true;
       t.escala = 4;
+      t.precision = precision;
       t.dinero = declarado.trimmed().toUpper().endsWith(QLatin1String("MONEY"));
       break;
     case adInteger:
@@ -147,6 +148,7 @@ TipoColumnaDialecto ClaseDialecto(const QString& declarado) {
       t.clase = TipoColumnaDialecto::Numero;
       t.importe = escala > 0;
       t.escala = escala;
+      t.precision = precision;
       break;
     default:
       t.clase = TipoColumnaDialecto::Numero;
@@ -208,6 +210,7 @@ QString FechaAISO(const Variant& v, bool conHora) {
     dt = v.ToDateTime();
   }
   if (!dt.isValid()) return QString();
+  // The embedded file's form of a day or a point in time.
   return dt.toString(conHora ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
 }
 

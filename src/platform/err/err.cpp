@@ -138,18 +138,7 @@ bool EjecutaPasos(const Pasos::Manejador& manejador, std::initializer_list<Pasos
   return p.Run();
 }
 
-// ---- temporary folder and QZERR.LOG ------------------------------------------------------------------
-
-QString CarpetaTemporal() {
-  for (const char* nombre : {"TEMP", "TMP"}) {
-    const QString valor = qEnvironmentVariable(nombre);
-    if (!valor.trimmed().isEmpty()) {
-      QString c = QDir::cleanPath(valor);
-      return c;
-    }
-  }
-  return QDir::cleanPath(QDir::tempPath());
-}
+// ---- QZERR.LOG -------------------------------------------------------------------------------------------
 
 QString LineaQzErr(const QDateTime& cuando, const QString& rutina, const QString& mensaje, int respuesta,
                    EstiloRespuesta estilo) {
@@ -163,11 +152,15 @@ QString LineaQzErr(const QDateTime& cuando, const QString& rutina, const QString
          QString::number(respuesta);
 }
 
-QString RutaQzErr() { return CarpetaTemporal() + QStringLiteral("/QZERR.LOG"); }
+QString RutaQzErr() {
+  const QString c = CarpetaDatosPropia();
+  return c.isEmpty() ? QString() : c + QStringLiteral("/QZERR.LOG");
+}
 
 bool AnotaQzErr(const QString& rutina, const QString& mensaje, int respuesta, EstiloRespuesta estilo) {
-  QFile f(RutaQzErr());
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  const QString ruta = RutaQzErr();
+  QFile f;
+  if (ruta.isEmpty() || !AbreArchivoPropio(f, ruta, AperturaPropia::Agrega)) return false;
   const QByteArray linea = LineaQzErr(QDateTime::currentDateTime(), rutina, mensaje, respuesta, estilo).toUtf8() + '\n';
   return f.write(linea) == linea.size();
 }

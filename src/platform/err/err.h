@@ -3,6 +3,8 @@
 // the error handlers share.
 #pragma once
 
+#include "platform/err/carpetaspropias.h"
+
 #include <QDateTime>
 #include <QString>
 #include <exception>
@@ -108,10 +110,7 @@ private:
 // Runs one step list with a handler (shorthand of Pasos).
 bool EjecutaPasos(const Pasos::Manejador& manejador, std::initializer_list<Pasos::Paso> pasos);
 
-// ---- temporary folder and the error log -------------------------------------------------------------
-
-// The folder named by TEMP, else TMP, else the system temporary folder; no trailing separator.
-QString CarpetaTemporal();
+// ---- the error log -------------------------------------------------------------------------------------
 
 // How the answer is introduced: the modules' handler writes " Respondio : ", the data-access class's
 // " Respondió : ".
@@ -121,10 +120,12 @@ enum class EstiloRespuesta { SinAcento, ConAcento };
 // Respondio : <answer>", with every CR and LF of the message written as a blank.
 QString LineaQzErr(const QDateTime& cuando, const QString& rutina, const QString& mensaje, int respuesta,
                    EstiloRespuesta estilo);
-// Path of the log: CarpetaTemporal() + "/QZERR.LOG".
+// Path of the log: the program's data folder of the user (CarpetaDatosPropia()) + "/QZERR.LOG"; empty when that
+// folder cannot be used.
 QString RutaQzErr();
-// Appends the line (UTF-8, "\n") to RutaQzErr(). False when the file cannot be written; the handlers go on
-// in that case (a log that cannot be written must not stop the operator's answer).
+// Appends the line (UTF-8, "\n") to RutaQzErr(), a file only the user reads (0600), never written through a link
+// planted at its name. False when the file cannot be written; the handlers go on in that case (a log that cannot
+// be written must not stop the operator's answer).
 bool AnotaQzErr(const QString& rutina, const QString& mensaje, int respuesta, EstiloRespuesta estilo);
 
 // ---- going on after a failure ------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -106,16 +107,27 @@ EleccionMenu InstalaEleccionMenu(EleccionMenu e) {
   return previo;
 }
 
-void DoEvents() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 namespace {
 bool& EnBuclePrincipal() {
   static bool b = false;
   return b;
 }
+int& EnDoEvents() {
+  static int n = 0;
+  return n;
+}
 }  // namespace
+
+void DoEvents() {
+  if (!QCoreApplication::instance()) return;
+  struct Cuenta {
+    Cuenta() { ++EnDoEvents(); }
+    ~Cuenta() { --EnDoEvents(); }
+  } cuenta;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool EnReposo() { return EnBuclePrincipal() && EnDoEvents() == 0 && QThread::currentThread()->loopLevel() == 1; }
 
 void End() {
   auto copia = Cargados();

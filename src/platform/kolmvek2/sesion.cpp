@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include "platform/err/carpetaspropias.h"
+
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
@@ -89,7 +91,7 @@ QString Sesion::CarpetaTrabajo() const {
   QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
   const QString c = QDir::cleanPath(base + QStringLiteral("/percibos"));
-  QDir().mkpath(c);
+  AseguraCarpetaPropia(c);  // the user's alone: what is rendered for a sending names customers
   return c;
 }
 

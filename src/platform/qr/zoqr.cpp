@@ -1,22 +1,13 @@
 #include "zoqr.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "platform/err/carpetaspropias.h"
+
 #include <QFile>
 #include <QImage>
-#include <QRandomGenerator>
-#include <QUuid>
+#include <QTemporaryFile>
 #include <qrencode.h>
 
 namespace {
-
-QString CarpetaTemporal() {
-  for (const char* v : {"TEMP", "TMP"}) {
-    const QString c = qEnvironmentVariable(v);
-    if (!c.isEmpty() && QDir(c).exists()) return c;
-  }
-  return QDir::tempPath();
-}
 
 // Only digits: identity numbers and codes go into the JSON as bare numbers.
 QString Digitos(const QString& t) {
@@ -66,10 +57,12 @@ ZoQR::~ZoQR() {
 
 QString ZoQR::crearArchivo() {
   if (!archivo_.isEmpty()) QFile::remove(archivo_);
-  archivo_ = QDir(CarpetaTemporal())
-                 .filePath(QStringLiteral("qr_%1_%2.png")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(QUuid::createUuid().toString(QUuid::Id128)));
+  archivo_.clear();
+  const QString carpeta = CarpetaTemporalDeSesion();
+  if (carpeta.isEmpty()) return archivo_;
+  QTemporaryFile f(carpeta + QStringLiteral("/qr_XXXXXX.png"));
+  f.setAutoRemove(false);
+  if (f.open()) archivo_ = f.fileName();
   return archivo_;
 }
 

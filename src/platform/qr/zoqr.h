@@ -23,7 +23,8 @@ public:
   ZoQR(const ZoQR&) = delete;
   ZoQR& operator=(const ZoQR&) = delete;
 
-  // The path the image will be written to: a new name in the temporary folder (TEMP, else TMP, else the system's).
+  // The path the image will be written to: a new file (0600) of this run's folder of the user's own
+  // (CarpetaTemporalDeSesion()); empty when it cannot be made.
   QString crearArchivo();
   // Writes the image; answers the agency address the code holds, or "" when no image was made (no authorisation
   // code, fewer than thirteen values, no path asked, or the file could not be written). Motivo() tells why.

@@ -9,11 +9,19 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace MotorReporte {
+
+namespace {
+// The window's size on a screen with room for it: a page's width at real size and most of its height.
+const QSize kTamano(900, 1000);
+// The frame and title bar a window system adds around the window at the least, in pixels.
+const QSize kMarcoMinimo(8, 30);
+}  // namespace
 
 std::function<void(VistaPrevia&)>& VistaPrevia::AlMostrar() {
   static std::function<void(VistaPrevia&)> gancho;
@@ -25,7 +33,7 @@ VistaPrevia::VistaPrevia(const Documento& d, std::function<void()> imprime, QWid
   setWindowTitle(d.titulo.isEmpty() ? QStringLiteral("Vista previa")
                                     : QStringLiteral("Vista previa - %1").arg(d.titulo));
   setModal(true);
-  resize(900, 1000);
+  resize(kTamano);
   auto* barra = new QHBoxLayout;
   auto boton = [&](const QString& texto, const QString& nombre, auto accion) {
     auto* b = new QPushButton(texto, this);
@@ -141,7 +149,22 @@ void VistaPrevia::keyPressEvent(QKeyEvent* e) {
   }
 }
 
+void VistaPrevia::AjustaAPantalla() {
+  QScreen* s = parentWidget() && parentWidget()->window()->screen() ? parentWidget()->window()->screen() : screen();
+  if (!s) return;
+  const QRect libre = s->availableGeometry();
+  const QSize marco = (frameGeometry().size() - size()).expandedTo(kMarcoMinimo);
+  const QSize tam = kTamano.boundedTo(libre.size() - marco);
+  resize(tam);
+  move(libre.x() + (libre.width() - tam.width() - marco.width()) / 2,
+       libre.y() + (libre.height() - tam.height() - marco.height()) / 2);
+}
+
 void VistaPrevia::showEvent(QShowEvent* e) {
+  if (!ajustada_) {
+    ajustada_ = true;
+    AjustaAPantalla();
+  }
   QDialog::showEvent(e);
   if (!avisado_ && AlMostrar()) {
     avisado_ = true;

@@ -43,12 +43,16 @@ protected:
 
 private:
   void Refresca();
+  // The window fits the free area of the screen it opens on (a laptop's 1366 x 768 as well), frame included, and
+  // is centred on it.
+  void AjustaAPantalla();
 
   const Documento& doc_;
   std::function<void()> imprime_;
   int pagina_ = 0;
   double zoom_ = 1.0;
   bool avisado_ = false;
+  bool ajustada_ = false;
   QLabel* hoja_ = nullptr;
   QLabel* estado_ = nullptr;
   QScrollArea* area_ = nullptr;

@@ -77,6 +77,33 @@ TEST_F(Dialogo, LaDistribucionPropuestaSeAceptaConF2) {
             QStringLiteral("4.2.01.001|2|100|100"));
 }
 
+// The proposed split of a line whose shares do not round to it (70 % and 30 % of 12.125 at three decimals are
+// 8.4875 and 3.6375): the last line takes what the roundings left, so the proposal covers the line and F2 takes
+// it as it stands.
+TEST_F(Dialogo, LaUltimaLineaPropuestaTomaLoQueDejanLosRedondeos) {
+  Sesion().CantidadDecimalesSesion = 3;
+  ClsCCosto cc;
+  ASSERT_TRUE(cc.HayCuentasCC(Recibo({{QStringLiteral("4.2.01.001"), QStringLiteral("D"), QStringLiteral("12.125")},
+                                      {QStringLiteral("CL0001"), QStringLiteral("H"), QStringLiteral("12.125")}})));
+  Prueba::GuionesModales guion;
+  guion.Al(QStringLiteral("FrmConfirmaCCosto"), [&](Form& f) {
+    auto& d = static_cast<FrmConfirmaCCosto&>(f);
+    MSFlexGrid& g = *d.FgCCosto;
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("8.488"));  // the fixture's desktop writes a decimal point
+    EXPECT_EQ(g.TextMatrix(2, 4), QStringLiteral("3.637"));
+    Prueba::Pulsa(d, vbKeyF2);
+    if (d.Visible()) Prueba::Pulsa(d, vbKeyEscape);
+  });
+  const QString script = cc.SCriptCCosto(true, QString());
+  EXPECT_EQ(guion.Ejecutados(), 1);
+  EXPECT_TRUE(op->Cajas().empty()) << Mensajes().join(u'\n').toStdString();
+  ASSERT_TRUE(Ejecuta(script));
+  EXPECT_EQ(Filas(QStringLiteral("SELECT CCOSTO, PORCENTAJE, IMPORTE FROM MV_ASIENTOSCCOSTO ORDER BY CCOSTO")),
+            QStringLiteral("SUC1|70|8.488;SUC2|30|3.637"));
+  Sesion().CantidadDecimalesSesion = 2;
+}
+
 TEST_F(Dialogo, PorcentajesEImportesTecleadosConElRechazoDeCadaCelda) {
   ClsCCosto cc;
   ASSERT_TRUE(cc.HayCuentasCC(ReciboConDescuento()));
@@ -198,7 +225,9 @@ TEST_F(Dialogo, TresTerciosExactosDeMilSeAceptan) {
       Prueba::ClickCelda(g, 3, 4);
       Teclea(d, QStringLiteral("333.34"));
       for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.TextMatrix(r, 3), mostrado("33.33")) << r;
-      EXPECT_EQ(d.lblRestoImporte->Caption(), mostrado("1000.00"));
+      // The totals under the grid are money, grouped as the desktop groups it.
+      EXPECT_EQ(d.lblRestoImporte->Caption(),
+                QLatin1Char(*separador) == u'.' ? QStringLiteral("1,000.00") : QStringLiteral("1.000,00"));
       EXPECT_EQ(d.lblRestoPorc->Caption(), mostrado("100.00"));
       EXPECT_EQ(d.lblRestoImporte->ForeColor(), RGB(0, 255, 0));
       Prueba::Pulsa(d, vbKeyF2);
@@ -563,7 +592,7 @@ TEST_P(DialogoALaLetra, SeLeeEntero) {
     DoEvents();
     EXPECT_EQ(d.CmdAceptar->Font().Size, letra.toDouble());
     ASSERT_EQ(d.FgCCosto->Rows(), 3);
-    EXPECT_EQ(Prueba::NoCabe(d), QStringList());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(d), QStringList());
     // Every heading and cell of the split whole in its column.
     MSFlexGrid& g = *d.FgCCosto;
     const QFontMetrics fm(g.Widget()->font());

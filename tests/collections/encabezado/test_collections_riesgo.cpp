@@ -143,6 +143,7 @@ TEST_F(Riesgo, ElNavegadorMuestraLaPaginaServida) {
   // The program never shows the form; the picture shows what it holds.
   r.Show();
   DoEvents();
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(r), QStringList());
   const QString foto = Prueba::Captura(r, QStringLiteral("percibos_riesgo_bcra"));
   EXPECT_TRUE(QFile::exists(foto));
   // Addresses that are not web ones are not fetched.

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
@@ -179,17 +178,6 @@ TEST_F(Listas, LasColumnasDeCreditosMuestranTodoSuTexto) {
 // of both lists whole.
 class PantallaALaLetra : public Listas, public ::testing::WithParamInterface<const char*> {};
 
-// What `Prueba::NoCabe` says of the controls named (a member of an array as "name(index)").
-QStringList NoCabenDe(Form& f, std::initializer_list<const char*> nombres) {
-  QStringList r;
-  for (const QString& l : Prueba::NoCabe(f)) {
-    const QString control = l.section(QRegularExpression(QStringLiteral("[: ]")), 0, 0);
-    for (const char* n : nombres)
-      if (control == QString::fromUtf8(n)) r << l;
-  }
-  return r;
-}
-
 // The shown pieces directly inside a container.
 std::vector<QWidget*> Piezas(QWidget* contenedor) {
   std::vector<QWidget*> r;
@@ -243,19 +231,34 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
   FrmMvPercibos& p = Arranca();
   ASSERT_TRUE(p.cmdChange->Visible());
   EXPECT_EQ(p.Campo(QStringLiteral("CABCUENTA")).Font().Size, QString::fromLatin1(GetParam()).toDouble());
+  // The code search that opens under the customer box at the first key: its box and its list whole.
+  p.Campo(QStringLiteral("CABCUENTA")).SetFocus();
+  DoEvents();
+  Prueba::Escribe(p, QStringLiteral("F"));
+  ASSERT_TRUE(p.BusquedaCodigo1->Visible());
+  p.BusquedaCodigo1->TxtBusqueda().SetText(QString());
+  Prueba::Escribe(p, QStringLiteral("ferr"));
+  ASSERT_GE(p.BusquedaCodigo1->LstBusqueda().ListCount(), 1);
+  {
+    // (The search lies over the screen while it is open: what it covers is not read then.)
+    QStringList suyo = Prueba::NoCabe(p);
+    suyo.removeIf([](const QString& l) { return !l.startsWith(QStringLiteral("BusquedaCodigo1")); });
+    EXPECT_EQ(suyo, QStringList());
+  }
+  EXPECT_FALSE(
+      QImage(Prueba::Captura(p, QStringLiteral("percibos_letra_%1_busqueda").arg(QString::fromLatin1(GetParam()))))
+          .isNull());
+  Prueba::Pulsa(p, vbKeyEscape);
+  DoEvents();
   TecleaCliente(p, QStringLiteral("CL0001"));
   ASSERT_GE(p.LvwPendientes->ListItemsCount(), 2);
   ASSERT_GE(p.CuentaMediosDePago(), 2);
   const QString letra = QString::fromLatin1(GetParam());
-  // The row above the header.
-  EXPECT_EQ(NoCabenDe(p, {"cmdChange", "LBLUNEG", "chkFijarFecha"}), QStringList());
+  // Everything shown whole, at the designed size and filling the screen; the row above the header side by side.
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(p), QStringList());
   EXPECT_EQ(SeTapan({p.cmdChange->Widget(), p.LBLUNEG->Widget(), p.chkFijarFecha->Widget()}), QStringList());
-  // The receipt's header and the documents tab's check box: every caption whole, the customer's address and phone
-  // lines, the boxes showing the point of sale, number and dates whole, nothing over anything else.
-  EXPECT_EQ(NoCabenDe(p, {"lblTitulo(0)", "lblTitulo(1)", "lblTitulo(4)", "lblTitulo(11)", "lblTitulo(12)", "LblDatos1",
-                          "LblDatos2", "txtfields(0)", "txtfields(1)", "txtfields(2)", "txtfields(3)", "txtfields(5)",
-                          "txtfields(6)", "txtfields(7)", "ChkMarcar"}),
-            QStringList());
+  // The receipt's header: the customer's address and phone lines, the boxes showing the point of sale, number and
+  // dates whole, nothing over anything else.
   EXPECT_FALSE(p.LblDatos2->Caption().trimmed().isEmpty());
   for (int i : {2, 3, 5, 7}) {
     TextBox& t = p.txtfields(i);
@@ -286,19 +289,24 @@ TEST_P(PantallaALaLetra, SeLeeEntera) {
   p.SSTab1->SetTab(1);
   DoEvents();
   EXPECT_EQ(Cortadas(*p.LvwCreditos), QStringList());
-  // The totals' captions beside their amounts.
-  EXPECT_EQ(NoCabenDe(p, {"LblTot(0)", "LblTot(1)", "LblTot(2)", "LblTot(3)", "lblTitulo(5)", "TxtTot_Débitos",
-                          "TxtTot_Cobrado", "TxtTot_Creditos", "TxtTot_Descuentos", "txtPorcentaje", "TxtAnticipo"}),
-            QStringList());
+  // The payment tab whole, the totals' captions beside their amounts.
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(p), QStringList());
   EXPECT_EQ(SeTapan(Piezas(p.FrmTotales->Widget())), QStringList());
   EXPECT_FALSE(QImage(Prueba::Captura(p, QStringLiteral("percibos_letra_%1_medios").arg(letra))).isNull());
-  // The payment tab's title shares the tab strip's row: its text stays clear of the tabs, at the designed width and
-  // at the narrowest and a wider one the window takes.
+  // The payment tab's title shares the tab strip's row: its text stays clear of the tabs and whole, at the designed
+  // width and at the narrowest and a wider one the window takes.
   const double disenado = p.Width();
   for (double ancho : {disenado, 10050.0, 16000.0}) {
     p.SetWidth(ancho);
     DoEvents();
     EXPECT_EQ(TituloSobreFichas(p), QString()) << "ancho " << ancho;
+    for (int ficha : {1, 0}) {
+      p.SSTab1->SetTab(ficha);
+      DoEvents();
+      EXPECT_EQ(Prueba::NoCabe(p), QStringList()) << "ancho " << ancho << ", ficha " << ficha;
+    }
+    p.SSTab1->SetTab(1);
+    DoEvents();
   }
 }
 

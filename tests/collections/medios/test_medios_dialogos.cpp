@@ -245,7 +245,7 @@ protected:
   void Revisa(Form& d, const QString& nombre) {
     SCOPED_TRACE(nombre.toStdString());
     DoEvents();
-    EXPECT_EQ(Prueba::NoCabe(d), QStringList());
+    EXPECT_EQ(Prueba::NoCabeEnSusTamanos(d), QStringList());
     EXPECT_FALSE(QImage(Prueba::Captura(d, nombre + QStringLiteral("_") + QString::fromLatin1(GetParam()))).isNull());
   }
 };

@@ -45,8 +45,15 @@ void PrintTo(const Caso& c, std::ostream* os) { *os << "'" << c.texto << "' " <<
 const char* Esperado(const Caso& c) { return Prueba::DecimalDelPuesto() == u',' ? c.conComa : c.conPunto; }
 
 // An amount written with a point, as the screen shows it with `decimales` decimals on this desktop.
-QString Mostrado(const char* conPunto, int decimales) {
-  return Prueba::Mostrado(Currency::DesdeTextoConPunto(QString::fromLatin1(conPunto))->ToFixed(decimales));
+// An amount as a grid shows it, at the decimals kept: the payment grid groups thousands as money, the documents
+// grid does not.
+QString Mostrado(const char* conPunto, int decimales, bool miles = true) {
+  QString t = Currency::DesdeTextoConPunto(QString::fromLatin1(conPunto))->ToFixed(decimales);
+  const qsizetype punto = t.indexOf(u'.');
+  const qsizetype inicio = t.startsWith(u'-') ? 1 : 0;
+  if (miles)
+    for (qsizetype i = (punto < 0 ? t.size() : punto) - 3; i > inicio; i -= 3) t.insert(i, u',');
+  return Prueba::Mostrado(t);
 }
 
 const QString kNumerico = QStringLiteral("Campo Importe: Se requiere un valor numerico");
@@ -341,7 +348,7 @@ TEST_F(Importes, ACobrarDeUnaSolaLectura) {
           << UltimoRechazo().toStdString();
     } else {
       EXPECT_EQ(UltimoRechazo(), QString());
-      EXPECT_EQ(g.TextMatrix(1, 5), Mostrado(Esperado(k), 2));
+      EXPECT_EQ(g.TextMatrix(1, 5), Mostrado(Esperado(k), 2, false));
       EXPECT_EQ(p.Estado.TotalDebitos, *Currency::DesdeTextoConPunto(esperado));
       continue;
     }

@@ -183,7 +183,7 @@ TEST_F(Cajeros, DosPuestosPaganLaMismaFacturaEnteraALaVez) {
   // Its lists read again: the invoice is paid, gone from the list and the grid; its cash stays.
   EXPECT_EQ(pierde.Con(QStringLiteral("pendiente FC 00000105 ")), QStringList{QStringLiteral("-")});
   EXPECT_TRUE(pierde.Con(QStringLiteral("documento ")).isEmpty());
-  EXPECT_EQ(pierde.Con(QStringLiteral("medio ")), QStringList{QStringLiteral("EF  ") + Prueba::Mostrado("181600.00")});
+  EXPECT_EQ(pierde.Con(QStringLiteral("medio ")), QStringList{QStringLiteral("EF  ") + Prueba::Mostrado("181,600.00")});
   // One receipt stored, applying the invoice once, with its advance of 100; the invoice paid, never below zero.
   EXPECT_EQ(Recibos(), QStringLiteral("000100000053X"));
   EXPECT_EQ(Filas(QStringLiteral("SELECT TC, NUMERO_ORIGEN, IMPORTE FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = "
@@ -212,7 +212,7 @@ TEST_F(Cajeros, DosPuestosAplicanElMismoCreditoALaVez) {
       << cajas[1].toStdString();
   // Read again: the credit note is used up (out of the list and the grid), the invoice shows what it owes now.
   EXPECT_EQ(pierde.Con(QStringLiteral("credito NC 00000012 ")), QStringList{QStringLiteral("-")});
-  EXPECT_EQ(pierde.Con(QStringLiteral("medio ")), QStringList{QStringLiteral("EF  ") + Prueba::Mostrado("10000.00")});
+  EXPECT_EQ(pierde.Con(QStringLiteral("medio ")), QStringList{QStringLiteral("EF  ") + Prueba::Mostrado("10,000.00")});
   EXPECT_EQ(pierde.Con(QStringLiteral("documento ")),
             QStringList{QStringLiteral("FC 00000105 ") + Prueba::Mostrado("141250.00") + QStringLiteral(" ") +
                         Prueba::Mostrado("141250.00")});

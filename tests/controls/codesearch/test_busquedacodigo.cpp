@@ -224,6 +224,8 @@ TEST_F(Busqueda, TecleoAbreElControlEnSuLugarYListaLasCoincidencias) {
   EXPECT_EQ(b.LstBusqueda().Left(), 20);
   EXPECT_EQ(b.LstBusqueda().Top(), 305);
   EXPECT_EQ(b.LstBusqueda().Width(), 3860);
+  EXPECT_EQ(b.LstBusqueda().Height(), 3150 - 305 - 20);  // ends inside the control
+  EXPECT_EQ(Prueba::NoCabe(h), QStringList());
   EXPECT_EQ(h.ActiveControl(), &b.TxtBusqueda());
   // Further typing goes into the control's own box; "s a" finds the words in order ("La Espiga" too);
   // the customer who left is not offered.
@@ -246,6 +248,35 @@ TEST_F(Busqueda, TecleoAbreElControlEnSuLugarYListaLasCoincidencias) {
   EXPECT_EQ(h.enters, (QStringList{"txtfields=CL0005"}));
   EXPECT_FALSE(b.Visible());
   EXPECT_EQ(h.ActiveControl(), &h.txtfields(0));
+}
+
+// The list is in the server's order of names (Latin1_General): an accented first letter stays with its letter, Ñ
+// after N, so "Álvarez" opens the list and stays in it past a hundred matches.
+TEST_F(Busqueda, LosNombresConAcentosVanEnSuLugarDelAlfabeto) {
+  QStringList filas;
+  for (int i = 1; i <= 110; ++i)
+    filas << QStringLiteral("('CX%1', 'Mayorista %1 Hnos.', 'CL', 0)").arg(i, 3, 10, QChar(u'0'));
+  for (const char* n : {"Zárate Hnos.", "Álvarez Hnos.", "Zárate y Cía. Ltda.", "Oviedo Ltda.", "Ñandubay Ltda.",
+                        "Nuevo Ltda.", "Álvarez Ltda."})
+    filas << QStringLiteral("('CY%1', '%2', 'CL', 0)").arg(filas.size()).arg(QString::fromUtf8(n));
+  Sql(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA, DADA_DE_BAJA) VALUES ") +
+      filas.join(QStringLiteral(", ")));
+  {
+    FrmAnfitrion& h = Abre();
+    Escribe(h, QStringLiteral("ltda"));
+    EXPECT_EQ(Lista(),
+              (QStringList{"Álvarez Ltda.", "Ñandubay Ltda.", "Nuevo Ltda.", "Oviedo Ltda.", "Zárate y Cía. Ltda."}));
+    Captura(h, QStringLiteral("busqueda_orden_alfabetico"));
+    f->Destruye();
+    f.reset();
+  }
+  FrmAnfitrion& h = Abre();
+  Escribe(h, QStringLiteral("hnos"));
+  const QStringList lista = Lista();
+  ASSERT_EQ(lista.size(), 100);
+  EXPECT_EQ(lista.first(), QStringLiteral("Álvarez Hnos."));
+  EXPECT_EQ(lista[1], QStringLiteral("Mayorista 001 Hnos."));
+  EXPECT_FALSE(lista.contains(QStringLiteral("Zárate Hnos.")));
 }
 
 TEST_F(Busqueda, DobleClickBotonesYEscDevuelvenLoElegido) {

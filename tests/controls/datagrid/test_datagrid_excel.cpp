@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -126,7 +127,12 @@ TEST_F(Excel, TituloSubtituloFechasConHoraYMostrar) {
   QString sql = QStringLiteral("SELECT * FROM T_COSTOS");
   ModExportarExcel::ExportarExcelPorRS(sql, true, QStringLiteral("Costos"), QStringLiteral("Marzo"), QString(), nullptr,
                                        QStringLiteral("Costo"));
-  ASSERT_EQ(abiertos.size(), 1);  // shown: saved aside and opened with the desktop's program
+  ASSERT_EQ(abiertos.size(), 1);  // shown: saved and opened with the desktop's program
+  // A file the operator asked for: in the user's documents folder, never the shared temporary one.
+  const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  EXPECT_TRUE(abiertos.first().startsWith(documentos + QStringLiteral("/Exportacion_")))
+      << abiertos.first().toStdString();
+  EXPECT_TRUE(abiertos.first().endsWith(QStringLiteral(".xlsx")));
   const QJsonArray hoja = LeeLibro(abiertos.first(), true);
   ASSERT_EQ(hoja.size(), 6);
   EXPECT_EQ(Celda(hoja, 1, 2)["v"].toString(), "Costos");

@@ -162,11 +162,12 @@ TEST_F(Superficie, IconosDelEstiloDelPuesto) {
 
 TEST_F(Superficie, VisibilidadDeIconosYMarcosAlPasarElRaton) {
   QzDbGridCFiltros& g = Abre(QString());
+  const double lugar = g.Image1(1).Left();
   g.SetNuevoVisible(Variant(false));
   EXPECT_FALSE(g.Image1(0).Visible());
   EXPECT_FALSE(g.Shape2(0).Visible());
   EXPECT_TRUE(g.Image1(8).Visible());
-  EXPECT_DOUBLE_EQ(g.Image1(1).Left(), 12795);  // the others keep their places
+  EXPECT_DOUBLE_EQ(g.Image1(1).Left(), lugar);  // the others keep their places
   g.SetAccionVisible(Variant(false));
   EXPECT_FALSE(g.cmbAccion().Visible());
 
@@ -329,6 +330,25 @@ TEST_F(Superficie, AspectoDeLaCeldaActual) {
   EXPECT_EQ(celda(2, 2), std::make_pair(int(vbWhite), false));
   EXPECT_EQ(celda(3, 2), std::make_pair(RGB(0, 255, 255), true));
   EXPECT_EQ(eventos, (QStringList{"Leave", "Enter", "RowCol", "Leave", "Enter", "RowCol"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The pager strip of a grid filling its host, as the data sheet and the lookups show it: the page it is on and of
+// how many whole, on the first page and on the last of a table of hundreds; every other text of the control whole.
+TEST_F(Superficie, ElPaginadorSeLeeEntero) {
+  CargaVentas(601);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT * FROM T_VENTAS"), 1);
+  g.ProcesaFiltros();
+  ASSERT_EQ(g.UltimaPagina(), 601);
+  EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 1 de 601"));
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(*f), QStringList());
+  Prueba::Click(g.cmdUltimo());
+  EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 601 de 601"));
+  EXPECT_EQ(Prueba::NoCabe(*f), QStringList());
+  Prueba::Captura(*f, QStringLiteral("datagrid_paginador"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "session/sesion.h"
 
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -188,6 +189,7 @@ TEST_F(Vistas, ElConteoDeUnaVistaGrandeSeCancelaConSuBoton) {
   MSHFlexGrid& m = g.MSFlexGrid1();
   EXPECT_EQ(m.Rows() - 1, 50);
   EXPECT_EQ(g.lblPaginas().Caption(), QStringLiteral("Página 1 (conteo cancelado)"));
+  EXPECT_EQ(Prueba::NoCabe(*f), QStringList());  // the pager's text whole
   EXPECT_TRUE(op->Cajas().empty());
   // The connection is free again.
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM T_NUM")), QStringLiteral("400"));
@@ -219,6 +221,7 @@ TEST_F(Vistas, VistaDelDisenadorVuelveTrasReiniciarYElCajeroNoDisena) {
   Prueba::Click(*d->cmdScript);
   EXPECT_TRUE(d->lblResultado->Caption().startsWith(QStringLiteral("El script falló: ")));
   d->txtScript->SetText(QString());
+  EXPECT_EQ(Prueba::NoCabeEnSusTamanos(*d), QStringList());
   Prueba::Captura(*d, QStringLiteral("datagrid_disenador_vista"));
   Prueba::Click(*d->cmdGrabar);
   EXPECT_FALSE(d->Visible());
@@ -365,8 +368,10 @@ TEST_F(Vistas, MapaDeLasFilasTildadas) {
       QStringLiteral("INSERT INTO T_CLIMAPA VALUES ('C1', 'O''Hara SA', 'Mitre 10', 'Lanus', '1824', 'B'), "
                      "('C2', 'Dos SRL', NULL, 'Quilmes', '1878', 'B'), ('C3', 'Tres', 'X', 'Y', 'Z', 'B')"));
   UsuarioSesion() = QStringLiteral("CAJERO");
+  // An earlier request of the user, read long ago, and another user's.
   Sql(QStringLiteral(
-      "INSERT INTO AUX_MAPS (RAZON_SOCIAL, CONTENIDO, USUARIO, NOMBRE) VALUES ('viejo', '', 'CAJERO', '1')"));
+      "INSERT INTO AUX_MAPS (RAZON_SOCIAL, CONTENIDO, USUARIO, NOMBRE) VALUES ('viejo', '', 'CAJERO', '1'), "
+      "('ajeno', '', 'OTRO', '2')"));
   QzDbGridCFiltros& g = AbreVistas(QStringLiteral("SELECT CODIGO, RAZON_SOCIAL FROM T_CLIMAPA ORDER BY CODIGO"));
   g.pCheckList = true;
   g.Tabla = QStringLiteral("T_CLIMAPA");
@@ -376,7 +381,7 @@ TEST_F(Vistas, MapaDeLasFilasTildadas) {
   QString motivo;
   EXPECT_TRUE(MapaGrilla::CrearAux(g, &motivo).isEmpty());
   EXPECT_FALSE(motivo.isEmpty());
-  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS")), QStringLiteral("1"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS")), QStringLiteral("2"));
   g.MarcarFilaCheck(1);
   g.MarcarFilaCheck(2);
   const QString clave = MapaGrilla::CrearAux(g, &motivo);
@@ -387,8 +392,27 @@ TEST_F(Vistas, MapaDeLasFilasTildadas) {
             QStringLiteral("Mitre 10 Lanus 1824 Buenos Aires"));
   EXPECT_EQ(Valor(QStringLiteral("SELECT CONTENIDO FROM AUX_MAPS WHERE RAZON_SOCIAL = 'Dos SRL'")),
             QStringLiteral(" Quilmes 1878 Buenos Aires"));
-  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '1'")), QStringLiteral("1"))
-      << "the user's other request keeps its rows";
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '1'")), QStringLiteral("0"))
+      << "the user's earlier request goes with the next export";
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE USUARIO = 'OTRO'")), QStringLiteral("1"));
+  // Exports one after the other, within the same second: every key is new, and only the last one's rows stay.
+  QStringList claves{clave};
+  for (int i = 0; i < 3; ++i) {
+    claves << MapaGrilla::CrearAux(g, &motivo);
+    ASSERT_FALSE(claves.last().isEmpty()) << motivo.toStdString();
+    EXPECT_EQ(claves.last().size(), 20);
+    EXPECT_GT(claves.last(), claves[claves.size() - 2]) << "a later key of one program is never smaller";
+  }
+  EXPECT_EQ(QSet<QString>(claves.begin(), claves.end()).size(), claves.size());
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE USUARIO = 'CAJERO'")), QStringLiteral("2"));
+  EXPECT_EQ(
+      Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '") + claves.last() + QStringLiteral("'")),
+      QStringLiteral("2"));
+  // A key another workstation already used is never taken again.
+  Sql(QStringLiteral("INSERT INTO AUX_MAPS (RAZON_SOCIAL, CONTENIDO, USUARIO, NOMBRE) VALUES ('x', '', 'OTRO', '") +
+      QString(claves.last()).replace(14, 6, QStringLiteral("999999")) + QStringLiteral("')"));
+  const QString otra = MapaGrilla::CrearAux(g, &motivo);
+  EXPECT_NE(otra.mid(14), QStringLiteral("999999"));
   const QStringList a = MapaGrilla::ArgumentosMapas(clave);
   EXPECT_EQ(a.mid(a.size() - 5), (QStringList{QStringLiteral("--CampoFiltrar"), clave, QStringLiteral("--fromAux"),
                                               QStringLiteral("="), QStringLiteral("true")}));
@@ -396,7 +420,8 @@ TEST_F(Vistas, MapaDeLasFilasTildadas) {
 
 // The maps program really started (the setting ComandoMapas names a script standing in for it): its command
 // line, as any user reads it in the process list, holds the connection, the user and the request key but
-// not the database password, which the program finds in its environment.
+// not the database password, which the program finds in its environment; a password typed into an ODBC server
+// text is not on it either. Its rows stay while it runs (an export meanwhile keeps them) and go when it ends.
 TEST_F(Vistas, ElProgramaDeMapasRecibeLaClaveFueraDeSuLineaDeComandos) {
   const QString salida = QDir(carpeta).filePath(QStringLiteral("mapas.txt"));
   const QString guion = QDir(carpeta).filePath(QStringLiteral("mapas.sh"));
@@ -410,7 +435,8 @@ TEST_F(Vistas, ElProgramaDeMapasRecibeLaClaveFueraDeSuLineaDeComandos) {
         "tr '\\000' '\\n' < /proc/$$/cmdline > \"$MAPAS_SALIDA.tmp\"\n"
         "echo \"CLAVE=$PERCIBOS_CLAVE\" >> \"$MAPAS_SALIDA.tmp\"\n"
         "echo \"USUARIO=$PERCIBOS_CLAVE_USUARIO\" >> \"$MAPAS_SALIDA.tmp\"\n"
-        "mv \"$MAPAS_SALIDA.tmp\" \"$MAPAS_SALIDA\"\n");
+        "mv \"$MAPAS_SALIDA.tmp\" \"$MAPAS_SALIDA\"\n"
+        "while [ ! -e \"$MAPAS_SALIDA.fin\" ]; do sleep 0.05; done\n");
     g.close();
     ASSERT_TRUE(g.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
@@ -422,16 +448,48 @@ TEST_F(Vistas, ElProgramaDeMapasRecibeLaClaveFueraDeSuLineaDeComandos) {
   DB_Dll& db = DBPrincipal();
   db.gUsuario = QStringLiteral("sa");
   db.gUserPassWord = QStringLiteral("Cl4ve secreta;x");
+  const QString servidor = db.gServidor;
+  db.gServidor += QStringLiteral(";PWD={Otra;clave}");
   UsuarioSesion() = QStringLiteral("CAJERO");
+  QFile::remove(salida + QStringLiteral(".fin"));
+  Sql(
+      QStringLiteral("INSERT INTO AUX_MAPS (RAZON_SOCIAL, CONTENIDO, USUARIO, NOMBRE) VALUES ('a', '', 'CAJERO', "
+                     "'12345'), ('b', '', 'CAJERO', '12345'), ('c', '', 'CAJERO', '777')"));
   EXPECT_EQ(MapaGrilla::ProgramaMapas(), guion);
   ASSERT_TRUE(MapaGrilla::IniciaMapas(QStringLiteral("12345")));
-  QDeadlineTimer plazo(20000);
-  while (!QFileInfo::exists(salida) && !plazo.hasExpired()) QThread::msleep(20);
+  ASSERT_TRUE(Prueba::EsperaHasta([&] { return QFileInfo::exists(salida); })) << "the maps program did not run";
+  db.gServidor = servidor;
+  // While it runs its rows stay, also through another export of the user (which takes the other request's rows).
+  CargaVentas(1);
+  QzDbGridCFiltros& g = AbreVistas(QStringLiteral("SELECT CODIGO FROM T_VENTAS ORDER BY CODIGO"));
+  Sql(
+      QStringLiteral("CREATE TABLE T_CLIMAPA2 (CODIGO VARCHAR(10), RAZON_SOCIAL VARCHAR(40), CALLE VARCHAR(40), "
+                     "LOCALIDAD VARCHAR(40), CPOSTAL VARCHAR(10), PROVINCIA VARCHAR(4))"));
+  g.pCheckList = true;
+  g.Tabla = QStringLiteral("T_CLIMAPA2");
+  g.ClavePrimaria = QStringLiteral("CODIGO");
+  g.ProcesaFiltros();
+  g.MarcarFilaCheck(1);
+  QString motivo;
+  ASSERT_FALSE(MapaGrilla::CrearAux(g, &motivo).isEmpty()) << motivo.toStdString();
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '12345'")), QStringLiteral("2"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '777'")), QStringLiteral("0"));
+  // Once it has ended, they go.
+  QFile(salida + QStringLiteral(".fin")).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(Prueba::EsperaHasta([&] {
+    return Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MAPS WHERE NOMBRE = '12345'")) == "0";
+  })) << "the rows the maps program read are still there";
   QFile f(salida);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the maps program did not run";
   const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   const QStringList linea = lineas.mid(0, lineas.size() - 2);
-  for (const QString& x : linea) EXPECT_FALSE(x.contains(QStringLiteral("Cl4ve"))) << x.toStdString();
+  for (const QString& x : linea) {
+    EXPECT_FALSE(x.contains(QStringLiteral("Cl4ve"))) << x.toStdString();
+    EXPECT_FALSE(x.contains(QStringLiteral("Otra"))) << x.toStdString();
+  }
+  const int server = int(linea.indexOf(QStringLiteral("--server")));
+  ASSERT_GE(server, 0);
+  EXPECT_EQ(linea.value(server + 1), servidor);
   EXPECT_TRUE(linea.contains(QStringLiteral("--user")) && linea.contains(QStringLiteral("sa")));
   EXPECT_TRUE(linea.contains(QStringLiteral("CAJERO")) && linea.contains(QStringLiteral("12345")));
   EXPECT_FALSE(linea.contains(QStringLiteral("--password")));

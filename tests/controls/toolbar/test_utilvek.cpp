@@ -5,6 +5,7 @@
 #include "platform/err/err.h"
 
 #include <QApplication>
+#include <QFile>
 
 using namespace Barra;
 using namespace Prueba;
@@ -44,6 +45,22 @@ TEST_F(Toolbar, NuevaBarraMuestraLosSieteItemsEstandarYGuardaLosDemas) {
   ClickEn(b, CentroItem(b, 16));
   EXPECT_TRUE(b.ImpresoraChecked());
   EXPECT_FALSE(b.Item(16).IsChecked);
+}
+
+// Making the bar, its parts and more slots than the design holds writes nothing to the error log: every start
+// of the program does it, and a real error there must stand out.
+TEST_F(Toolbar, CrearLaBarraYSusRanurasNoEscribeErrores) {
+  QFile::remove(RutaQzErr());
+  {
+    FrmBarra f(1020, 9000);
+    UtilVek& b = *f.UtilVek1;
+    f.Show();
+    Llena(b, 40);
+    EXPECT_EQ(b.ItemCount(), 40);
+    f.Destruye();
+  }
+  QFile log(RutaQzErr());
+  EXPECT_FALSE(log.exists()) << (log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string());
 }
 
 TEST_F(Toolbar, IndiceDeIconoIncluidoConSusOtrasEtiquetas) {

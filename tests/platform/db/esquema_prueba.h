@@ -3,7 +3,9 @@
 // (codes, bracketed names with blanks and hyphens, dates, amounts, named unique keys).
 
 #include "platform/db/conexion.h"
+#include "platform/db/recordset.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -89,4 +91,28 @@ inline std::string Errores(const Conexion& cn) {
   std::string s;
   for (const ErrorDB& e : cn.Errors()) s += std::to_string(e.NativeError) + " " + e.Description.toStdString() + "\n";
   return s;
+}
+
+// Rows as "a|b;c|d" (Null as <null>), or "ERROR <native>" when the statement is refused.
+inline QString Resultado(Conexion& cn, const QString& sql) {
+  Recordset rs;
+  if (!rs.Open(sql, cn)) return QStringLiteral("ERROR %1").arg(cn.PrimerErrorNativo());
+  QStringList filas;
+  for (; rs.IsOpen() && !rs.EOF_(); rs.MoveNext()) {
+    QStringList f;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+      const Variant v = rs.Fields(i).Value();
+      // Dates as #yyyy-mm-dd[ hh:mm:ss]#, so that a date and its text are told apart.
+      if (v.IsDate())
+        f << u'#' +
+                 (v.ToDateTime().time() == QTime(0, 0)
+                      ? v.ToDateTime().date().toString(QStringLiteral("yyyy-MM-dd"))
+                      : v.ToDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                 u'#';
+      else
+        f << (v.IsNull() ? QStringLiteral("<null>") : v.ToString());
+    }
+    filas << f.join(u'|');
+  }
+  return filas.join(u';');
 }

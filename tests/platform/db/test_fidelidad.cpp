@@ -6,34 +6,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
-
-// Rows as "a|b;c|d" (Null as <null>), or "ERROR <native>" when the statement is refused.
-QString Resultado(Conexion& cn, const QString& sql) {
-  Recordset rs;
-  if (!rs.Open(sql, cn)) return QStringLiteral("ERROR %1").arg(cn.PrimerErrorNativo());
-  QStringList filas;
-  for (; rs.IsOpen() && !rs.EOF_(); rs.MoveNext()) {
-    QStringList f;
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-      const Variant v = rs.Fields(i).Value();
-      // Dates as #yyyy-mm-dd[ hh:mm:ss]#, so that a date and its text are told apart.
-      if (v.IsDate())
-        f << u'#' +
-                 (v.ToDateTime().time() == QTime(0, 0)
-                      ? v.ToDateTime().date().toString(QStringLiteral("yyyy-MM-dd"))
-                      : v.ToDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
-                 u'#';
-      else
-        f << (v.IsNull() ? QStringLiteral("<null>") : v.ToString());
-    }
-    filas << f.join(u'|');
-  }
-  return filas.join(u';');
-}
 
 struct Caso {
   const char* nombre;
@@ -405,6 +383,15 @@ TEST(UnicoConNulos, ElEsquemaAdmiteUnNuloPorClaveComoElServidor) {
        "PERIODO, TIPO_REG) VALUES ('2.2', 1, 'RC', '0001', '00000012', 'A', 8, 3, NULL, NULL)",
        "INSERT INTO MV_ASIENTOS (CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, "
        "PERIODO, TIPO_REG) VALUES ('2.3', 1, 'RC', '0001', '00000013', 'A', 8, 3, 2026, NULL)"},
+      {"INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (1, '   1', NULL)",
+       "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (2, '   1 ', NULL)",
+       "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (3, '   1', '05/03/2026')"},
+      {"INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (4, NULL, '05/03/2026')",
+       "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (5, NULL, '05/03/2026')",
+       "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (6, NULL, NULL)"},
+      {"INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (7, '   2', NULL)",
+       "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (8, NULL, NULL)",
+       "INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA) VALUES (9, '   2', '06/03/2026')"},
   };
   for (const auto& c : casos) {
     EXPECT_TRUE(cn.Execute(QString::fromUtf8(c.primera))) << c.primera << Errores(cn);
@@ -412,6 +399,42 @@ TEST(UnicoConNulos, ElEsquemaAdmiteUnNuloPorClaveComoElServidor) {
     EXPECT_EQ(cn.PrimerErrorNativo(), ErrorNativo::ClaveDuplicada) << c.segunda << Errores(cn);
     EXPECT_TRUE(cn.Execute(QString::fromUtf8(c.distinta))) << c.distinta << Errores(cn);
   }
+  // Every unique key of the schema over a column that admits NULL has partial unique indexes of its own for the
+  // rows with NULLs (the ones above, and any a later step adds).
+  Recordset rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                                     "NOT NULL"),
+                      cn))
+      << Errores(cn);
+  static const QRegularExpression unico(
+      QStringLiteral(R"(^CREATE UNIQUE INDEX (?:IF NOT EXISTS )?\S+ ON \S+\s*\(([^()]*)\)\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QStringList claves, parciales;
+  QHash<QString, QStringList> columnas;
+  for (; !rs.EOF_(); rs.MoveNext()) {
+    const QString nombre = rs.Fields(0).Value().ToString(), sql = rs.Fields(2).Value().ToString().simplified();
+    if (!sql.startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive)) continue;
+    if (sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)) {
+      parciales << nombre;
+      continue;
+    }
+    const auto m = unico.match(sql);
+    ASSERT_TRUE(m.hasMatch()) << sql.toStdString();
+    QStringList admiten;
+    for (const ColumnaInfo& c : cn.Columnas(rs.Fields(1).Value().ToString()))
+      if (c.AdmiteNulos) admiten << c.Nombre.toUpper();
+    for (QString c : m.captured(1).split(u',')) {
+      c = c.trimmed().remove(u'"').toUpper();
+      if (admiten.contains(c)) {
+        claves << nombre;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(claves.size(), 4);
+  for (const QString& clave : claves)
+    EXPECT_TRUE(std::any_of(parciales.begin(), parciales.end(), [&](const QString& p) { return p.startsWith(clave); }))
+        << clave.toStdString() << " admite NULL en su clave y no tiene sus índices de NULL";
 }
 }  // namespace
 
@@ -469,6 +492,20 @@ const DeUnaForma kDeUnaForma[] = {
     {"SELECT DATEADD(day, 30, FECHA) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "#2026-04-14#"},
     {"SELECT SUBSTRING(CUENTA, 1, 1) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "C"},
     {"SELECT SUBSTRING(CUENTA, 2, 1) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", "1"},
+    {"SELECT CAST(10 AS MONEY) / 3", "3.3333"},
+    {"SELECT CAST(10 AS MONEY) / 4.0", "2.5"},
+    {"SELECT CAST(10 AS MONEY) / 8", "1.25"},
+    {"SELECT ROUND(748.58, -1)", "750"},
+    {"SELECT ROUND(748.58, -3)", "ERROR 8115"},
+    {"SELECT ROUND(748.58, 1)", "748.6"},
+    {"SELECT ISNULL(CAST(NULL AS VARCHAR(2)), 'abcdef')", "ab"},
+    {"SELECT ISNULL(CAST(NULL AS VARCHAR(3)), 'abcdef')", "abc"},
+    {"SELECT DATEADD(day, 1, '2026-03-05')", "#2026-05-04#"},
+    {"SELECT DATEADD(day, 1, '05/03/2026')", "#2026-03-06#"},
+    {"SELECT DATEADD(day, 1, '2026-03-15')", "ERROR 242"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA COLLATE Latin1_General_CI_AI LIKE 'c%'", "3"},
+    {"SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA COLLATE Latin1_General_CI_AI LIKE '%2'", "1"},
+    {"SELECT 'x' AS 'A', 'y' AS 'B'", "x|y"},
 };
 void PrintTo(const DeUnaForma& c, std::ostream* os) { *os << c.consulta; }
 

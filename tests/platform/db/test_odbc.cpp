@@ -211,3 +211,33 @@ TEST_F(ODBC, ElVigiaCancelaUnaConsultaLarga) {
   EXPECT_EQ(rs.Fields(0).Value().ToString(), QStringLiteral("400"));
 }
 }  // namespace
+
+namespace {
+// The updatable recordset sends a date as a date (a timestamp), as EjecutaConParametros does: never as a dashed
+// text, which SQL Server reads by its DATEFORMAT (dmy: the day for the month, or 242). The SQLite driver keeps a
+// timestamp it is handed with its milliseconds (".000") and a text as it came, which shows how each travelled;
+// the row is then found again by its date for the change and the removal.
+TEST_F(ODBC, ElRecordsetActualizableEnviaLasFechasComoFechas) {
+  Recordset rs;
+  ASSERT_TRUE(rs.Open("SELECT * FROM CLIENTES", cn, adOpenDynamic, adLockOptimistic)) << Errores(cn);
+  rs.AddNew();
+  rs.Fields("ID") = Variant(1);
+  rs.Fields("NOMBRE") = Variant("Ana");
+  rs.Fields("ALTA") = Variant(QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
+  rs.Update();
+  auto guardado = [&] {
+    Recordset g;
+    if (!g.Open("SELECT ALTA || '' AS T FROM CLIENTES WHERE ID = 1", cn) || g.EOF_()) return QStringLiteral("<nada>");
+    return g.Fields(0).Value().ToString();
+  };
+  EXPECT_EQ(guardado(), QStringLiteral("2026-03-05 10:20:30.000"));
+  // Changed: the row is found by its date, and the new date travels as one too.
+  rs.Fields("ALTA") = Variant(QDateTime(QDate(2026, 3, 6), QTime(8, 0)));
+  rs.Update();
+  EXPECT_EQ(guardado(), QStringLiteral("2026-03-06 08:00:00.000"));
+  rs.Fields("NOMBRE") = Variant("Ana María");
+  rs.Update();
+  rs.Delete();
+  EXPECT_EQ(guardado(), QStringLiteral("<nada>"));
+}
+}  // namespace

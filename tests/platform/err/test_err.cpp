@@ -1,4 +1,4 @@
-// The step runner's Retry/Ignore/leave rule, the temporary folder and the QZERR.LOG line.
+// The step runner's Retry/Ignore/leave rule, the user's own folders and files, and the QZERR.LOG line.
 #include "platform/err/err.h"
 
 #include <QDir>
@@ -6,8 +6,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -171,26 +175,138 @@ TEST(PasosTest, RegisteredTranslatorsKeepAnotherLayersErrorNumber) {
   EXPECT_EQ(Err::Desde(std::runtime_error("otra")).Number, ErrAutomatizacion);  // unknown types still become 440
 }
 
-TEST(CarpetaTemporalTest, TempThenTmpThenTheSystemFolder) {
+// What another account of the machine can do to a folder the program uses: a folder of its own, or a link it
+// planted in the name's place. Made here as that account would: as root, a folder handed to "nobody"; else the
+// system's shared folder, which another account owns.
+QString CarpetaDeOtraCuenta(const QString& donde) {
+  if (::geteuid() != 0) return QStringLiteral("/tmp");
+  const QString c = donde + QStringLiteral("/de_otro");
+  QDir().mkpath(c);
+  EXPECT_EQ(::chown(QFile::encodeName(c).constData(), 65534, 65534), 0) << std::strerror(errno);
+  return c;
+}
+
+int Modo(const QString& ruta) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// A folder of the user's own is made 0700; one that others could enter is taken back; a link planted at its name,
+// a folder of another account and a file in its place are refused, and nothing is written through them.
+TEST(CarpetaPropiaTest, SeCreaSoloParaElUsuarioYNoSeSigueLoPlantado) {
+  QTemporaryDir dir(QDir(qEnvironmentVariable("PERCIBOS_TEST_WORK")).filePath(QStringLiteral("propia-XXXXXX")));
+  ASSERT_TRUE(dir.isValid());
+  const QString base = dir.path();
+  const QString ajena = CarpetaDeOtraCuenta(base);
+  QDir().mkpath(base + QStringLiteral("/abierta"));
+  ASSERT_TRUE(QFile::setPermissions(base + QStringLiteral("/abierta"), QFile::ReadOwner | QFile::WriteOwner |
+                                                                           QFile::ExeOwner | QFile::ReadOther |
+                                                                           QFile::WriteOther | QFile::ExeOther));
+  QDir().mkpath(base + QStringLiteral("/destino"));
+  ASSERT_TRUE(QFile::link(base + QStringLiteral("/destino"), base + QStringLiteral("/enlace")));
+  QFile archivo(base + QStringLiteral("/archivo"));
+  ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+  archivo.close();
   struct Caso {
-    QString temp;
-    QString tmp;
-    QString esperado;
+    const char* nombre;
+    QString ruta;
+    bool acepta;
+    const char* motivo;
+  } casos[] = {
+      {"nueva, con sus carpetas de arriba", base + QStringLiteral("/nueva/sub"), true, ""},
+      {"abierta a otros", base + QStringLiteral("/abierta"), true, ""},
+      {"enlace plantado", base + QStringLiteral("/enlace"), false, "es un enlace"},
+      {"de otra cuenta", ajena, false, "es de otro usuario"},
+      {"un archivo en su lugar", base + QStringLiteral("/archivo"), false, "es un enlace u otro archivo"},
   };
-  const QString sistema = QDir::cleanPath(QDir::tempPath());
-  const Caso casos[] = {
-      {QStringLiteral("/var/tmp/a"), QStringLiteral("/var/tmp/b"), QStringLiteral("/var/tmp/a")},
-      {QString(), QStringLiteral("/var/tmp/b/"), QStringLiteral("/var/tmp/b")},
-      {QStringLiteral(""), QStringLiteral("/var/tmp/b"),
-       QStringLiteral("/var/tmp/b")},  // set but empty counts as unset
-      {QString(), QString(), sistema},
-  };
-  for (const auto& c : casos) {
-    Entorno e;
-    e.Pon("TEMP", c.temp);
-    e.Pon("TMP", c.tmp);
-    EXPECT_EQ(CarpetaTemporal(), c.esperado) << c.temp.toStdString() << "|" << c.tmp.toStdString();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QString motivo;
+    EXPECT_EQ(AseguraCarpetaPropia(c.ruta, &motivo), c.acepta) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.motivo))) << motivo.toStdString();
+    if (c.acepta) {
+      EXPECT_EQ(Modo(c.ruta), 0700);
+    }
   }
+  EXPECT_EQ(Modo(base + QStringLiteral("/nueva")), 0700);
+  EXPECT_NE(Modo(base + QStringLiteral("/destino")), 0700) << "the link's target is never touched";
+}
+
+// The program's own folders follow the user's XDG folders; TEMP and TMP (here a folder another account planted,
+// as /tmp is) are not read.
+TEST(CarpetaPropiaTest, CacheDatosYTemporalesEnLasCarpetasDelUsuario) {
+  QTemporaryDir dir(QDir(qEnvironmentVariable("PERCIBOS_TEST_WORK")).filePath(QStringLiteral("xdg-XXXXXX")));
+  ASSERT_TRUE(dir.isValid());
+  Entorno e;
+  e.Pon("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")));
+  e.Pon("XDG_DATA_HOME", dir.filePath(QStringLiteral("datos")));
+  e.Pon("TEMP", CarpetaDeOtraCuenta(dir.path()));
+  e.Pon("TMP", CarpetaDeOtraCuenta(dir.path()));
+  EXPECT_EQ(CarpetaCachePropia(), dir.filePath(QStringLiteral("cache/percibos")));
+  EXPECT_EQ(CarpetaDatosPropia(), dir.filePath(QStringLiteral("datos/percibos")));
+  EXPECT_EQ(CarpetaTemporal(), dir.filePath(QStringLiteral("cache/percibos/tmp")));
+  EXPECT_EQ(RutaQzErr(), dir.filePath(QStringLiteral("datos/percibos/QZERR.LOG")));
+  for (const QString& c : {CarpetaCachePropia(), CarpetaDatosPropia(), CarpetaTemporal()}) EXPECT_EQ(Modo(c), 0700);
+  const QString sesion = CarpetaTemporalDeSesion();
+  EXPECT_TRUE(sesion.startsWith(CarpetaTemporal() + QStringLiteral("/sesion-"))) << sesion.toStdString();
+  EXPECT_EQ(Modo(sesion), 0700);
+  EXPECT_EQ(CarpetaTemporalDeSesion(), sesion) << "one folder for the whole run";
+
+  // The data folder replaced by a link another account planted: no folder, and the log writes nothing.
+  ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("datos/percibos"))).removeRecursively());
+  ASSERT_TRUE(QFile::link(CarpetaDeOtraCuenta(dir.path()), dir.filePath(QStringLiteral("datos/percibos"))));
+  QString motivo;
+  EXPECT_EQ(CarpetaDatosPropia(&motivo), QString());
+  EXPECT_TRUE(motivo.contains(QStringLiteral("es un enlace"))) << motivo.toStdString();
+  EXPECT_FALSE(AnotaQzErr(QStringLiteral("R"), QStringLiteral("m"), 3, EstiloRespuesta::SinAcento));
+}
+
+// A file of the user's folders is opened through no link and left for the user alone; a new one is made with
+// O_EXCL, and a whole write replaces the old file only once it is complete.
+TEST(CarpetaPropiaTest, ArchivosPropiosSinEnlacesYSoloParaElUsuario) {
+  QTemporaryDir dir(QDir(qEnvironmentVariable("PERCIBOS_TEST_WORK")).filePath(QStringLiteral("archivos-XXXXXX")));
+  ASSERT_TRUE(dir.isValid());
+  const QString victima = dir.filePath(QStringLiteral("bashrc_de_otra_cuenta"));
+  {
+    QFile v(victima);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("de la otra cuenta\n");
+  }
+  ASSERT_TRUE(QFile::link(victima, dir.filePath(QStringLiteral("plantado"))));
+  for (AperturaPropia modo : {AperturaPropia::Agrega, AperturaPropia::Nuevo, AperturaPropia::Lee}) {
+    QFile f;
+    QString motivo;
+    EXPECT_FALSE(AbreArchivoPropio(f, dir.filePath(QStringLiteral("plantado")), modo, &motivo)) << int(modo);
+    EXPECT_FALSE(motivo.isEmpty());
+  }
+  QFile v(victima);
+  ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+  EXPECT_EQ(v.readAll(), QByteArray("de la otra cuenta\n"));
+  // A file others could read is the user's alone from then on.
+  ASSERT_TRUE(QFile::setPermissions(victima, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+  {
+    QFile f;
+    ASSERT_TRUE(AbreArchivoPropio(f, victima, AperturaPropia::Agrega));
+    f.write("mas\n");
+  }
+  EXPECT_EQ(Modo(victima), 0600);
+  {
+    QFile f;
+    QString motivo;
+    EXPECT_FALSE(AbreArchivoPropio(f, victima, AperturaPropia::Nuevo, &motivo)) << "O_EXCL";
+    ASSERT_TRUE(AbreArchivoPropio(f, dir.filePath(QStringLiteral("nuevo")), AperturaPropia::Nuevo, &motivo))
+        << motivo.toStdString();
+  }
+  EXPECT_EQ(Modo(dir.filePath(QStringLiteral("nuevo"))), 0600);
+  const QString entero = dir.filePath(QStringLiteral("entero"));
+  ASSERT_TRUE(GrabaArchivoPropio(entero, "uno"));
+  ASSERT_TRUE(QFile::setPermissions(entero, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+  ASSERT_TRUE(GrabaArchivoPropio(entero, "dos"));
+  EXPECT_EQ(Modo(entero), 0600);
+  QFile g(entero);
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_EQ(g.readAll(), QByteArray("dos"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "no temporary name is left beside it";
 }
 
 TEST(QzErrTest, LineFormatOfBothHandlers) {
@@ -204,12 +320,12 @@ TEST(QzErrTest, LineFormatOfBothHandlers) {
             QStringLiteral("05/03/2026 09:04:03 Rutina:  Mensaje x y Respondió : 5"));
 }
 
-TEST(QzErrTest, AppendsUtf8LinesInTheTemporaryFolder) {
+TEST(QzErrTest, AppendsUtf8LinesInTheUsersDataFolder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Entorno e;
-  e.Pon("TEMP", dir.path());
-  EXPECT_EQ(RutaQzErr(), dir.path() + QStringLiteral("/QZERR.LOG"));
+  e.Pon("XDG_DATA_HOME", dir.path());
+  EXPECT_EQ(RutaQzErr(), dir.path() + QStringLiteral("/percibos/QZERR.LOG"));
   EXPECT_TRUE(AnotaQzErr(QStringLiteral("Rutina1"), QStringLiteral("uno"), 3, EstiloRespuesta::SinAcento));
   EXPECT_TRUE(AnotaQzErr(QStringLiteral("Rutina2"), QStringLiteral("dos\r\n"), 5, EstiloRespuesta::ConAcento));
   QFile f(RutaQzErr());
@@ -219,9 +335,24 @@ TEST(QzErrTest, AppendsUtf8LinesInTheTemporaryFolder) {
   EXPECT_TRUE(lineas[0].endsWith(QStringLiteral(" Rutina: Rutina1 Mensaje uno Respondio : 3")));
   EXPECT_TRUE(lineas[1].endsWith(QStringLiteral(" Rutina: Rutina2 Mensaje dos   Respondió : 5")));
   EXPECT_TRUE(lineas[2].isEmpty());
+  EXPECT_EQ(Modo(RutaQzErr()), 0600);
 
-  // A folder that cannot be written: false, and no exception for the handler.
-  e.Pon("TEMP", dir.path() + QStringLiteral("/no/existe"));
+  // A link planted at the log's name (here to the user's own shell start file) is not written through.
+  const QString bashrc = dir.filePath(QStringLiteral("bashrc"));
+  {
+    QFile b(bashrc);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("export PATH\n");
+  }
+  ASSERT_TRUE(QFile::remove(RutaQzErr()));
+  ASSERT_TRUE(QFile::link(bashrc, RutaQzErr()));
+  EXPECT_FALSE(AnotaQzErr(QStringLiteral("R"), QStringLiteral("m"), 3, EstiloRespuesta::SinAcento));
+  QFile b(bashrc);
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(b.readAll(), QByteArray("export PATH\n"));
+
+  // A folder that cannot be made: false, and no exception for the handler.
+  e.Pon("XDG_DATA_HOME", bashrc + QStringLiteral("/no/existe"));
   EXPECT_FALSE(AnotaQzErr(QStringLiteral("R"), QStringLiteral("m"), 3, EstiloRespuesta::SinAcento));
 }
 
@@ -229,7 +360,7 @@ TEST(SigueTrasFalloTest, LogsTheFailureWithTheRoutineAndGoesOn) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Entorno e;
-  e.Pon("TEMP", dir.path());
+  e.Pon("XDG_DATA_HOME", dir.path());
   int despues = 0;
   EXPECT_FALSE(SigueTrasFallo(QStringLiteral("PintaBoton"), [] { Err::Raise(ErrDesbordamiento); }));
   EXPECT_FALSE(SigueTrasFallo(QStringLiteral("LeeAjuste"), [] { throw std::runtime_error("sin disco"); }));

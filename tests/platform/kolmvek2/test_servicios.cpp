@@ -1,6 +1,7 @@
 // KolmVek2 services that meet the world: the error dialog and its log line, the date prompt, the
 // open-file dialog, the settings file, workstation identities and the document opener.
 #include "platform/kolmvek2/kolmvek2.h"
+#include "platform/err/err.h"
 #include "platform/ini/ini.h"
 #include "support/operador_test.h"
 
@@ -46,7 +47,7 @@ QStringList LineasDe(const QString& ruta) {
 
 TEST(DialogoErrorTest, ShowsTheBoxLogsTheAnswerAndReturnsIt) {
   QTemporaryDir dir;
-  EnvTemporal temp("TEMP", dir.path());
+  EnvTemporal datos("XDG_DATA_HOME", dir.path());
   struct Caso {
     int respuesta;
     int botones;
@@ -72,7 +73,7 @@ TEST(DialogoErrorTest, ShowsTheBoxLogsTheAnswerAndReturnsIt) {
     EXPECT_EQ(op->Cajas()[i].titulo, QString::fromUtf8(casos[i].titulo));
     EXPECT_EQ(op->Cajas()[i].botones, casos[i].botones);
   }
-  const QStringList lineas = LineasDe(dir.filePath(QStringLiteral("QZERR.LOG")));
+  const QStringList lineas = LineasDe(RutaQzErr());
   ASSERT_EQ(lineas.size(), qsizetype(std::size(casos)));
   EXPECT_TRUE(lineas[0].endsWith(QStringLiteral(
       " Rutina: CAMPO_VALIDA Mensaje Ha ocurrido el Siguiente Error (13) No coinciden  los tipos Respondio : 4")))
@@ -82,11 +83,11 @@ TEST(DialogoErrorTest, ShowsTheBoxLogsTheAnswerAndReturnsIt) {
 
 TEST(DialogoErrorTest, NoErrorShowsNothingAndTheAnswerDrivesTheStepRunner) {
   QTemporaryDir dir;
-  EnvTemporal temp("TEMP", dir.path());
+  EnvTemporal datos("XDG_DATA_HOME", dir.path());
   OperadorDePrueba op;
   EXPECT_EQ(Utilidades::DialogoError(Err()), 0);
   EXPECT_TRUE(op->Cajas().empty());
-  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("QZERR.LOG"))));
+  EXPECT_FALSE(QFile::exists(RutaQzErr()));
 
   op->Responde(vbRetry).Responde(vbIgnore);
   int intentos = 0;

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/funcionessqlite.h"
+#include "support/pantalla_prueba.h"
 
 namespace PruebaReporte {
 
@@ -22,6 +23,8 @@ void AseguraAplicacion() {
   static char* argv[] = {nombre, nullptr};
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  // The preview opens on the smallest desktop the program is made for.
+  Prueba::PantallaDeEscritorio();
   new QApplication(argc, argv);
 }
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace PruebaReporte;
@@ -280,7 +281,11 @@ TEST_F(Recibo, VistaPreviaManejadaSinPantalla) {
   double zoom = 0;
   OperadorDePrueba op;
   op->EligeArchivo(exportado);
+  QRect ventana, pantalla;
   MotorReporte::VistaPrevia::AlMostrar() = [&](MotorReporte::VistaPrevia& v) {
+    // The window with its frame and title bar (at least 8 and 30 pixels) on the free area of its screen.
+    ventana = QRect(v.pos(), v.size() + QSize(8, 30));
+    pantalla = v.screen()->availableGeometry();
     paginas = v.Paginas();
     QKeyEvent avPag(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
     QApplication::sendEvent(&v, &avPag);
@@ -301,6 +306,9 @@ TEST_F(Recibo, VistaPreviaManejadaSinPantalla) {
   r_.Imprimir(QStringLiteral("CB-X"), {QString()}, FormulaRecibo(), base_->Conexion());
   r_.Finaliza(30);
   MotorReporte::VistaPrevia::AlMostrar() = nullptr;
+  EXPECT_EQ(pantalla.size(), QSize(1366, 768));  // the smallest desktop the program is made for
+  EXPECT_TRUE(pantalla.contains(ventana))
+      << ventana.width() << "x" << ventana.height() << " at " << ventana.x() << "," << ventana.y();
   EXPECT_EQ(paginas, 3);
   EXPECT_EQ(ultima, 2);
   EXPECT_EQ(porTeclado, 1);
