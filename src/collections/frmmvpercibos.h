@@ -10,6 +10,7 @@
 #include "platform/forms/forms.h"
 #include "platform/variant/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -349,6 +350,15 @@ private:
   DB_Dll& ConexionPendientes();
   void AbrePendientesDelCliente(DB_Dll& db, Recordset& rs, const QString& columnas, const QString& vista,
                                 const QString& orden, const QString& siFalla);
+  // What the pending documents' load read of each listed document (by its key in capitals): a tick takes its
+  // grid row from the row the list shows instead of reading the view again (the posting checks every balance
+  // again inside its transaction). A key that more than one row of the load gave is read again.
+  struct DocumentoLeido {
+    Currency importe, pago;
+    QString vendedor;
+    bool repetido = false;
+  };
+  QHash<QString, DocumentoLeido> documentosLeidos_;
   bool cargandoCombos_ = false;
   bool focoClientePendiente_ = false;
 };

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <QHash>
+#include <optional>
 
 using U = KolmVek2::Utilidades;
 
@@ -176,7 +177,11 @@ void FrmMvPercibos::CargaLvwPendientes(bool SoloLista) {
   DB_Dll& db = ConexionPendientes();
   QHash<QString, ListItem*> porClave;  // the same match as a walk over the items, without the walk
   Pasos p([](const Err& e) { return Responde(e, QStringLiteral("CArgaLvwPendientes")); });
-  p << [&] { Estado.TotalPendiente = Currency(); }
+  p <<
+      [&] {
+        Estado.TotalPendiente = Currency();
+        documentosLeidos_.clear();
+      }
     << [&] { Dll_Display().CartelInicio(QStringLiteral("Cargando Datos")); } << [&] { ColumnasPendientes(); } <<
       [&] {
         AbrePendientesDelCliente(
@@ -195,13 +200,20 @@ void FrmMvPercibos::CargaLvwPendientes(bool SoloLista) {
               &fTC = rs.Fields(QStringLiteral("TC")), &fSucursal = rs.Fields(QStringLiteral("Sucursal")),
               &fNumero = rs.Fields(QStringLiteral("Numero")), &fLetra = rs.Fields(QStringLiteral("Letra")),
               &fMoneda = rs.Fields(QStringLiteral("Moneda")), &fFecha = rs.Fields(QStringLiteral("fecha")),
-              &fVencimiento = rs.Fields(QStringLiteral("vencimiento"));
+              &fVencimiento = rs.Fields(QStringLiteral("vencimiento")),
+              &fVendedor = rs.Fields(QStringLiteral("IdVendedor"));
         for (; !rs.EOF_(); rs.MoveNext()) {
-          const Variant dif = Variant(U::ValorMoneda(fImporte.Value()) - U::ValorMoneda(fPago.Value()));
+          const Currency importe = U::ValorMoneda(fImporte.Value()), pago = U::ValorMoneda(fPago.Value());
+          const Variant dif = Variant(importe - pago);
           const Currency difSinRedondeo = U::ValorMoneda(dif);
           // The balance counts as it shows: rounded to the decimals written.
           const Currency saldo = RedondeoDeFmtMoneda(difSinRedondeo);
-          if (saldo == Currency()) continue;
+          if (saldo == Currency()) {
+            // Not listed, but a listed document of the same key is then read again when ticked.
+            documentosLeidos_[ClaveDocumento(Txt(fTC), Txt(fSucursal), Txt(fNumero), Txt(fLetra)).toUpper()].repetido =
+                true;
+            continue;
+          }
           const QString saldoTexto = FmtMonedaCur(difSinRedondeo);
           const QString tc = Txt(fTC), suc = Txt(fSucursal), nro = Txt(fNumero), letra = Txt(fLetra);
           const QString clave = ClaveDocumento(tc, suc, nro, letra);
@@ -210,6 +222,11 @@ void FrmMvPercibos::CargaLvwPendientes(bool SoloLista) {
             Dll_Display().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), suc + nro + letra, tc);
           }
           const QString claveMayus = clave.toUpper();
+          const auto leido = documentosLeidos_.constFind(claveMayus);
+          if (leido == documentosLeidos_.cend())
+            documentosLeidos_.insert(claveMayus, DocumentoLeido{importe, pago, Txt(fVendedor)});
+          else
+            documentosLeidos_[claveMayus].repetido = true;
           if (ListItem* ya = porClave.value(claveMayus)) {
             const Currency suma = U::ValorMoneda(Variant(ya->SubItems(4))) + difSinRedondeo;
             ya->SetSubItems(4, Importe10(suma));
@@ -506,34 +523,43 @@ int FilaDestino(MSFlexGrid& g) {
 void FrmMvPercibos::AgregaGridCpte(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
                                    bool Rapido, Recordset* LrTmp) {
   Recordset propio;
-  Recordset* fuente = nullptr;
+  std::optional<DocumentoLeido> doc;
+  const auto deFila = [](Recordset& rs) {
+    return DocumentoLeido{U::ValorMoneda(rs.Fields(QStringLiteral("Importe")).Value()),
+                          U::ValorMoneda(rs.Fields(QStringLiteral("PAGO")).Value()), Txt(rs, "IdVendedor")};
+  };
   if (Rapido) {
-    fuente = LrTmp;
+    if (LrTmp) doc = deFila(*LrTmp);
   } else {
     int16_t fila = 0;
-    if (!CpteDuplicado(Tco, Suc, Nro, Letra, fila)) {
+    const auto leido = documentosLeidos_.constFind(ClaveDocumento(Tco, Suc, Nro, Letra).toUpper());
+    if (CpteDuplicado(Tco, Suc, Nro, Letra, fila)) {
+      // Already in the grid: nothing to add.
+    } else if (leido != documentosLeidos_.cend() && !leido->repetido) {
+      doc = *leido;
+    } else {
       DB_Dll& db = ConexionPendientes();
       const QString sql =
           QStringLiteral("SELECT * FROM VE_CPTES_IMPAGOS WHERE CUENTA = ") +
           DB_Dll::SQLValue(Variant(CuentaCliente())) + QStringLiteral(" AND TC = ") + DB_Dll::SQLValue(Variant(Tco)) +
           QStringLiteral(" AND SUCURSAL = ") + DB_Dll::SQLValue(Variant(Suc)) + QStringLiteral(" AND NUMERO = ") +
           DB_Dll::SQLValue(Variant(Nro)) + QStringLiteral(" AND LETRA = ") + DB_Dll::SQLValue(Variant(Letra));
-      if (db.AbrirRecordset(sql, propio) && !propio.EOF_()) fuente = &propio;
+      if (db.AbrirRecordset(sql, propio) && !propio.EOF_()) doc = deFila(propio);
     }
   }
-  if (fuente) {
+  if (doc) {
     MSFlexGrid& g = *MSFlexGrid1;
     const int r = FilaDestino(g);
-    const Currency saldo = U::ValorMoneda(fuente->Fields(QStringLiteral("Importe")).Value()) -
-                           U::ValorMoneda(fuente->Fields(QStringLiteral("PAGO")).Value());
+    const Currency saldo = doc->importe - doc->pago;
     const QString s = FmtMonedaCur(saldo);
     g.SetTextMatrix(r, 0, Tco);
     g.SetTextMatrix(r, 1, Suc);
     g.SetTextMatrix(r, 2, Nro);
     g.SetTextMatrix(r, 3, Letra);
     g.SetTextMatrix(r, 4, s);
-    g.SetTextMatrix(r, 5, s);
-    g.SetTextMatrix(r, 6, Txt(*fuente, "IdVendedor"));
+    // The amount to collect keeps the amount it shows beside its text, for the totals.
+    g.SetCeldaMatrix(r, 5, s, Variant(RedondeoDeFmtMoneda(saldo)));
+    g.SetTextMatrix(r, 6, doc->vendedor);
   }
   if (!Rapido) ConexionPendientes().CierraRecordset(propio);
   if (!Estado.Grabando) {
@@ -601,9 +627,14 @@ void FrmMvPercibos::AgregaGridMP(const QString& Tco, const QString& Suc, const Q
 bool FrmMvPercibos::CpteDuplicado(const QString& Tco, const QString& Suc, const QString& Nro, const QString& Letra,
                                   int16_t& Enfila) {
   MSFlexGrid& g = *MSFlexGrid1;
-  const QString k = Tco + Suc + Nro + Letra;
   for (int r = 1; r < g.Rows(); ++r) {
-    if (Igual(g.TextMatrix(r, 0) + g.TextMatrix(r, 1) + g.TextMatrix(r, 2) + g.TextMatrix(r, 3), k)) {
+    const QString t = g.TextMatrix(r, 0), s = g.TextMatrix(r, 1), n = g.TextMatrix(r, 2), l = g.TextMatrix(r, 3);
+    // The row's four cells against the four texts joined; cells as long as the texts compare one by one, the number
+    // first, without joining them (the walk runs on every tick).
+    const bool igual = t.size() == Tco.size() && s.size() == Suc.size() && n.size() == Nro.size()
+                           ? Igual(n, Nro) && Igual(t, Tco) && Igual(s, Suc) && Igual(l, Letra)
+                           : Igual(t + s + n + l, Tco + Suc + Nro + Letra);
+    if (igual) {
       Enfila = int16_t(r);
       return true;
     }

@@ -37,7 +37,8 @@ Currency Monto(const QString& t) { return U::ValorMoneda(Variant(t)); }
 
 Currency Redondea2(Currency c) { return Monto(FmtMonedaCur(c, 2)); }
 
-// A payment amount: the value its cell keeps beside the grouped text the screen wrote, else the text as typed.
+// An amount of a grid (a payment, a ticked document's amount to collect): the value its cell keeps beside the text
+// the screen wrote, else the text as typed.
 Currency ImporteDeCelda(const MSFlexGrid& g, int r, int c) {
   const Variant v = g.ValorMatrix(r, c);
   return v.IsNumber() ? v.ToCurrency() : Monto(g.TextMatrix(r, c));
@@ -105,8 +106,10 @@ void FrmMvPercibos::ObtieneTotales() {
   MSFlexGrid& g1 = *MSFlexGrid1;
   MSFlexGrid& g2 = *MSFlexGrid2;
   Currency documentos, medios, anticipos, creditos;
+  // A ticked document's amount to collect keeps its value beside its text (the text is not read back on every tick);
+  // a typed one is read from its text.
   for (int r = 1; r < g1.Rows(); ++r)
-    SigueTrasFallo(rutina, [&] { documentos = documentos + Monto(g1.TextMatrix(r, 5)); });
+    SigueTrasFallo(rutina, [&] { documentos = documentos + ImporteDeCelda(g1, r, 5); });
   SigueTrasFallo(rutina, [&] { TxtTot_Debitos->SetText(FmtMonedaCur(documentos, -1, true)); });
   for (int16_t r = 1; r < g2.Rows(); ++r) {
     SigueTrasFallo(rutina, [&] {

@@ -86,11 +86,19 @@ QString FmtMonedaCur(Currency valor, int Decimales, bool Miles, int Ancho) {
   const bool negativo = crudo < 0;
   const uint64_t abs = negativo ? uint64_t(-(crudo + 1)) + 1 : uint64_t(crudo);
   const QString entero = QString::number(abs / Currency::Escala);
-  QString frac = QString::number(abs % Currency::Escala).rightJustified(4, QLatin1Char('0'));
-  frac = d <= 4 ? frac.left(d) : frac + QString(d - 4, QLatin1Char('0'));
-  QString texto = Miles ? Agrupa(entero, SeparadorMiles()) : entero;
-  if (d > 0) texto += SeparadorDecimal() + frac;
-  if (negativo) texto.prepend(QLatin1Char('-'));
+  // Sign, whole part, separator and decimals go straight into one text: lists of thousands of amounts made four
+  // temporary texts for each.
+  QString texto;
+  texto.reserve(entero.size() * 4 / 3 + d + 3);
+  if (negativo) texto += QLatin1Char('-');
+  texto += Miles ? Agrupa(entero, SeparadorMiles()) : entero;
+  if (d > 0) {
+    const uint64_t f = abs % Currency::Escala;
+    const char cuatro[4] = {char('0' + f / 1000), char('0' + f / 100 % 10), char('0' + f / 10 % 10),
+                            char('0' + f % 10)};
+    texto += SeparadoresRegionales().Decimal;
+    for (int i = 0; i < d; ++i) texto += QLatin1Char(i < 4 ? cuatro[i] : '0');
+  }
   if (Ancho > 0) texto = texto.rightJustified(qMin(Ancho, 25), QLatin1Char(' '));
   return texto;
 }

@@ -88,6 +88,15 @@ protected:
     ASSERT_TRUE(db.EjecutaConsultaSQL(t)) << sql.toStdString();
     db.Cierra();
   }
+  // A change to the company while the screen holds its connection, on a connection of its own.
+  void SqlAparte(const QString& sql) {
+    DB_Dll db;
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("empresa");
+    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
+    ASSERT_TRUE(db.EjecutaConsultaSQL(sql)) << sql.toStdString();
+    db.Cierra();
+  }
   void Ajuste(const QString& clave, const QString& valor) {
     Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
     Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, POLITICANEGOCIO) "

@@ -12,17 +12,65 @@
 
 namespace {
 constexpr int kRolPuntero = Qt::UserRole + 77;
+}  // namespace
 
-// Sorting by text, case ignored, as the classic list view.
-class ItemLista : public QTreeWidgetItem {
+// A list item's row in the view. Its texts, colours, weight, tooltips and alignment are read from the item when the
+// view asks for them, rather than copied into the row: a list of thousands of rows copied eight columns of roles
+// per row, which cost more than the rest of its load (and as much again to free). The tick and the icon, and any
+// other role, are kept by the row itself. Sorted by text, case ignored, as the classic list view.
+class FilaListView : public QTreeWidgetItem {
 public:
-  using QTreeWidgetItem::QTreeWidgetItem;
+  explicit FilaListView(ListItem* item) : item_(item) {}
+  QVariant data(int columna, int rol) const override;
   bool operator<(const QTreeWidgetItem& o) const override {
     const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
     return QString::compare(text(c), o.text(c), Qt::CaseInsensitive) < 0;
   }
+  // The view draws the row again.
+  void Cambio() { emitDataChanged(); }
+  // The item goes before its row (the list is destroyed, its view is deleted later): the row shows nothing of it.
+  void Suelta() { item_ = nullptr; }
+
+private:
+  ListItem* item_;
 };
-}  // namespace
+
+QVariant FilaListView::data(int columna, int rol) const {
+  if (!item_) return QTreeWidgetItem::data(columna, rol);
+  if (rol == kRolPuntero && columna == 0) return QVariant::fromValue<void*>(item_);
+  ListView* l = item_->lista_;
+  const int n = l ? l->ColumnHeadersCount() : 0;
+  if (!l || columna < 0 || columna >= std::max(1, n)) return QTreeWidgetItem::data(columna, rol);
+  // A cell beyond the first column takes its sub-item's own colour, weight and tooltip, else the item's.
+  const ListSubItem* s =
+      columna >= 1 && size_t(columna) <= item_->sub_.size() ? &item_->sub_[size_t(columna - 1)] : nullptr;
+  switch (rol) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return columna == 0 ? item_->text_ : (s ? s->Text : QString());
+    case Qt::FontRole: {
+      if (!(columna > 0 && s && s->Bold ? true : item_->bold_)) return QVariant();
+      QFont f = l->Vista() ? l->Vista()->font() : QFont();
+      f.setBold(true);
+      return f;
+    }
+    case Qt::ForegroundRole: {
+      const int color = columna > 0 && s && s->ForeColor != vbWindowText ? s->ForeColor : item_->foreColor_;
+      return color == vbWindowText ? QVariant() : QVariant(QBrush(ColorQt(color)));
+    }
+    case Qt::ToolTipRole: {
+      const QString& t = columna > 0 && s && !s->ToolTipText.isEmpty() ? s->ToolTipText : item_->toolTip_;
+      return t.isEmpty() ? QVariant() : QVariant(t);
+    }
+    case Qt::TextAlignmentRole: {
+      const int a = n == 0 ? lvwColumnLeft : l->ColumnHeaders(columna + 1).Alignment;
+      if (a != lvwColumnRight && a != lvwColumnCenter) return QVariant();
+      return int((a == lvwColumnRight ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
+    }
+    default:
+      return QTreeWidgetItem::data(columna, rol);
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // ListItem
@@ -89,57 +137,10 @@ void ListItem::EnsureVisible() {
 
 int ListItem::Index() const { return lista_ ? lista_->Posicion(item_) : 0; }
 
-namespace {
-// A role keeps the view's default (no entry) until it differs from it: a list of thousands of rows set eight
-// columns of font, colour, tooltip and alignment per row, and those entries cost more than the texts. A value
-// set earlier and now back at the default is reset, so a refreshed row shows the default again (a new row has
-// none to reset).
-void PonRol(QTreeWidgetItem* it, int col, int rol, const QVariant& v, bool esDefecto, bool nuevo) {
-  if (!esDefecto)
-    it->setData(col, rol, v);
-  else if (!nuevo && it->data(col, rol).isValid())
-    it->setData(col, rol, QVariant());
-}
-}  // namespace
-
 void ListItem::Muestra(bool nuevo) {
   if (!item_ || !lista_) return;
   lista_->poniendo_ = true;
-  const int cols = std::max(1, lista_->ColumnHeadersCount());
-  const auto ponFuente = [&](int i, bool negrita) {
-    if (!negrita) {
-      PonRol(item_, i, Qt::FontRole, QVariant(), true, nuevo);
-      return;
-    }
-    QFont f = lista_->Vista() ? lista_->Vista()->font() : QFont();
-    f.setBold(true);
-    PonRol(item_, i, Qt::FontRole, f, false, nuevo);
-  };
-  const auto ponColor = [&](int i, int color) {
-    PonRol(item_, i, Qt::ForegroundRole, color == vbWindowText ? QVariant() : QVariant(QBrush(ColorQt(color))),
-           color == vbWindowText, nuevo);
-  };
-  const auto ponAviso = [&](int i, const QString& t) { PonRol(item_, i, Qt::ToolTipRole, t, t.isEmpty(), nuevo); };
-  // The last column first: the item then grows its cells once rather than once per column.
-  for (int i = cols - 1; i >= 1; --i) {
-    const ListSubItem* s = size_t(i) <= sub_.size() ? &sub_[size_t(i - 1)] : nullptr;
-    item_->setText(i, s ? s->Text : QString());
-    ponFuente(i, s && s->Bold ? true : bold_);
-    ponColor(i, s && s->ForeColor != vbWindowText ? s->ForeColor : foreColor_);
-    ponAviso(i, s && !s->ToolTipText.isEmpty() ? s->ToolTipText : toolTip_);
-  }
-  item_->setText(0, text_);
-  ponFuente(0, bold_);
-  ponColor(0, foreColor_);
-  ponAviso(0, toolTip_);
-  for (int i = 0; i < cols; ++i) {
-    const auto& ch = lista_->ColumnHeaders(i + 1);
-    const bool izquierda = ch.Alignment != lvwColumnRight && ch.Alignment != lvwColumnCenter;
-    PonRol(item_, i, Qt::TextAlignmentRole,
-           int((ch.Alignment == lvwColumnRight ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter),
-           izquierda || lista_->ColumnHeadersCount() == 0, nuevo);
-    if (lista_->ColumnHeadersCount() == 0) break;
-  }
+  if (!nuevo) static_cast<FilaListView*>(item_)->Cambio();
   if (lista_->Checkboxes())
     item_->setCheckState(0, checked_ ? Qt::Checked : Qt::Unchecked);
   else if (!nuevo)
@@ -156,7 +157,10 @@ ListView::ListView() {
   backColor_ = vbWindowBackground;
   foreColor_ = vbWindowText;
 }
-ListView::~ListView() = default;
+ListView::~ListView() {
+  if (auto* t = Vista())
+    for (int i = 0; i < t->topLevelItemCount(); ++i) static_cast<FilaListView*>(t->topLevelItem(i))->Suelta();
+}
 
 QTreeWidget* ListView::Vista() const { return qobject_cast<QTreeWidget*>(widget_.data()); }
 
@@ -402,9 +406,8 @@ ListItem& ListView::ListItemsAdd(int indice, const QString& clave, const QString
   li->text_ = texto;
   li->SmallIcon = iconoChico;
   if (t) {
-    auto* it = new ItemLista();
+    auto* it = new FilaListView(li.get());
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
-    it->setData(0, kRolPuntero, QVariant::fromValue<void*>(li.get()));
     poniendo_ = true;
     if (indice < 1)
       t->addTopLevelItem(it);
@@ -438,9 +441,8 @@ ListItem& ListView::ListItemsAddFila(const QString& texto, const QStringList& ce
   }
   ListItem& ref = *li;
   if (auto* t = Vista()) {
-    auto* it = new ItemLista();
+    auto* it = new FilaListView(li.get());
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
-    it->setData(0, kRolPuntero, QVariant::fromValue<void*>(li.get()));
     li->item_ = it;
     ref.Muestra(true);  // while the row is not in the view yet, so no change is signalled
     poniendo_ = true;

@@ -11,6 +11,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class ListView;
+class FilaListView;
 class ImageList;
 
 enum : int { lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2 };
@@ -58,7 +59,9 @@ public:
   int Index() const;  // 1-based, in the list's current order
 private:
   friend class ListView;
-  // Puts the item's texts, colours, weight, tooltips and tick on its row; nuevo: a row never shown before.
+  friend class FilaListView;
+  // Shows the item's changes on its row (its texts, colours, weight, tooltips and alignment the row reads from the
+  // item itself) and puts its tick and icon there; nuevo: a row never shown before.
   void Muestra(bool nuevo = false);
   ListView* lista_ = nullptr;
   QTreeWidgetItem* item_ = nullptr;

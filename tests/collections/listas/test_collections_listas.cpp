@@ -337,4 +337,78 @@ TEST_F(Listas, ElCreditoTildadoPasaALosMediosConSuSaldoExacto) {
   EXPECT_EQ(p.Estado.TotalCreditos, Currency::DesdeCrudo(12341250));
 }
 
+// A ticked document goes to the documents grid with the balance its row of the list shows, as the list's load read
+// it: a payment another workstation applies meanwhile shows only once the lists are loaded again (the save checks
+// every balance again). The documents' total follows every tick, untick, retick and amount typed.
+TEST_F(Listas, ElDocumentoTildadoLlevaElSaldoQueMuestraLaLista) {
+  FrmMvPercibos& p = Arranca();
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  ListView& l = *p.LvwPendientes;
+  MSFlexGrid& g = *p.MSFlexGrid1;
+  ASSERT_GE(l.ListItemsCount(), 2);
+  const auto saldoEnLista = [&](int i) { return l.ListItems(i).SubItems(4).trimmed(); };
+  const auto monto = [](const QString& t) { return *Currency::DesdeTexto(t); };
+  const auto tilda = [&](int i) {
+    Prueba::ClickItem(l, i);
+    Prueba::Pulsa(p, vbKeySpace);
+    DoEvents();
+  };
+  const auto total = [&](Currency esperado) {
+    EXPECT_EQ(p.Estado.TotalDebitos, esperado);
+    EXPECT_EQ(p.TxtTot_Debitos->Text(), FmtMonedaCur(esperado, -1, true));
+  };
+  const QString antes = saldoEnLista(1);
+  ListItem& primero = l.ListItems(1);
+  SqlAparte(
+      QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                     "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, TC_PRINT, IDCOMPROBANTE_PRINT) VALUES ('CL0001', 'CB', "
+                     "'0001', '00000099', 'X', '%1', '%2', '%3', '%4', 10, 'CB', '000100000099X')")
+          .arg(primero.Text().trimmed(), primero.SubItems(1), primero.SubItems(2), primero.SubItems(3)));
+  tilda(1);
+  ASSERT_TRUE(l.ListItems(1).Checked());
+  EXPECT_EQ(g.TextMatrix(1, 4), antes);
+  EXPECT_EQ(g.TextMatrix(1, 5), antes);
+  total(monto(antes));
+
+  // Loaded again, the list and a tick show what is left after that payment.
+  p.UtilVek1_click(QStringLiteral("NUEVO"));
+  p.ChkMarcar->SetValue(vbUnchecked);
+  TecleaCliente(p, QStringLiteral("CL0001"));
+  ASSERT_GE(l.ListItemsCount(), 2);
+  const QString ahora = saldoEnLista(1);
+  EXPECT_EQ(monto(ahora), monto(antes) - Currency(10));
+  tilda(1);
+  EXPECT_EQ(g.TextMatrix(1, 4), ahora);
+  total(monto(ahora));
+
+  const Currency segundo = monto(saldoEnLista(2));
+  tilda(2);
+  total(monto(ahora) + segundo);
+  tilda(1);  // unticked: its row leaves the grid
+  total(segundo);
+  tilda(1);
+  total(monto(ahora) + segundo);
+  // An amount typed over the first document's counts as typed.
+  int fila = 0;
+  for (int r = 1; r < g.Rows(); ++r)
+    if (g.TextMatrix(r, 4) == ahora) fila = r;
+  ASSERT_GT(fila, 0);
+  p.SSTab1->SetTab(0);
+  g.SetFocus();
+  DoEvents();
+  g.SetRow(fila);
+  g.SetCol(5);
+  Prueba::Escribe(p, QStringLiteral("50"));
+  Prueba::Pulsa(p, vbKeyReturn);
+  DoEvents();
+  ASSERT_TRUE(op->Cajas().empty()) << op->Cajas()[0].texto.toStdString();
+  EXPECT_EQ(g.TextMatrix(fila, 5), FmtMonedaCur(Currency(50)));
+  total(Currency(50) + segundo);
+  tilda(2);
+  total(Currency(50));
+  tilda(2);
+  total(Currency(50) + segundo);
+}
+
 }  // namespace

@@ -140,15 +140,6 @@ protected:
     ASSERT_TRUE(db.gCnn.EjecutaScriptNativo(sql)) << sql.toStdString();
     db.Cierra();
   }
-  // A change to the company while the screen holds its connection, on a connection of its own.
-  void SqlAparte(const QString& sql) {
-    DB_Dll db;
-    db.gServidor = QStringLiteral("sqlite:") + carpeta;
-    db.gDBName = QStringLiteral("empresa");
-    ASSERT_TRUE(db.OpenServerADODB(false, 3, QString(), false, false));
-    ASSERT_TRUE(db.EjecutaConsultaSQL(sql)) << sql.toStdString();
-    db.Cierra();
-  }
   int Cuenta(const QString& sql, DB_Dll& db = DBPrincipal()) { return Valor(sql, db).toInt(); }
   QString Recibo(const QString& id) { return QStringLiteral("TC = 'CB' AND IDCOMPROBANTE = '%1'").arg(id); }
 

@@ -616,6 +616,68 @@ TEST_F(Muestra, ListViewClavesUnicasYSubitems) {
   EXPECT_EQ(lv.ColumnHeaders(1).Position, 2);
 }
 
+// What the view shows of a row is what its item says, after every change and with the view told of it: texts,
+// colours (a sub-item's own first), weight, tooltips and each column's alignment, for a row added whole and for one
+// added and then filled.
+TEST_F(Muestra, ListViewCadaFilaMuestraLoQueDiceSuElemento) {
+  ListView& lv = *f.LvwPendientes;
+  QAbstractItemModel& m = *lv.Vista()->model();
+  ListItem& a = lv.ListItemsAddFila(QStringLiteral("FC 1"), {QStringLiteral("250,00"), QStringLiteral("31/12/26")},
+                                    false, 0x0000FF, QStringLiteral("A"));
+  ListItem& b = lv.ListItemsAdd(-1, QStringLiteral("B"), QStringLiteral("FC 2"));
+  b.SetSubItems(1, QStringLiteral("10,00"));
+  int avisos = 0;
+  QObject::connect(&m, &QAbstractItemModel::dataChanged, [&] { ++avisos; });
+  a.SetToolTipText(QStringLiteral("vence pronto"));
+  a.ListSubItems(2).ForeColor = 0x00FF00;
+  a.ListSubItems(2).Bold = true;
+  a.SetText(QStringLiteral("FC 9"));
+  b.SetForeColor(0x00FFFF);
+  b.SetBold(true);
+  EXPECT_GE(avisos, 4);
+  const auto texto = [&](int fila, int col) { return m.index(fila, col).data(Qt::DisplayRole).toString(); };
+  const auto color = [&](int fila, int col) {
+    const QVariant v = m.index(fila, col).data(Qt::ForegroundRole);
+    return v.isValid() ? v.value<QBrush>().color() : QColor();
+  };
+  const auto negrita = [&](int fila, int col) {
+    const QVariant v = m.index(fila, col).data(Qt::FontRole);
+    return v.isValid() && v.value<QFont>().bold();
+  };
+  struct Caso {
+    int fila, col;
+    QString texto;
+    QColor color;
+    bool negrita;
+    QString aviso;
+  } casos[] = {
+      {0, 0, QStringLiteral("FC 9"), ColorQt(0x0000FF), false, QStringLiteral("vence pronto")},
+      {0, 1, QStringLiteral("250,00"), ColorQt(0x0000FF), false, QStringLiteral("vence pronto")},
+      {0, 2, QStringLiteral("31/12/26"), ColorQt(0x00FF00), true, QStringLiteral("vence pronto")},
+      {1, 0, QStringLiteral("FC 2"), ColorQt(0x00FFFF), true, QString()},
+      {1, 1, QStringLiteral("10,00"), ColorQt(0x00FFFF), true, QString()},
+      {1, 2, QString(), ColorQt(0x00FFFF), true, QString()},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(QStringLiteral("fila %1 columna %2").arg(k.fila).arg(k.col).toStdString());
+    EXPECT_EQ(texto(k.fila, k.col), k.texto);
+    EXPECT_EQ(color(k.fila, k.col), k.color);
+    EXPECT_EQ(negrita(k.fila, k.col), k.negrita);
+    EXPECT_EQ(m.index(k.fila, k.col).data(Qt::ToolTipRole).toString(), k.aviso);
+    // The amounts' column is right-aligned by its heading; the others keep the view's alignment.
+    const QVariant alineacion = m.index(k.fila, k.col).data(Qt::TextAlignmentRole);
+    if (lv.ColumnHeaders(k.col + 1).Alignment == lvwColumnRight)
+      EXPECT_EQ(alineacion.toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    else
+      EXPECT_FALSE(alineacion.isValid());
+  }
+  // Back to the view's colour and weight: the row shows the defaults again.
+  b.SetForeColor(vbWindowText);
+  b.SetBold(false);
+  EXPECT_FALSE(m.index(1, 1).data(Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(negrita(1, 1));
+}
+
 // A sorted list filled row by row ends in the order sorting it afterwards gives: equal keys (letter case aside) in
 // the order they came, both directions, on a column that is not the first.
 TEST_F(Muestra, ListViewOrdenadaAlLlenarseQuedaComoAlOrdenarla) {
