@@ -13,10 +13,13 @@
 #include "session/formato.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -277,23 +280,66 @@ void ConsultaBasica::Actualiza(QzDbGridCFiltros& g) {
   CargarPaginas(g);
 }
 
+namespace {
+
+// The widest of a column's texts in a font, without laying out every one of them: a text's width is first estimated
+// as the sum of its characters' advances (kept per character), and only the texts that could be the widest are laid
+// out whole, at most a few dozen of them. Kerning only brings letters closer, so no text is wider than its estimate
+// by more than a pixel or two, and the result is never below the widest estimate.
+class AnchoDeColumna {
+public:
+  explicit AnchoDeColumna(const QFontMetrics& fm) : fm_(fm) {}
+  int Estimado(const QString& t) {
+    int px = 0;
+    for (const QChar c : t) {
+      auto it = avances_.constFind(c.unicode());
+      if (it == avances_.cend()) it = avances_.insert(c.unicode(), fm_.horizontalAdvance(c));
+      px += *it;
+    }
+    return px;
+  }
+  int Mayor(const std::vector<QString>& textos) {
+    std::vector<std::pair<int, const QString*>> estimados;
+    estimados.reserve(textos.size());
+    int mayor = 0;
+    for (const QString& t : textos) {
+      const int e = Estimado(t);
+      estimados.push_back({e, &t});
+      mayor = std::max(mayor, e);
+    }
+    std::sort(estimados.begin(), estimados.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    constexpr int kMargen = 4, kMedidos = 48;
+    QSet<QString> medidos;
+    for (const auto& [e, t] : estimados) {
+      if (e < mayor - kMargen || medidos.size() >= kMedidos) break;
+      if (medidos.contains(*t)) continue;
+      medidos.insert(*t);
+      mayor = std::max(mayor, fm_.horizontalAdvance(*t));
+    }
+    return mayor;
+  }
+
+private:
+  const QFontMetrics& fm_;
+  QHash<char16_t, int> avances_;
+};
+
+}  // namespace
+
 void ConsultaBasica::AjustarAnchoColumnas(QzDbGridCFiltros& g) {
   MSHFlexGrid& grilla = g.MSFlexGrid1();
   const QFontMetrics fm(grilla.Font().Qt());
   QFont negrita = grilla.Font().Qt();
   negrita.setBold(true);
   const QFontMetrics fmN(negrita);
+  AnchoDeColumna ancho(fm);
   const int cols = int(nombres_.size()) + 1;
+  std::vector<QString> textos;
   for (int c = 0; c < cols && c < grilla.Cols(); ++c) {
     if (c == 0 && g.pCheckList) continue;
-    int px = fmN.horizontalAdvance(grilla.TextMatrix(0, c));
-    // Only the longest texts can be the widest: measuring every cell of a long page costs more than the fill.
-    int largo = 0;
-    for (int r = 1; r < grilla.Rows(); ++r) largo = std::max(largo, int(grilla.TextMatrix(r, c).size()));
-    for (int r = 1; r < grilla.Rows(); ++r) {
-      const QString t = grilla.TextMatrix(r, c);
-      if (t.size() + 3 >= largo) px = std::max(px, fm.horizontalAdvance(t));
-    }
+    textos.clear();
+    for (int r = 1; r < grilla.Rows(); ++r) textos.push_back(grilla.TextMatrix(r, c));
+    const int px = std::max(fmN.horizontalAdvance(grilla.TextMatrix(0, c)), ancho.Mayor(textos));
     grilla.SetColWidth(c, std::max(300.0, PixelesATwips(px + 12)));
   }
 }

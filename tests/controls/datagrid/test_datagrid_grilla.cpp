@@ -3,6 +3,7 @@
 // subtotal rows, the view totals and the footer total, and pictures of the grid.
 #include "grilla_prueba.h"
 
+#include <QFontMetrics>
 #include <QImage>
 
 namespace {
@@ -79,6 +80,41 @@ TEST_F(Grilla, PaginaConLasTeclas) {
   g.CargarPagina = [](int& p) { p = 1; };
   Prueba::Pulsa(*f, vbKeyPageUp);
   EXPECT_EQ(g.PaginaActual(), 1);
+}
+
+// Each column takes the width of its widest text, whatever its length: a short text of wide letters is wider than
+// a longer one of narrow letters, and a long page of texts of one length (dates, codes) is not laid out text by text
+// to find it.
+TEST_F(Grilla, CadaColumnaTomaElAnchoDeSuTextoMasAncho) {
+  QString sql = QStringLiteral("INSERT INTO T_VENTAS (ID, CODIGO, CLIENTE, FECHA, IMPORTE, CANTIDAD, ZONA) VALUES ");
+  for (int i = 1; i <= 300; ++i) {
+    if (i > 1) sql += QLatin1Char(',');
+    // The widest customer is a short one far down the page; the longest is narrow.
+    const QString cliente = i == 250  ? QStringLiteral("WWWWMMMM")
+                            : i == 10 ? QStringLiteral("iiiiiiiiiiiiiii")
+                                      : QStringLiteral("Cli %1").arg(i);
+    sql += QStringLiteral("(%1, '%2', '%3', '2024-03-01', %4, 1, 'NORTE')")
+               .arg(i)
+               .arg(i, 5, 10, QLatin1Char('0'))
+               .arg(cliente)
+               .arg(i == 123 ? QStringLiteral("88888888.88") : QStringLiteral("11.11"));
+  }
+  Sql(sql);
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CODIGO, CLIENTE, FECHA, IMPORTE FROM T_VENTAS ORDER BY ID"), 1000);
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.Rows(), 301);
+  const QFontMetrics fm(m.Font().Qt());
+  QFont negrita = m.Font().Qt();
+  negrita.setBold(true);
+  const QFontMetrics encabezado(negrita);
+  for (int c = 1; c <= 4; ++c) {
+    int mayor = encabezado.horizontalAdvance(m.TextMatrix(0, c));
+    for (int r = 1; r < m.Rows(); ++r) mayor = std::max(mayor, fm.horizontalAdvance(m.TextMatrix(r, c)));
+    const int columna = TwipsAPixeles(m.ColWidth(c));
+    EXPECT_GE(columna, mayor + 12) << "column " << c << ": " << m.TextMatrix(0, c).toStdString();
+    EXPECT_LE(columna, std::max(TwipsAPixeles(300), mayor + 12 + 4)) << "column " << c;
+  }
 }
 
 // From a hidden column (20 twips or less) an arrow first takes the next shown column that way, then the grid makes
