@@ -68,8 +68,9 @@ TEST(EntornoDePruebas, LasCarpetasDelUsuarioSonDelCaso) {
                              QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
   for (const QString& c : carpetas) {
+    // Inside the case's own folder, which is never the shared /tmp itself (a checkout may well live below /tmp).
     EXPECT_TRUE(QFileInfo(c).absoluteFilePath().startsWith(trabajo + u'/')) << c.toStdString();
-    EXPECT_FALSE(c.startsWith(QStringLiteral("/tmp"))) << c.toStdString();
+    EXPECT_NE(QFileInfo(c).canonicalFilePath(), QStringLiteral("/tmp")) << c.toStdString();
   }
   QTemporaryDir d;
   ASSERT_TRUE(d.isValid());
