@@ -292,6 +292,8 @@ public:
   int Estimado(const QString& t) {
     int px = 0;
     for (const QChar c : t) {
+      // A character outside the basic plane has no advance of its own halves: such a text is laid out whole.
+      if (c.isSurrogate()) return fm_.horizontalAdvance(t);
       auto it = avances_.constFind(c.unicode());
       if (it == avances_.cend()) it = avances_.insert(c.unicode(), fm_.horizontalAdvance(c));
       px += *it;

@@ -117,6 +117,34 @@ TEST_F(Grilla, CadaColumnaTomaElAnchoDeSuTextoMasAncho) {
   }
 }
 
+// A text of characters outside the basic plane (mathematical letters, emoji) has no estimate from its halves: it
+// still gets its whole width when a text of plain letters, a little narrower than it, would be taken for the widest.
+TEST_F(Grilla, UnTextoFueraDelPlanoBasicoTomaSuAnchoEntero) {
+  Abre(QStringLiteral("SELECT CLIENTE FROM T_VENTAS"));
+  const QFontMetrics fm(f->Grilla->MSFlexGrid1().Font().Qt());
+  f->Destruye();
+  f.reset();
+  const QString ancho = QString::fromUtf8("\U0001D416\U0001D416\U0001D416\U0001D416\U0001D416\U0001D416");
+  int porMitades = 0;
+  for (const QChar c : ancho) porMitades += fm.horizontalAdvance(c);
+  // A plain text wider than the halves' sum by more than the measuring margin, yet narrower than the text.
+  QString llano;
+  for (int k = 1; k < 200 && llano.isEmpty(); ++k) {
+    const QString t = QString(k / 4, QLatin1Char('a')) + QString(k % 4, QLatin1Char('i'));
+    const int px = fm.horizontalAdvance(t);
+    if (px > porMitades + 4 && px < fm.horizontalAdvance(ancho)) llano = t;
+  }
+  ASSERT_FALSE(llano.isEmpty()) << "the font leaves no room between " << porMitades << " and "
+                                << fm.horizontalAdvance(ancho) << " px";
+  Sql(QStringLiteral("INSERT INTO T_VENTAS (ID, CODIGO, CLIENTE) VALUES (1, '1', '%1'), (2, '2', '%2')")
+          .arg(ancho, llano));
+  QzDbGridCFiltros& g = Abre(QStringLiteral("SELECT CLIENTE FROM T_VENTAS ORDER BY ID"));
+  g.ProcesaFiltros();
+  MSHFlexGrid& m = g.MSFlexGrid1();
+  ASSERT_EQ(m.TextMatrix(1, 1), ancho);
+  EXPECT_GE(TwipsAPixeles(m.ColWidth(1)), fm.horizontalAdvance(ancho) + 12);
+}
+
 // From a hidden column (20 twips or less) an arrow first takes the next shown column that way, then the grid makes
 // its own move from there; from a shown column the grid's own move alone.
 TEST_F(Grilla, LasFlechasSaltanLasColumnasOcultas) {
