@@ -4,6 +4,7 @@
 #include "collections/frmmvpercibos.h"
 
 #include "accounting/ast.h"
+#include "controls/datagrid/valorcelda.h"
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
@@ -26,23 +27,10 @@ bool EsAnticipo(const QString& cpte) {
   return t == QLatin1String("CB") || t == QLatin1String("CBCT") || t == QLatin1String("CBFP");
 }
 
-// An amount as plain regional text: no grouping, no trailing zeros, the decimal symbol in use.
-QString TextoPlano(Currency c) {
-  QString t = c.ToString();
-  return t.replace(QLatin1Char('.'), Dll_Texto().SimboloDec());
-}
-
 // A box's amount; an empty box is 0, a text that is no amount raises the conversion error.
 Currency Monto(const QString& t) { return U::ValorMoneda(Variant(t)); }
 
 Currency Redondea2(Currency c) { return Monto(FmtMonedaCur(c, 2)); }
-
-// An amount of a grid (a payment, a ticked document's amount to collect): the value its cell keeps beside the text
-// the screen wrote, else the text as typed.
-Currency ImporteDeCelda(const MSFlexGrid& g, int r, int c) {
-  const Variant v = g.ValorMatrix(r, c);
-  return v.IsNumber() ? v.ToCurrency() : Monto(g.TextMatrix(r, c));
-}
 
 // The payment amount as every amount of the screen reads (the desktop's grouping and decimals), its value kept
 // beside it; a row without an amount shows none.
@@ -108,14 +96,13 @@ void FrmMvPercibos::ObtieneTotales() {
   Currency documentos, medios, anticipos, creditos;
   // A ticked document's amount to collect keeps its value beside its text (the text is not read back on every tick);
   // a typed one is read from its text.
-  for (int r = 1; r < g1.Rows(); ++r)
-    SigueTrasFallo(rutina, [&] { documentos = documentos + ImporteDeCelda(g1, r, 5); });
+  for (int r = 1; r < g1.Rows(); ++r) SigueTrasFallo(rutina, [&] { documentos = documentos + MontoCelda(g1, r, 5); });
   SigueTrasFallo(rutina, [&] { TxtTot_Debitos->SetText(FmtMonedaCur(documentos, -1, true)); });
   for (int16_t r = 1; r < g2.Rows(); ++r) {
     SigueTrasFallo(rutina, [&] {
       const QString cpte = g2.TextMatrix(r, 0).trimmed();
       // What the row counts is what it shows: its amount at the decimals written.
-      const Currency monto = RedondeoDeFmtMoneda(ImporteDeCelda(g2, r, 7));
+      const Currency monto = RedondeoDeFmtMoneda(MontoCelda(g2, r, 7));
       if (EsAnticipo(cpte)) {
         anticipos = anticipos + monto;
       } else {
@@ -185,11 +172,11 @@ void FrmMvPercibos::Tot_Retenciones() {
   for (int r = 1; r < g.Rows(); ++r) {
     const QString k = g.TextMatrix(r, 15).trimmed().toUpper();
     if (k == QLatin1String("RI") || k == QLatin1String("RO"))
-      iva = iva + ImporteDeCelda(g, r, 7);
+      iva = iva + MontoCelda(g, r, 7);
     else if (k == QLatin1String("RB"))
-      ib = ib + ImporteDeCelda(g, r, 7);
+      ib = ib + MontoCelda(g, r, 7);
     else if (k == QLatin1String("RG"))
-      gan = gan + ImporteDeCelda(g, r, 7);
+      gan = gan + MontoCelda(g, r, 7);
   }
   Estado.RetencionesIVA = iva;
   Estado.RetencionesIB = ib;
@@ -200,7 +187,7 @@ void FrmMvPercibos::PintarImportes() {
   MSFlexGrid& g = *MSFlexGrid2;
   const int fila = g.Row();
   for (int r = 1; r < g.Rows(); ++r) {
-    const Currency m = ImporteDeCelda(g, r, 7);
+    const Currency m = MontoCelda(g, r, 7);
     g.SetRow(r);
     g.SetCol(7);
     g.SetCellBackColor(m < Currency() ? kRojo : vbWhite);
@@ -217,7 +204,7 @@ double FrmMvPercibos::getCreditoCB() {
   MSFlexGrid& g = *MSFlexGrid2;
   Currency s;
   for (int r = 1; r < g.Rows(); ++r)
-    if (EsAnticipo(g.TextMatrix(r, 0))) s = s + ImporteDeCelda(g, r, 7);
+    if (EsAnticipo(g.TextMatrix(r, 0))) s = s + MontoCelda(g, r, 7);
   return s.ToDouble();
 }
 

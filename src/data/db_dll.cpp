@@ -1,6 +1,7 @@
 #include "data/db_dll.h"
 #include "esquema/esquema.h"
 
+#include "data/clavereversible.h"
 #include "data/textosql.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace {
@@ -43,12 +43,6 @@ QString ArchivoDeTexto(const QString& texto) {
       return parte.mid(igual + 1).trimmed();
   }
   return QString();
-}
-
-QString CarpetaDatosUsuario() {
-  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (base.isEmpty()) base = QDir::homePath();
-  return base + QStringLiteral("/percibos");
 }
 
 Err ErrDeDB(const Conexion& cn, const QString& porDefecto = MsgSinConexion) {
@@ -131,7 +125,7 @@ QString DB_Dll::ArchivoEmbebido() const {
   if (!EsEmbebida()) return QString();
   QString carpeta = gServidor.trimmed();
   if (carpeta.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) carpeta = carpeta.mid(7).trimmed();
-  if (carpeta.isEmpty()) carpeta = CarpetaDatosUsuario();
+  if (carpeta.isEmpty()) carpeta = CarpetaDatosDelUsuario();
   QString nombre = gDBName.trimmed();
   if (!nombre.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive)) nombre += QStringLiteral(".db");
   return QDir(carpeta).filePath(nombre);

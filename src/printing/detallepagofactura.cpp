@@ -20,10 +20,7 @@ void Lee(const QString& sql, const QList<Variant>& p, Recordset& rs) {
 }
 
 // An amount in its plain text form (no grouping, decimals only as far as needed); 0 as an empty text.
-QString Plano(Currency c) {
-  if (c == Currency()) return QString();
-  return c.ToString().replace(QLatin1Char('.'), SeparadorDecimal());
-}
+QString Plano(Currency c) { return c == Currency() ? QString() : TextoPlano(c); }
 
 }  // namespace
 

@@ -22,6 +22,8 @@ QString Agrupa(const QString& digitos, const QString& sep) {
 
 QString SeparadorDecimal() { return QString(SeparadoresRegionales().Decimal); }
 
+QString TextoPlano(Currency Valor) { return Valor.ToString().replace(QLatin1Char('.'), SeparadorDecimal()); }
+
 QString SeparadorMiles() { return QString(SeparadoresRegionales().Miles); }
 
 void FijaSeparadorDecimal(const QString& separador) {

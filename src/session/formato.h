@@ -28,6 +28,9 @@ QString FmtMoneda(const Variant& Valor, int Decimales = -1, bool Miles = false, 
 inline QString FmtMoneda(const char* Valor, int Decimales = -1, bool Miles = false, int Ancho = 0) {
   return FmtMoneda(QString::fromUtf8(Valor), Decimales, Miles, Ancho);
 }
+// A number as the workstation writes it without a pattern: its own digits (no trailing zeros), no grouping, the
+// workstation's decimal separator. What a message or a cell that is read back by the workstation's rule shows.
+QString TextoPlano(Currency Valor);
 // The same for an amount already held as Currency.
 QString FmtMonedaCur(Currency Valor, int Decimales = -1, bool Miles = false, int Ancho = 0);
 // The amount FmtMonedaCur writes for Valor, as a number (what reading its text back gives, without the text).

@@ -28,9 +28,7 @@ QString AlDecimal(Currency v) { return FmtMonedaCur(v, -1); }
 
 // Half a unit of the last decimal the grid writes (0.005 at two decimals, 0.5 at none).
 Currency MedioDecimal() {
-  const QString cero = FmtMonedaCur(Currency(), -1);
-  const int p = int(cero.indexOf(SeparadorDecimal()));
-  const int decimales = p < 0 ? 0 : int(cero.size()) - p - 1;
+  const int decimales = DecimalesConfigurados();
   int64_t unidad = Currency::Escala;
   for (int i = 0; i < decimales && unidad > 1; ++i) unidad /= 10;
   return Currency::DesdeCrudo(std::max<int64_t>(unidad / 2, 1));

@@ -35,11 +35,6 @@ bool EsCredito(const QString& cpte) {
   return false;
 }
 Currency Monto(const QString& t) { return U::ValorMoneda(Variant(t)); }
-// An amount as the operator reads it in a message: no grouping, the decimal symbol in use, no trailing zeros.
-QString Plano(Currency c) {
-  QString s = c.ToString();
-  return s.replace(QLatin1Char('.'), SeparadorDecimal());
-}
 // A document's key among the posting's balances: its parts trimmed and in capitals, so that the grid's spelling and
 // the application's meet (a type at most 4 characters, as it is stored).
 QString ClaveSaldo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra) {
@@ -237,8 +232,8 @@ bool PosteoRecibo::Intenta() {
 
   if (debe_ != haber_)
     CancelaGrabacion(QStringLiteral("Atención el asiento no Balancea Verifique los datos ingresados!!!! ") +
-                     QStringLiteral("\r\n") + QStringLiteral("Total Debe: ") + Plano(debe_) +
-                     QStringLiteral(" Total Haber: ") + Plano(haber_));
+                     QStringLiteral("\r\n") + QStringLiteral("Total Debe: ") + TextoPlano(debe_) +
+                     QStringLiteral(" Total Haber: ") + TextoPlano(haber_));
   p_.ActualizaAcumulador(lista_, tcRecibo_);
 
   for (const QString& s : lista_)

@@ -43,7 +43,6 @@ QString TextoPlano(const QString& conPunto) {
   QString t = conPunto;
   return t.replace(QLatin1Char('.'), SeparadorDecimal());
 }
-QString TextoPlano(Currency c) { return TextoPlano(c.ToString()); }
 QString TextoPlano(double d) { return TextoPlano(QString::number(d, 'g', 15)); }
 
 // "########0.00": two decimals, no grouping, the workstation's decimal separator.
