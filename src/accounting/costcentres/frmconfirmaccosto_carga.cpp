@@ -100,9 +100,9 @@ bool FrmConfirmaCCosto::CargarCcostos(QString& Cuenta, Currency& Importe, QStrin
             QStringLiteral("'"));
       };
       const QString centro = valor("CCosto");
-      const QString porc = valor("Porcentaje");
-      AgregaLinea(QString::number(i), centro, FmtMoneda(porc, -1),
-                  FmtMonedaCur(U::ValorMoneda(Variant(porc)) * Importe / 100LL, -1));
+      // The statement writes its numbers with a point, whatever the desktop's decimal mark.
+      const Currency porc = Currency::DesdeTextoConPunto(valor("Porcentaje")).value_or(Currency());
+      AgregaLinea(QString::number(i), centro, FmtMonedaCur(porc, -1), FmtMonedaCur(porc * Importe / 100LL, -1));
       gHayCCostos = true;
     }
     CierraRedondeo();
@@ -224,7 +224,7 @@ void FrmConfirmaCCosto::cboTablasDist_Click() {
     const Variant porc = rs.Fields(QStringLiteral("Porcentaje")).Value();
     AgregaLinea(QString::number(FgCCosto->Rows()),
                 U::ValorCampo(rs.Fields(QStringLiteral("CCosto"))).ToString().trimmed(),
-                U::ValorCampo(porc).ToString().trimmed(), FmtMonedaCur(Total() * U::ValorMoneda(porc) / 100LL, -1));
+                TextoPlano(U::ValorMoneda(porc)), FmtMonedaCur(Total() * U::ValorMoneda(porc) / 100LL, -1));
     rs.MoveNext();
   }
   DBPrincipal().CierraRecordset(rs);

@@ -535,6 +535,36 @@ TEST_F(Dialogo, ConComaDecimalElPuntoTecleadoEsLaComa) {
   EXPECT_EQ(cc.SCriptCCosto(true, QString()), QStringLiteral("CANCELADO"));
 }
 
+// On a decimal-comma desktop a stored percentage keeps its value: a statement of an earlier split writes it with a
+// point, a distribution table gives it as a number, and 33.333 never becomes 33333.
+TEST_F(Dialogo, ConComaDecimalLosPorcentajesGuardadosConservanSuValor) {
+  FijaSeparadorDecimal(QStringLiteral(","));
+  const auto lineas = [](MSFlexGrid& g) {
+    QStringList l;
+    for (int r = 1; r < g.Rows(); ++r) l << g.TextMatrix(r, 1) + u'|' + g.TextMatrix(r, 3) + u'|' + g.TextMatrix(r, 4);
+    return l.join(u';');
+  };
+  QString cuenta = QStringLiteral("4.1.01.001"), dist;
+  Currency importe(200);
+  {
+    auto d = std::make_unique<FrmConfirmaCCosto>();
+    const QString dado = QStringLiteral(
+        "\r\nINSERT INTO MV_ASIENTOSCCOSTO (PERIODO,[NUMERO ASIENTO],CCosto,Porcentaje,Importe) VALUES ('2026',5,"
+        "'SUC2',33.333,66.666)\r\nINSERT INTO MV_ASIENTOSCCOSTO (PERIODO,[NUMERO ASIENTO],CCosto,Porcentaje,Importe) "
+        "VALUES ('2026',5,'COB',66.667,133.334)\r\n");
+    ASSERT_TRUE(d->CargarCcostos(cuenta, importe, dist, dado));
+    EXPECT_EQ(lineas(*d->FgCCosto), QStringLiteral("SUC2|33,33|66,67;COB|66,67|133,33"));
+    d->Destruye();
+  }
+  Sql(QStringLiteral("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 33.333 WHERE CCOSTO = 'SUC1'"));
+  Sql(QStringLiteral("UPDATE MA_CUENTAS_CCDIST SET PORCENTAJE = 66.667 WHERE CCOSTO = 'SUC2'"));
+  auto d = std::make_unique<FrmConfirmaCCosto>();
+  ASSERT_TRUE(d->CargarCcostos(cuenta, importe, dist, QString()));
+  d->cboTablasDist->SetListIndex(1);
+  EXPECT_EQ(lineas(*d->FgCCosto), QStringLiteral("SUC1|33,333|66,67;SUC2|66,667|133,33"));
+  d->Destruye();
+}
+
 TEST_F(Dialogo, UnaLineaSinDistribucionNoAgregaNadaEntreLasOtras) {
   // Three lines: the discount (asked), an empty distribution code without split rows, and sales, whose own
   // complete split needs no confirmation.
