@@ -77,5 +77,6 @@ void EnviaEnSegundoPlano(MensajeCorreo m, std::function<void(const ResultadoCorr
 int EnviosDeCorreoEnCurso() { return EnCurso(); }
 
 void EsperaEnviosDeCorreo() {
-  while (EnCurso() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+  // Sleeps until an event comes (a sending's end posts one); the overload with a time limit would not sleep.
+  while (EnCurso() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
