@@ -344,9 +344,11 @@ private:
 ResultadoFtp cFTP::SubeEnteroComo(const QString& final, qint64 tamano,
                                   const std::function<qint64(char* destino, qint64 max)>& lee) {
   const int corte = int(final.lastIndexOf(QLatin1Char('/')));
-  const QString temporal = final.left(corte + 1) + QStringLiteral(".") + final.mid(corte + 1) +
-                           QStringLiteral(".subiendo-") +
-                           QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
+  const auto aparte = [&](const char* que) {
+    return final.left(corte + 1) + QStringLiteral(".") + final.mid(corte + 1) + QLatin1String(que) +
+           QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
+  };
+  const QString temporal = aparte(".subiendo-");
   ResultadoFtp r = sesion_->Sube(temporal, tamano, ascii_, lee);
   if (!r.Ok()) {
     // Whatever of the file reached the server is worth nothing; without a connection it goes later.
@@ -354,11 +356,26 @@ ResultadoFtp cFTP::SubeEnteroComo(const QString& final, qint64 tamano,
       parcialesPendientes_ << temporal;
     return r;
   }
-  const QStringList renombre{QStringLiteral("RNFR ") + temporal, QStringLiteral("RNTO ") + final};
-  ResultadoFtp nombre = sesion_->Comandos(renombre);
-  if (!nombre.Ok() && nombre.CodigoServidor != 0 && sesion_->Comandos({QStringLiteral("DELE ") + final}).Ok()) {
-    // Some servers rename only onto a free name: the earlier copy goes first.
-    nombre = sesion_->Comandos(renombre);
+  const auto renombra = [&](const QString& de, const QString& a) {
+    return sesion_->Comandos({QStringLiteral("RNFR ") + de, QStringLiteral("RNTO ") + a});
+  };
+  ResultadoFtp nombre = renombra(temporal, final);
+  if (!nombre.Ok() && nombre.CodigoServidor != 0) {
+    // Some servers rename only onto a free name: the earlier copy steps aside, and comes back when the new one
+    // cannot take its place, so that the name never loses a whole file.
+    const QString anterior = aparte(".anterior-");
+    if (renombra(final, anterior).Ok()) {
+      nombre = renombra(temporal, final);
+      if (!nombre.Ok()) {
+        const ResultadoFtp vuelta = renombra(anterior, final);
+        if (!vuelta.Ok())
+          AnotaQzErr(QStringLiteral("cFTP"),
+                     QStringLiteral("La copia anterior de %1 quedo en el servidor como %2: %3")
+                         .arg(final, anterior, vuelta.Respuesta),
+                     0, EstiloRespuesta::SinAcento);
+      } else if (!sesion_->Comandos({QStringLiteral("DELE ") + anterior}).Ok())
+        parcialesPendientes_ << anterior;
+    }
   }
   if (!nombre.Ok()) {
     if (!sesion_->Comandos({QStringLiteral("DELE ") + temporal}).Ok()) parcialesPendientes_ << temporal;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A real FTP server for the transfer tests: binds 127.0.0.1 on a free port and prints it.
 
-Usage: servidor_ftp.py ROOT [--tls CERTFILE] [--corta BYTES datos|muere]
-Users: "cajero" / "secreto" may do everything; "lector" / "lectura" may only list and read.
+Usage: servidor_ftp.py ROOT [--tls CERTFILE] [--corta BYTES datos|muere] [--renombra libre]
+Users: "cajero" / "secreto" may do everything; "lector" / "lectura" may only list and read; "subidor" / "subida"
+may do everything but rename.
+--renombra libre renames only onto a name that is free, as some servers do.
 --corta makes it misbehave once an upload has brought BYTES bytes: "datos" drops that data connection (the
 control connection answers on), "muere" ends the whole server on the spot, as a server that dies would.
 The first line on standard output is the port; the server runs until its standard input closes.
@@ -28,18 +30,22 @@ def main():
                         filemode="w", level=logging.DEBUG)
     tls_cert = None
     corte = None
+    solo_a_libre = False
     args = sys.argv[2:]
     while args:
         if args[0] == "--tls":
             tls_cert, args = args[1], args[2:]
         elif args[0] == "--corta":
             corte, args = (int(args[1]), args[2]), args[3:]
+        elif args[0] == "--renombra" and len(args) > 1 and args[1] == "libre":
+            solo_a_libre, args = True, args[2:]
         else:
             print("argumento desconocido " + args[0], flush=True)
             sys.exit(2)
     auth = DummyAuthorizer()
     auth.add_user("cajero", "secreto", root, perm="elradfmwMT")
     auth.add_user("lector", "lectura", root, perm="elr")
+    auth.add_user("subidor", "subida", root, perm="elradmwMT")
     if tls_cert:
         try:
             from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
@@ -80,6 +86,18 @@ def main():
             handle_read_event = handle_read
 
         handler.dtp_handler = DatosCortados
+    if solo_a_libre:
+        base = handler
+
+        class SoloALibre(base):
+            def ftp_RNTO(self, path):
+                if self._rnfr and os.path.exists(path):
+                    self._rnfr = None
+                    self.respond("550 El destino ya existe.")
+                    return None
+                return super().ftp_RNTO(path)
+
+        handler = SoloALibre
     handler.authorizer = auth
     handler.passive_ports = None
     handler.permit_foreign_addresses = False

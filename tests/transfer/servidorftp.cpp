@@ -21,6 +21,7 @@ bool ServidorFtp::Inicia(const QString& raiz, const QString& certificado) {
   QStringList args{QStringLiteral(PERCIBOS_SOURCE_DIR "/tests/transfer/servidor_ftp.py"), raiz};
   if (!certificado.isEmpty()) args << QStringLiteral("--tls") << certificado;
   if (!corte_.isEmpty()) args << QStringLiteral("--corta") << corte_;
+  if (soloALibre_) args << QStringLiteral("--renombra") << QStringLiteral("libre");
   p_.setProcessChannelMode(QProcess::SeparateChannels);
   p_.start(QStringLiteral("/usr/bin/python3"), args);
   if (!p_.waitForStarted(10000) || !p_.waitForReadyRead(15000)) {

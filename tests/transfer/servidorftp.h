@@ -1,5 +1,6 @@
 // A real FTP server for the tests (pyftpdlib on 127.0.0.1, a free port), serving a folder of the test's
-// own: "cajero"/"secreto" may do everything, "lector"/"lectura" may only list and read.
+// own: "cajero"/"secreto" may do everything, "lector"/"lectura" may only list and read, "subidor"/"subida" may
+// do everything but rename.
 #pragma once
 
 #include <QByteArray>
@@ -17,6 +18,8 @@ public:
   // Misbehaviour for the next start, once an upload has brought `bytes`: "datos" drops that data connection,
   // "muere" ends the server.
   void CortaTras(qint64 bytes, const QString& modo) { corte_ = {QString::number(bytes), modo}; }
+  // For the next start: a rename only onto a name that is free, as some servers do.
+  void RenombraSoloALibre() { soloALibre_ = true; }
   // Whether the server process is still there (it ends itself when told to die).
   bool Vivo() const { return p_.state() != QProcess::NotRunning; }
   void Detiene();
@@ -29,6 +32,7 @@ private:
   int puerto_ = 0;
   QString raiz_;
   QStringList corte_;
+  bool soloALibre_ = false;
 };
 
 // A self-signed certificate for 127.0.0.1: the server's file (key and certificate) and the one the

@@ -281,6 +281,39 @@ TEST_F(ClienteFtp, UnaSubidaCortadaNoDejaUnArchivoCortadoBajoSuNombre) {
   EXPECT_EQ(ArchivosDe(raiz), (QStringList{"otro.pdf", "recibo.pdf"}));
 }
 
+// A rename the server refuses never leaves the name without a whole file: a server that renames only onto a free
+// name gets the new copy in place (the earlier one steps aside and is deleted); where the account may delete but
+// not rename, the earlier copy stays whole, the upload is reported failed and nothing else is left behind.
+TEST_F(ClienteFtp, UnRenombreRehusadoNuncaDejaElNombreSinUnArchivoEntero) {
+  const QByteArray datos = DatosDePrueba(70000, 5);
+  ASSERT_TRUE(EscribeArchivo(local + "recibo.pdf", datos));
+  {
+    ServidorFtp libre;
+    libre.RenombraSoloALibre();
+    ASSERT_TRUE(libre.Inicia(raiz));
+    ASSERT_TRUE(EscribeArchivo(raiz + "/recibo.pdf", "copia anterior, entera"));
+    cFTP f;
+    f.OcultarMsg = true;
+    f.SetTransferBinary();
+    ASSERT_TRUE(f.OpenConnection(QStringLiteral("127.0.0.1"), "cajero", "secreto", libre.Puerto_()))
+        << f.GetLastErrorMessage().toStdString();
+    QString l = local + "recibo.pdf", r = QStringLiteral("recibo.pdf");
+    EXPECT_TRUE(f.FTPUploadFile(l, r)) << f.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(LeeArchivo(raiz + "/recibo.pdf"), datos);
+    EXPECT_EQ(ArchivosDe(raiz), QStringList{"recibo.pdf"});
+  }
+  ASSERT_TRUE(EscribeArchivo(raiz + "/recibo.pdf", "copia anterior, entera"));
+  cFTP f;
+  f.OcultarMsg = true;
+  f.SetTransferBinary();
+  ASSERT_TRUE(Conecta(f, QStringLiteral("subidor"), QStringLiteral("subida"))) << f.GetLastErrorMessage().toStdString();
+  QString l = local + "recibo.pdf", r = QStringLiteral("recibo.pdf");
+  EXPECT_FALSE(f.FTPUploadFile(l, r));
+  EXPECT_FALSE(f.GetLastErrorMessage().isEmpty());
+  EXPECT_EQ(LeeArchivo(raiz + "/recibo.pdf"), "copia anterior, entera");
+  EXPECT_EQ(ArchivosDe(raiz), QStringList{"recibo.pdf"});
+}
+
 TEST_F(ClienteFtp, LaRespuestaDelServidorVaALaCajaDeEstadoFueraDelModoComando) {
   cFTP f;
   ASSERT_TRUE(Conecta(f));
