@@ -97,9 +97,13 @@ double Acomoda(QList<ElementoPagina>& el, const QList<bool>& crecen, double alto
   }
   auto esLinea = [&](int i) { return el[i].tipo == ElementoPagina::Tipo::Linea; };
   auto esCaja = [&](int i) { return el[i].tipo == ElementoPagina::Tipo::Caja; };
+  auto cubre = [&](int i, int j) {
+    return g[i].izq <= g[j].izq + eps && g[j].der <= g[i].der + eps && g[i].arriba <= g[j].arriba + eps &&
+           g[j].abajo <= g[i].abajo + eps;
+  };
+  // Of two boxes that cover each other (a filled box under its frame), the first one holds the other.
   auto contiene = [&](int i, int j) {
-    return i != j && esCaja(i) && g[i].izq <= g[j].izq + eps && g[j].der <= g[i].der + eps &&
-           g[i].arriba <= g[j].arriba + eps && g[j].abajo <= g[i].abajo + eps;
+    return i != j && esCaja(i) && cubre(i, j) && !(j < i && esCaja(j) && cubre(j, i));
   };
   auto comparten = [&](int i, int j) { return std::min(g[i].der, g[j].der) - std::max(g[i].izq, g[j].izq) > eps; };
   QList<int> orden;

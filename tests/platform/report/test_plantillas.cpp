@@ -306,4 +306,36 @@ TEST_F(Plantillas, UnTextoLargoCreceYLoQueEstaDebajoBaja) {
   EXPECT_NEAR(segundaCaja.height(), 11, 0.01);
 }
 
+// Two boxes drawn one on the other (a filled box under its frame) both follow the text that grows inside them.
+TEST_F(Plantillas, DosCajasSuperpuestasCrecenJuntas) {
+  base_->Ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET DESCRIPCION = ? WHERE ID = 1"),
+                 {QStringLiteral("Una descripción larga que no cabe en una sola línea de su caja y tiene que crecer "
+                                 "hacia abajo sin dejar de estar dentro de las dos cajas que la rodean")});
+  Escribe(QStringLiteral("Cajas.rpt"),
+          Plantilla(QStringLiteral(
+              "  <datos tabla=\"V_MV_CPTEINSUMOS\"><orden campo=\"ID\"/></datos>\n"
+              "  <detalle alto=\"8\" visibleSi=\"{ID} = 1\">\n"
+              "    <caja x=\"0\" y=\"0\" ancho=\"60\" alto=\"7\"/>\n"
+              "    <caja x=\"0\" y=\"0\" ancho=\"60\" alto=\"7\"/>\n"
+              "    <texto x=\"2\" y=\"1\" ancho=\"40\" alto=\"4\" tam=\"8\" multilinea=\"si\">{DESCRIPCION}</texto>\n"
+              "  </detalle>")));
+  Imprime(QStringLiteral("Cajas"));
+  const MotorReporte::Documento& doc = r_.UltimoDocumento();
+  CompruebaDisposicion(doc);
+  ASSERT_EQ(doc.paginas.size(), 1);
+  QList<QRectF> cajas;
+  QRectF texto;
+  for (const auto& e : doc.paginas[0].elementos) {
+    if (e.tipo == MotorReporte::ElementoPagina::Tipo::Caja) cajas << e.rect;
+    if (e.tipo == MotorReporte::ElementoPagina::Tipo::Texto && e.texto.startsWith(QStringLiteral("Una")))
+      texto = e.rect;
+  }
+  ASSERT_EQ(cajas.size(), 2);
+  EXPECT_GT(texto.height(), 4 + 1);
+  for (const QRectF& c : cajas) {
+    EXPECT_TRUE(c.contains(texto)) << c.height();
+    EXPECT_NEAR(c.bottom() - texto.bottom(), 2, 0.01);
+  }
+}
+
 }  // namespace
