@@ -45,30 +45,22 @@ QString ATexto(const QVariant& v) {
   return v.toString();
 }
 
-// A text the program wrote as an amount (a print column, a formula), read by the workstation's rule.
-std::optional<Currency> ImporteDeTexto(const QString& texto) {
+// A text the program wrote as an amount (a print column, a formula), read by the workstation's rule; *decimales
+// the decimals it was written with.
+std::optional<Currency> ImporteDeTexto(const QString& texto, int* decimales = nullptr) {
   QString t = texto;
   t.remove(u' ');
   if (t.isEmpty()) return std::nullopt;
   for (QChar ch : t)
     if (!ch.isDigit() && ch != u'.' && ch != u',' && ch != u'-' && ch != u'+') return std::nullopt;
   try {
-    return Currency::DesdeTexto(t);
+    int d = 0;
+    const std::optional<Currency> c = Currency::DesdeTexto(t, d);
+    if (decimales) *decimales = d;
+    return c;
   } catch (const std::exception&) {  // beyond an amount's range: left as written
     return std::nullopt;
   }
-}
-
-// The decimals an amount text was written with: after its last mark, unless that mark groups thousands (the
-// workstation's grouping mark alone, before three digits), as Currency::DesdeTexto reads it.
-int DecimalesDeTexto(const QString& texto) {
-  const QString t = texto.trimmed();
-  const qsizetype i = std::max(t.lastIndexOf(u'.'), t.lastIndexOf(u','));
-  if (i < 0) return 0;
-  const QChar marca = t[i];
-  const bool ambas = t.contains(u'.') && t.contains(u',');
-  if (!ambas && marca == SeparadoresRegionales().Miles && t.size() - i - 1 == 3) return 0;
-  return int(t.size() - i - 1);
 }
 
 // Grows the multi-line texts whose lines need more height than their box and moves down what lies below
@@ -464,9 +456,10 @@ private:
       const QStringList partes = m.split(u':');
       const QString k = partes[0].toLower();
       if (k == QStringLiteral("numero") || k == QStringLiteral("moneda")) {
-        const std::optional<Currency> c = valor ? valor : ImporteDeTexto(v);
+        int escritos = 0;
+        const std::optional<Currency> c = valor ? valor : ImporteDeTexto(v, &escritos);
         if (c) {
-          int dec = valor ? 2 : std::max(2, DecimalesDeTexto(v));
+          int dec = valor ? 2 : std::max(2, escritos);
           bool conDecimales = false;
           const int pedido = partes.value(1).trimmed().toInt(&conDecimales);
           if (conDecimales) dec = pedido;

@@ -257,6 +257,15 @@ TEST_F(Plantillas, CadaImporteSeRedondeaUnaVezConLosSeparadoresDelPuesto) {
   // No symbol given: the local one.
   r_.CargaFormulas({});
   EXPECT_TRUE(Imprime(QStringLiteral("Montos")).startsWith(QStringLiteral("12.34|12.345|$ 12.34|12.345|$ 12.345|")));
+  // A text written with a plain point that cannot group ("1470.125", "0.125") is a decimal one on a decimal-comma
+  // desktop too, and keeps the decimals it was written with.
+  FijaSeparadoresRegionales(QLatin1Char(','), QLatin1Char('.'));
+  base_->Ejecuta(QStringLiteral("DELETE FROM MONTOS"));
+  base_->Ejecuta(QStringLiteral("INSERT INTO MONTOS VALUES (1, 0, '1470.125'), (2, 0, '0.125')"));
+  QStringList puntos;
+  for (const QString& l : Imprime(QStringLiteral("Montos")).split(u'\n')) puntos << l.section(u'|', 3, 3);
+  EXPECT_EQ(puntos, (QStringList{"1.470,125", "0,125"}));
+  FijaSeparadoresRegionales(QLatin1Char('.'), QLatin1Char(','));
 }
 
 // A multi-line text that needs more lines than its box grows, and what lies under it moves down with it: the box
