@@ -10,7 +10,6 @@
 #include "session/cfg.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 using KolmVek2::Utilidades;
 
@@ -47,9 +46,9 @@ QString ObtieneMailsCuenta(const QString& TC, const QString& Cuenta) {
 
 QString GeneraArchivoPie() {
   // In this run's folder of the user's own: the sending reads it later, and it goes when the program ends.
-  const QString carpeta = CarpetaTemporalDeSesion();
-  if (carpeta.isEmpty()) return QString();
-  const QString ruta = QDir(carpeta).filePath(QStringLiteral("PiePag.htm"));
+  QString motivo;
+  const QString carpeta = CarpetaTemporalDeSesion(&motivo);
+  const QString ruta = carpeta.isEmpty() ? QString() : QDir(carpeta).filePath(QStringLiteral("PiePag.htm"));
   const QStringList lineas = {
       QStringLiteral("<HTML>"),  QStringLiteral("<HEAD>"),
       QStringLiteral("</HEAD>"), QStringLiteral("<BODY>"),
@@ -67,9 +66,8 @@ QString GeneraArchivoPie() {
         return TratamientoErrores2(e, vbCritical | vbAbortRetryIgnore, QStringLiteral("GeneraArchivoPie"));
       },
       {[&] {
-        QSaveFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-          Err::Raise(75, FuentePrograma, QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()));
+        if (ruta.isEmpty() || !GrabaArchivoPropio(ruta, bytes, &motivo))
+          Err::Raise(75, FuentePrograma, QStringLiteral("No se pudo escribir el pie del correo: %1").arg(motivo));
         escrito = true;
       }});
   return fin && escrito ? ruta : QString();

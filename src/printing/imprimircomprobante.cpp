@@ -195,10 +195,8 @@ void Impresion::DatosEmpresa() {
   }
   if (!Es(TC, {"IR"}) && !esStock) {
     // Gross-income number and start date go on every voucher, not only on the electronic ones' header set.
-    Formula(QStringLiteral("IngresosBrutos = '") + QString(ib).replace(QLatin1Char('\''), QStringLiteral("''")) +
-            QStringLiteral("'"));
-    Formula(QStringLiteral("InicioActividades = '") + QString(inicio).replace(QLatin1Char('\''), QStringLiteral("''")) +
-            QStringLiteral("'"));
+    Formula(QStringLiteral("IngresosBrutos = '") + Q(ib) + QStringLiteral("'"));
+    Formula(QStringLiteral("InicioActividades = '") + Q(inicio) + QStringLiteral("'"));
   }
   // A sales voucher's own figures: its currency and rate, the buyer's VAT condition and document, its taxes.
   if (!esStock && Es(TC, {"FC", "FCE", "NC", "ND", "FP", "NCFP", "NDFP"}))
