@@ -2,6 +2,7 @@
 // the two grids: adding a document or a credit, the duplicate tests, removing a row and unticking its item.
 #include "collections/frmmvpercibos.h"
 
+#include "collections/tiposcredito.h"
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
@@ -64,16 +65,6 @@ QString FechaCorta(const Variant& v) {
 }
 
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-bool EsAnticipo(const QString& tc) {
-  const QString t = tc.trimmed();
-  return Igual(t, QStringLiteral("CB")) || Igual(t, QStringLiteral("CBCT")) || Igual(t, QStringLiteral("CBFP"));
-}
-
-// The payment-means rows that are credits taken from the pending credits list.
-bool EsCreditoDeLista(const QString& tc) {
-  return EsAnticipo(tc) || Igual(tc, QStringLiteral("NC")) || Igual(tc, QStringLiteral("NCFP"));
-}
-
 // A proforma receipt takes only proforma documents and an ordinary one only the others (yellow, with the
 // reason in the tooltip); with proformas mixed every item is black and says nothing.
 void ReglaProforma(const EstadoRecibo& e, bool deProforma, int& color, QString& aviso) {
@@ -449,7 +440,7 @@ void FrmMvPercibos::RecargaPendientes() {
   QList<int> sinCredito;
   for (int r = 1; r < g2.Rows(); ++r) {
     const QString c0 = g2.TextMatrix(r, 0).trimmed(), numero = g2.TextMatrix(r, 5).trimmed();
-    if (!EsCreditoDeLista(c0) || numero.size() < 12) continue;
+    if (!EsCredito(c0) || numero.size() < 12) continue;
     const QString k = clave(c0, numero.left(4), numero.mid(4, 8), g2.TextMatrix(r, 4));
     ListItem* it = creditos.value(k);
     if (!resto.contains(k)) resto.insert(k, it ? U::ValorMoneda(Variant(it->SubItems(4))) : Currency());

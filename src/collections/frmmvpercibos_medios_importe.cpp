@@ -7,6 +7,7 @@
 #include "collections/importecelda.h"
 
 #include "accounting/ast.h"
+#include "collections/tiposcredito.h"
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
 #include "platform/operador/operador.h"
@@ -17,11 +18,6 @@
 using U = KolmVek2::Utilidades;
 
 namespace {
-bool EsCreditoAplicado(const QString& c0) {
-  for (const char* t : {"NC", "CB", "CBCT", "CBFP", "NCFP"})
-    if (c0.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
 QString Dato(Recordset& rs, const char* nombre) {
   return U::ValorCampo(rs.Fields(QString::fromLatin1(nombre))).ToString();
 }
@@ -50,7 +46,7 @@ bool FrmMvPercibos::NegativoAdmitido(int Fila, Currency Importe) {
   const QString c0 = g.TextMatrix(Fila, 0).trimmed();
   QString cuenta = c0;
   Recordset rc;
-  const bool medio = !c0.isEmpty() && !EsCreditoAplicado(c0) && ExisteCuenta(cuenta, rc, true, true);
+  const bool medio = !c0.isEmpty() && !EsCredito(c0) && ExisteCuenta(cuenta, rc, true, true);
   DBPrincipal().CierraRecordset(rc);
   if (!medio) {
     RechazaMedioDePago(
@@ -65,7 +61,7 @@ bool FrmMvPercibos::NegativoAdmitido(int Fila, Currency Importe) {
     const QString c = g.TextMatrix(r, 0).trimmed();
     QString cta = c;
     Recordset rs;
-    if (r == Fila || c.isEmpty() || EsCreditoAplicado(c) || !ExisteCuenta(cta, rs, true, true)) {
+    if (r == Fila || c.isEmpty() || EsCredito(c) || !ExisteCuenta(cta, rs, true, true)) {
       DBPrincipal().CierraRecordset(rs);
       continue;
     }
@@ -119,7 +115,7 @@ bool FrmMvPercibos::ValidaImporteMedioDePago(TextBox& Campo) {
   if (importe < Currency() && !NegativoAdmitido(fila, importe)) return false;
 
   // An applied credit pays no more than what is left of it, counting its other rows in this receipt.
-  if (EsCreditoAplicado(c0) && celda(5).size() >= 12) {
+  if (EsCredito(c0) && celda(5).size() >= 12) {
     const auto clave = [&](int r) {
       return (g.TextMatrix(r, 0).trimmed() + u'|' + g.TextMatrix(r, 5).trimmed().left(12) + u'|' +
               g.TextMatrix(r, 4).trimmed())

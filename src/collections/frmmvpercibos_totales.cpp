@@ -4,6 +4,7 @@
 #include "collections/frmmvpercibos.h"
 
 #include "accounting/ast.h"
+#include "collections/tiposcredito.h"
 #include "controls/datagrid/valorcelda.h"
 #include "data/db_dll.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr int kRojo = 0x0000FF;
 constexpr int kVerde = 0x00FF00;
 const QString kTituloAviso = QStringLiteral("Aviso");
-
-bool EsAnticipo(const QString& cpte) {
-  const QString t = cpte.trimmed().toUpper();
-  return t == QLatin1String("CB") || t == QLatin1String("CBCT") || t == QLatin1String("CBFP");
-}
 
 // A box's amount; an empty box is 0, a text that is no amount raises the conversion error.
 Currency Monto(const QString& t) { return U::ValorMoneda(Variant(t)); }

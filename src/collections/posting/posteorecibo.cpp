@@ -5,6 +5,7 @@
 #include "accounting/costcentres/clsccosto.h"
 #include "collections/frmmvpercibos.h"
 #include "collections/posting/modconciliaciones.h"
+#include "collections/tiposcredito.h"
 #include "data/db_dll.h"
 #include "platform/kolmvek2/sesion.h"
 #include "platform/kolmvek2/utilidades.h"
@@ -29,11 +30,6 @@ const QString kTituloCheck = QStringLiteral("Atención!!!");
 const QString kTituloBD = QStringLiteral("Aviso al operador");
 
 bool Igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool EsCredito(const QString& cpte) {
-  for (const char* t : {"CB", "CBCT", "NC", "CBFP", "NCFP"})
-    if (Igual(cpte, t)) return true;
-  return false;
-}
 Currency Monto(const QString& t) { return U::ValorMoneda(Variant(t)); }
 // A document's key among the posting's balances: its parts trimmed and in capitals, so that the grid's spelling and
 // the application's meet (a type at most 4 characters, as it is stored).
@@ -605,8 +601,8 @@ void PosteoRecibo::AplicarCredito(const QString& TC, const QString& Sucursal, co
                                     "vuelva a intentarlo."));
   // A credit applied meanwhile by another receipt pays less than the screen showed: never capped in silence.
   if (!Cubre(pendiente, mostrado))
-    CancelaPorSaldo(
-        TextoSaldoCambiado(true, TC, Sucursal, Numero, Letra, mostrado, SaldoLeido(TC, Sucursal, Numero, Letra)));
+    CancelaGrabacion(
+        TextoSaldoCambiado(true, TC, Sucursal, Numero, Letra, mostrado, SaldoLeido(TC, Sucursal, Numero, Letra)), true);
   const auto credito = [&] { return std::min(Monto(g2.TextMatrix(FilaMedio, 7)), pendiente); };
   Currency resto = credito();
   if (filaInicio_ <= 0) filaInicio_ = 1;
@@ -636,8 +632,9 @@ Currency PosteoRecibo::SaldoDelDocumento(int Fila, Currency Aplicar) {
   // Another voucher applied the document after the lists were read: what is left of it cannot take what the
   // screen showed. The balance never goes below zero, and the receipt is not stored as something else.
   if (Aplicar > Currency() && !Cubre(saldo, Aplicar))
-    CancelaPorSaldo(TextoSaldoCambiado(false, c(0).trimmed(), c(1).trimmed(), c(2).trimmed(), c(3).trimmed(),
-                                       Monto(c(5)), SaldoLeido(c(0), c(1), c(2), c(3))));
+    CancelaGrabacion(TextoSaldoCambiado(false, c(0).trimmed(), c(1).trimmed(), c(2).trimmed(), c(3).trimmed(),
+                                        Monto(c(5)), SaldoLeido(c(0), c(1), c(2), c(3))),
+                     true);
   return saldo;
 }
 
@@ -748,17 +745,12 @@ void PosteoRecibo::EjecutaSentencia(const QString& Texto) {
   enviadas_ << Texto;
 }
 
-void PosteoRecibo::CancelaGrabacion(const QString& Mensaje) {
+// The message goes with the cancellation and is shown once the posting is rolled back, so that no lock is held on
+// the database while the cashier reads it.
+void PosteoRecibo::CancelaGrabacion(const QString& Mensaje, bool RecargaPendientes) {
   Dll_Display().CartelCerrar();
   cartel_ = false;
-  if (!Mensaje.isEmpty()) MsgBox(Mensaje, vbCritical, kTituloCheck);
-  throw Cancelada{};
-}
-
-void PosteoRecibo::CancelaPorSaldo(const QString& Mensaje) {
-  Dll_Display().CartelCerrar();
-  cartel_ = false;
-  throw Cancelada{Mensaje, true};
+  throw Cancelada{Mensaje, RecargaPendientes};
 }
 
 void PosteoRecibo::InformaFalla(const FallaBD& f) {

@@ -111,8 +111,8 @@ private:
   void AgregaLineaAsiento(const Linea& l);
   QString CuentaDeMedio(const QString& Cpte);
   void EjecutaSentencia(const QString& Texto);
-  [[noreturn]] void CancelaGrabacion(const QString& Mensaje);
-  [[noreturn]] void CancelaPorSaldo(const QString& Mensaje);
+  // Cancels the save; RecargaPendientes: what another workstation took meanwhile makes the lists read again.
+  [[noreturn]] void CancelaGrabacion(const QString& Mensaje, bool RecargaPendientes = false);
   Currency SaldoLeido(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra) const;
   void InformaFalla(const FallaBD& f);
   bool NumeroTomado(bool EnCentral);

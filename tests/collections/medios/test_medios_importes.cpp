@@ -433,10 +433,11 @@ TEST_F(Importes, LaCotizacionSeLeeIgualEnCadaCamino) {
     Prueba::Click(*c->CmdOK);
     ASSERT_EQ(op->Textos(), QStringList{k.mensaje});
     EXPECT_TRUE(c->Visible());
-    if (k.mensaje.startsWith(QStringLiteral("La cotización")))
+    if (k.mensaje.startsWith(QStringLiteral("La cotización"))) {
       EXPECT_FALSE(QImage(Prueba::CapturaConMensaje(*c, op->Cajas()[0].texto, op->Cajas()[0].botones,
                                                     op->Cajas()[0].titulo, QStringLiteral("cotizacion_decimales")))
                        .isNull());
+    }
     c->Destruye();
   }
 }
