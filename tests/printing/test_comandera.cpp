@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -87,6 +88,21 @@ protected:
   }
   OperadorDePrueba op;
 };
+
+// The file prepared for the workstation is found in the user's data folder, also where earlier versions of the
+// program kept it (its folder was named with a capital), before the one beside the program.
+TEST_F(Comandera, ElArchivoSeBuscaEnLaCarpetaDelUsuarioTambienLaDeAntes) {
+  const QDir datos(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  for (const char* c : {"percibos", "Percibos"}) QFile::remove(datos.filePath(QLatin1String(c) + "/Comanderas.cfg"));
+  EXPECT_TRUE(BuscaArchivoComanderas().endsWith(QStringLiteral("/Comanderas.cfg")));
+  EXPECT_FALSE(BuscaArchivoComanderas().startsWith(datos.path()));
+  ASSERT_TRUE(datos.mkpath(QStringLiteral("Percibos")));
+  QFile(datos.filePath(QStringLiteral("Percibos/Comanderas.cfg"))).open(QIODevice::WriteOnly);
+  EXPECT_EQ(BuscaArchivoComanderas(), datos.filePath(QStringLiteral("Percibos/Comanderas.cfg")));
+  ASSERT_TRUE(datos.mkpath(QStringLiteral("percibos")));
+  QFile(datos.filePath(QStringLiteral("percibos/Comanderas.cfg"))).open(QIODevice::WriteOnly);
+  EXPECT_EQ(BuscaArchivoComanderas(), datos.filePath(QStringLiteral("percibos/Comanderas.cfg")));
+}
 
 TEST_F(Comandera, TicketCompletoByteAByte) {
   const QByteArray t = TicketComandera(Registro(), Pedido(), false, false).join();

@@ -71,13 +71,18 @@ RegistroComandera& ConfiguracionComandera() {
   return r;
 }
 
+QString BuscaArchivoComanderas() {
+  const QString datos = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (!datos.isEmpty())
+    for (const char* carpeta : {"percibos", "Percibos"}) {
+      const QString propio = QDir(datos).filePath(QLatin1String(carpeta) + QStringLiteral("/Comanderas.cfg"));
+      if (QFile::exists(propio)) return propio;
+    }
+  return Utilidades::CarpetaConBarra(CarpetaPrograma()) + QStringLiteral("Comanderas.cfg");
+}
+
 QString& ArchivoComanderas() {
-  static QString ruta = [] {
-    const QString datos = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString propio = QDir(datos).filePath(QStringLiteral("Comanderas.cfg"));
-    if (!datos.isEmpty() && QFile::exists(propio)) return propio;
-    return Utilidades::CarpetaConBarra(CarpetaPrograma()) + QStringLiteral("Comanderas.cfg");
-  }();
+  static QString ruta = BuscaArchivoComanderas();
   return ruta;
 }
 

@@ -22,9 +22,11 @@ constexpr int LargoRegistroComandera = 910;
 // The record last found (the program's current kitchen-printer configuration).
 RegistroComandera& ConfiguracionComandera();
 
-// The file: Comanderas.cfg of the user's data folder when there is one, else of the program folder; a test may
-// name another.
+// The file: Comanderas.cfg of the user's data folder (~/.local/share/percibos) when there is one there, else of
+// the folder earlier versions used (~/.local/share/Percibos), else of the program folder; a test may name another.
 QString& ArchivoComanderas();
+// Where that file is looked for, now.
+QString BuscaArchivoComanderas();
 
 // Hay becomes True when the file has a record of this workstation (its two identities joined by "|", letter
 // case ignored) with a printer name, equal to Impresora when that is not empty; the first such record becomes
