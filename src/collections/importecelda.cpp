@@ -7,11 +7,7 @@
 bool RechazaSegundaMarcaDecimal(TextBox& Caja, int& KeyAscii) {
   if (KeyAscii != ',' && KeyAscii != '.') return false;
   const QString dec = SeparadorDecimal();
-  // What stays of the text once the key replaces the selection.
-  QString queda = Caja.Text();
-  const int desde = Caja.SelStart(), largo = Caja.SelLength();
-  if (largo > 0 && desde >= 0 && desde < queda.size()) queda.remove(desde, largo);
-  if (!queda.contains(dec)) return false;
+  if (!Caja.TextoSinSeleccion().contains(dec)) return false;
   KeyAscii = 0;
   MsgBox(QStringLiteral("El valor ya tiene su separador decimal (") + dec +
              QStringLiteral("): no se admite otro. Los miles se escriben sin separador: 1000000") + dec +

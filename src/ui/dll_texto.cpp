@@ -253,7 +253,8 @@ void DllTexto::ClsDatosOk(TextBox& Textos, int& KeyAscii) {
       const QString dec = SimboloDec();
       if (KeyAscii == ',' || KeyAscii == '.') {
         KeyAscii = dec.at(0).unicode();
-        if (Textos.Text().contains(dec)) KeyAscii = 0;
+        // The key replaces the selection: a mark inside it is no second mark.
+        if (Textos.TextoSinSeleccion().contains(dec)) KeyAscii = 0;
       } else if (!EsDigito(KeyAscii) && KeyAscii != '-' && KeyAscii != vbKeyBack && KeyAscii != 3 && KeyAscii != 22 &&
                  KeyAscii != 24) {
         // Copy, paste and cut (Ctrl+C, Ctrl+V, Ctrl+X) reach the box: what is pasted is checked with the field.

@@ -137,6 +137,19 @@ TEST_P(TeclasPorFormato, TextoYCaret) {
 INSTANTIATE_TEST_SUITE_P(Casos, TeclasPorFormato, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<CasoTecla>& i) { return "caso" + std::to_string(i.index); });
 
+// A decimal mark typed over a selection that holds the amount's mark replaces it, as any key replaces a selection.
+TEST_F(Entrada, MarcaDecimalSobreLaSeleccionQueLaTiene) {
+  TextBox& t = f.txtfields(3);
+  t.SetFocus();
+  DoEvents();
+  t.SetText(QStringLiteral("12.50"));
+  t.SetSelStart(2);
+  t.SetSelLength(3);
+  Escribe(f, QStringLiteral(",7"));
+  DoEvents();
+  EXPECT_EQ(t.Text(), QStringLiteral("12.7"));
+}
+
 TEST_F(Entrada, ImporteEnLocalConComa) {
   FijaSeparadoresRegionales(QLatin1Char(','), QLatin1Char('.'));
   EXPECT_EQ(Dll_Texto().SimboloDec(), QStringLiteral(","));

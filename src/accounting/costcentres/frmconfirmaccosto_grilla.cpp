@@ -189,7 +189,7 @@ void FrmConfirmaCCosto::txtEdit2_KeyPress(int& KeyAscii) {
   if (FgCCosto->Col() > 0 && (KeyAscii == ',' || KeyAscii == '.')) {
     const QString dec = Dll_Texto().SimboloDec();
     KeyAscii = dec.at(0).unicode();
-    if (txtEdit2->Text().trimmed().contains(dec)) KeyAscii = 0;
+    if (txtEdit2->TextoSinSeleccion().contains(dec)) KeyAscii = 0;  // a mark in the selection goes with it
   }
   if (KeyAscii == vbKeyReturn) KeyAscii = 0;
 }

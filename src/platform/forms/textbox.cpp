@@ -107,6 +107,13 @@ int TextBox::SelLength() const {
   return 0;
 }
 
+QString TextBox::TextoSinSeleccion() const {
+  QString t = Text();
+  const int desde = SelStart(), largo = SelLength();
+  if (largo > 0 && desde >= 0 && desde < t.size()) t.remove(desde, largo);
+  return t;
+}
+
 void TextBox::SetSelLength(int len) {
   if (len < 0) ErrorFormularios(ErrValorPropiedad, QStringLiteral("SelLength no válido"));
   const int s = SelStart();

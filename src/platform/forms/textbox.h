@@ -17,6 +17,8 @@ public:
   void SetSelStart(int s);
   int SelLength() const;
   void SetSelLength(int l);
+  // The text as a key typed now leaves it before the key itself goes in: without the selection.
+  QString TextoSinSeleccion() const;
   QString SelText() const;
   void SetSelText(const QString& t);
   // 0 = no limit. It limits what the operator types; text set by code is kept whole, as the original.
