@@ -199,6 +199,10 @@ int MascaraShift(Qt::KeyboardModifiers mods);
 int CodigoAnsi(QChar c);
 QChar CaracterAnsi(int codigo);
 
+// How many event handlers are running now, one inside another (a handler that lets events through, as a query
+// does while it yields to the screen, is still running).
+int& ManejadoresEnCurso();
+
 // ---------------------------------------------------------------------------------------------
 // An event slot: assign a lambda, or connect a handler method: `CmdAceptar->Click.Conecta(this, &F::CmdAceptar_Click)`.
 template <class... A>
@@ -214,7 +218,12 @@ public:
     f_ = [o, m](A... a) { (o->*m)(std::forward<A>(a)...); };
   }
   void operator()(A... a) const {
-    if (f_) f_(std::forward<A>(a)...);
+    if (!f_) return;
+    struct EnCurso {
+      EnCurso() { ++ManejadoresEnCurso(); }
+      ~EnCurso() { --ManejadoresEnCurso(); }
+    } enCurso;
+    f_(std::forward<A>(a)...);
   }
   explicit operator bool() const { return bool(f_); }
 

@@ -127,7 +127,15 @@ void DoEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool EnReposo() { return EnBuclePrincipal() && EnDoEvents() == 0 && QThread::currentThread()->loopLevel() == 1; }
+int& ManejadoresEnCurso() {
+  static int n = 0;
+  return n;
+}
+
+bool EnReposo() {
+  return EnBuclePrincipal() && EnDoEvents() == 0 && ManejadoresEnCurso() == 0 &&
+         QThread::currentThread()->loopLevel() == 1;
+}
 
 void End() {
   auto copia = Cargados();

@@ -437,8 +437,8 @@ void LiberaDespues(std::unique_ptr<Form> f);
 
 // Runs every pending event (clicks, keys, timers, paints) and returns.
 void DoEvents();
-// True while the program waits in its main loop for the operator: no handler is running (none called
-// DoEvents) and no modal form or box is open. An outside request to end (the session's logout) closes the
+// True while the program waits in its main loop for the operator: no handler is running (neither one that called
+// DoEvents nor one that lets events through otherwise, as a query does) and no modal form or box is open. An outside request to end (the session's logout) closes the
 // screen as the window's close box does only then.
 bool EnReposo();
 // Program end: closes every form without running more handlers, then leaves the program's main loop.

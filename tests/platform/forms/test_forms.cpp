@@ -804,6 +804,30 @@ protected:
 };
 }  // namespace
 
+// The program is at rest only back in its main loop: a handler that lets events through, by DoEvents or as a query
+// does while it yields to the screen, is still at work.
+TEST(Ciclo, EnReposoSoloFueraDeLosManejadores) {
+  Evento<> clic;
+  std::vector<bool> visto;
+  clic = [&] {
+    QCoreApplication::processEvents();
+    visto.push_back(EnReposo());
+    DoEvents();
+    visto.push_back(EnReposo());
+  };
+  QTimer::singleShot(0, [&] {
+    visto.push_back(EnReposo());
+    clic();
+    QTimer::singleShot(0, [&] {
+      visto.push_back(EnReposo());
+      End();
+    });
+  });
+  BuclePrincipal();
+  EXPECT_EQ(visto, (std::vector<bool>{true, false, false, true}));
+  EXPECT_FALSE(EnReposo());
+}
+
 TEST(Ciclo, ModalAnidadoDevuelveSuRespuesta) {
   GuionesModales guiones;
   guiones.Al("FrmHijo", [](Form& f) {
