@@ -78,7 +78,10 @@ void EscriturasDeSelect(std::vector<Nodo>& seq, size_t k, const QList<TipoColumn
     if (seq[k].grupo || !EsPalabra(seq[k].tok, "SELECT")) continue;
     size_t i = k + 1;
     if (i < seq.size() && (EsPalabra(seq[i].tok, "DISTINCT") || EsPalabra(seq[i].tok, "ALL"))) ++i;
-    if (i < seq.size() && EsPalabra(seq[i].tok, "TOP")) i += 2;
+    if (i < seq.size() && EsPalabra(seq[i].tok, "TOP")) {
+      i += 2;
+      if (i < seq.size() && EsPalabra(seq[i].tok, "PERCENT")) ++i;
+    }
     const size_t fin = FinDeLista(seq, i);
     int columna = 0;
     for (size_t desde = i; desde < fin; ++columna) {

@@ -263,6 +263,7 @@ TEST_F(ComoServidor, UnaFechaConGuionesLlegaPorCualquierCaminoComoLaLeeElServido
       {"INSERT INTO F (DT, TXT) SELECT '2026-03-04', 'a' UNION ALL SELECT '2026-03-05', 'b'", "DT",
        "2026-05-03 00:00:00", 0},
       {"INSERT INTO F (TXT, DT) SELECT 'N1', '2026-03-15'", "DT", "", 242},
+      {"INSERT INTO F (DT, TXT) SELECT TOP 100 PERCENT '2026-03-05', 'a'", "DT", "2026-05-03 00:00:00", 0},
       {"INSERT INTO F (DT) VALUES (CASE WHEN 1 = 1 THEN '2026-03-05' ELSE '2026-03-06' END)", "DT",
        "2026-05-03 00:00:00", 0},
       {"INSERT INTO F (DT) VALUES (CASE WHEN 1 = 0 THEN '2026-03-05' ELSE '2026-03-06' END)", "DT",
