@@ -245,14 +245,16 @@ ModGruposEmp::Envio ModGruposEmp::Rechazo(const QString& sql, const Conexion& cn
 
 void ModGruposEmp::EsperaDestino(const Destino& d, const Cambio& c, const Envio& e) {
   Guarda(d, c);
-  const QString nombre = d.codigo == Grupo ? QStringLiteral("la base de datos del grupo ") + d.base.trimmed()
-                                           : QStringLiteral("el Punto de ventas ") + d.codigo;
+  const bool grupo = Igual(d.codigo, Grupo);
+  const QString nombre = grupo ? QStringLiteral("la base de datos del grupo ") + d.base.trimmed()
+                               : QStringLiteral("el Punto de ventas ") + d.codigo;
   Aviso(e.motivo.isEmpty()
             ? QStringLiteral("No se pudo conectar a %1: el cambio de %2 quedó guardado y se enviará con el próximo.")
                   .arg(nombre, c.tabla)
-            : QStringLiteral("%1 está ocupada por otro proceso y no tomó el cambio de %2 a tiempo: el cambio quedó "
+            : QStringLiteral("%1 está %2 por otro proceso y no tomó el cambio de %3 a tiempo: el cambio quedó "
                              "guardado y se enviará con el próximo.")
-                  .arg(nombre.left(1).toUpper() + nombre.mid(1), c.tabla),
+                  .arg(nombre.left(1).toUpper() + nombre.mid(1),
+                       grupo ? QStringLiteral("ocupada") : QStringLiteral("ocupado"), c.tabla),
         vbInformation, QStringLiteral("Aviso al operador"));
 }
 
@@ -519,10 +521,11 @@ int ModGruposEmp::ReenviaRechazados(const QString& codigoDestino) {
   }
   if (alcanzado) {
     if (Pendientes(d, nullptr).estado == Envio::SinConexion)
-      Aviso(QStringLiteral("%1 no tomó los cambios a tiempo (está ocupada o dejó de responder): se enviarán con el "
+      Aviso(QStringLiteral("%1 no tomó los cambios a tiempo (está %2 o dejó de responder): se enviarán con el "
                            "próximo.")
                 .arg(Igual(codigo, Grupo) ? QStringLiteral("La base de datos del grupo ") + d.base.trimmed()
-                                          : QStringLiteral("El Punto de ventas ") + codigo),
+                                          : QStringLiteral("El Punto de ventas ") + codigo,
+                     Igual(codigo, Grupo) ? QStringLiteral("ocupada") : QStringLiteral("ocupado")),
             vbInformation, QStringLiteral("Aviso al operador"));
   } else if (Igual(codigo, Grupo))
     Aviso(QStringLiteral("No se pudo conectar a la base de datos del grupo ") + d.base.trimmed() +

@@ -351,8 +351,9 @@ ResultadoFtp cFTP::SubeEnteroComo(const QString& final, qint64 tamano,
   const QString temporal = aparte(".subiendo-");
   ResultadoFtp r = sesion_->Sube(temporal, tamano, ascii_, lee);
   if (!r.Ok()) {
-    // Whatever of the file reached the server is worth nothing; without a connection it goes later.
-    if (r.Codigo == FtpNoConecta || !sesion_->Comandos({QStringLiteral("DELE ") + temporal}).Ok())
+    // Whatever of the file reached the server is worth nothing; without a connection it goes later (a server that
+    // answers the delete with a refusal has no part of it, or keeps it whatever is asked).
+    if (r.Codigo == FtpNoConecta || sesion_->Comandos({QStringLiteral("DELE ") + temporal}).CodigoServidor == 0)
       parcialesPendientes_ << temporal;
     return r;
   }
